@@ -1,0 +1,137 @@
+# Build helpers shared by every layer. A new area adds a folder with a
+# CMakeLists.txt that calls these; nothing here needs to change.
+
+set(VOXLINE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+
+if(VOXLINE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_program(VOXLINE_CCACHE ccache)
+if(VOXLINE_CCACHE)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${VOXLINE_CCACHE})
+endif()
+
+# Add every immediate subfolder of DIR that holds a CMakeLists.txt, in name order.
+function(voxline_add_subdirs dir)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt)
+      add_subdirectory(${dir}/${child})
+    endif()
+  endforeach()
+endfunction()
+
+function(voxline_warnings target)
+  target_compile_options(${target} PRIVATE ${VOXLINE_WARNINGS})
+endfunction()
+
+# voxline_library(<target> [SOURCES ...] [GLOB] [LIBS ...])
+# A static library of one layer. GLOB takes every .cpp/.h of the folder tree.
+function(voxline_library target)
+  cmake_parse_arguments(A "GLOB" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  set(srcs ${A_SOURCES})
+  if(A_GLOB)
+    file(GLOB_RECURSE globbed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    list(APPEND srcs ${globbed})
+  endif()
+  add_library(${target} STATIC ${srcs})
+  target_link_libraries(${target} PUBLIC ${A_LIBS})
+  if(A_INCLUDES)
+    target_include_directories(${target} PUBLIC ${A_INCLUDES})
+  endif()
+  voxline_warnings(${target})
+endfunction()
+
+# voxline_qml_feature(<Name> [LIBS ...])
+# The folder as a static QML module "Voxline.<Name>": every .qml, .cpp and .h
+# beside this CMakeLists.txt (and below it) goes in. The executable and the QML
+# tests link every registered feature.
+function(voxline_qml_feature name)
+  cmake_parse_arguments(A "" "" "LIBS;RESOURCES" ${ARGN})
+  string(TOLOWER ${name} lower)
+  set(target voxline_qml_${lower})
+  file(GLOB_RECURSE qml RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.qml ${CMAKE_CURRENT_SOURCE_DIR}/*.js)
+  file(GLOB_RECURSE cpp CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  qt_add_library(${target} STATIC)
+  qt_add_qml_module(${target}
+    URI Voxline.${name}
+    VERSION 1.0
+    RESOURCE_PREFIX /
+    QML_FILES ${qml}
+    SOURCES ${cpp}
+    RESOURCES ${A_RESOURCES}
+  )
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC voxline_core Qt6::Quick Qt6::QuickControls2 ${A_LIBS})
+  voxline_warnings(${target})
+  set_property(GLOBAL APPEND PROPERTY VOXLINE_QML_FEATURES ${name})
+endfunction()
+
+# Link every QML feature into TARGET and generate the header that imports
+# their static plugins (include "voxline_qml_plugins.h" once in the program).
+function(voxline_link_qml_features target)
+  get_property(features GLOBAL PROPERTY VOXLINE_QML_FEATURES)
+  set(content "// Generated: imports the static QML modules of the client.\n#pragma once\n#include <QtQml/qqmlextensionplugin.h>\n")
+  foreach(f ${features})
+    string(TOLOWER ${f} lower)
+    target_link_libraries(${target} PRIVATE voxline_qml_${lower}plugin voxline_qml_${lower})
+    string(REPLACE "." "_" cls "Voxline_${f}")
+    string(APPEND content "Q_IMPORT_QML_PLUGIN(${cls}Plugin)\n")
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/${target}/voxline_qml_plugins.h CONTENT "${content}")
+  target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated/${target})
+endfunction()
+
+# voxline_test(<name> LABEL <area> SOURCES ... [LIBS ...] [ENV ...] [QML] [TIMEOUT s] [RUN_SERIAL])
+# One GoogleTest executable under CTest, labelled with its area.
+function(voxline_test name)
+  cmake_parse_arguments(A "QML;RUN_SERIAL" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  if(NOT A_LABEL)
+    message(FATAL_ERROR "voxline_test(${name}): every test needs a LABEL")
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE voxline_test_support ${A_LIBS})
+  if(A_QML)
+    voxline_link_qml_features(${name})
+  endif()
+  voxline_warnings(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${A_LABEL};${A_LABELS}" TIMEOUT ${A_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VOXLINE_SOURCE_DIR=${CMAKE_SOURCE_DIR};VOXLINE_BINARY_DIR=${CMAKE_BINARY_DIR};ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;${A_ENV}")
+  if(A_RUN_SERIAL)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+endfunction()
+
+# voxline_script_test(<name> LABEL <area> COMMAND ... [ENV ...])
+# A test that is a script or command rather than a test executable.
+function(voxline_script_test name)
+  cmake_parse_arguments(A "RUN_SERIAL" "LABEL;TIMEOUT" "COMMAND;ENV" ${ARGN})
+  add_test(NAME ${name} COMMAND ${A_COMMAND})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${A_LABEL}" TIMEOUT ${A_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VOXLINE_SOURCE_DIR=${CMAKE_SOURCE_DIR};VOXLINE_BINARY_DIR=${CMAKE_BINARY_DIR};ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;${A_ENV}")
+  if(A_RUN_SERIAL)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+endfunction()
+
+# voxline_benchmark(<name> SOURCES ... [LIBS ...]) — built, never run by CTest.
+function(voxline_benchmark name)
+  cmake_parse_arguments(A "QML" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME bench_${name} RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  target_link_libraries(${name} PRIVATE benchmark::benchmark ${A_LIBS})
+  if(A_QML)
+    voxline_link_qml_features(${name})
+  endif()
+  voxline_warnings(${name})
+endfunction()

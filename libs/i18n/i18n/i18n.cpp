@@ -1,0 +1,147 @@
+#include "i18n/i18n.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include "base/log.h"
+
+namespace i18n {
+
+class Translations::Translator : public QTranslator {
+ public:
+  explicit Translator(Translations* owner) : QTranslator(owner), _owner(owner) {}
+  QString translate(const char* context, const char* sourceText, const char* disambiguation, int n) const override {
+    Q_UNUSED(context);
+    Q_UNUSED(disambiguation);
+    Q_UNUSED(n);
+    if (!sourceText) return {};
+    const QString key = QString::fromUtf8(sourceText);
+    auto it = _owner->_table.constFind(key);
+    if (it != _owner->_table.constEnd()) return it.value();
+    it = _owner->_fallbackTable.constFind(key);
+    if (it != _owner->_fallbackTable.constEnd()) return it.value();
+    return {};
+  }
+  bool isEmpty() const override { return false; }
+
+ private:
+  Translations* _owner;
+};
+
+QString format(QString text, const QVariantMap& args) {
+  for (auto it = args.constBegin(); it != args.constEnd(); ++it) {
+    text.replace(u'{' + it.key() + u'}', it.value().toString());
+  }
+  return text;
+}
+
+QString tr(const char* key) { return Translations::instance().translate(QString::fromUtf8(key)); }
+QString tr(const QString& key) { return Translations::instance().translate(key); }
+QString tr(const QString& key, const QVariantMap& args) { return format(tr(key), args); }
+
+QHash<QString, QString> parseTs(const QByteArray& xml, QString* error) {
+  QHash<QString, QString> table;
+  QXmlStreamReader r(xml);
+  QString source, translation;
+  bool unfinished = false;
+  while (!r.atEnd()) {
+    r.readNext();
+    if (r.isStartElement()) {
+      if (r.name() == u"message") {
+        source.clear();
+        translation.clear();
+        unfinished = false;
+      } else if (r.name() == u"source") {
+        source = r.readElementText();
+      } else if (r.name() == u"translation") {
+        const auto type = r.attributes().value(QStringLiteral("type"));
+        unfinished = type == u"unfinished" || type == u"obsolete" || type == u"vanished";
+        translation = r.readElementText();
+      }
+    } else if (r.isEndElement() && r.name() == u"message") {
+      if (!source.isEmpty() && !unfinished && !translation.isEmpty()) table.insert(source, translation);
+    }
+  }
+  if (r.hasError()) {
+    if (error) *error = r.errorString();
+    return {};
+  }
+  return table;
+}
+
+Translations& Translations::instance() {
+  static Translations* t = new Translations();  // lives until the process ends
+  return *t;
+}
+
+Translations::Translations() : _translator(new Translator(this)) {}
+
+bool Translations::load(const QString& code, QHash<QString, QString>& into) {
+  QFile f(_dir + QStringLiteral("/") + code + QStringLiteral(".ts"));
+  if (!f.open(QIODevice::ReadOnly)) {
+    vx::log(vx::LogLevel::Warning, QStringLiteral("Translations"), QStringLiteral("no translation file for ") + code);
+    into.clear();
+    return false;
+  }
+  QString error;
+  into = parseTs(f.readAll(), &error);
+  if (!error.isEmpty()) {
+    vx::log(vx::LogLevel::Error, QStringLiteral("Translations"), QStringLiteral("bad translation file ") + code, error);
+    return false;
+  }
+  return true;
+}
+
+bool Translations::init(const QString& startLocale, const QString& fallbackLocale) {
+  const QString start = supportedLocales().contains(startLocale) ? startLocale : QStringLiteral("en");
+  _fallback = supportedLocales().contains(fallbackLocale) ? fallbackLocale : start;
+  load(_fallback, _fallbackTable);
+  QCoreApplication::installTranslator(_translator);
+  return setLanguage(start);
+}
+
+bool Translations::setLanguage(const QString& code) {
+  if (!supportedLocales().contains(code)) {
+    vx::log(vx::LogLevel::Warning, QStringLiteral("Translations"), QStringLiteral("unsupported locale ") + code);
+    return false;
+  }
+  if (!load(code, _table)) return false;
+  const bool changed = _language != code;
+  _language = code;
+  // Re-install so that Qt sends LanguageChange, then refresh QML bindings.
+  QCoreApplication::removeTranslator(_translator);
+  QCoreApplication::installTranslator(_translator);
+  for (const auto& engine : std::as_const(_engines)) {
+    if (engine) engine->retranslate();
+  }
+  if (changed) emit languageChanged();
+  return true;
+}
+
+void Translations::attach(QQmlEngine* engine) {
+  _engines.removeAll(nullptr);
+  if (!_engines.contains(engine)) _engines.append(engine);
+}
+
+QString Translations::translate(const QString& key) const {
+  auto it = _table.constFind(key);
+  if (it != _table.constEnd()) return it.value();
+  it = _fallbackTable.constFind(key);
+  if (it != _fallbackTable.constEnd()) return it.value();
+  return key;
+}
+
+QString Translations::tr(const QString& key, const QVariantMap& args) const { return format(translate(key), args); }
+
+void registerQmlTypes() {
+  qmlRegisterSingletonType<Translations>("Voxline.I18n", 1, 0, "I18n", [](QQmlEngine* engine, QJSEngine*) -> QObject* {
+    auto* t = &Translations::instance();
+    QQmlEngine::setObjectOwnership(t, QQmlEngine::CppOwnership);
+    t->attach(engine);
+    return t;
+  });
+}
+
+}  // namespace i18n

@@ -1,0 +1,106 @@
+#include "app/bootstrap.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+#include <stdexcept>
+
+#include "app/app_debug.h"
+#include "app/app_logs.h"
+#include "app/error_filter.h"
+#include "bloc/provider.h"
+#include "env/env.h"
+#include "i18n/i18n.h"
+#include "reporting/error_reporter.h"
+
+namespace {
+const char* kTag = "bootstrap";
+}
+
+Bootstrap& Bootstrap::instance() {
+  static Bootstrap* b = new Bootstrap();
+  return *b;
+}
+
+QCoro::Task<> bootstrap() { co_await Bootstrap::instance().run(); }
+
+void Bootstrap::setUpTlsTrust() {
+  // Certificates are always verified; a deployment may add its own CA (the
+  // local stage trusts the local service's CA this way).
+  const QString caFile = appConfig().stage().has(QStringLiteral("caFile")) ? Env::caFile() : QString();
+  if (caFile.isEmpty()) return;
+  const auto certs = QSslCertificate::fromPath(caFile, QSsl::Pem);
+  if (certs.isEmpty()) {
+    AppLogs::w(kTag, QStringLiteral("no CA certificate in ") + caFile);
+    return;
+  }
+  QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+  conf.addCaCertificates(certs);
+  QSslConfiguration::setDefaultConfiguration(conf);
+}
+
+void Bootstrap::createWindow() {
+  QQmlComponent component(_engine.get(), QUrl(QStringLiteral("qrc:/Voxline/Root/ZvxApp.qml")));
+  QObject* root = component.create(_engine->rootContext());
+  _window = qobject_cast<QQuickWindow*>(root);
+  if (!_window) {
+    delete root;
+    throw std::runtime_error("the root view did not load: " + component.errorString().toStdString());
+  }
+}
+
+QCoro::Task<> Bootstrap::run() {
+  // 1. Debug configuration.
+  co_await appDebug().ensureInitialized();
+  // 2. Logging.
+  co_await appLogs().ensureInitialized();
+  AppLogs::d(kTag, QStringLiteral("init"));
+
+  // 3. The user-interface binding.
+  _engine = std::make_unique<QQmlApplicationEngine>();
+  bloc::registerQmlTypes();
+  i18n::registerQmlTypes();
+  setUpTlsTrust();
+
+  // 4. Lifecycle observer.
+  // 5. Store probe.
+  // 6. Local store.
+
+  // 7. Translations.
+  i18n::Translations::instance().setDirectory(QStringLiteral(":/i18n"));
+  i18n::Translations::instance().attach(_engine.get());
+
+  // 8. Application version.
+  // 9. Internet checker.
+  // 10. Deep links.
+  // 11. Application information.
+  // 12. Settings (their application section gives the window and the start language).
+
+  // 13. The window: sized before it shows; show and focus are not awaited.
+  createWindow();
+  _window->resize(400, 710);
+  _window->show();
+  _window->requestActivate();
+
+  // 14. Push: not on the desktop.
+
+  // 15. Error reporting; once started it calls the runner.
+  reporting::Options options;
+  options.dsn = Env::errorReportingDsn();
+  options.tracesSampleRate = 1.0;
+  options.beforeSend = beforeSendErrorEvent;
+  reporting::ErrorReporter::instance().init(std::move(options));
+  runner();
+}
+
+void Bootstrap::runner() {
+  // 1. The repository list.
+  // 2. The scope context "version".
+  // 3. The translation root, then the root view with its shell.
+  i18n::Translations::instance().init(_startLocale, _startLocale);
+  _window->setProperty("running", true);
+}

@@ -1,0 +1,55 @@
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "app/app_config.h"
+#include "app/app_logs.h"
+#include "app/bootstrap.h"
+#include "base/async.h"
+#include "voxline_qml_plugins.h"
+
+namespace {
+QCoro::Task<> start(QElapsedTimer* sinceStart) {
+  try {
+    co_await bootstrap();
+  } catch (...) {
+    const QString why = vx::currentExceptionText();
+    AppLogs::e("main", QStringLiteral("start-up failed"), why);
+    std::fprintf(stderr, "Voxline could not start: %s\n", qPrintable(why));
+    QCoreApplication::exit(1);
+    co_return;
+  }
+  // For the start-up benchmark: report the first frame of the splash and leave.
+  if (qEnvironmentVariableIsSet("VOXLINE_EXIT_AFTER_FIRST_FRAME")) {
+    QQuickWindow* window = Bootstrap::instance().window();
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [sinceStart, window] {
+      // The shell is on screen once the navigator shows its first route.
+      auto* nav = window->property("rootNavigator").value<QObject*>();
+      if (!nav || nav->property("depth").toInt() < 1) return;
+      std::printf("first-frame-ms %lld\n", static_cast<long long>(sinceStart->elapsed()));
+      std::fflush(stdout);
+      QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    });
+  }
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  static QElapsedTimer sinceStart;
+  sinceStart.start();
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setOrganizationName(QStringLiteral("Zavotel"));
+  QGuiApplication::setApplicationName(QStringLiteral("Voxline"));
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Zavotel Voxline"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("voxline"));
+  QQuickStyle::setStyle(QStringLiteral("Material"));
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { appLogs().flush(); });
+
+  AppConfig::instance().ensureInitialized(std::make_unique<ProdStage>());
+  vx::detach(start(&sinceStart), QStringLiteral("main"));
+  return app.exec();
+}

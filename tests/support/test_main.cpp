@@ -1,0 +1,13 @@
+// One main for every GoogleTest executable: a GUI application (offscreen
+// under CTest) so that timers, sockets and QML all work.
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setOrganizationName(QStringLiteral("Zavotel"));
+  QGuiApplication::setApplicationName(QStringLiteral("VoxlineTest"));
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
