@@ -1,0 +1,101 @@
+// The real client started as a process: debug configuration, the log file
+// and the first frame of the splash.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "test_support.h"
+
+namespace {
+
+struct ClientRun {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+ClientRun startClient(const QString& home, const QByteArray& debugEnv, const QByteArray& configOverride = {}) {
+  QTemporaryDir tmp;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", home);
+  env.insert("XDG_DOCUMENTS_DIR", home + "/Documents");
+  env.insert("XDG_DATA_HOME", home + "/.local/share");
+  env.insert("XDG_CONFIG_HOME", home + "/.config");
+  env.insert("VOXLINE_EXIT_AFTER_FIRST_FRAME", "1");
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  const QString debugPath = tmp.path() + "/debug.env";
+  QFile f(debugPath);
+  f.open(QIODevice::WriteOnly);
+  f.write(debugEnv);
+  f.close();
+  env.insert("VOXLINE_DEBUG_ENV", debugPath);
+  if (!configOverride.isNull()) {
+    QFile c(tmp.path() + "/config.json");
+    c.open(QIODevice::WriteOnly);
+    c.write(configOverride);
+    c.close();
+    env.insert("VOXLINE_CONFIG", c.fileName());
+  }
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(testing_support::binaryDir() + "/bin/voxline-client", {});
+  ClientRun r;
+  if (!p.waitForFinished(60000)) {
+    p.kill();
+    p.waitForFinished();
+    return r;
+  }
+  r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+  r.out = QString::fromUtf8(p.readAllStandardOutput());
+  r.err = QString::fromUtf8(p.readAllStandardError());
+  return r;
+}
+
+int countLines(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  return f.readAll().count('\n');
+}
+
+}  // namespace
+
+TEST(Startup, DebugModeWritesTheLogFileAndAppends) {
+  QTemporaryDir home;
+  const ClientRun first = startClient(home.path(), "# local debugging\nZVX_DEBUG=true\n");
+  ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+  EXPECT_TRUE(first.out.contains("first-frame-ms")) << first.out.toStdString();
+  const QString log = home.path() + "/Documents/appLogs.txt";
+  ASSERT_TRUE(QFileInfo::exists(log));
+  EXPECT_EQ(QFileInfo(log).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0) << "readable by the user only";
+  QFile f(log);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(f.readAll());
+  const QRegularExpression line(R"(^\[D\] TIME: \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{6} bootstrap:init$)",
+                                QRegularExpression::MultilineOption);
+  EXPECT_TRUE(line.match(text).hasMatch()) << text.toStdString();
+  const int before = countLines(log);
+  const ClientRun second = startClient(home.path(), "ZVX_DEBUG=true\n");
+  ASSERT_EQ(second.exitCode, 0);
+  EXPECT_GT(countLines(log), before);  // appended, never truncated
+}
+
+TEST(Startup, OutsideDebugModeNothingIsWritten) {
+  QTemporaryDir home;
+  const ClientRun r = startClient(home.path(), "ZVX_DEBUG=false\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(home.path() + "/Documents/appLogs.txt"));
+  EXPECT_FALSE(r.out.contains("TIME: "));
+}
+
+TEST(Startup, BadInputStillStarts) {
+  QTemporaryDir home;
+  // Binary garbage as the debug file, and a configuration override that is no JSON object.
+  const ClientRun r = startClient(home.path(), QByteArray("\x00\xff=\x01\nZVX_DEBUG", 12), "[\"not\", \"an object\"]");
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains("first-frame-ms"));
+  EXPECT_TRUE(r.err.contains("VOXLINE_CONFIG ignored")) << r.err.toStdString();
+}
