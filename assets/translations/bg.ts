@@ -8,8 +8,36 @@
         <translation>Набиране</translation>
     </message>
     <message>
+        <source>Password is empty</source>
+        <translation>Паролата е празна</translation>
+    </message>
+    <message>
+        <source>Password too long</source>
+        <translation>Паролата е твърде дълга</translation>
+    </message>
+    <message>
+        <source>Password too short</source>
+        <translation>Паролата е твърде кратка</translation>
+    </message>
+    <message>
         <source>Sign in</source>
         <translation>Вход</translation>
+    </message>
+    <message>
+        <source>Username contains invalid characters</source>
+        <translation>Потребителското име съдържа недопустими знаци</translation>
+    </message>
+    <message>
+        <source>Username is empty</source>
+        <translation>Потребителското име е празно</translation>
+    </message>
+    <message>
+        <source>Username too long</source>
+        <translation>Потребителското име е твърде дълго</translation>
+    </message>
+    <message>
+        <source>Username too short</source>
+        <translation>Потребителското име е твърде кратко</translation>
     </message>
 </context>
 </TS>

@@ -8,8 +8,36 @@
         <translation>Dialer</translation>
     </message>
     <message>
+        <source>Password is empty</source>
+        <translation>Password is empty</translation>
+    </message>
+    <message>
+        <source>Password too long</source>
+        <translation>Password too long</translation>
+    </message>
+    <message>
+        <source>Password too short</source>
+        <translation>Password too short</translation>
+    </message>
+    <message>
         <source>Sign in</source>
         <translation>Sign in</translation>
+    </message>
+    <message>
+        <source>Username contains invalid characters</source>
+        <translation>Username contains invalid characters</translation>
+    </message>
+    <message>
+        <source>Username is empty</source>
+        <translation>Username is empty</translation>
+    </message>
+    <message>
+        <source>Username too long</source>
+        <translation>Username too long</translation>
+    </message>
+    <message>
+        <source>Username too short</source>
+        <translation>Username too short</translation>
     </message>
 </context>
 </TS>

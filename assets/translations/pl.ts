@@ -8,8 +8,36 @@
         <translation>Wybieranie</translation>
     </message>
     <message>
+        <source>Password is empty</source>
+        <translation>Hasło jest puste</translation>
+    </message>
+    <message>
+        <source>Password too long</source>
+        <translation>Hasło jest za długie</translation>
+    </message>
+    <message>
+        <source>Password too short</source>
+        <translation>Hasło jest za krótkie</translation>
+    </message>
+    <message>
         <source>Sign in</source>
         <translation>Zaloguj się</translation>
+    </message>
+    <message>
+        <source>Username contains invalid characters</source>
+        <translation>Nazwa użytkownika zawiera niedozwolone znaki</translation>
+    </message>
+    <message>
+        <source>Username is empty</source>
+        <translation>Nazwa użytkownika jest pusta</translation>
+    </message>
+    <message>
+        <source>Username too long</source>
+        <translation>Nazwa użytkownika jest za długa</translation>
+    </message>
+    <message>
+        <source>Username too short</source>
+        <translation>Nazwa użytkownika jest za krótka</translation>
     </message>
 </context>
 </TS>

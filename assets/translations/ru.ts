@@ -8,8 +8,36 @@
         <translation>Набор номера</translation>
     </message>
     <message>
+        <source>Password is empty</source>
+        <translation>Пароль пустой</translation>
+    </message>
+    <message>
+        <source>Password too long</source>
+        <translation>Пароль слишком длинный</translation>
+    </message>
+    <message>
+        <source>Password too short</source>
+        <translation>Пароль слишком короткий</translation>
+    </message>
+    <message>
         <source>Sign in</source>
         <translation>Войти</translation>
+    </message>
+    <message>
+        <source>Username contains invalid characters</source>
+        <translation>Имя пользователя содержит недопустимые символы</translation>
+    </message>
+    <message>
+        <source>Username is empty</source>
+        <translation>Имя пользователя пустое</translation>
+    </message>
+    <message>
+        <source>Username too long</source>
+        <translation>Имя пользователя слишком длинное</translation>
+    </message>
+    <message>
+        <source>Username too short</source>
+        <translation>Имя пользователя слишком короткое</translation>
     </message>
 </context>
 </TS>

@@ -8,8 +8,36 @@
         <translation>Набір номера</translation>
     </message>
     <message>
+        <source>Password is empty</source>
+        <translation>Пароль порожній</translation>
+    </message>
+    <message>
+        <source>Password too long</source>
+        <translation>Пароль задовгий</translation>
+    </message>
+    <message>
+        <source>Password too short</source>
+        <translation>Пароль закороткий</translation>
+    </message>
+    <message>
         <source>Sign in</source>
         <translation>Увійти</translation>
+    </message>
+    <message>
+        <source>Username contains invalid characters</source>
+        <translation>Ім'я користувача містить неприпустимі символи</translation>
+    </message>
+    <message>
+        <source>Username is empty</source>
+        <translation>Ім'я користувача порожнє</translation>
+    </message>
+    <message>
+        <source>Username too long</source>
+        <translation>Ім'я користувача задовге</translation>
+    </message>
+    <message>
+        <source>Username too short</source>
+        <translation>Ім'я користувача закоротке</translation>
     </message>
 </context>
 </TS>
