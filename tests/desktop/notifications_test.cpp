@@ -19,22 +19,9 @@ using testing_support::waitUntil;
 
 namespace {
 
-PrivateBus* gBus = nullptr;
-
-// The session bus of this test program is the private bus.
-class SessionBusEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    gBus = new PrivateBus();
-    ASSERT_TRUE(gBus->isRunning()) << gBus->error().toStdString();
-    qputenv("DBUS_SESSION_BUS_ADDRESS", gBus->address().toUtf8());
-  }
-  void TearDown() override {
-    delete gBus;
-    gBus = nullptr;
-  }
-};
-const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new SessionBusEnvironment);
+const auto* gEnvironment =
+    ::testing::AddGlobalTestEnvironment(new testing_support::PrivateBusEnvironment("DBUS_SESSION_BUS_ADDRESS"));
+PrivateBus* testBus() { return &testing_support::PrivateBusEnvironment::bus(); }
 
 const QString kName = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
@@ -54,7 +41,7 @@ class NotificationServiceStandIn : public QObject {
   quint32 lastId = 0;
 
   bool start() {
-    _bus = gBus->connect(QStringLiteral("stand-in"));
+    _bus = testBus()->connect(QStringLiteral("stand-in"));
     return _bus.registerObject(kPath, this, QDBusConnection::ExportScriptableSlots) && _bus.registerService(kName);
   }
   void stop() {
@@ -139,8 +126,8 @@ TEST_F(NotificationsTest, OnlyClicksOnOurNotificationsFromTheServiceCount) {
   // Another program's notification, another action, and a sender that does
   // not own the service name: none of them raises the window.
   standIn.click(ours + 1000);
-  NotificationServiceStandIn::emitClick(gBus->connect(QStringLiteral("stand-in")), ours, QStringLiteral("reply"));
-  NotificationServiceStandIn::emitClick(gBus->connect(QStringLiteral("impostor")), ours);
+  NotificationServiceStandIn::emitClick(testBus()->connect(QStringLiteral("stand-in")), ours, QStringLiteral("reply"));
+  NotificationServiceStandIn::emitClick(testBus()->connect(QStringLiteral("impostor")), ours);
   testing_support::spin(300);
   EXPECT_EQ(clicks, 0);
 
@@ -155,7 +142,7 @@ TEST_F(NotificationsTest, WithoutAServiceSendingLosesTheNotificationQuietly) {
 }
 
 TEST(NotificationsSetUp, SendingBeforeTheSetUpFails) {
-  LinuxNotificationsManager sender(gBus->connect(QStringLiteral("not-set-up")));
+  LinuxNotificationsManager sender(testBus()->connect(QStringLiteral("not-set-up")));
   EXPECT_THROW(run(sender.send(QStringLiteral("Dear Manager"), QStringLiteral("too early"))), std::runtime_error);
 }
 
@@ -168,7 +155,7 @@ class LauncherRecorder : public QObject {
 };
 
 TEST(TaskbarBadge, LauncherEntryCarriesTheCount) {
-  QDBusConnection listener = gBus->connect(QStringLiteral("launcher"));
+  QDBusConnection listener = testBus()->connect(QStringLiteral("launcher"));
   LauncherRecorder recorder;
   ASSERT_TRUE(listener.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
                                QStringLiteral("Update"), &recorder, SLOT(onUpdate(QString, QVariantMap))));

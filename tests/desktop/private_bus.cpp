@@ -56,4 +56,15 @@ void PrivateBus::stop() {
   _pid = 0;
 }
 
+void PrivateBusEnvironment::SetUp() {
+  _bus = new PrivateBus();
+  ASSERT_TRUE(_bus->isRunning()) << _bus->error().toStdString();
+  qputenv(_variable, _bus->address().toUtf8());
+}
+
+void PrivateBusEnvironment::TearDown() {
+  delete _bus;
+  _bus = nullptr;
+}
+
 }  // namespace testing_support

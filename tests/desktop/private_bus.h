@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QString>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace testing_support {
 
@@ -23,6 +24,21 @@ class PrivateBus {
   QString _address;
   QString _error;
   qint64 _pid = 0;
+};
+
+// Starts a private bus for the whole test program and names it in the
+// environment variable (DBUS_SESSION_BUS_ADDRESS or DBUS_SYSTEM_BUS_ADDRESS),
+// before anything in the program opens that bus.
+class PrivateBusEnvironment : public ::testing::Environment {
+ public:
+  explicit PrivateBusEnvironment(const char* addressVariable) : _variable(addressVariable) {}
+  void SetUp() override;
+  void TearDown() override;
+  static PrivateBus& bus() { return *_bus; }
+
+ private:
+  const char* _variable;
+  static inline PrivateBus* _bus = nullptr;
 };
 
 }  // namespace testing_support

@@ -19,22 +19,17 @@ using testing_support::waitUntil;
 
 namespace {
 
-PrivateBus* gSystemBus = nullptr;
+const auto* gEnvironment =
+    ::testing::AddGlobalTestEnvironment(new testing_support::PrivateBusEnvironment("DBUS_SYSTEM_BUS_ADDRESS"));
+PrivateBus* testBus() { return &testing_support::PrivateBusEnvironment::bus(); }
 
-// The system bus of this test program is a private bus where the test plays logind.
-class SystemBusEnvironment : public ::testing::Environment {
+// The stand-in of logind owns its name from the start, as logind does on a real system.
+QDBusConnection logind() { return testBus()->connect(QStringLiteral("logind")); }
+class LogindEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override {
-    gSystemBus = new PrivateBus();
-    ASSERT_TRUE(gSystemBus->isRunning()) << gSystemBus->error().toStdString();
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", gSystemBus->address().toUtf8());
-  }
-  void TearDown() override {
-    delete gSystemBus;
-    gSystemBus = nullptr;
-  }
+  void SetUp() override { ASSERT_TRUE(logind().registerService(QStringLiteral("org.freedesktop.login1"))); }
 };
-const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new SystemBusEnvironment);
+const auto* gLogind = ::testing::AddGlobalTestEnvironment(new LogindEnvironment);
 
 struct Counts {
   int wokeUp = 0;
@@ -71,25 +66,22 @@ TEST(SleepNotices, NoticeTextsDriveTheCallbacks) {
 }
 
 TEST(SleepNotices, LogindSleepAndWakeFromLogindOnly) {
-  QDBusConnection logind = gSystemBus->connect(QStringLiteral("logind"));
-  ASSERT_TRUE(logind.registerService(QStringLiteral("org.freedesktop.login1")));
   Counts counts;
   DesktopSleepHelper helper(counts.callbacks());
 
-  logindSignal(logind, "PrepareForSleep", true);  // going to sleep: nothing happens
-  logindSignal(logind, "PrepareForSleep", false);
+  logindSignal(logind(), "PrepareForSleep", true);  // going to sleep: nothing happens
+  logindSignal(logind(), "PrepareForSleep", false);
   ASSERT_TRUE(waitUntil([&] { return counts.wokeUp == 1; }));
-  logindSignal(logind, "PrepareForShutdown", true);
+  logindSignal(logind(), "PrepareForShutdown", true);
   ASSERT_TRUE(waitUntil([&] { return counts.terminate == 1; }));
 
   // Anyone else on the system bus cannot fake logind.
-  QDBusConnection impostor = gSystemBus->connect(QStringLiteral("impostor"));
+  QDBusConnection impostor = testBus()->connect(QStringLiteral("impostor"));
   logindSignal(impostor, "PrepareForSleep", false);
   logindSignal(impostor, "PrepareForShutdown", true);
   spin(300);
   EXPECT_EQ(counts.wokeUp, 1);
   EXPECT_EQ(counts.terminate, 1);
-  logind.unregisterService(QStringLiteral("org.freedesktop.login1"));
 }
 
 TEST(SleepNotices, TheReceiverCreatedLastGetsTheNotices) {
