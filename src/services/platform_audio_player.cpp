@@ -1,0 +1,51 @@
+#include "services/platform_audio_player.h"
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+#include <QMetaObject>
+
+QtAudioPlayer::QtAudioPlayer(QObject* parent) : QObject(parent) {
+  _player = new QMediaPlayer(this);
+  _output = new QAudioOutput(this);
+  _player->setAudioOutput(_output);
+  connect(_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+    if (status != QMediaPlayer::EndOfMedia || _mode != ReleaseMode::release) return;
+    // Played once: free the source, outside the player's own notification.
+    QMetaObject::invokeMethod(this, [this] {
+      if (_player && _player->mediaStatus() == QMediaPlayer::EndOfMedia) _player->setSource(QUrl());
+    }, Qt::QueuedConnection);
+  });
+  connect(_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
+    if (onError) onError(text);
+  });
+}
+
+QtAudioPlayer::~QtAudioPlayer() = default;
+
+void QtAudioPlayer::setReleaseMode(ReleaseMode mode) {
+  _mode = mode;
+  if (_player) _player->setLoops(mode == ReleaseMode::loop ? QMediaPlayer::Infinite : QMediaPlayer::Once);
+}
+
+void QtAudioPlayer::play(const QUrl& source, double volume) {
+  if (!_player) return;
+  _output->setVolume(static_cast<float>(volume));
+  _player->stop();
+  _player->setSource(source);
+  _player->play();
+}
+
+void QtAudioPlayer::stop() {
+  if (!_player) return;
+  _player->stop();
+  _player->setSource(QUrl());
+}
+
+void QtAudioPlayer::dispose() {
+  if (!_player) return;
+  stop();
+  delete _player;
+  _player = nullptr;
+  delete _output;
+  _output = nullptr;
+}
