@@ -8,8 +8,36 @@
         <translation>Набиране</translation>
     </message>
     <message>
+        <source>Less than day ago</source>
+        <translation>Преди по-малко от ден</translation>
+    </message>
+    <message>
+        <source>Less than hour ago</source>
+        <translation>Преди по-малко от час</translation>
+    </message>
+    <message>
+        <source>Less than minute ago</source>
+        <translation>Преди по-малко от минута</translation>
+    </message>
+    <message>
+        <source>Less than week ago</source>
+        <translation>Преди по-малко от седмица</translation>
+    </message>
+    <message>
         <source>Sign in</source>
         <translation>Вход</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>Изчакване</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>мин</translation>
+    </message>
+    <message>
+        <source>sec</source>
+        <translation>сек</translation>
     </message>
 </context>
 </TS>

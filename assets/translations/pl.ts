@@ -8,8 +8,36 @@
         <translation>Wybieranie</translation>
     </message>
     <message>
+        <source>Less than day ago</source>
+        <translation>Mniej niż dzień temu</translation>
+    </message>
+    <message>
+        <source>Less than hour ago</source>
+        <translation>Mniej niż godzinę temu</translation>
+    </message>
+    <message>
+        <source>Less than minute ago</source>
+        <translation>Mniej niż minutę temu</translation>
+    </message>
+    <message>
+        <source>Less than week ago</source>
+        <translation>Mniej niż tydzień temu</translation>
+    </message>
+    <message>
         <source>Sign in</source>
         <translation>Zaloguj się</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>Oczekiwanie</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>sec</source>
+        <translation>sek</translation>
     </message>
 </context>
 </TS>

@@ -74,12 +74,18 @@ class AbstractEventsBloc : public AbstractInternetBloc<EventT, StateT> {
       l->onPowerDialerHasNewNumbers = [this](const QString& s) { onPowerDialerHasNewNumbers(s); };
       _eventsListener = std::move(l);
     }
-    if (!_eventsRepository->hasListener(_eventsListener)) _eventsRepository->addListener(_eventsListener);
+    if (_eventsRegistered) return;
+    _eventsRegistered = true;
+    _eventsRepository->addListener(_eventsListener);
   }
   void unregisterEvents() {
-    if (_eventsListener) _eventsRepository->removeListener(_eventsListener);
+    // Once: a closed machine may outlive what it was registered with.
+    if (!_eventsRegistered) return;
+    _eventsRegistered = false;
+    _eventsRepository->removeListener(_eventsListener);
   }
 
   EventsRepository* _eventsRepository;
   std::shared_ptr<EventsListener> _eventsListener;
+  bool _eventsRegistered = false;
 };

@@ -41,11 +41,17 @@ class AbstractInternetBloc : public AbstractLifecycleBloc<EventT, StateT> {
       l->onNetworkChanged = [this] { onNetworkChanged(); };
       _internetListener = std::move(l);
     }
-    if (!appInternetChecker().hasListener(_internetListener)) appInternetChecker().addListener(_internetListener);
+    if (_internetRegistered) return;
+    _internetRegistered = true;
+    appInternetChecker().addListener(_internetListener);
   }
   void unregisterInternet() {
-    if (_internetListener) appInternetChecker().removeListener(_internetListener);
+    // Once: a closed machine may outlive what it was registered with.
+    if (!_internetRegistered) return;
+    _internetRegistered = false;
+    appInternetChecker().removeListener(_internetListener);
   }
 
   std::shared_ptr<InternetConnectionListener> _internetListener;
+  bool _internetRegistered = false;
 };

@@ -43,11 +43,17 @@ class AbstractLifecycleBloc : public AbstractListenersBloc<EventT, StateT> {
       l->onPaused = [this] { onPausedLifecycle(); };
       _lifecycleListener = std::move(l);
     }
-    if (!appLifecycle().hasListener(_lifecycleListener)) appLifecycle().addListener(_lifecycleListener);
+    if (_lifecycleRegistered) return;
+    _lifecycleRegistered = true;
+    appLifecycle().addListener(_lifecycleListener);
   }
   void unregisterLifecycle() {
-    if (_lifecycleListener) appLifecycle().removeListener(_lifecycleListener);
+    // Once: a closed machine may outlive what it was registered with.
+    if (!_lifecycleRegistered) return;
+    _lifecycleRegistered = false;
+    appLifecycle().removeListener(_lifecycleListener);
   }
 
   std::shared_ptr<AppLifecycleListener> _lifecycleListener;
+  bool _lifecycleRegistered = false;
 };
