@@ -164,19 +164,17 @@ QCoro::Task<> AppInternetConnectionChecker::runChecks(std::shared_ptr<bool> aliv
 void AppInternetConnectionChecker::onStatusChange(InternetConnectionStatus status) {
   try {
     AppLogs::d(kTag, QStringLiteral("AppInternetConnectionChecker:onStatusChange: status:") + toString(status));
-    const auto listeners = _listeners;
-    for (const auto& l : listeners) {
-      if (!hasListener(l)) continue;  // removed by an earlier callback of this report
-      const bool online = status == InternetConnectionStatus::connected;
-      const auto& cb = online ? l->onOnline : l->onOffline;
-      if (!cb) continue;
+    const bool online = status == InternetConnectionStatus::connected;
+    _listeners.forEach([&](InternetConnectionListener& l) {
+      const auto& cb = online ? l.onOnline : l.onOffline;
+      if (!cb) return;
       try {
         cb();
       } catch (...) {
         AppLogs::e(kTag, online ? QStringLiteral("connected") : QStringLiteral("disconnected"),
                    vx::currentExceptionText());
       }
-    }
+    });
   } catch (...) {
     AppLogs::e(kTag, QStringLiteral("AppInternetConnectionChecker:onStatusChange"), vx::currentExceptionText());
   }
@@ -207,40 +205,34 @@ QCoro::Task<> AppInternetConnectionChecker::onNetworkChange(const QString& kinds
     }
   }
   const bool ipChanged = _previousIp && _currentIp && *_previousIp != *_currentIp;
-  const auto listeners = _listeners;
-  for (const auto& l : listeners) {
-    if (!hasListener(l)) continue;
-    if (ipChanged && l->onIPAddressChanged) {
+  _listeners.forEach([&](InternetConnectionListener& l) {
+    if (ipChanged && l.onIPAddressChanged) {
       try {
-        l->onIPAddressChanged();
+        l.onIPAddressChanged();
       } catch (...) {
         AppLogs::e(kTag, QStringLiteral("onIPAddressChanged"), vx::currentExceptionText());
       }
     }
-    if (!hasListener(l)) continue;
-    if (l->onNetworkChanged) {
+    if (l.onNetworkChanged) {
       try {
-        l->onNetworkChanged();
+        l.onNetworkChanged();
       } catch (...) {
         AppLogs::e(kTag, QStringLiteral("onNetworkChange"), vx::currentExceptionText());
       }
     }
-  }
+  });
 }
 
 void AppInternetConnectionChecker::addListener(const std::shared_ptr<InternetConnectionListener>& listener) {
   AppLogs::d(this, QStringLiteral("addListener"));
-  if (!listener) return;
-  _listeners.push_back(listener);
+  _listeners.add(listener);
 }
 
 void AppInternetConnectionChecker::removeListener(const std::shared_ptr<InternetConnectionListener>& listener) {
   AppLogs::d(this, QStringLiteral("removeListener"));
-  if (!listener) return;
-  auto it = std::find(_listeners.begin(), _listeners.end(), listener);
-  if (it != _listeners.end()) _listeners.erase(it);
+  _listeners.remove(listener);
 }
 
 bool AppInternetConnectionChecker::hasListener(const std::shared_ptr<InternetConnectionListener>& listener) const {
-  return std::find(_listeners.begin(), _listeners.end(), listener) != _listeners.end();
+  return _listeners.contains(listener);
 }

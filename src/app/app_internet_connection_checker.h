@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/listener_list.h"
 #include "base/async.h"
 #include "data_providers/client_ip_data_provider.h"
 
@@ -48,7 +49,7 @@ class AppInternetConnectionChecker : public QObject, public App {
   void addListener(const std::shared_ptr<InternetConnectionListener>& listener);
   void removeListener(const std::shared_ptr<InternetConnectionListener>& listener);
   bool hasListener(const std::shared_ptr<InternetConnectionListener>& listener) const;
-  qsizetype listenerCount() const { return qsizetype(_listeners.size()); }
+  qsizetype listenerCount() const { return _listeners.size(); }
 
   // A fresh check (up to the probe time-out); no when not started. Tells nobody.
   QCoro::Task<bool> isOnline();
@@ -77,7 +78,7 @@ class AppInternetConnectionChecker : public QObject, public App {
 
   Options _options;
   QStringList _addresses;
-  std::vector<std::shared_ptr<InternetConnectionListener>> _listeners;
+  ListenerList<InternetConnectionListener> _listeners;
   std::unique_ptr<ClientIpDataProvider> _clientIp;
   bool _checking = false;  // the checker's subscription
   bool _connectivitySubscribed = false;

@@ -70,56 +70,49 @@ QCoro::Task<bool> AppLifecycle::initialization() {
 
 void AppLifecycle::addListener(const std::shared_ptr<AppLifecycleListener>& listener) {
   AppLogs::d(this, QStringLiteral("addListener"));
-  if (!listener) return;
-  _listeners.push_back(listener);
+  _listeners.add(listener);
 }
 
 void AppLifecycle::removeListener(const std::shared_ptr<AppLifecycleListener>& listener) {
   AppLogs::d(this, QStringLiteral("removeListener"));
-  if (!listener) return;
-  auto it = std::find(_listeners.begin(), _listeners.end(), listener);
-  if (it != _listeners.end()) _listeners.erase(it);
+  _listeners.remove(listener);
 }
 
 bool AppLifecycle::hasListener(const std::shared_ptr<AppLifecycleListener>& listener) const {
-  return std::find(_listeners.begin(), _listeners.end(), listener) != _listeners.end();
+  return _listeners.contains(listener);
 }
 
 bool AppLifecycle::isResumed() const { return QGuiApplication::applicationState() == Qt::ApplicationActive; }
 
 void AppLifecycle::didChangeAppLifecycleState(AppLifecycleState state) {
   AppLogs::d(this, QStringLiteral("didChangeAppLifecycleState: state:") + toString(state));
-  // Over a copy: a listener that removes itself (or another) during the call
-  // does not disturb the delivery.
-  const auto listeners = _listeners;
-  for (const auto& l : listeners) {
-    if (!hasListener(l)) continue;  // removed by an earlier callback of this change
+  _listeners.forEach([&](AppLifecycleListener& l) {
     const char* name = nullptr;
     const std::function<void()>* cb = nullptr;
     switch (state) {
       case AppLifecycleState::detached:
-        name = "onDetached", cb = &l->onDetached;
+        name = "onDetached", cb = &l.onDetached;
         break;
       case AppLifecycleState::resumed:
-        name = "onResumed", cb = &l->onResumed;
+        name = "onResumed", cb = &l.onResumed;
         break;
       case AppLifecycleState::inactive:
-        name = "onInactive", cb = &l->onInactive;
+        name = "onInactive", cb = &l.onInactive;
         break;
       case AppLifecycleState::hidden:
-        name = "onHidden", cb = &l->onHidden;
+        name = "onHidden", cb = &l.onHidden;
         break;
       case AppLifecycleState::paused:
-        name = "onPaused", cb = &l->onPaused;
+        name = "onPaused", cb = &l.onPaused;
         break;
     }
-    if (!cb || !*cb) continue;
+    if (!cb || !*cb) return;
     try {
       (*cb)();
     } catch (...) {
       AppLogs::e(this, QString::fromLatin1(name), vx::currentExceptionText());
     }
-  }
+  });
 }
 
 void AppLifecycle::didChangeMetrics() { AppLogs::d(this, QStringLiteral("didChangeMetrics")); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/listener_list.h"
 
 // The five lifecycle states, in their order.
 enum class AppLifecycleState { detached, resumed, inactive, hidden, paused };
@@ -29,7 +30,7 @@ class AppLifecycle : public QObject, public App {
   void addListener(const std::shared_ptr<AppLifecycleListener>& listener);
   void removeListener(const std::shared_ptr<AppLifecycleListener>& listener);
   bool hasListener(const std::shared_ptr<AppLifecycleListener>& listener) const;
-  qsizetype listenerCount() const { return qsizetype(_listeners.size()); }
+  qsizetype listenerCount() const { return _listeners.size(); }
 
   // Whether the application is in front now.
   bool isResumed() const;
@@ -48,7 +49,7 @@ class AppLifecycle : public QObject, public App {
 
  private:
   AppLifecycle() = default;
-  std::vector<std::shared_ptr<AppLifecycleListener>> _listeners;
+  ListenerList<AppLifecycleListener> _listeners;
   bool _observing = false;
 };
 

@@ -83,40 +83,34 @@ void AppWindowManager::setAlwaysOnTop(bool flag) {
 }
 
 void AppWindowManager::addListener(const std::shared_ptr<WindowListener>& listener) {
-  if (listener) _listeners.push_back(listener);
+  _listeners.add(listener);
 }
 
 void AppWindowManager::removeListener(const std::shared_ptr<WindowListener>& listener) {
-  auto it = std::find(_listeners.begin(), _listeners.end(), listener);
-  if (it != _listeners.end()) _listeners.erase(it);
+  _listeners.remove(listener);
 }
 
-template <class Pick>
-void AppWindowManager::notify(Pick pick, const char* name) {
-  const auto listeners = _listeners;
-  for (const auto& l : listeners) {
-    if (std::find(_listeners.begin(), _listeners.end(), l) == _listeners.end()) continue;
-    const std::function<void()>& cb = pick(*l);
-    if (!cb) continue;
+void AppWindowManager::notify(std::function<void()> WindowListener::*callback, const char* name) {
+  _listeners.forEach([&](WindowListener& l) {
+    const auto& cb = l.*callback;
+    if (!cb) return;
     try {
       cb();
     } catch (...) {
       AppLogs::e(this, QString::fromLatin1(name), vx::currentExceptionText());
     }
-  }
+  });
 }
 
 bool AppWindowManager::eventFilter(QObject* watched, QEvent* event) {
   if (watched == _window) {
     if (event->type() == QEvent::Close && _preventClose) {
       event->ignore();
-      notify([](const WindowListener& l) -> const std::function<void()>& { return l.onWindowClose; },
-             "onWindowClose");
+      notify(&WindowListener::onWindowClose, "onWindowClose");
       return true;
     }
     if (event->type() == QEvent::Resize)
-      notify([](const WindowListener& l) -> const std::function<void()>& { return l.onWindowResized; },
-             "onWindowResized");
+      notify(&WindowListener::onWindowResized, "onWindowResized");
   }
   return QObject::eventFilter(watched, event);
 }

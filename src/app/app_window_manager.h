@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/listener_list.h"
 
 // What the window takes from the application settings.
 struct WindowSetup {
@@ -57,12 +58,11 @@ class AppWindowManager : public QObject, public App {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  template <class Pick>
-  void notify(Pick pick, const char* name);
+  void notify(std::function<void()> WindowListener::*callback, const char* name);
 
   QPointer<QQuickWindow> _window;
   bool _preventClose = false;
-  std::vector<std::shared_ptr<WindowListener>> _listeners;
+  ListenerList<WindowListener> _listeners;
 };
 
 inline AppWindowManager& appWindowManager() { return AppWindowManager::instance(); }

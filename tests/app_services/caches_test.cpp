@@ -53,6 +53,16 @@ struct Reader {
   }
 };
 
+// Fills an empty cache with a first fetched value.
+template <class Cache>
+void prime(Cache& cache, ManualFetch& fetch, int value) {
+  Reader<Cache> r;
+  auto t = r.read(cache, fetch.fn());
+  spin(10);
+  fetch.complete(value);
+  ASSERT_TRUE(waitUntil([&] { return r.done; }));
+}
+
 // A state machine that only needs to be open or closed.
 struct Idle : bloc::ValueOf<Idle, bloc::State> {};
 class OwnerBloc : public bloc::Bloc<bloc::Event, bloc::State> {
@@ -85,11 +95,7 @@ TEST(CallbackCache, FreshValueThenBackgroundRefreshAfterFiveSeconds) {
   Clock clock;
   cache.setClock(clock.fn());
   ManualFetch fetch;
-  Reader<CallbackCache<int>> r0;
-  auto t0 = r0.read(cache, fetch.fn());
-  spin(10);
-  fetch.complete(1);
-  ASSERT_TRUE(waitUntil([&] { return r0.done; }));
+  prime(cache, fetch, 1);
 
   // 3 s later: from the cache, no fetch, no callback.
   std::vector<int> updates;
@@ -130,11 +136,7 @@ TEST(CallbackCache, FailedForegroundAndBackgroundFetches) {
   EXPECT_EQ(r.error, QStringLiteral("fetch failed"));  // reaches the caller
   EXPECT_FALSE(cache.value().has_value());
 
-  Reader<CallbackCache<int>> r2;
-  auto t2 = r2.read(cache, fetch.fn());
-  spin(10);
-  fetch.complete(5);
-  ASSERT_TRUE(waitUntil([&] { return r2.done; }));
+  prime(cache, fetch, 5);
   clock.now += 6000;
   bool called = false;
   EXPECT_EQ(run(cache.get(fetch.fn(), [&](const int&) { called = true; })), 5);
@@ -194,11 +196,7 @@ TEST(MultiCallbackCache, EveryWaitingCallerGetsTheFreshValueLastFirst) {
   Clock clock;
   cache.setClock(clock.fn());
   ManualFetch fetch;
-  Reader<MultiCallbackCache<int>> r;
-  auto t = r.read(cache, fetch.fn());
-  spin(10);
-  fetch.complete(1);
-  ASSERT_TRUE(waitUntil([&] { return r.done; }));
+  prime(cache, fetch, 1);
 
   OwnerBloc screenA, screenB, screenC;
   auto cbA = UpdateCallback<int>::of(&screenA, &OwnerBloc::onValue);
@@ -231,11 +229,7 @@ TEST(MultiCallbackCache, ClosedOwnersAndFailingCallbacks) {
   Clock clock;
   cache.setClock(clock.fn());
   ManualFetch fetch;
-  Reader<MultiCallbackCache<int>> r;
-  auto t = r.read(cache, fetch.fn());
-  spin(10);
-  fetch.complete(1);
-  ASSERT_TRUE(waitUntil([&] { return r.done; }));
+  prime(cache, fetch, 1);
 
   OwnerBloc open, closed;
   auto deleted = std::make_unique<OwnerBloc>();
