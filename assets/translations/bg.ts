@@ -8,6 +8,22 @@
         <translation>Набиране</translation>
     </message>
     <message>
+        <source>Less than day ago</source>
+        <translation>Преди по-малко от ден</translation>
+    </message>
+    <message>
+        <source>Less than hour ago</source>
+        <translation>Преди по-малко от час</translation>
+    </message>
+    <message>
+        <source>Less than minute ago</source>
+        <translation>Преди по-малко от минута</translation>
+    </message>
+    <message>
+        <source>Less than week ago</source>
+        <translation>Преди по-малко от седмица</translation>
+    </message>
+    <message>
         <source>Password is empty</source>
         <translation>Паролата е празна</translation>
     </message>
@@ -38,6 +54,18 @@
     <message>
         <source>Username too short</source>
         <translation>Потребителското име е твърде кратко</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>Изчакване</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>мин</translation>
+    </message>
+    <message>
+        <source>sec</source>
+        <translation>сек</translation>
     </message>
 </context>
 </TS>

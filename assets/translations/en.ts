@@ -8,6 +8,22 @@
         <translation>Dialer</translation>
     </message>
     <message>
+        <source>Less than day ago</source>
+        <translation>Less than day ago</translation>
+    </message>
+    <message>
+        <source>Less than hour ago</source>
+        <translation>Less than hour ago</translation>
+    </message>
+    <message>
+        <source>Less than minute ago</source>
+        <translation>Less than minute ago</translation>
+    </message>
+    <message>
+        <source>Less than week ago</source>
+        <translation>Less than week ago</translation>
+    </message>
+    <message>
         <source>Password is empty</source>
         <translation>Password is empty</translation>
     </message>
@@ -38,6 +54,18 @@
     <message>
         <source>Username too short</source>
         <translation>Username too short</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>Waiting</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>sec</source>
+        <translation>sec</translation>
     </message>
 </context>
 </TS>

@@ -8,6 +8,22 @@
         <translation>Wybieranie</translation>
     </message>
     <message>
+        <source>Less than day ago</source>
+        <translation>Mniej niż dzień temu</translation>
+    </message>
+    <message>
+        <source>Less than hour ago</source>
+        <translation>Mniej niż godzinę temu</translation>
+    </message>
+    <message>
+        <source>Less than minute ago</source>
+        <translation>Mniej niż minutę temu</translation>
+    </message>
+    <message>
+        <source>Less than week ago</source>
+        <translation>Mniej niż tydzień temu</translation>
+    </message>
+    <message>
         <source>Password is empty</source>
         <translation>Hasło jest puste</translation>
     </message>
@@ -38,6 +54,18 @@
     <message>
         <source>Username too short</source>
         <translation>Nazwa użytkownika jest za krótka</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>Oczekiwanie</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>sec</source>
+        <translation>sek</translation>
     </message>
 </context>
 </TS>

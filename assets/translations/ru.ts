@@ -8,6 +8,22 @@
         <translation>Набор номера</translation>
     </message>
     <message>
+        <source>Less than day ago</source>
+        <translation>Меньше суток назад</translation>
+    </message>
+    <message>
+        <source>Less than hour ago</source>
+        <translation>Меньше часа назад</translation>
+    </message>
+    <message>
+        <source>Less than minute ago</source>
+        <translation>Меньше минуты назад</translation>
+    </message>
+    <message>
+        <source>Less than week ago</source>
+        <translation>Меньше недели назад</translation>
+    </message>
+    <message>
         <source>Password is empty</source>
         <translation>Пароль пустой</translation>
     </message>
@@ -38,6 +54,18 @@
     <message>
         <source>Username too short</source>
         <translation>Имя пользователя слишком короткое</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>Ожидание</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>мин</translation>
+    </message>
+    <message>
+        <source>sec</source>
+        <translation>сек</translation>
     </message>
 </context>
 </TS>

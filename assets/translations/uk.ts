@@ -8,6 +8,22 @@
         <translation>Набір номера</translation>
     </message>
     <message>
+        <source>Less than day ago</source>
+        <translation>Менше доби тому</translation>
+    </message>
+    <message>
+        <source>Less than hour ago</source>
+        <translation>Менше години тому</translation>
+    </message>
+    <message>
+        <source>Less than minute ago</source>
+        <translation>Менше хвилини тому</translation>
+    </message>
+    <message>
+        <source>Less than week ago</source>
+        <translation>Менше тижня тому</translation>
+    </message>
+    <message>
         <source>Password is empty</source>
         <translation>Пароль порожній</translation>
     </message>
@@ -38,6 +54,18 @@
     <message>
         <source>Username too short</source>
         <translation>Ім'я користувача закоротке</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>Очікування</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>хв</translation>
+    </message>
+    <message>
+        <source>sec</source>
+        <translation>сек</translation>
     </message>
 </context>
 </TS>

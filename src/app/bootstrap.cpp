@@ -6,11 +6,18 @@
 #include <QQmlContext>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QStandardPaths>
 
 #include <stdexcept>
 
 #include "app/app_debug.h"
+#include "app/app_internet_connection_checker.h"
+#include "app/app_lifecycle.h"
 #include "app/app_logs.h"
+#include "app/app_version.h"
+#include "app/app_window_manager.h"
+#include "app/push_manager.h"
+#include "app/storage_checker.h"
 #include "app/error_filter.h"
 #include "bloc/provider.h"
 #include "env/env.h"
@@ -43,6 +50,19 @@ void Bootstrap::setUpTlsTrust() {
   QSslConfiguration::setDefaultConfiguration(conf);
 }
 
+StorageChecker::Probe Bootstrap::storeProbe() {
+  StorageChecker::Probe probe;
+  // The throw-away store of the kind the debug configuration selects; until
+  // the store is wired in there is nothing to open.
+  probe.open = []() -> QCoro::Task<> { co_return; };
+  probe.folder = []() -> std::optional<QString> {
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (dir.isEmpty()) return std::nullopt;
+    return dir;
+  };
+  return probe;
+}
+
 void Bootstrap::createWindow() {
   QQmlComponent component(_engine.get(), QUrl(QStringLiteral("qrc:/Voxline/Root/ZvxApp.qml")));
   QObject* root = component.create(_engine->rootContext());
@@ -67,7 +87,10 @@ QCoro::Task<> Bootstrap::run() {
   setUpTlsTrust();
 
   // 4. Lifecycle observer.
-  // 5. Store probe.
+  co_await appLifecycle().ensureInitialized();
+  // 5. Store probe: repairs a store file that cannot be parsed.
+  if (!co_await StorageChecker::ensureInitialized(storeProbe()))
+    AppLogs::w(kTag, QStringLiteral("store probe: no application-support folder"));
   // 6. Local store.
 
   // 7. Translations.
@@ -75,18 +98,21 @@ QCoro::Task<> Bootstrap::run() {
   i18n::Translations::instance().attach(_engine.get());
 
   // 8. Application version.
+  co_await appVersion().ensureInitialized();
   // 9. Internet checker.
+  co_await appInternetChecker().ensureInitialized();
   // 10. Deep links.
   // 11. Application information.
   // 12. Settings (their application section gives the window and the start language).
 
   // 13. The window: sized before it shows; show and focus are not awaited.
   createWindow();
-  _window->resize(400, 710);
-  _window->show();
-  _window->requestActivate();
+  appWindowManager().attach(_window);
+  co_await appWindowManager().ensureInitialized();
+  co_await appWindowManager().setupWindowSize(_windowSetup);
 
-  // 14. Push: not on the desktop.
+  // 14. Push: not on the desktop (the facade logs a warning and answers no).
+  appPushManager().isPlatformCompliant();
 
   // 15. Error reporting; once started it calls the runner.
   reporting::Options options;

@@ -7,6 +7,9 @@
 
 #include <memory>
 
+#include "app/app_window_manager.h"
+#include "app/storage_checker.h"
+
 class Bootstrap {
  public:
   static Bootstrap& instance();
@@ -18,6 +21,10 @@ class Bootstrap {
   QQuickWindow* window() const { return _window; }
   // The language the root view starts with (from the stored settings).
   QString startLocale() const { return _startLocale; }
+  // The window's size and always-on-top flag from the stored application settings (step 12).
+  void setWindowSetup(WindowSetup setup) { _windowSetup = setup; }
+  // What the store probe of step 5 opens and where the store file lives.
+  static StorageChecker::Probe storeProbe();
 
  private:
   Bootstrap() = default;
@@ -28,6 +35,7 @@ class Bootstrap {
   std::unique_ptr<QQmlApplicationEngine> _engine;
   QPointer<QQuickWindow> _window;
   QString _startLocale = QStringLiteral("en");
+  WindowSetup _windowSetup;
 };
 
 QCoro::Task<> bootstrap();

@@ -1,0 +1,121 @@
+#include "data_providers/events/base_events_data_provider.h"
+
+#include <algorithm>
+
+#include "app/app_logs.h"
+#include "base/async.h"
+
+namespace {
+const char* kTag = "BaseEventsDataProvider";
+using Json = nlohmann::ordered_json;
+
+QString str(const Json& o, const char* key) { return QString::fromStdString(o.at(key).get<std::string>()); }
+std::optional<QString> optStr(const Json& o, const char* key) {
+  auto it = o.find(key);
+  if (it == o.end() || it->is_null()) return std::nullopt;
+  return QString::fromStdString(it->get<std::string>());
+}
+
+// Calls the callback the event id selects; false for an unknown id.
+bool deliver(const EventsListener& l, const std::string& id, const Json& frame) {
+  auto text = [&]() -> const Json& { return frame.at("text"); };
+  if (id == "new_dialog_lumo") {
+    if (l.onNewDialogEvent) l.onNewDialogEvent();
+  } else if (id == "dialog_taken_lumo") {
+    if (l.onDialogTakenEvent) l.onDialogTakenEvent();
+  } else if (id == "dialog_closed_lumo") {
+    if (l.onDialogClosedEvent) l.onDialogClosedEvent();
+  } else if (id == "outboundCall") {
+    if (l.onOutBoundCallEvent) l.onOutBoundCallEvent(str(text(), "to"), str(text(), "from"));
+  } else if (id == "live") {
+    if (l.onLiveEvent) l.onLiveEvent(str(text().at("data"), "clientId"));
+  } else if (id == "crmData") {
+    if (l.onCrmData) l.onCrmData(str(text(), "caller"), text());
+  } else if (id == "transferCall") {
+    if (l.onTransferCall)
+      l.onTransferCall(str(text(), "originClid"), str(text(), "caller"), str(text(), "to"), optStr(text(), "clientId"));
+  } else if (id == "contactsSyncedMiniCrm") {
+    if (l.onContactsSyncedMiniCrm) l.onContactsSyncedMiniCrm();
+  } else if (id == "message_from_lumo") {
+    if (l.onChatMessage) l.onChatMessage(MessengerWSSDialogChat::fromJson(text()));
+  } else if (id == "message_media_download_fail") {
+    if (l.onChatMediaMessageError) l.onChatMediaMessageError(MessengerWSSMediaError::fromJson(frame));
+  } else if (id == "message_media_uploaded") {
+    if (l.onChatMediaUploaded) l.onChatMediaUploaded(MessengerWSSMediaUploaded::fromJson(frame));
+  } else if (id == "receivedPhoneNumber") {
+    if (l.onReceivedPhoneNumber) l.onReceivedPhoneNumber(str(text(), "dialog_id"), str(text(), "phone"));
+  } else if (id == "receivedClientData") {
+    if (l.onReceivedClientData) l.onReceivedClientData(str(text(), "dialogId"), optStr(text(), "clientPhoneNumber"));
+  } else if (id == "staffWasRemovedFromPowerDialer") {
+    if (l.onStaffWasRemovedFromPowerDialer) l.onStaffWasRemovedFromPowerDialer(str(frame, "sipname"));
+  } else if (id == "staffWasAddedToPowerDialer") {
+    if (l.onStaffWasAddedToPowerDialer) l.onStaffWasAddedToPowerDialer(str(frame, "sipname"));
+  } else if (id == "powerDialerHasNewNumbers") {
+    if (l.onPowerDialerHasNewNumbers) l.onPowerDialerHasNewNumbers(str(frame, "sipname"));
+  } else {
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+void BaseEventsDataProvider::addListener(const std::shared_ptr<EventsListener>& listener) {
+  if (!listener) return;
+  if (_dispatching) _changedWhileDispatching = true;
+  _listeners.push_back(listener);
+}
+
+void BaseEventsDataProvider::removeListener(const std::shared_ptr<EventsListener>& listener) {
+  if (!listener) return;
+  auto it = std::find(_listeners.begin(), _listeners.end(), listener);
+  if (it == _listeners.end()) return;
+  if (_dispatching) _changedWhileDispatching = true;
+  _listeners.erase(it);
+}
+
+void BaseEventsDataProvider::removeAllListeners() {
+  if (_dispatching && !_listeners.empty()) _changedWhileDispatching = true;
+  _listeners.clear();
+}
+
+bool BaseEventsDataProvider::hasListener(const std::shared_ptr<EventsListener>& listener) const {
+  return std::find(_listeners.begin(), _listeners.end(), listener) != _listeners.end();
+}
+
+void BaseEventsDataProvider::onData(const QString& frameText) {
+  Json frame;
+  try {
+    frame = Json::parse(frameText.toStdString());
+  } catch (...) {
+    frame = Json();
+  }
+  if (!frame.is_object() || !frame.contains("eventid") || !frame["eventid"].is_string()) {
+    AppLogs::e(kTag, QStringLiteral("onData: unreadable frame"), frameText);
+    return;
+  }
+  const std::string id = frame["eventid"].get<std::string>();
+  const auto textIt = frame.find("text");
+  AppLogs::d(kTag, QStringLiteral("onData: eventid: %1 text: %2 listeners: %3")
+                       .arg(QString::fromStdString(id),
+                            textIt == frame.end() ? QStringLiteral("null") : QString::fromStdString(textIt->dump()))
+                       .arg(_listeners.size()));
+  // The list may not change while a frame is delivered; a change ends the delivery.
+  const auto listeners = _listeners;
+  ++_dispatching;
+  _changedWhileDispatching = false;
+  for (const auto& l : listeners) {
+    try {
+      if (!deliver(*l, id, frame))
+        AppLogs::w(kTag, QStringLiteral("onData: Unknown event:") + QString::fromStdString(id));
+    } catch (...) {
+      AppLogs::e(kTag, QStringLiteral("onData: ") + frameText, vx::currentExceptionText());
+    }
+    if (_changedWhileDispatching) {
+      AppLogs::e(kTag, QStringLiteral("onData: the listener list changed during the delivery of ") +
+                           QString::fromStdString(id));
+      break;
+    }
+  }
+  --_dispatching;
+  _changedWhileDispatching = false;
+}

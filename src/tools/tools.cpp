@@ -1,0 +1,23 @@
+#include "tools/tools.h"
+
+namespace {
+const int kToken = 0;
+std::unique_ptr<ToolsPlatform>& current() {
+  static std::unique_ptr<ToolsPlatform> platform = MultiMethodChannelTools::instance();
+  return platform;
+}
+}  // namespace
+
+const void* ToolsPlatform::token() { return &kToken; }
+
+void ToolsPlatform::requestUseFullScreen() {
+  throw UnimplementedError("requestUseFullScreen() has not been implemented.");
+}
+
+ToolsPlatform& ToolsPlatform::instance() { return *current(); }
+
+void ToolsPlatform::setInstance(std::unique_ptr<ToolsPlatform> platform) {
+  if (!platform || platform->_token != token())
+    throw std::invalid_argument("ToolsPlatform: an instance without the registration token");
+  current() = std::move(platform);
+}

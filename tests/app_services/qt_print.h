@@ -1,0 +1,10 @@
+#pragma once
+// Readable Qt texts in test failure messages.
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(u", ").toStdString() << ']'; }
