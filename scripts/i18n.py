@@ -69,6 +69,25 @@ def write_ts(code, table):
 
 def main():
     cmd = sys.argv[1] if len(sys.argv) > 1 else "check"
+    if cmd == "resolve":
+        # After a merge with conflicts in the locale files: keep every key of both sides.
+        import subprocess
+        for code in LOCALES:
+            rel = f"assets/translations/{code}.ts"
+            table = {}
+            for stage in ("2", "3"):
+                blob = subprocess.run(["git", "show", f":{stage}:{rel}"], cwd=ROOT, capture_output=True)
+                if blob.returncode != 0:
+                    continue
+                for msg in ET.fromstring(blob.stdout).iter("message"):
+                    src = msg.findtext("source") or ""
+                    tr = msg.find("translation")
+                    done = tr is not None and tr.get("type") not in ("unfinished", "obsolete", "vanished") and tr.text
+                    if done or src not in table:
+                        table[src] = tr.text if done else None
+            write_ts(code, table)
+            subprocess.run(["git", "add", rel], cwd=ROOT)
+        return 0
     if cmd == "set":
         # set "<key>" uk="..." ru="..." bg="..." pl="..." [en="..."]
         key = sys.argv[2]
