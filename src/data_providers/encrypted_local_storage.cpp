@@ -95,7 +95,10 @@ QCoro::Task<> EncryptedLocalStorage::init() {
   if (_deviceId.isEmpty()) _deviceId = kCheckEntry;
   _storage->load();  // a file that does not parse is the start-up probe's to repair
 
-  if (_storage->contains(kKeyEntry) && co_await migrateEarlierFile()) co_return;
+  if (_storage->contains(kKeyEntry)) {
+    const bool done = co_await migrateEarlierFile();
+    if (done) co_return;
+  }
 
   const keystore::SecretRead key = co_await _keys->read();
   const auto iv = readNameIv();
@@ -135,7 +138,8 @@ QCoro::Task<> EncryptedLocalStorage::init() {
 QCoro::Task<> EncryptedLocalStorage::startFresh() {
   const QByteArray key = StoreCipher::randomBytes(StoreCipher::kKeySize);
   // The key is kept before any entry that needs it reaches the file.
-  if (!co_await _keys->write(key)) {
+  const bool kept = co_await _keys->write(key);
+  if (!kept) {
     runInMemory(QStringLiteral("the store key could not be kept"));
     co_return;
   }

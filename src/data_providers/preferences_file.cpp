@@ -9,7 +9,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -119,6 +121,34 @@ struct FlushWaiters {
 };
 }  // namespace
 
+namespace {
+// Every live file, so that pending writes finish before the process ends,
+// also when the owner is never destroyed (the one store of the run).
+std::vector<PreferencesFile*>& liveFiles() {
+  static std::vector<PreferencesFile*> files;
+  return files;
+}
+
+void finishAllWrites() {
+  for (PreferencesFile* f : liveFiles()) f->waitForWrites();
+}
+
+void registerFile(PreferencesFile* file) {
+  static const bool hooked = [] {
+    std::atexit(finishAllWrites);
+    if (auto* app = QCoreApplication::instance()) QObject::connect(app, &QCoreApplication::aboutToQuit, app, finishAllWrites);
+    return true;
+  }();
+  (void)hooked;
+  liveFiles().push_back(file);
+}
+
+void unregisterFile(PreferencesFile* file) {
+  auto& files = liveFiles();
+  files.erase(std::remove(files.begin(), files.end(), file), files.end());
+}
+}  // namespace
+
 class PreferencesFileContext : public QObject {
  public:
   FlushWaiters flush;
@@ -137,9 +167,11 @@ PreferencesFile::PreferencesFile(QString path) : _path(std::move(path)), _contex
         },
         Qt::QueuedConnection);
   });
+  registerFile(this);
 }
 
 PreferencesFile::~PreferencesFile() {
+  unregisterFile(this);
   _writer.reset();  // the writer drains what is pending, then stops
 }
 

@@ -108,14 +108,17 @@ QCoro::Task<SecretRead> KeyStore::read() {
     _lastSource = file.status == SecretStatus::Found ? KeySource::KeyFile : KeySource::None;
     co_return file;
   }
-  SecretRead fromService = _service ? co_await _service->read(_name)
-                                    : SecretRead{SecretStatus::Unavailable, {}, QStringLiteral("no secret service")};
+  // (no co_await inside a conditional expression: g++ 12 miscompiles it)
+  SecretRead fromService{SecretStatus::Unavailable, {}, QStringLiteral("no secret service")};
+  if (_service) fromService = co_await _service->read(_name);
   _lastSource = fromService.status == SecretStatus::Found ? KeySource::SecretService : KeySource::None;
   co_return fromService;
 }
 
 QCoro::Task<bool> KeyStore::write(const QByteArray& key) {
-  if (_service && co_await _service->write(_name, key)) {
+  bool taken = false;
+  if (_service) taken = co_await _service->write(_name, key);
+  if (taken) {
     QFile::remove(_keyFilePath);
     _lastSource = KeySource::SecretService;
     co_return true;
