@@ -125,8 +125,9 @@ namespace {
 // Every live file, so that pending writes finish before the process ends,
 // also when the owner is never destroyed (the one store of the run).
 std::vector<PreferencesFile*>& liveFiles() {
-  static std::vector<PreferencesFile*> files;
-  return files;
+  // Never destroyed: the exit hook may run after static destructors.
+  static auto* files = new std::vector<PreferencesFile*>();
+  return *files;
 }
 
 void finishAllWrites() {
