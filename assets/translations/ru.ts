@@ -8,6 +8,22 @@
         <translation>Набор номера</translation>
     </message>
     <message>
+        <source>Do not disturb</source>
+        <translation>Не беспокоить</translation>
+    </message>
+    <message>
+        <source>Do not disturb 1h</source>
+        <translation>Не беспокоить 1 ч</translation>
+    </message>
+    <message>
+        <source>Do not disturb all day</source>
+        <translation>Не беспокоить весь день</translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>В сети</translation>
+    </message>
+    <message>
         <source>Sign in</source>
         <translation>Войти</translation>
     </message>

@@ -8,6 +8,22 @@
         <translation>Набір номера</translation>
     </message>
     <message>
+        <source>Do not disturb</source>
+        <translation>Не турбувати</translation>
+    </message>
+    <message>
+        <source>Do not disturb 1h</source>
+        <translation>Не турбувати 1 год</translation>
+    </message>
+    <message>
+        <source>Do not disturb all day</source>
+        <translation>Не турбувати весь день</translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>В мережі</translation>
+    </message>
+    <message>
         <source>Sign in</source>
         <translation>Увійти</translation>
     </message>

@@ -13,6 +13,13 @@
 #include "app/app_logs.h"
 #include "app/error_filter.h"
 #include "bloc/provider.h"
+#include "buildinfo.h"
+#include "data_providers/app_info_data_provider.h"
+#include "data_providers/encrypted_local_storage.h"
+#include "data_providers/preferences_local_storage.h"
+#include "data_providers/settings_data_provider.h"
+#include "repositories/app_info_repository.h"
+#include "repositories/settings_repository.h"
 #include "env/env.h"
 #include "i18n/i18n.h"
 #include "reporting/error_reporter.h"
@@ -27,6 +34,20 @@ Bootstrap& Bootstrap::instance() {
 }
 
 QCoro::Task<> bootstrap() { co_await Bootstrap::instance().run(); }
+
+std::shared_ptr<LocalStorage> Bootstrap::createStorage(bool encrypted) {
+  if (encrypted) return std::make_shared<EncryptedLocalStorage>();
+  return std::make_shared<PreferencesLocalStorage>();
+}
+
+bool Bootstrap::storeAppInfo(const std::shared_ptr<LocalStorage>& storage, const AppInfo& running) {
+  return AppInfoRepository(std::make_shared<AppInfoDataProvider>(storage)).updateAppInfo(running);
+}
+
+AppInfo Bootstrap::buildAppInfo() {
+  return AppInfo{QCoreApplication::applicationName(), QStringLiteral(VOXLINE_VERSION), QStringLiteral(VOXLINE_GIT_BRANCH),
+                 QStringLiteral(VOXLINE_GIT_COMMIT), App::currentPlatform()};
+}
 
 void Bootstrap::setUpTlsTrust() {
   // Certificates are always verified; a deployment may add its own CA (the
@@ -68,7 +89,9 @@ QCoro::Task<> Bootstrap::run() {
 
   // 4. Lifecycle observer.
   // 5. Store probe.
-  // 6. Local store.
+  // 6. Local store: the one store of the run. Pending writes finish before the process ends.
+  _storage = createStorage(appDebug().storageEncryption());
+  co_await _storage->init();
 
   // 7. Translations.
   i18n::Translations::instance().setDirectory(QStringLiteral(":/i18n"));
@@ -77,12 +100,16 @@ QCoro::Task<> Bootstrap::run() {
   // 8. Application version.
   // 9. Internet checker.
   // 10. Deep links.
-  // 11. Application information.
-  // 12. Settings (their application section gives the window and the start language).
+  // 11. Application information (its own repository, dropped after use).
+  storeAppInfo(_storage, buildAppInfo());
+  // 12. Settings (their application section gives the window and the start language); nothing is written back.
+  _settings = SettingsRepository(std::make_shared<SettingsDataProvider>(_storage)).getSettings();
+  _startLocale = _settings.applicationSettings.lang;
 
   // 13. The window: sized before it shows; show and focus are not awaited.
   createWindow();
-  _window->resize(400, 710);
+  _window->resize(qRound(_settings.applicationSettings.appWidth), qRound(_settings.applicationSettings.appHeight));
+  _window->setFlag(Qt::WindowStaysOnTopHint, _settings.applicationSettings.alwaysOnTop);
   _window->show();
   _window->requestActivate();
 

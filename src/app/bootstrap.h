@@ -7,6 +7,11 @@
 
 #include <memory>
 
+#include "models/app_info.h"
+#include "models/settings/settings.h"
+
+class LocalStorage;
+
 class Bootstrap {
  public:
   static Bootstrap& instance();
@@ -18,6 +23,18 @@ class Bootstrap {
   QQuickWindow* window() const { return _window; }
   // The language the root view starts with (from the stored settings).
   QString startLocale() const { return _startLocale; }
+  // The one local store of the run (step 6); every store data provider is built over it.
+  std::shared_ptr<LocalStorage> storage() const { return _storage; }
+  // The settings read at start (step 12).
+  const Settings& settings() const { return _settings; }
+
+  // Step 6: the encrypted store unless the debug configuration turns encryption off.
+  static std::shared_ptr<LocalStorage> createStorage(bool encrypted);
+  // Step 11: writes `running` under "app_info" when nothing is stored or the
+  // stored record differs; answers whether it wrote. The write is not awaited.
+  static bool storeAppInfo(const std::shared_ptr<LocalStorage>& storage, const AppInfo& running);
+  // The running build's record until the application version service supplies it.
+  static AppInfo buildAppInfo();
 
  private:
   Bootstrap() = default;
@@ -28,6 +45,8 @@ class Bootstrap {
   std::unique_ptr<QQmlApplicationEngine> _engine;
   QPointer<QQuickWindow> _window;
   QString _startLocale = QStringLiteral("en");
+  std::shared_ptr<LocalStorage> _storage;
+  Settings _settings;
 };
 
 QCoro::Task<> bootstrap();
