@@ -5,15 +5,7 @@
 const QString AppInfoDataProvider::kKey = QStringLiteral("app_info");
 
 std::optional<AppInfo> AppInfoDataProvider::getAppInfo() const {
-  AppLogs::d(this, QStringLiteral("getAppInfo"));
-  try {
-    const auto json = _storage->get(kKey);
-    if (!json) return std::nullopt;
-    return AppInfo::fromJson(*json);
-  } catch (...) {
-    AppLogs::eCurrent(this, QStringLiteral("getAppInfo"));
-    return std::nullopt;
-  }
+  return readRecord<AppInfo>(kKey, "getAppInfo");
 }
 
 void AppInfoDataProvider::setAppInfo(const AppInfo& info) {

@@ -5,15 +5,7 @@
 const QString SettingsDataProvider::kKey = QStringLiteral("settings");
 
 std::optional<Settings> SettingsDataProvider::getSettings() const {
-  AppLogs::d(this, QStringLiteral("getSettings"));
-  try {
-    const auto json = _storage->get(kKey);
-    if (!json) return std::nullopt;
-    return Settings::fromJson(*json);
-  } catch (...) {
-    AppLogs::eCurrent(this, QStringLiteral("getSettings"));
-    return std::nullopt;
-  }
+  return readRecord<Settings>(kKey, "getSettings");
 }
 
 void SettingsDataProvider::setSettings(const Settings& settings) {

@@ -5,15 +5,7 @@
 const QString UserDataProvider::kKey = QStringLiteral("_user");
 
 std::optional<User> UserDataProvider::getUser() const {
-  AppLogs::d(this, QStringLiteral("getUser"));
-  try {
-    const auto json = _storage->get(kKey);
-    if (!json) return std::nullopt;
-    return User::fromJson(*json);
-  } catch (...) {
-    AppLogs::eCurrent(this, QStringLiteral("getUser"));
-    return std::nullopt;
-  }
+  return readRecord<User>(kKey, "getUser");
 }
 
 // The record holds the user's passwords: only the operation is logged.
