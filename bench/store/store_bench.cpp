@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include "app/app_logs.h"
 #include "data_providers/encrypted_local_storage.h"
 #include "data_providers/settings_data_provider.h"
 #include "models/settings/settings.h"
@@ -74,6 +75,8 @@ BENCHMARK(EncryptedSetSettings);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  // The logger outside debug mode, as in a shipped build: it writes nothing.
+  auto logs = appLogs().ensureInitialized();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;
