@@ -8,6 +8,18 @@
         <translation>Набиране</translation>
     </message>
     <message>
+        <source>Do not disturb</source>
+        <translation>Не безпокойте</translation>
+    </message>
+    <message>
+        <source>Do not disturb 1h</source>
+        <translation>Не безпокойте 1 ч</translation>
+    </message>
+    <message>
+        <source>Do not disturb all day</source>
+        <translation>Не безпокойте цял ден</translation>
+    </message>
+    <message>
         <source>Less than day ago</source>
         <translation>Преди по-малко от ден</translation>
     </message>
@@ -22,6 +34,10 @@
     <message>
         <source>Less than week ago</source>
         <translation>Преди по-малко от седмица</translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>На линия</translation>
     </message>
     <message>
         <source>Password is empty</source>

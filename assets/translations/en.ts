@@ -8,6 +8,18 @@
         <translation>Dialer</translation>
     </message>
     <message>
+        <source>Do not disturb</source>
+        <translation>Do not disturb</translation>
+    </message>
+    <message>
+        <source>Do not disturb 1h</source>
+        <translation>Do not disturb 1h</translation>
+    </message>
+    <message>
+        <source>Do not disturb all day</source>
+        <translation>Do not disturb all day</translation>
+    </message>
+    <message>
         <source>Less than day ago</source>
         <translation>Less than day ago</translation>
     </message>
@@ -22,6 +34,10 @@
     <message>
         <source>Less than week ago</source>
         <translation>Less than week ago</translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>Online</translation>
     </message>
     <message>
         <source>Password is empty</source>

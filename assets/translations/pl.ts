@@ -8,6 +8,18 @@
         <translation>Wybieranie</translation>
     </message>
     <message>
+        <source>Do not disturb</source>
+        <translation>Nie przeszkadzać</translation>
+    </message>
+    <message>
+        <source>Do not disturb 1h</source>
+        <translation>Nie przeszkadzać 1 godz.</translation>
+    </message>
+    <message>
+        <source>Do not disturb all day</source>
+        <translation>Nie przeszkadzać cały dzień</translation>
+    </message>
+    <message>
         <source>Less than day ago</source>
         <translation>Mniej niż dzień temu</translation>
     </message>
@@ -22,6 +34,10 @@
     <message>
         <source>Less than week ago</source>
         <translation>Mniej niż tydzień temu</translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>Dostępny</translation>
     </message>
     <message>
         <source>Password is empty</source>

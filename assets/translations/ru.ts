@@ -8,6 +8,18 @@
         <translation>Набор номера</translation>
     </message>
     <message>
+        <source>Do not disturb</source>
+        <translation>Не беспокоить</translation>
+    </message>
+    <message>
+        <source>Do not disturb 1h</source>
+        <translation>Не беспокоить 1 ч</translation>
+    </message>
+    <message>
+        <source>Do not disturb all day</source>
+        <translation>Не беспокоить весь день</translation>
+    </message>
+    <message>
         <source>Less than day ago</source>
         <translation>Меньше суток назад</translation>
     </message>
@@ -22,6 +34,10 @@
     <message>
         <source>Less than week ago</source>
         <translation>Меньше недели назад</translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>В сети</translation>
     </message>
     <message>
         <source>Password is empty</source>

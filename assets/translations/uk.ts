@@ -8,6 +8,18 @@
         <translation>Набір номера</translation>
     </message>
     <message>
+        <source>Do not disturb</source>
+        <translation>Не турбувати</translation>
+    </message>
+    <message>
+        <source>Do not disturb 1h</source>
+        <translation>Не турбувати 1 год</translation>
+    </message>
+    <message>
+        <source>Do not disturb all day</source>
+        <translation>Не турбувати весь день</translation>
+    </message>
+    <message>
         <source>Less than day ago</source>
         <translation>Менше доби тому</translation>
     </message>
@@ -22,6 +34,10 @@
     <message>
         <source>Less than week ago</source>
         <translation>Менше тижня тому</translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>В мережі</translation>
     </message>
     <message>
         <source>Password is empty</source>

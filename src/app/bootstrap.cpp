@@ -1,6 +1,7 @@
 #include "app/bootstrap.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -20,6 +21,14 @@
 #include "app/storage_checker.h"
 #include "app/error_filter.h"
 #include "bloc/provider.h"
+#include "buildinfo.h"
+#include "data_providers/app_info_data_provider.h"
+#include "data_providers/encrypted_local_storage.h"
+#include "data_providers/preferences_file.h"
+#include "data_providers/preferences_local_storage.h"
+#include "data_providers/settings_data_provider.h"
+#include "repositories/app_info_repository.h"
+#include "repositories/settings_repository.h"
 #include "env/env.h"
 #include "i18n/i18n.h"
 #include "reporting/error_reporter.h"
@@ -34,6 +43,15 @@ Bootstrap& Bootstrap::instance() {
 }
 
 QCoro::Task<> bootstrap() { co_await Bootstrap::instance().run(); }
+
+std::shared_ptr<LocalStorage> Bootstrap::createStorage(bool encrypted) {
+  if (encrypted) return std::make_shared<EncryptedLocalStorage>();
+  return std::make_shared<PreferencesLocalStorage>();
+}
+
+bool Bootstrap::storeAppInfo(const std::shared_ptr<LocalStorage>& storage, const AppInfo& running) {
+  return AppInfoRepository(std::make_shared<AppInfoDataProvider>(storage)).updateAppInfo(running);
+}
 
 void Bootstrap::setUpTlsTrust() {
   // Certificates are always verified; a deployment may add its own CA (the
@@ -52,13 +70,26 @@ void Bootstrap::setUpTlsTrust() {
 
 StorageChecker::Probe Bootstrap::storeProbe() {
   StorageChecker::Probe probe;
-  // The throw-away store of the kind the debug configuration selects; until
-  // the store is wired in there is nothing to open.
-  probe.open = []() -> QCoro::Task<> { co_return; };
-  probe.folder = []() -> std::optional<QString> {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (dir.isEmpty()) return std::nullopt;
-    return dir;
+  // Reading the file is what fails on a broken store; the probe only reads it,
+  // so no second store instance ever writes beside the real one.
+  const QString path = PreferencesFile::defaultPath();
+  probe.fileName = QFileInfo(path).fileName();
+  probe.open = [path]() -> QCoro::Task<> {
+    PreferencesFile(path).load();
+    co_return;
+  };
+  probe.isFormatError = [](std::exception_ptr e) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const LocalStorageFormatError&) {
+      return true;
+    } catch (...) {
+      return false;
+    }
+  };
+  probe.folder = [path]() -> std::optional<QString> {
+    if (QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).isEmpty()) return std::nullopt;
+    return QFileInfo(path).absolutePath();
   };
   return probe;
 }
@@ -91,7 +122,9 @@ QCoro::Task<> Bootstrap::run() {
   // 5. Store probe: repairs a store file that cannot be parsed.
   if (!co_await StorageChecker::ensureInitialized(storeProbe()))
     AppLogs::w(kTag, QStringLiteral("store probe: no application-support folder"));
-  // 6. Local store.
+  // 6. Local store: the one store of the run. Pending writes finish before the process ends.
+  _storage = createStorage(appDebug().storageEncryption());
+  co_await _storage->init();
 
   // 7. Translations.
   i18n::Translations::instance().setDirectory(QStringLiteral(":/i18n"));
@@ -102,8 +135,13 @@ QCoro::Task<> Bootstrap::run() {
   // 9. Internet checker.
   co_await appInternetChecker().ensureInitialized();
   // 10. Deep links.
-  // 11. Application information.
-  // 12. Settings (their application section gives the window and the start language).
+  // 11. Application information (its own repository, dropped after use).
+  if (appVersion().info()) storeAppInfo(_storage, *appVersion().info());
+  // 12. Settings (their application section gives the window and the start language); nothing is written back.
+  _settings = SettingsRepository(std::make_shared<SettingsDataProvider>(_storage)).getSettings();
+  _startLocale = _settings.applicationSettings.lang;
+  _windowSetup = WindowSetup{qRound(_settings.applicationSettings.appWidth), qRound(_settings.applicationSettings.appHeight),
+                             _settings.applicationSettings.alwaysOnTop};
 
   // 13. The window: sized before it shows; show and focus are not awaited.
   createWindow();

@@ -1,22 +1,17 @@
 #include "models/app_info.h"
 
-nlohmann::ordered_json AppInfo::toJson() const {
-  return nlohmann::ordered_json{{"name", name.toStdString()},
-                                {"version", version.toStdString()},
-                                {"branch", branch.toStdString()},
-                                {"commit", commit.toStdString()},
-                                {"platform", platform.toStdString()}};
+AppInfo AppInfo::fromJson(const Json& json) {
+  JsonFields::object(json, "app_info");
+  return AppInfo{JsonFields::text(json, "name"), JsonFields::text(json, "version"), JsonFields::text(json, "branch"),
+                 JsonFields::text(json, "commit"), JsonFields::text(json, "platform")};
 }
 
-std::optional<AppInfo> AppInfo::fromJson(const nlohmann::ordered_json& json) {
-  if (!json.is_object()) return std::nullopt;
-  auto text = [&](const char* key) -> std::optional<QString> {
-    auto it = json.find(key);
-    if (it == json.end() || !it->is_string()) return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
-  };
-  auto name = text("name"), version = text("version"), branch = text("branch"), commit = text("commit"),
-       platform = text("platform");
-  if (!name || !version || !branch || !commit || !platform) return std::nullopt;
-  return AppInfo{*name, *version, *branch, *commit, *platform};
+Json AppInfo::toJson() const {
+  Json j = Json::object();
+  j["name"] = JsonFields::s(name);
+  j["version"] = JsonFields::s(version);
+  j["branch"] = JsonFields::s(branch);
+  j["commit"] = JsonFields::s(commit);
+  j["platform"] = JsonFields::s(platform);
+  return j;
 }

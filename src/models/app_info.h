@@ -2,9 +2,7 @@
 // The application information of a build, stored under "app_info".
 #include <QString>
 
-#include <nlohmann/json.hpp>
-#include <optional>
-#include <tuple>
+#include "models/json_fields.h"
 
 struct AppInfo {
   QString name;
@@ -13,10 +11,8 @@ struct AppInfo {
   QString commit;
   QString platform;
 
-  auto props() const { return std::tie(name, version, branch, commit, platform); }
-  bool operator==(const AppInfo& o) const { return props() == o.props(); }
-
-  nlohmann::ordered_json toJson() const;
-  // All five keys are required and must be texts; otherwise none.
-  static std::optional<AppInfo> fromJson(const nlohmann::ordered_json& json);
+  // All five keys are required texts.
+  static AppInfo fromJson(const Json& json);
+  Json toJson() const;
+  bool operator==(const AppInfo&) const = default;
 };

@@ -199,10 +199,10 @@ TEST(AppInfo, JsonNeedsAllFiveTexts) {
   EXPECT_EQ(AppInfo::fromJson(info.toJson()), info);
   auto noCommit = info.toJson();
   noCommit.erase("commit");
-  EXPECT_EQ(AppInfo::fromJson(noCommit), std::nullopt);
+  EXPECT_ANY_THROW(AppInfo::fromJson(noCommit));
   auto number = info.toJson();
   number["version"] = 1;
-  EXPECT_EQ(AppInfo::fromJson(number), std::nullopt);
+  EXPECT_ANY_THROW(AppInfo::fromJson(number));
 }
 
 TEST(StorageChecker, HealthyBrokenAndMissingFolder) {

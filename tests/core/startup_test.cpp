@@ -2,6 +2,7 @@
 // and the first frame of the splash.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -98,4 +99,22 @@ TEST(Startup, BadInputStillStarts) {
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_TRUE(r.out.contains("first-frame-ms"));
   EXPECT_TRUE(r.err.contains("VOXLINE_CONFIG ignored")) << r.err.toStdString();
+}
+
+TEST(Startup, UnreadableStoreFileIsMovedAsideAndTheStartGoesOn) {
+  QTemporaryDir home;
+  const QString folder = home.path() + "/.local/share/Zavotel/Voxline";
+  QDir().mkpath(folder);
+  QFile f(folder + "/preferences.json");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("{\"app.settings\": \"cut off");
+  f.close();
+  const ClientRun r = startClient(home.path(), "");
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains("first-frame-ms"));
+  const QStringList kept = QDir(folder).entryList({"preferences.json.broken-*"}, QDir::Files);
+  ASSERT_EQ(kept.size(), 1) << QDir(folder).entryList().join(' ').toStdString();
+  QFile old(folder + "/" + kept.first());
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), QByteArray("{\"app.settings\": \"cut off"));  // nothing lost
 }

@@ -1,0 +1,136 @@
+#include "keystore/key_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <qt6keychain/keychain.h>
+
+#include "base/async.h"
+#include "base/log.h"
+
+namespace keystore {
+
+namespace {
+const QString kTag = QStringLiteral("KeyStore");
+constexpr auto kUserOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+}  // namespace
+
+SystemSecretService::SystemSecretService(QString service, int timeoutMs)
+    : _service(std::move(service)), _timeoutMs(timeoutMs) {}
+
+QCoro::Task<SecretRead> SystemSecretService::read(const QString& name) {
+  vx::Promise<SecretRead> done;
+  auto* job = new QKeychain::ReadPasswordJob(_service);
+  job->setAutoDelete(true);
+  job->setInsecureFallback(false);
+  job->setKey(name);
+  // The answer is taken inside the signal: the job deletes itself after it.
+  QObject::connect(job, &QKeychain::Job::finished, job, [done](QKeychain::Job* j) mutable {
+    auto* r = static_cast<QKeychain::ReadPasswordJob*>(j);
+    SecretRead result;
+    switch (r->error()) {
+      case QKeychain::NoError:
+        result.data = r->binaryData();
+        result.status = result.data.isEmpty() ? SecretStatus::NotFound : SecretStatus::Found;
+        break;
+      case QKeychain::EntryNotFound:
+        result.status = SecretStatus::NotFound;
+        break;
+      default:
+        result.status = SecretStatus::Unavailable;
+        result.error = r->errorString();
+        break;
+    }
+    done.resolve(std::move(result));
+  });
+  QTimer::singleShot(_timeoutMs, [done]() mutable {
+    done.resolve(SecretRead{SecretStatus::Unavailable, {}, QStringLiteral("the secret service did not answer in time")});
+  });
+  job->start();
+  co_return co_await done;
+}
+
+QCoro::Task<bool> SystemSecretService::write(const QString& name, const QByteArray& data) {
+  vx::Promise<bool> done;
+  auto* job = new QKeychain::WritePasswordJob(_service);
+  job->setAutoDelete(true);
+  job->setInsecureFallback(false);
+  job->setKey(name);
+  job->setBinaryData(data);
+  QObject::connect(job, &QKeychain::Job::finished, job, [done](QKeychain::Job* j) mutable {
+    if (j->error() != QKeychain::NoError)
+      vx::logd::w(kTag, QStringLiteral("write: the secret service did not take the key"), j->errorString());
+    done.resolve(j->error() == QKeychain::NoError);
+  });
+  QTimer::singleShot(_timeoutMs, [done]() mutable { done.resolve(false); });
+  job->start();
+  co_return co_await done;
+}
+
+SecretRead KeyFile::read(const QString& path) {
+  QFile f(path);
+  if (!f.exists()) return {SecretStatus::NotFound, {}, {}};
+  if (!f.open(QIODevice::ReadOnly)) return {SecretStatus::Unavailable, {}, f.errorString()};
+  // A key file that others could read is tightened, not trusted less: the key is still the store's key.
+  if ((f.permissions() & ~(kUserOnly | QFileDevice::ReadUser | QFileDevice::WriteUser)) != 0) {
+    vx::logd::w(kTag, QStringLiteral("read: the key file was readable by others; made user-only"));
+    f.setPermissions(kUserOnly);
+  }
+  const auto decoded = QByteArray::fromBase64Encoding(f.readAll().trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded || decoded.decoded.isEmpty()) return {SecretStatus::Unavailable, {}, QStringLiteral("the key file is unreadable")};
+  return {SecretStatus::Found, decoded.decoded, {}};
+}
+
+bool KeyFile::write(const QString& path, const QByteArray& data, QString* error) {
+  const QString dir = QFileInfo(path).absolutePath();
+  if (!QDir().mkpath(dir)) {
+    if (error) *error = QStringLiteral("cannot create ") + dir;
+    return false;
+  }
+  QFile::setPermissions(dir, kUserOnly | QFileDevice::ExeOwner);
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(kUserOnly) || f.write(data.toBase64()) < 0 || !f.commit()) {
+    if (error) *error = f.errorString();
+    return false;
+  }
+  return true;
+}
+
+KeyStore::KeyStore(std::shared_ptr<SecretService> service, QString name, QString keyFilePath)
+    : _service(std::move(service)), _name(std::move(name)), _keyFilePath(std::move(keyFilePath)) {}
+
+QCoro::Task<SecretRead> KeyStore::read() {
+  SecretRead file = KeyFile::read(_keyFilePath);
+  if (file.status != SecretStatus::NotFound) {
+    _lastSource = file.status == SecretStatus::Found ? KeySource::KeyFile : KeySource::None;
+    co_return file;
+  }
+  // (no co_await inside a conditional expression: g++ 12 miscompiles it)
+  SecretRead fromService{SecretStatus::Unavailable, {}, QStringLiteral("no secret service")};
+  if (_service) fromService = co_await _service->read(_name);
+  _lastSource = fromService.status == SecretStatus::Found ? KeySource::SecretService : KeySource::None;
+  co_return fromService;
+}
+
+QCoro::Task<bool> KeyStore::write(const QByteArray& key) {
+  bool taken = false;
+  if (_service) taken = co_await _service->write(_name, key);
+  if (taken) {
+    QFile::remove(_keyFilePath);
+    _lastSource = KeySource::SecretService;
+    co_return true;
+  }
+  QString error;
+  if (KeyFile::write(_keyFilePath, key, &error)) {
+    vx::logd::w(kTag, QStringLiteral("write: no secret service answered; the key is kept in a user-only file"));
+    _lastSource = KeySource::KeyFile;
+    co_return true;
+  }
+  vx::logd::e(kTag, QStringLiteral("write: the key could not be kept"), error);
+  co_return false;
+}
+
+}  // namespace keystore

@@ -1,0 +1,78 @@
+#pragma once
+// Keeps one secret (the local store's key) for the user. It lives in the
+// system's secret service; where that service does not answer (a headless
+// machine, a locked or absent keyring) it lives in a file that only the user
+// can read. A service that does not answer is never taken as "no key".
+#include <QByteArray>
+#include <QString>
+#include <QCoroTask>
+
+#include <memory>
+
+namespace keystore {
+
+enum class SecretStatus {
+  Found,        // the secret is there
+  NotFound,     // the keeper answered: there is none
+  Unavailable,  // the keeper did not answer; the secret may still exist
+};
+
+struct SecretRead {
+  SecretStatus status = SecretStatus::Unavailable;
+  QByteArray data;
+  QString error;
+};
+
+// The operating system's protected storage for the user's secrets.
+class SecretService {
+ public:
+  virtual ~SecretService() = default;
+  virtual QCoro::Task<SecretRead> read(const QString& name) = 0;
+  // True when the service took the secret.
+  virtual QCoro::Task<bool> write(const QString& name, const QByteArray& data) = 0;
+};
+
+// The desktop's secret service through QtKeychain (never its plain-text fallback).
+class SystemSecretService : public SecretService {
+ public:
+  // `service` groups the application's secrets; an answer later than `timeoutMs` counts as none.
+  explicit SystemSecretService(QString service, int timeoutMs = 5000);
+  QCoro::Task<SecretRead> read(const QString& name) override;
+  QCoro::Task<bool> write(const QString& name, const QByteArray& data) override;
+
+ private:
+  QString _service;
+  int _timeoutMs;
+};
+
+// A key file readable and writable by the user only, written atomically.
+class KeyFile {
+ public:
+  static SecretRead read(const QString& path);
+  static bool write(const QString& path, const QByteArray& data, QString* error);
+};
+
+enum class KeySource { None, SecretService, KeyFile };
+
+class KeyStore {
+ public:
+  KeyStore(std::shared_ptr<SecretService> service, QString name, QString keyFilePath);
+
+  // A key file, where one was made, wins: it is only made when the service did
+  // not take the key, and it then holds the key the store was written with.
+  QCoro::Task<SecretRead> read();
+  // The service first; the key file when the service does not take it.
+  // False when neither kept the key.
+  QCoro::Task<bool> write(const QByteArray& key);
+
+  KeySource lastSource() const { return _lastSource; }
+  QString keyFilePath() const { return _keyFilePath; }
+
+ private:
+  std::shared_ptr<SecretService> _service;
+  QString _name;
+  QString _keyFilePath;
+  KeySource _lastSource = KeySource::None;
+};
+
+}  // namespace keystore

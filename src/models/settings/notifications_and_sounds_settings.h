@@ -1,0 +1,25 @@
+#pragma once
+// The notifications-and-sounds section: ringtone, its volume, the messenger
+// notification flags and the chosen audio devices. Its pages change the fields
+// of a record they have read and write the record back (there is no copyWith).
+#include <QString>
+
+#include <optional>
+
+#include "models/audio_device.h"
+#include "models/json_fields.h"
+
+struct NotificationsAndSoundsSettings {
+  double ringtoneVolumeLevel = 100;
+  QString ringtoneFileName = QStringLiteral("ringtone.mp3");
+  bool isMessengerPushNotificationEnabled = true;
+  bool isMessengerSoundNotificationOnDialogueEnabled = true;
+  bool isMessengerSoundNotificationOnMessageEnabled = true;
+  std::optional<AudioDevice> audioInput;
+  std::optional<AudioDevice> audioOutput;
+
+  static NotificationsAndSoundsSettings defaultState() { return {}; }
+  static NotificationsAndSoundsSettings fromJson(const Json& json);
+  Json toJson() const;
+  bool operator==(const NotificationsAndSoundsSettings&) const = default;
+};

@@ -1,0 +1,74 @@
+#include "models/settings/settings.h"
+
+#include <QByteArray>
+
+#include "app/app_logs.h"
+
+namespace {
+// A present section must be an object.
+const Json& section(const Json& json, const char* key) {
+  const Json& v = JsonFields::member(json, key);
+  if (!v.is_object()) throw JsonReadError(std::string("\"") + key + "\": expected an object, got " + v.type_name());
+  return v;
+}
+}  // namespace
+
+Settings Settings::fromJson(const Json& json) {
+  JsonFields::object(json, "settings");
+  Settings s;
+  s.accountsSettings = AccountsSettings::fromJson(section(json, "accountsSettings"));
+  s.applicationSettings = ApplicationSettings::fromJson(section(json, "applicationSettings"));
+  s.notificationsAndSoundsSettings = NotificationsAndSoundsSettings::fromJson(section(json, "notificationsAndSoundsSettings"));
+  s.vantixSettings = VantixSettings::fromJson(section(json, "vantixSettings"));
+  s.callHistorySettings = CallHistorySettings::fromJson(section(json, "callHistorySettings"));
+  s.voIPSettings = VoIPSettings::fromJson(section(json, "voIPSettings"));
+  s.powerDialerSettings = json.contains("powerDialerSettings")
+                              ? PowerDialerSettings::fromJson(section(json, "powerDialerSettings"))
+                              : PowerDialerSettings::fromJson(Json::object());
+  s.debugSettings = json.contains("debugSettings") ? DebugSettings::fromJson(section(json, "debugSettings"))
+                                                   : DebugSettings::fromJson(Json{{"registrationServer", ""}});
+  s.mediaSettings = JsonFields::isAbsent(json, "mediaSettings") ? MediaSettings::defaultState()
+                                                                : MediaSettings::fromJson(section(json, "mediaSettings"));
+  return s;
+}
+
+Json Settings::toJson() const {
+  Json j = Json::object();
+  j["accountsSettings"] = accountsSettings.toJson();
+  j["applicationSettings"] = applicationSettings.toJson();
+  j["notificationsAndSoundsSettings"] = notificationsAndSoundsSettings.toJson();
+  j["vantixSettings"] = vantixSettings.toJson();
+  j["callHistorySettings"] = callHistorySettings.toJson();
+  j["voIPSettings"] = voIPSettings.toJson();
+  j["powerDialerSettings"] = powerDialerSettings.toJson();
+  j["debugSettings"] = debugSettings.toJson();
+  j["mediaSettings"] = mediaSettings.toJson();
+  return j;
+}
+
+Settings Settings::fromBase64(const std::optional<QString>& text) {
+  if (!text) return defaultState();
+  try {
+    const auto decoded = QByteArray::fromBase64Encoding(text->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || text->isEmpty()) throw std::runtime_error("not Base64");
+    return fromJson(Json::parse(decoded.decoded.toStdString()));
+  } catch (...) {
+    AppLogs::eCurrent("Settings", QStringLiteral("fromBase64"));
+    return defaultState();
+  }
+}
+
+QString Settings::toBase64() const {
+  return QString::fromLatin1(QByteArray::fromStdString(toJson().dump()).toBase64());
+}
+
+Settings Settings::copyWith(const Changes& c) const {
+  Settings s = *this;
+  if (c.accountsSettings) s.accountsSettings = *c.accountsSettings;
+  if (c.applicationSettings) s.applicationSettings = *c.applicationSettings;
+  if (c.callHistorySettings) s.callHistorySettings = *c.callHistorySettings;
+  if (c.debugSettings) s.debugSettings = *c.debugSettings;
+  if (c.vantixSettings) s.vantixSettings = *c.vantixSettings;
+  if (c.mediaSettings) s.mediaSettings = *c.mediaSettings;
+  return s;
+}
