@@ -41,8 +41,10 @@ VOXLINE_SERVICE_METHODS(control_builtin) {
   r.control("POST", "rules", [](const Request& req, State& s) {
     json body = bodyObject(req);
     json ids = json::array();
-    if (body.is_array())
+    if (body.is_array()) {
+      for (const json& rule : body) State::checkRule(rule);  // all or none
       for (const json& rule : body) ids.push_back(s.addRule(rule));
+    }
     else
       ids.push_back(s.addRule(body));
     return HttpAnswer::ofJson({{"ids", ids}});

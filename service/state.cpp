@@ -70,7 +70,31 @@ bool State::reset(const QString& fixturesDir, QString* error) {
   return true;
 }
 
+// A rule is checked when it is added, so that serving never meets a bad one.
+void State::checkRule(const json& spec) {
+  if (!spec.is_object()) throw std::runtime_error("a rule is a JSON object");
+  auto need = [&](const char* key, bool ok, const char* what) {
+    if (spec.contains(key) && !ok) throw std::runtime_error(std::string("rule key \"") + key + "\" must be " + what);
+  };
+  need("path", spec.value("path", json()).is_string(), "a text");
+  need("httpMethod", spec.value("httpMethod", json()).is_string(), "a text");
+  need("rpcMethod", spec.value("rpcMethod", json()).is_string(), "a text");
+  need("times", spec.value("times", json()).is_number_integer() && spec.value("times", 0) > 0, "a positive integer");
+  need("delayMs", spec.value("delayMs", json()).is_number_integer() && spec.value("delayMs", 0) >= 0, "a whole number of ms");
+  need("drop", spec.value("drop", json()).is_boolean(), "true or false");
+  need("status", spec.value("status", json()).is_number_integer() && spec.value("status", 0) >= 100 && spec.value("status", 0) <= 999,
+       "an HTTP status");
+  need("body", spec.value("body", json()).is_string(), "a text");
+  need("contentType", spec.value("contentType", json()).is_string(), "a text");
+  if (spec.contains("headers")) {
+    if (!spec["headers"].is_object()) throw std::runtime_error("rule key \"headers\" must be an object of texts");
+    for (const auto& [k, v] : spec["headers"].items())
+      if (!v.is_string()) throw std::runtime_error("rule header " + k + " must be a text");
+  }
+}
+
 int State::addRule(const json& spec) {
+  checkRule(spec);
   Rule r;
   r.id = _nextRule++;
   r.spec = spec;

@@ -50,6 +50,8 @@ class State : public QObject {
   json errorReports = json::array();
   json channelFrames = json::array();
 
+  // Throws with the reason when the rule is malformed.
+  static void checkRule(const json& spec);
   int addRule(const json& spec);
   void clearRules() { _rules.clear(); }
   // The first matching rule, used up once; nothing when none matches.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "api/api_client.h"
+#include "api/endpoint_roles.h"
 #include "app/app_debug.h"
 #include "data_providers/api_data_provider.h"
 #include "local_service.h"
@@ -167,6 +168,23 @@ TEST_F(ApiClientTest, HeadersStickPerClientAndNeverCrossClients) {
   EXPECT_FALSE(sent[3]["headers"].contains("authorization")) << "another client has its own headers";
   EXPECT_FALSE(sent[3]["headers"].contains("x-project-id"));
   EXPECT_EQ(sent[3]["headers"]["content-type"], "application/json; charset=UTF-8");
+}
+
+TEST_F(ApiClientTest, RoleHeadersReachTheServer) {
+  service->addRule({{"path", "/*"}, {"json", json::object()}});
+  ApiClient staff, dialer, calls;
+  staff.setHeaders(endpoint_roles::staff(QStringLiteral("KEY")));
+  run(staff.rpc(QStringLiteral("getEmployees"), service->url(QStringLiteral("/rpc/v3"))));
+  dialer.setHeaders(endpoint_roles::powerDialer(QStringLiteral("1001"), QStringLiteral("KEY")));
+  run(dialer.post(service->url(QStringLiteral("/powerdialer/campaigns")), json::object()));
+  run(calls.get(endpoint_roles::callsListUrl(service->url(QStringLiteral("/api/calls?limit=5")), QStringLiteral("K&Y"))));
+  const json sent = service->requests();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0]["headers"]["auth-key"], "KEY");
+  EXPECT_EQ(sent[1]["headers"]["x-project-id"], "1001");
+  EXPECT_EQ(sent[1]["headers"]["auth-key"], "KEY");
+  EXPECT_EQ(sent[2]["query"], (json{{"limit", "5"}, {"auth-key", "K&Y"}})) << "the key is encoded as a query value";
+  EXPECT_FALSE(sent[2]["headers"].contains("auth-key"));
 }
 
 TEST_F(ApiClientTest, BackOffWaitsOneToTwoNSecondsAfterNFailures) {

@@ -122,6 +122,12 @@ TEST_F(LocalServiceTest, RulesInjectAnswersAndAreUsedUp) {
 
   service->clearRules();
   EXPECT_EQ(rpc(*service, "/rpc/backend", "other").bodyJson()["error"]["code"], -32601);
+
+  // Malformed rules are refused when added, never met while serving.
+  for (const json& bad : {json{{"delayMs", "soon"}}, json{{"status", 42}}, json{{"headers", {{"X", 1}}}}, json{1, 2},
+                          json{{"times", 0}}, json{{"path", 5}}})
+    EXPECT_THROW(service->addRule(bad), std::runtime_error) << bad.dump();
+  EXPECT_EQ(rpc(*service, "/rpc/backend", "service.echo").status, 200);
 }
 
 TEST_F(LocalServiceTest, DropClosesWithoutAnswerAndDelayHoldsTheAnswer) {
