@@ -4,6 +4,18 @@
 <context>
     <name>voxline</name>
     <message>
+        <source>An error has occurred, please try again or contact </source>
+        <translation>Възникна грешка, опитайте отново или се свържете с </translation>
+    </message>
+    <message>
+        <source>Connection receive timeout</source>
+        <translation>Времето за получаване на данни изтече</translation>
+    </message>
+    <message>
+        <source>Connection request timeout</source>
+        <translation>Времето за изчакване на връзката изтече</translation>
+    </message>
+    <message>
         <source>Dialer</source>
         <translation>Набиране</translation>
     </message>
@@ -18,6 +30,26 @@
     <message>
         <source>Do not disturb all day</source>
         <translation>Не безпокойте цял ден</translation>
+    </message>
+    <message>
+        <source>Error due to a conflict</source>
+        <translation>Грешка поради конфликт</translation>
+    </message>
+    <message>
+        <source>Format error occurred</source>
+        <translation>Грешка във формата</translation>
+    </message>
+    <message>
+        <source>Internal Server Error</source>
+        <translation>Вътрешна грешка на сървъра</translation>
+    </message>
+    <message>
+        <source>Invalid SSL certificate</source>
+        <translation>Невалиден SSL сертификат</translation>
+    </message>
+    <message>
+        <source>Invalid sender or recipient number. Please try again or contact </source>
+        <translation>Невалиден номер на подателя или получателя. Опитайте отново или се свържете с </translation>
     </message>
     <message>
         <source>Less than day ago</source>
@@ -36,6 +68,18 @@
         <translation>Преди по-малко от седмица</translation>
     </message>
     <message>
+        <source>Maximum SMS message length reached.</source>
+        <translation>Достигната е максималната дължина на SMS.</translation>
+    </message>
+    <message>
+        <source>No internet connection</source>
+        <translation>Няма връзка с интернет</translation>
+    </message>
+    <message>
+        <source>Not found request error occurred</source>
+        <translation>Грешка при заявката: не е намерено</translation>
+    </message>
+    <message>
         <source>Online</source>
         <translation>На линия</translation>
     </message>
@@ -52,8 +96,48 @@
         <translation>Паролата е твърде кратка</translation>
     </message>
     <message>
+        <source>Request Cancelled</source>
+        <translation>Заявката е отменена</translation>
+    </message>
+    <message>
+        <source>Send timeout in connection with API server</source>
+        <translation>Времето за изпращане към API сървъра изтече</translation>
+    </message>
+    <message>
+        <source>Service unavailable</source>
+        <translation>Услугата не е достъпна</translation>
+    </message>
+    <message>
         <source>Sign in</source>
         <translation>Вход</translation>
+    </message>
+    <message>
+        <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
+        <translation>Достигнат е лимитът за изпращане на SMS от този номер. Свържете се с </translation>
+    </message>
+    <message>
+        <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
+        <translation>Номерът, от който е направен опит за изпращане на SMS, не поддържа изпращане на SMS или е изтрит от проекта. Свържете се с </translation>
+    </message>
+    <message>
+        <source>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</source>
+        <translation>По баланса на проекта няма достатъчно средства за изпращане на SMS. Свържете се с администратора на проекта.</translation>
+    </message>
+    <message>
+        <source>Too many requests</source>
+        <translation>Твърде много заявки</translation>
+    </message>
+    <message>
+        <source>Unable to process the data</source>
+        <translation>Данните не могат да бъдат обработени</translation>
+    </message>
+    <message>
+        <source>Unauthorized request error occurred</source>
+        <translation>Грешка при неоторизирана заявка</translation>
+    </message>
+    <message>
+        <source>Unexpected error occurred</source>
+        <translation>Възникна неочаквана грешка</translation>
     </message>
     <message>
         <source>Username contains invalid characters</source>
@@ -74,6 +158,10 @@
     <message>
         <source>Waiting</source>
         <translation>Изчакване</translation>
+    </message>
+    <message>
+        <source>Your user has been removed from the current project. Please contact </source>
+        <translation>Вашият потребител е премахнат от текущия проект. Свържете се с </translation>
     </message>
     <message>
         <source>min</source>

@@ -4,6 +4,18 @@
 <context>
     <name>voxline</name>
     <message>
+        <source>An error has occurred, please try again or contact </source>
+        <translation>An error has occurred, please try again or contact </translation>
+    </message>
+    <message>
+        <source>Connection receive timeout</source>
+        <translation>Connection receive timeout</translation>
+    </message>
+    <message>
+        <source>Connection request timeout</source>
+        <translation>Connection request timeout</translation>
+    </message>
+    <message>
         <source>Dialer</source>
         <translation>Dialer</translation>
     </message>
@@ -18,6 +30,26 @@
     <message>
         <source>Do not disturb all day</source>
         <translation>Do not disturb all day</translation>
+    </message>
+    <message>
+        <source>Error due to a conflict</source>
+        <translation>Error due to a conflict</translation>
+    </message>
+    <message>
+        <source>Format error occurred</source>
+        <translation>Format error occurred</translation>
+    </message>
+    <message>
+        <source>Internal Server Error</source>
+        <translation>Internal Server Error</translation>
+    </message>
+    <message>
+        <source>Invalid SSL certificate</source>
+        <translation>Invalid SSL certificate</translation>
+    </message>
+    <message>
+        <source>Invalid sender or recipient number. Please try again or contact </source>
+        <translation>Invalid sender or recipient number. Please try again or contact </translation>
     </message>
     <message>
         <source>Less than day ago</source>
@@ -36,6 +68,18 @@
         <translation>Less than week ago</translation>
     </message>
     <message>
+        <source>Maximum SMS message length reached.</source>
+        <translation>Maximum SMS message length reached.</translation>
+    </message>
+    <message>
+        <source>No internet connection</source>
+        <translation>No internet connection</translation>
+    </message>
+    <message>
+        <source>Not found request error occurred</source>
+        <translation>Not found request error occurred</translation>
+    </message>
+    <message>
         <source>Online</source>
         <translation>Online</translation>
     </message>
@@ -52,8 +96,48 @@
         <translation>Password too short</translation>
     </message>
     <message>
+        <source>Request Cancelled</source>
+        <translation>Request Cancelled</translation>
+    </message>
+    <message>
+        <source>Send timeout in connection with API server</source>
+        <translation>Send timeout in connection with API server</translation>
+    </message>
+    <message>
+        <source>Service unavailable</source>
+        <translation>Service unavailable</translation>
+    </message>
+    <message>
         <source>Sign in</source>
         <translation>Sign in</translation>
+    </message>
+    <message>
+        <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
+        <translation>The limit for sending SMS messages from this number has been reached. Please contact </translation>
+    </message>
+    <message>
+        <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
+        <translation>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </translation>
+    </message>
+    <message>
+        <source>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</source>
+        <translation>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</translation>
+    </message>
+    <message>
+        <source>Too many requests</source>
+        <translation>Too many requests</translation>
+    </message>
+    <message>
+        <source>Unable to process the data</source>
+        <translation>Unable to process the data</translation>
+    </message>
+    <message>
+        <source>Unauthorized request error occurred</source>
+        <translation>Unauthorized request error occurred</translation>
+    </message>
+    <message>
+        <source>Unexpected error occurred</source>
+        <translation>Unexpected error occurred</translation>
     </message>
     <message>
         <source>Username contains invalid characters</source>
@@ -74,6 +158,10 @@
     <message>
         <source>Waiting</source>
         <translation>Waiting</translation>
+    </message>
+    <message>
+        <source>Your user has been removed from the current project. Please contact </source>
+        <translation>Your user has been removed from the current project. Please contact </translation>
     </message>
     <message>
         <source>min</source>

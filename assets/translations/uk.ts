@@ -4,6 +4,18 @@
 <context>
     <name>voxline</name>
     <message>
+        <source>An error has occurred, please try again or contact </source>
+        <translation>Сталася помилка, спробуйте ще раз або зверніться до </translation>
+    </message>
+    <message>
+        <source>Connection receive timeout</source>
+        <translation>Час отримання даних вичерпано</translation>
+    </message>
+    <message>
+        <source>Connection request timeout</source>
+        <translation>Час очікування з'єднання вичерпано</translation>
+    </message>
+    <message>
         <source>Dialer</source>
         <translation>Набір номера</translation>
     </message>
@@ -18,6 +30,26 @@
     <message>
         <source>Do not disturb all day</source>
         <translation>Не турбувати весь день</translation>
+    </message>
+    <message>
+        <source>Error due to a conflict</source>
+        <translation>Помилка через конфлікт</translation>
+    </message>
+    <message>
+        <source>Format error occurred</source>
+        <translation>Помилка формату</translation>
+    </message>
+    <message>
+        <source>Internal Server Error</source>
+        <translation>Внутрішня помилка сервера</translation>
+    </message>
+    <message>
+        <source>Invalid SSL certificate</source>
+        <translation>Недійсний SSL-сертифікат</translation>
+    </message>
+    <message>
+        <source>Invalid sender or recipient number. Please try again or contact </source>
+        <translation>Недійсний номер відправника або одержувача. Спробуйте ще раз або зверніться до </translation>
     </message>
     <message>
         <source>Less than day ago</source>
@@ -36,6 +68,18 @@
         <translation>Менше тижня тому</translation>
     </message>
     <message>
+        <source>Maximum SMS message length reached.</source>
+        <translation>Досягнуто максимальної довжини SMS.</translation>
+    </message>
+    <message>
+        <source>No internet connection</source>
+        <translation>Немає з'єднання з інтернетом</translation>
+    </message>
+    <message>
+        <source>Not found request error occurred</source>
+        <translation>Помилка запиту: не знайдено</translation>
+    </message>
+    <message>
         <source>Online</source>
         <translation>В мережі</translation>
     </message>
@@ -52,8 +96,48 @@
         <translation>Пароль закороткий</translation>
     </message>
     <message>
+        <source>Request Cancelled</source>
+        <translation>Запит скасовано</translation>
+    </message>
+    <message>
+        <source>Send timeout in connection with API server</source>
+        <translation>Час надсилання до сервера API вичерпано</translation>
+    </message>
+    <message>
+        <source>Service unavailable</source>
+        <translation>Сервіс недоступний</translation>
+    </message>
+    <message>
         <source>Sign in</source>
         <translation>Увійти</translation>
+    </message>
+    <message>
+        <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
+        <translation>Досягнуто ліміту надсилання SMS з цього номера. Зверніться до </translation>
+    </message>
+    <message>
+        <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
+        <translation>Номер, з якого намагалися надіслати SMS, не підтримує надсилання SMS або був видалений з проєкту. Зверніться до </translation>
+    </message>
+    <message>
+        <source>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</source>
+        <translation>На балансі проєкту недостатньо коштів для надсилання SMS. Зверніться до адміністратора проєкту.</translation>
+    </message>
+    <message>
+        <source>Too many requests</source>
+        <translation>Забагато запитів</translation>
+    </message>
+    <message>
+        <source>Unable to process the data</source>
+        <translation>Не вдалося обробити дані</translation>
+    </message>
+    <message>
+        <source>Unauthorized request error occurred</source>
+        <translation>Помилка неавторизованого запиту</translation>
+    </message>
+    <message>
+        <source>Unexpected error occurred</source>
+        <translation>Сталася неочікувана помилка</translation>
     </message>
     <message>
         <source>Username contains invalid characters</source>
@@ -74,6 +158,10 @@
     <message>
         <source>Waiting</source>
         <translation>Очікування</translation>
+    </message>
+    <message>
+        <source>Your user has been removed from the current project. Please contact </source>
+        <translation>Вашого користувача видалено з поточного проєкту. Зверніться до </translation>
     </message>
     <message>
         <source>min</source>

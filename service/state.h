@@ -1,0 +1,76 @@
+#pragma once
+// The service's data: the fixture files of one demo project, free state for
+// the method handlers, what the client sent, the injected faults, and the
+// server-event channels.
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWebSocket>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "registry.h"
+
+namespace service {
+
+// An injected answer or fault (see control.cpp for the keys).
+struct Rule {
+  int id = 0;
+  json spec;
+  int remaining = -1;  // -1: until removed
+  bool matches(const Request& request, const QString& rpcMethod) const;
+};
+
+struct Channel {
+  int id = 0;
+  QString name;  // "notify", "chat", ...
+  QString path;
+  QString query;
+  QWebSocket* socket = nullptr;  // owned by State
+};
+
+class State : public QObject {
+  Q_OBJECT
+ public:
+  explicit State(QString fixturesDir, QObject* parent = nullptr);
+
+  // Every *.json file of the fixture folder, by base name ("project", "sip_users", ...).
+  const json& fixture(const QString& name) const;
+  QString fixturesDir() const { return _fixturesDir; }
+  // Reloads the fixtures (optionally from another folder) and clears all run-time state.
+  bool reset(const QString& fixturesDir, QString* error);
+
+  // Free state for the method handlers; cleared by reset.
+  json data = json::object();
+
+  json requests = json::array();
+  json errorReports = json::array();
+  json channelFrames = json::array();
+
+  // Throws with the reason when the rule is malformed.
+  static void checkRule(const json& spec);
+  int addRule(const json& spec);
+  void clearRules() { _rules.clear(); }
+  // The first matching rule, used up once; nothing when none matches.
+  std::optional<json> takeRule(const Request& request, const QString& rpcMethod);
+
+  void addChannel(QWebSocket* socket);
+  // Sends to every channel of that name ("*" for all); answers how many got it.
+  int send(const QString& channel, const QString& text);
+  int drop(const QString& channel);
+  json channels() const;
+
+ private:
+  bool load(const QString& dir, QString* error);
+  QString _fixturesDir;
+  QHash<QString, json> _fixtures;
+  std::vector<Rule> _rules;
+  int _nextRule = 1;
+  std::vector<Channel> _channels;
+  int _nextChannel = 1;
+};
+
+}  // namespace service
