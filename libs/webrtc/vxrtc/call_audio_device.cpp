@@ -254,7 +254,7 @@ void CallAudioDevice::clockLoop() {
   int tick = 0;
   std::unique_lock lock(_m);
   while (!_clockStop) {
-    if (!_playing && !_recording) {  // idle between calls
+    if (!_playing && !_recording && !_test) {  // idle between calls
       _clockCv.wait(lock, [this] { return _clockStop || _playing || _recording; });
       next = clock::now();
       continue;
@@ -290,6 +290,10 @@ void CallAudioDevice::clockLoop() {
     if (clockPlay) {
       pull(buf.data(), kFrames);
       if (_test) _test->meter.feed(buf.data(), kFrames, kRate, kChannels);
+    } else if (_test) {
+      // The test speaker hears silence while nothing plays, as a real one would.
+      std::fill(buf.begin(), buf.end(), int16_t(0));
+      _test->meter.feed(buf.data(), kFrames, kRate, kChannels);
     }
     lock.lock();
   }

@@ -8,6 +8,7 @@
 #include "api/audio_codecs/opus/audio_encoder_opus.h"
 #include "api/create_peerconnection_factory.h"
 #include "api/jsep.h"
+#include "pc/session_description.h"
 #include "api/peer_connection_interface.h"
 #include "api/stats/rtc_stats_collector_callback.h"
 #include "api/stats/rtc_stats_report.h"
@@ -324,6 +325,10 @@ QCoro::Task<QString> Session::createAnswer(const QString& remoteOffer) {
   if (!desc)
     throw std::runtime_error("createAnswer: the remote offer is not valid SDP: " + parseError.description +
                              (parseError.line.empty() ? "" : " (" + parseError.line + ")"));
+  bool audio = false;
+  for (const auto& content : desc->description()->contents())
+    audio = audio || (content.media_description() && content.media_description()->type() == cricket::MEDIA_TYPE_AUDIO);
+  if (!audio) throw std::runtime_error("createAnswer: the remote offer has no audio");
   auto applied = core->trackOp();
   core->pc->SetRemoteDescription(std::move(desc), rtc::make_ref_counted<DescriptionObserver>(applied));
   QString error = co_await applied;
@@ -362,6 +367,9 @@ void Session::setDirection(sip::MediaDirection direction) { _core->direction = d
 sip::MediaDirection Session::direction() const { return _core->direction; }
 
 bool Session::insertDtmf(const QString& tones, int durationMs, int gapMs) {
+  // WebRTC skips characters it does not know; a caller's typo is refused instead.
+  static const QRegularExpression valid(QStringLiteral("^[0-9A-Da-d*#,]+$"));
+  if (!valid.match(tones).hasMatch()) return false;
   if (_core->closed || !_core->transceiver) return false;
   auto dtmf = _core->transceiver->sender()->GetDtmfSender();
   if (!dtmf || !dtmf->CanInsertDtmf()) return false;
