@@ -209,8 +209,8 @@ TEST(WebrtcDevices, CallAudioUsesTheSelectedDevicesAndFollowsASwitch) {
   auto b = peer.createCallSession({});
   CallPair::negotiate(*a, *b);
   ASSERT_TRUE(waitUntil([&] { return a->isConnected() && b->isConnected(); }, 10000));
-  EXPECT_TRUE(engine.isPlayingOnServer());
-  EXPECT_TRUE(engine.isRecordingOnServer());
+  // Capture starts once sending does, a moment after the connection.
+  EXPECT_TRUE(waitUntil([&] { return engine.isPlayingOnServer() && engine.isRecordingOnServer(); }, 3000));
 
   EXPECT_TRUE(hearsTone(speaker1->meter, 440)) << speaker1->meter.dominantFrequency();
   EXPECT_TRUE(hearsTone(peerAudio->meter, 1000)) << peerAudio->meter.dominantFrequency();
