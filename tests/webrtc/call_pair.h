@@ -34,10 +34,12 @@ struct CallPair {
     testing_support::run(from.setRemoteAnswer(answer));
   }
 
-  bool connect() {
-    negotiate(*a, *b);
-    return testing_support::waitUntil([&] { return a->isConnected() && b->isConnected(); }, 10000);
+  // Negotiates and waits until both sides are connected.
+  static bool connect(vxrtc::Session& from, vxrtc::Session& to) {
+    negotiate(from, to);
+    return testing_support::waitUntil([&] { return from.isConnected() && to.isConnected(); }, 10000);
   }
+  bool connect() { return connect(*a, *b); }
 
   vxrtc::CallStats stats(vxrtc::Session& s) { return testing_support::run(s.stats()); }
 

@@ -138,8 +138,7 @@ TEST(WebrtcCall, BadRemoteDescriptionsFailClearlyAndLoseNothing) {
   // The sessions still make a call after the refusals.
   auto a = call.engineA->createCallSession({});
   auto b = call.engineB->createCallSession({});
-  CallPair::negotiate(*a, *b);
-  EXPECT_TRUE(waitUntil([&] { return a->isConnected() && b->isConnected(); }, 10000));
+  EXPECT_TRUE(CallPair::connect(*a, *b));
 }
 
 TEST(WebrtcCall, IceServerEntriesThatAreNotStunAreLeftOut) {
@@ -208,8 +207,7 @@ TEST(WebrtcCall, CloseIsSafeWhileOperationsAndCallbacksAreInFlight) {
     for (int i = 0; i < 5; ++i) {
       auto a = call.engineA->createCallSession({});
       auto b = call.engineB->createCallSession({});
-      CallPair::negotiate(*a, *b);
-      ASSERT_TRUE(waitUntil([&] { return a->isConnected() && b->isConnected(); }, 10000));
+      ASSERT_TRUE(CallPair::connect(*a, *b));
       a->close();
       b.reset();
     }

@@ -176,8 +176,7 @@ TEST(WebrtcDevices, WithoutASoundServerThereAreNoDevicesAndCallsCarrySilence) {
     vxrtc::Engine peer(CallPair::options(peerAudio, true));
     auto a = engine.createCallSession({});
     auto b = peer.createCallSession({});
-    CallPair::negotiate(*a, *b);
-    ASSERT_TRUE(waitUntil([&] { return a->isConnected() && b->isConnected(); }, 10000));
+    ASSERT_TRUE(CallPair::connect(*a, *b));
     EXPECT_FALSE(engine.isPlayingOnServer());
     EXPECT_FALSE(engine.isRecordingOnServer());
     // Silence, but packets both ways: the call is carried.
@@ -207,8 +206,7 @@ TEST(WebrtcDevices, CallAudioUsesTheSelectedDevicesAndFollowsASwitch) {
   vxrtc::Engine peer(CallPair::options(peerAudio, true));
   auto a = engine.createCallSession({});
   auto b = peer.createCallSession({});
-  CallPair::negotiate(*a, *b);
-  ASSERT_TRUE(waitUntil([&] { return a->isConnected() && b->isConnected(); }, 10000));
+  ASSERT_TRUE(CallPair::connect(*a, *b));
   // Capture starts once sending does, a moment after the connection.
   EXPECT_TRUE(waitUntil([&] { return engine.isPlayingOnServer() && engine.isRecordingOnServer(); }, 3000));
 

@@ -316,29 +316,40 @@ QCoro::Task<QString> Session::createOffer() {
   co_return core->localSdp();
 }
 
+namespace {
+// Parses and applies a remote offer or answer; throws with a clear text.
+QCoro::Task<> applyRemote(std::shared_ptr<SessionCore> core, webrtc::SdpType type, const QString& sdp, const char* what) {
+  auto alive = core->alive;
+  webrtc::SdpParseError parseError;
+  auto desc = webrtc::CreateSessionDescription(type, sdp.toStdString(), &parseError);
+  const std::string kind = type == webrtc::SdpType::kOffer ? "offer" : "answer";
+  if (!desc)
+    throw std::runtime_error(std::string(what) + ": the remote " + kind + " is not valid SDP: " + parseError.description +
+                             (parseError.line.empty() ? "" : " (" + parseError.line + ")"));
+  if (type == webrtc::SdpType::kOffer) {
+    bool audio = false;
+    for (const auto& content : desc->description()->contents())
+      audio = audio || (content.media_description() && content.media_description()->type() == cricket::MEDIA_TYPE_AUDIO);
+    if (!audio) throw std::runtime_error(std::string(what) + ": the remote offer has no audio");
+  }
+  auto applied = core->trackOp();
+  core->pc->SetRemoteDescription(std::move(desc), rtc::make_ref_counted<DescriptionObserver>(applied));
+  const QString error = co_await applied;
+  SessionCore::ensureAlive(alive, core, what);
+  if (!error.isEmpty()) throw std::runtime_error(std::string(what) + ": remote " + kind + " refused:" + error.toStdString());
+  core->applyRemoteEnabled();
+}
+}  // namespace
+
 QCoro::Task<QString> Session::createAnswer(const QString& remoteOffer) {
   auto core = _core;
   auto alive = core->alive;
   core->ensureUsable("createAnswer");
-  webrtc::SdpParseError parseError;
-  auto desc = webrtc::CreateSessionDescription(webrtc::SdpType::kOffer, remoteOffer.toStdString(), &parseError);
-  if (!desc)
-    throw std::runtime_error("createAnswer: the remote offer is not valid SDP: " + parseError.description +
-                             (parseError.line.empty() ? "" : " (" + parseError.line + ")"));
-  bool audio = false;
-  for (const auto& content : desc->description()->contents())
-    audio = audio || (content.media_description() && content.media_description()->type() == cricket::MEDIA_TYPE_AUDIO);
-  if (!audio) throw std::runtime_error("createAnswer: the remote offer has no audio");
-  auto applied = core->trackOp();
-  core->pc->SetRemoteDescription(std::move(desc), rtc::make_ref_counted<DescriptionObserver>(applied));
-  QString error = co_await applied;
-  SessionCore::ensureAlive(alive, core, "createAnswer");
-  if (!error.isEmpty()) throw std::runtime_error("createAnswer: remote offer refused:" + error.toStdString());
-  core->applyRemoteEnabled();
+  co_await applyRemote(core, webrtc::SdpType::kOffer, remoteOffer, "createAnswer");
   if (core->transceiver) core->transceiver->SetDirectionWithError(toWebrtc(core->direction));
   auto done = core->trackOp();
   core->pc->SetLocalDescription(rtc::make_ref_counted<DescriptionObserver>(done));
-  error = co_await done;
+  const QString error = co_await done;
   SessionCore::ensureAlive(alive, core, "createAnswer");
   if (!error.isEmpty()) throw std::runtime_error("createAnswer:" + error.toStdString());
   co_await SessionCore::awaitGathering(core);
@@ -348,19 +359,8 @@ QCoro::Task<QString> Session::createAnswer(const QString& remoteOffer) {
 
 QCoro::Task<> Session::setRemoteAnswer(const QString& remoteAnswer) {
   auto core = _core;
-  auto alive = core->alive;
   core->ensureUsable("setRemoteAnswer");
-  webrtc::SdpParseError parseError;
-  auto desc = webrtc::CreateSessionDescription(webrtc::SdpType::kAnswer, remoteAnswer.toStdString(), &parseError);
-  if (!desc)
-    throw std::runtime_error("setRemoteAnswer: the remote answer is not valid SDP: " + parseError.description +
-                             (parseError.line.empty() ? "" : " (" + parseError.line + ")"));
-  auto applied = core->trackOp();
-  core->pc->SetRemoteDescription(std::move(desc), rtc::make_ref_counted<DescriptionObserver>(applied));
-  const QString error = co_await applied;
-  SessionCore::ensureAlive(alive, core, "setRemoteAnswer");
-  if (!error.isEmpty()) throw std::runtime_error("setRemoteAnswer: remote answer refused:" + error.toStdString());
-  core->applyRemoteEnabled();
+  co_await applyRemote(core, webrtc::SdpType::kAnswer, remoteAnswer, "setRemoteAnswer");
 }
 
 void Session::setDirection(sip::MediaDirection direction) { _core->direction = direction; }

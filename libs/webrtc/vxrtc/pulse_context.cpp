@@ -407,89 +407,57 @@ void Context::probeCapture(const std::string& source, std::function<void(bool)> 
 
 std::unique_ptr<Stream> Context::openPlayback(const std::string& device, int rate, int channels,
                                               std::function<void(int16_t*, size_t)> pull) {
-  if (!ready()) return nullptr;
-  std::unique_ptr<Stream> st(new Stream(shared_from_this(), true));
-  st->_rate = rate;
-  st->_channels = channels;
-  st->_pull = std::move(pull);
-  Lock lock(_loop);
-  const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(rate), static_cast<uint8_t>(channels)};
-  const uint32_t bytes10ms = static_cast<uint32_t>(rate / 100 * channels * 2);
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    // A device that is gone falls back to the server's default.
-    const char* dev = attempt == 0 && !device.empty() ? device.c_str() : nullptr;
-    if (attempt == 1 && device.empty()) break;
-    pa_proplist* props = pa_proplist_new();
-    pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "phone");
-    st->_s = pa_stream_new_with_proplist(_ctx, "Call", &spec, nullptr, props);
-    pa_proplist_free(props);
-    if (!st->_s) return nullptr;
-    pa_stream_set_state_callback(st->_s, &Stream::onState, st.get());
-    pa_stream_set_write_callback(st->_s, &Stream::onWrite, st.get());
-    pa_buffer_attr attr;
-    attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = bytes10ms * 4;
-    attr.prebuf = static_cast<uint32_t>(-1);
-    attr.minreq = bytes10ms;
-    attr.fragsize = static_cast<uint32_t>(-1);
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE |
-                                                      PA_STREAM_INTERPOLATE_TIMING);
-    pa_stream* s = st->_s;
-    if (pa_stream_connect_playback(s, dev, &attr, flags, nullptr, nullptr) == 0 &&
-        waitLocked(_loop, _ctx, kStreamTimeoutUs, [s] {
-          const auto state = pa_stream_get_state(s);
-          return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
-        }) &&
-        pa_stream_get_state(s) == PA_STREAM_READY) {
-      return st;
-    }
-    pa_stream_set_state_callback(s, nullptr, nullptr);
-    pa_stream_set_write_callback(s, nullptr, nullptr);
-    pa_stream_disconnect(s);
-    pa_stream_unref(s);
-    st->_s = nullptr;
-  }
-  return nullptr;
+  return openStream(true, device, rate, channels, std::move(pull), nullptr);
 }
 
 std::unique_ptr<Stream> Context::openRecord(const std::string& device, int rate, int channels,
                                             std::function<void(const int16_t*, size_t, int)> push) {
+  return openStream(false, device, rate, channels, nullptr, std::move(push));
+}
+
+std::unique_ptr<Stream> Context::openStream(bool playback, const std::string& device, int rate, int channels,
+                                            std::function<void(int16_t*, size_t)> pull,
+                                            std::function<void(const int16_t*, size_t, int)> push) {
   if (!ready()) return nullptr;
-  std::unique_ptr<Stream> st(new Stream(shared_from_this(), false));
+  std::unique_ptr<Stream> st(new Stream(shared_from_this(), playback));
   st->_rate = rate;
   st->_channels = channels;
+  st->_pull = std::move(pull);
   st->_push = std::move(push);
   Lock lock(_loop);
   const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(rate), static_cast<uint8_t>(channels)};
   const uint32_t bytes10ms = static_cast<uint32_t>(rate / 100 * channels * 2);
+  constexpr auto kDefault = static_cast<uint32_t>(-1);
+  // Small buffers: 40 ms ahead for playback, 10 ms fragments for capture.
+  const pa_buffer_attr attr = playback ? pa_buffer_attr{kDefault, bytes10ms * 4, kDefault, bytes10ms, kDefault}
+                                       : pa_buffer_attr{kDefault, kDefault, kDefault, kDefault, bytes10ms};
+  const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE |
+                                                    PA_STREAM_INTERPOLATE_TIMING);
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const char* dev = attempt == 0 && !device.empty() ? device.c_str() : nullptr;
+    // A device that is gone falls back to the server's default.
     if (attempt == 1 && device.empty()) break;
+    const char* dev = attempt == 0 && !device.empty() ? device.c_str() : nullptr;
     pa_proplist* props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "phone");
-    st->_s = pa_stream_new_with_proplist(_ctx, "Call", &spec, nullptr, props);
+    pa_stream* s = pa_stream_new_with_proplist(_ctx, "Call", &spec, nullptr, props);
     pa_proplist_free(props);
-    if (!st->_s) return nullptr;
-    pa_stream_set_state_callback(st->_s, &Stream::onState, st.get());
-    pa_stream_set_read_callback(st->_s, &Stream::onRead, st.get());
-    pa_buffer_attr attr;
-    attr.maxlength = static_cast<uint32_t>(-1);
-    attr.tlength = static_cast<uint32_t>(-1);
-    attr.prebuf = static_cast<uint32_t>(-1);
-    attr.minreq = static_cast<uint32_t>(-1);
-    attr.fragsize = bytes10ms;
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE |
-                                                      PA_STREAM_INTERPOLATE_TIMING);
-    pa_stream* s = st->_s;
-    if (pa_stream_connect_record(s, dev, &attr, flags) == 0 &&
-        waitLocked(_loop, _ctx, kStreamTimeoutUs, [s] {
+    if (!s) return nullptr;
+    st->_s = s;
+    pa_stream_set_state_callback(s, &Stream::onState, st.get());
+    if (playback)
+      pa_stream_set_write_callback(s, &Stream::onWrite, st.get());
+    else
+      pa_stream_set_read_callback(s, &Stream::onRead, st.get());
+    const int rc = playback ? pa_stream_connect_playback(s, dev, &attr, flags, nullptr, nullptr)
+                            : pa_stream_connect_record(s, dev, &attr, flags);
+    if (rc == 0 && waitLocked(_loop, _ctx, kStreamTimeoutUs, [s] {
           const auto state = pa_stream_get_state(s);
           return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
-        }) &&
-        pa_stream_get_state(s) == PA_STREAM_READY) {
+        }) && pa_stream_get_state(s) == PA_STREAM_READY) {
       return st;
     }
     pa_stream_set_state_callback(s, nullptr, nullptr);
+    pa_stream_set_write_callback(s, nullptr, nullptr);
     pa_stream_set_read_callback(s, nullptr, nullptr);
     pa_stream_disconnect(s);
     pa_stream_unref(s);

@@ -87,6 +87,9 @@ class Context : public std::enable_shared_from_this<Context> {
  private:
   friend class Stream;
   Context() = default;
+  std::unique_ptr<Stream> openStream(bool playback, const std::string& device, int rate, int channels,
+                                     std::function<void(int16_t*, size_t)> pull,
+                                     std::function<void(const int16_t*, size_t, int)> push);
   bool connectLocked();
   void notifyChange();
   static void onContextState(pa_context* c, void* self);
