@@ -115,6 +115,17 @@ TEST(WebrtcCall, RemoteTrackDisabledIsSilentWhilePacketsFlow) {
   EXPECT_TRUE(hears(*call.audioB, 440));
 }
 
+TEST(WebrtcCall, AnEchoDeviceSendsBackWhatItHears) {
+  CallPair call(440, 660, false);
+  call.audioB->echo = true;
+  ASSERT_TRUE(call.connect());
+  EXPECT_TRUE(hears(*call.audioA, 440)) << call.audioA->meter.dominantFrequency();
+  call.audioA->tone.setFrequency(880);
+  EXPECT_TRUE(hears(*call.audioA, 880)) << call.audioA->meter.dominantFrequency();
+  call.audioA->tone.setFrequency(0);
+  EXPECT_TRUE(silent(*call.audioA));
+}
+
 TEST(WebrtcCall, BadRemoteDescriptionsFailClearlyAndLoseNothing) {
   CallPair call;
   struct Case {

@@ -1,6 +1,7 @@
 #include "vxrtc/call_audio_device.h"
 
 #include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -249,7 +250,7 @@ void CallAudioDevice::ensureClock() {
 
 void CallAudioDevice::clockLoop() {
   using clock = std::chrono::steady_clock;
-  std::vector<int16_t> buf(kFrames * kChannels);
+  std::vector<int16_t> buf(kFrames * kChannels), heard(kFrames * kChannels, 0);
   auto next = clock::now();
   int tick = 0;
   std::unique_lock lock(_m);
@@ -281,20 +282,18 @@ void CallAudioDevice::clockLoop() {
     deadPlay.reset();
     deadRec.reset();
     if (clockRec) {
-      if (_test)
+      if (_test && _test->echo)
+        std::copy(heard.begin(), heard.end(), buf.begin());
+      else if (_test)
         _test->tone.fill(buf.data(), kFrames, kRate, kChannels);
       else
         std::fill(buf.begin(), buf.end(), int16_t(0));
       push(buf.data(), kFrames, 0);
     }
-    if (clockPlay) {
-      pull(buf.data(), kFrames);
-      if (_test) _test->meter.feed(buf.data(), kFrames, kRate, kChannels);
-    } else if (_test) {
-      // The test speaker hears silence while nothing plays, as a real one would.
-      std::fill(buf.begin(), buf.end(), int16_t(0));
-      _test->meter.feed(buf.data(), kFrames, kRate, kChannels);
-    }
+    // The test speaker hears silence while nothing plays, as a real one would.
+    std::fill(heard.begin(), heard.end(), int16_t(0));
+    if (clockPlay) pull(heard.data(), kFrames);
+    if (_test) _test->meter.feed(heard.data(), kFrames, kRate, kChannels);
     lock.lock();
   }
 }

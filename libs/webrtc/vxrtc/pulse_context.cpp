@@ -3,6 +3,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace vxrtc::pulse {
 
@@ -243,6 +244,19 @@ void Context::listDevices(std::function<void(std::optional<std::vector<Device>>)
   watch(op2, snkPart);
 }
 
+namespace {
+// The info of the default sink or source: kept, then the job's part ends.
+template <class Info, class Job>
+void onDefaultInfo(pa_context*, const Info* i, int eol, void* ud) {
+  auto* j = static_cast<Job*>(ud);
+  if (eol == 0 && i) {
+    j->found = Device{text(i->name), text(i->description, i->name), std::is_same_v<Info, pa_source_info>};
+    return;
+  }
+  j->part->done(eol > 0);
+}
+}  // namespace
+
 void Context::defaultDevice(bool input, std::function<void(std::optional<Device>)> done) {
   if (!ready()) {
     done(std::nullopt);
@@ -283,32 +297,8 @@ void Context::defaultDevice(bool input, std::function<void(std::optional<Device>
         delete sc;
         const char* name = info ? (job->input ? info->default_source_name : info->default_sink_name) : nullptr;
         if (!name) return job->part->done(false);
-        pa_operation* o2 = nullptr;
-        if (job->input) {
-          o2 = pa_context_get_source_info_by_name(
-              c, name,
-              [](pa_context*, const pa_source_info* i, int eol, void* ud) {
-                auto* j = static_cast<Job*>(ud);
-                if (eol == 0 && i) {
-                  j->found = Device{text(i->name), text(i->description, i->name), true};
-                  return;
-                }
-                j->part->done(eol > 0);
-              },
-              job);
-        } else {
-          o2 = pa_context_get_sink_info_by_name(
-              c, name,
-              [](pa_context*, const pa_sink_info* i, int eol, void* ud) {
-                auto* j = static_cast<Job*>(ud);
-                if (eol == 0 && i) {
-                  j->found = Device{text(i->name), text(i->description, i->name), false};
-                  return;
-                }
-                j->part->done(eol > 0);
-              },
-              job);
-        }
+        pa_operation* o2 = job->input ? pa_context_get_source_info_by_name(c, name, &onDefaultInfo<pa_source_info, Job>, job)
+                                      : pa_context_get_sink_info_by_name(c, name, &onDefaultInfo<pa_sink_info, Job>, job);
         watch(o2, job->part);
       },
       sc);
@@ -352,7 +342,6 @@ void Context::probeCapture(const std::string& source, std::function<void(bool)> 
     pa_stream* s = nullptr;
     pa_time_event* timer = nullptr;
     pa_mainloop_api* api = nullptr;
-    bool ran = false;
     bool finished = false;
     std::function<void(bool)> done;
     void finish(bool ok) {

@@ -53,11 +53,14 @@ class AudioMeter {
   std::atomic<quint64> _fed{0};
 };
 
-// One test device: what it sends and what it hears.
+// One test device: what it sends and what it hears. With echo on, it sends
+// what it hears instead of its tone, 10 ms later (an echo-test peer; run its
+// engine without audio processing, whose echo canceller would remove it).
 struct TestAudio {
   explicit TestAudio(double hz = 440.0) : tone(hz) {}
   ToneGenerator tone;
   AudioMeter meter;
+  std::atomic<bool> echo{false};
 };
 
 }  // namespace vxrtc
