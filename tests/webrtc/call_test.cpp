@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QUdpSocket>
 
 #include "call_pair.h"
 
@@ -159,6 +161,25 @@ TEST(WebrtcCall, IceServerEntriesThatAreNotStunAreLeftOut) {
   auto s = call.engineA->createCallSession(options);
   const QString offer = run(s->createOffer());
   EXPECT_TRUE(offer.contains("m=audio"));
+}
+
+TEST(WebrtcCall, AStunServerThatNeverAnswersDelaysTheOfferOnlyUntilTheCap) {
+  QUdpSocket silentStun;  // takes the requests, answers nothing
+  ASSERT_TRUE(silentStun.bind(QHostAddress::LocalHost, 0));
+  auto audio = std::make_shared<vxrtc::TestAudio>();
+  auto options = CallPair::options(audio, true);
+  options.iceGatheringTimeoutMs = 700;
+  vxrtc::Engine engine(options);
+  sip::MediaOptions media;
+  media.iceServers = {QStringLiteral("stun:127.0.0.1:%1").arg(silentStun.localPort())};
+  auto s = engine.createCallSession(media);
+  QElapsedTimer t;
+  t.start();
+  const QString offer = run(s->createOffer());
+  EXPECT_GE(t.elapsed(), 600);
+  EXPECT_LT(t.elapsed(), 3000);
+  EXPECT_TRUE(offer.contains("typ host")) << "the candidates found so far go out";
+  EXPECT_TRUE(waitUntil([&] { return silentStun.hasPendingDatagrams(); }, 1000)) << "the server was asked";
 }
 
 TEST(WebrtcCall, CloseIsSafeWhileOperationsAndCallbacksAreInFlight) {
