@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QUdpSocket>
+
+#include "call_pair.h"
+
+using testing_support::run;
+using testing_support::waitUntil;
+
+TEST(WebrtcCall, ConnectsWithDtlsSrtpAndEachSideHearsTheOther) {
+  CallPair call;
+  const QString offer = run(call.a->createOffer());
+  // What the SIP peer relies on: secure RTP, our codecs, RFC 4733 events, full candidates.
+  EXPECT_TRUE(offer.contains("UDP/TLS/RTP/SAVPF"));
+  EXPECT_TRUE(offer.contains("a=fingerprint:sha-256"));
+  EXPECT_TRUE(offer.contains("opus/48000/2"));
+  EXPECT_TRUE(offer.contains("PCMU/8000"));
+  EXPECT_TRUE(offer.contains("PCMA/8000"));
+  EXPECT_TRUE(offer.contains("telephone-event/8000"));
+  EXPECT_TRUE(offer.contains("a=candidate:"));
+  EXPECT_FALSE(offer.contains("m=video"));
+
+  QSignalSpy connectedA(call.a.get(), &sip::MediaSession::connected);
+  QSignalSpy connectedB(call.b.get(), &sip::MediaSession::connected);
+  const QString answer = run(call.b->createAnswer(offer));
+  EXPECT_TRUE(answer.contains("a=setup:active") || answer.contains("a=setup:passive"));
+  run(call.a->setRemoteAnswer(answer));
+  ASSERT_TRUE(waitUntil([&] { return connectedA.count() == 1 && connectedB.count() == 1; }, 10000));
+
+  EXPECT_TRUE(hears(*call.audioA, 660)) << call.audioA->meter.dominantFrequency();
+  EXPECT_TRUE(hears(*call.audioB, 440)) << call.audioB->meter.dominantFrequency();
+
+  const auto s = call.stats(*call.a);
+  EXPECT_EQ(s.dtlsState, "connected");
+  EXPECT_FALSE(s.srtpCipher.isEmpty());
+  EXPECT_EQ(s.receiveCodec, "audio/opus");
+  EXPECT_GT(s.packetsReceived, 0u);
+  EXPECT_GT(s.packetsSent, 0u);
+}
+
+TEST(WebrtcCall, DtmfArrivesAsTelephoneEventsAndIsRenderedByTheReceiver) {
+  CallPair call;
+  EXPECT_FALSE(call.a->insertDtmf("1")) << "no DTMF before telephone-event is negotiated";
+  ASSERT_TRUE(call.connect());
+  ASSERT_TRUE(hears(*call.audioB, 440));
+
+  EXPECT_FALSE(call.a->insertDtmf("1x")) << "not a DTMF tone";
+  // The receiver renders RFC 4733 events as the tone pair: '1' is 697 + 1209 Hz.
+  ASSERT_TRUE(call.a->insertDtmf("1", 600, 70));
+  const auto& m = call.audioB->meter;
+  EXPECT_TRUE(waitUntil([&] { return m.amplitudeAt(697, 100) > 0.05 && m.amplitudeAt(1209, 100) > 0.05; }, 3000))
+      << m.amplitudeAt(697, 100) << " " << m.amplitudeAt(1209, 100);
+  // '#' (941 + 1477 Hz) is told apart from '1'.
+  ASSERT_TRUE(call.a->insertDtmf("#", 600, 70));
+  EXPECT_TRUE(waitUntil([&] { return m.amplitudeAt(941, 100) > 0.05 && m.amplitudeAt(1477, 100) > 0.05; }, 3000));
+  EXPECT_LT(m.amplitudeAt(1209, 100), 0.02);
+}
+
+TEST(WebrtcCall, HoldStopsMediaOneWayOrBothAndUnholdResumesIt) {
+  CallPair call;
+  ASSERT_TRUE(call.connect());
+  ASSERT_TRUE(hears(*call.audioA, 660));
+  ASSERT_TRUE(hears(*call.audioB, 440));
+
+  struct Case {
+    sip::MediaDirection hold;
+    bool aHears, bHears;
+  } cases[] = {
+      {sip::MediaDirection::SendOnly, false, true},   // A holds: A still sends (music on hold), B is not heard
+      {sip::MediaDirection::Inactive, false, false},  // nothing either way
+      {sip::MediaDirection::SendRecv, true, true},    // unhold
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.hold));
+    call.a->setDirection(c.hold);
+    CallPair::negotiate(*call.a, *call.b);
+    EXPECT_EQ(call.a->direction(), c.hold);
+    // Packet counts show what flows, the meters what is heard.
+    testing_support::spin(300);
+    const auto a0 = call.stats(*call.a), b0 = call.stats(*call.b);
+    testing_support::spin(500);
+    const auto a1 = call.stats(*call.a), b1 = call.stats(*call.b);
+    EXPECT_EQ(a1.packetsReceived > a0.packetsReceived, c.aHears);
+    EXPECT_EQ(b1.packetsReceived > b0.packetsReceived, c.bHears);
+    EXPECT_TRUE(c.aHears ? hears(*call.audioA, 660) : silent(*call.audioA));
+    EXPECT_TRUE(c.bHears ? hears(*call.audioB, 440) : silent(*call.audioB));
+  }
+}
+
+TEST(WebrtcCall, RemoteTrackDisabledIsSilentWhilePacketsFlow) {
+  CallPair call;
+  ASSERT_TRUE(call.connect());
+  ASSERT_TRUE(hears(*call.audioB, 440));
+
+  call.b->setRemoteAudioEnabled(false);
+  EXPECT_FALSE(call.b->isRemoteAudioEnabled());
+  EXPECT_TRUE(silent(*call.audioB));
+  const auto before = call.stats(*call.b);
+  testing_support::spin(400);
+  EXPECT_GT(call.stats(*call.b).packetsReceived, before.packetsReceived);
+  EXPECT_TRUE(hears(*call.audioA, 660)) << "the other way is untouched";
+
+  // It stays disabled across a renegotiation, and comes back when enabled.
+  CallPair::negotiate(*call.b, *call.a);
+  testing_support::spin(300);
+  EXPECT_TRUE(silent(*call.audioB, 100));
+  call.b->setRemoteAudioEnabled(true);
+  EXPECT_TRUE(hears(*call.audioB, 440));
+
+  // Local mute: the far side hears silence.
+  call.a->setLocalAudioEnabled(false);
+  EXPECT_FALSE(call.a->isLocalAudioEnabled());
+  EXPECT_TRUE(silent(*call.audioB));
+  call.a->setLocalAudioEnabled(true);
+  EXPECT_TRUE(hears(*call.audioB, 440));
+}
+
+TEST(WebrtcCall, AnEchoDeviceSendsBackWhatItHears) {
+  CallPair call(440, 660, false);
+  call.audioB->echo = true;
+  ASSERT_TRUE(call.connect());
+  EXPECT_TRUE(hears(*call.audioA, 440)) << call.audioA->meter.dominantFrequency();
+  call.audioA->tone.setFrequency(880);
+  EXPECT_TRUE(hears(*call.audioA, 880)) << call.audioA->meter.dominantFrequency();
+  call.audioA->tone.setFrequency(0);
+  EXPECT_TRUE(silent(*call.audioA));
+}
+
+TEST(WebrtcCall, BadRemoteDescriptionsFailClearlyAndLoseNothing) {
+  CallPair call;
+  struct Case {
+    const char* name;
+    QString sdp;
+  } cases[] = {
+      {"garbage", "hello"},
+      {"empty", ""},
+      {"no media", "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      run(call.b->createAnswer(c.sdp));
+      ADD_FAILURE() << "answered";
+    } catch (const std::exception& e) {
+      EXPECT_TRUE(QString(e.what()).startsWith("createAnswer:")) << e.what();
+    }
+  }
+  EXPECT_THROW(run(call.a->setRemoteAnswer("v=1")), std::runtime_error);
+  // The sessions still make a call after the refusals.
+  auto a = call.engineA->createCallSession({});
+  auto b = call.engineB->createCallSession({});
+  EXPECT_TRUE(CallPair::connect(*a, *b));
+}
+
+TEST(WebrtcCall, IceServerEntriesThatAreNotStunAreLeftOut) {
+  CallPair call;
+  sip::MediaOptions options;
+  options.iceServers = {"turn:user@host", "stun:", "http://example.invalid", "stun:bad host:1"};
+  auto s = call.engineA->createCallSession(options);
+  const QString offer = run(s->createOffer());
+  EXPECT_TRUE(offer.contains("m=audio"));
+}
+
+TEST(WebrtcCall, AStunServerThatNeverAnswersDelaysTheOfferOnlyUntilTheCap) {
+  QUdpSocket silentStun;  // takes the requests, answers nothing
+  ASSERT_TRUE(silentStun.bind(QHostAddress::LocalHost, 0));
+  auto audio = std::make_shared<vxrtc::TestAudio>();
+  auto options = CallPair::options(audio, true);
+  options.iceGatheringTimeoutMs = 700;
+  vxrtc::Engine engine(options);
+  sip::MediaOptions media;
+  media.iceServers = {QStringLiteral("stun:127.0.0.1:%1").arg(silentStun.localPort())};
+  auto s = engine.createCallSession(media);
+  QElapsedTimer t;
+  t.start();
+  const QString offer = run(s->createOffer());
+  EXPECT_GE(t.elapsed(), 600);
+  EXPECT_LT(t.elapsed(), 3000);
+  EXPECT_TRUE(offer.contains("typ host")) << "the candidates found so far go out";
+  EXPECT_TRUE(waitUntil([&] { return silentStun.hasPendingDatagrams(); }, 1000)) << "the server was asked";
+}
+
+TEST(WebrtcCall, CloseIsSafeWhileOperationsAndCallbacksAreInFlight) {
+  // Closing in the middle of gathering: the awaiting caller gets an error, not a hang.
+  {
+    CallPair call;
+    bool threw = false;
+    auto task = [&]() -> QCoro::Task<> {
+      try {
+        co_await call.a->createOffer();
+      } catch (const std::exception&) {
+        threw = true;
+      }
+    }();
+    call.a->close();
+    call.a->close();  // twice is fine
+    EXPECT_TRUE(waitUntil([&] { return threw; }, 3000));
+    EXPECT_TRUE(call.a->isClosed());
+    EXPECT_FALSE(call.a->insertDtmf("1"));
+    EXPECT_THROW(run(call.a->createOffer()), std::runtime_error);
+    EXPECT_EQ(run(call.a->stats()).packetsReceived, 0u);
+  }
+  // A session destroyed while its offer is awaited and stats are pending.
+  {
+    CallPair call;
+    ASSERT_TRUE(call.connect());
+    bool threw = false;
+    auto stats = call.b->stats();
+    auto task = [&]() -> QCoro::Task<> {
+      try {
+        co_await call.a->createOffer();
+      } catch (const std::exception&) {
+        threw = true;
+      }
+    }();
+    call.a.reset();
+    EXPECT_TRUE(waitUntil([&] { return threw; }, 3000));
+    call.b.reset();
+    testing_support::spin(200);
+  }
+  // The engine goes first while its calls still carry audio: the sessions
+  // keep its threads alive and close after it.
+  {
+    CallPair call;
+    ASSERT_TRUE(call.connect());
+    ASSERT_TRUE(hears(*call.audioA, 660));
+    call.engineA.reset();
+    call.engineB.reset();
+    testing_support::spin(200);
+    call.a->close();
+    call.b.reset();
+    call.a.reset();
+  }
+  // Many calls opened and closed in a row release their resources.
+  {
+    CallPair call;
+    for (int i = 0; i < 5; ++i) {
+      auto a = call.engineA->createCallSession({});
+      auto b = call.engineB->createCallSession({});
+      ASSERT_TRUE(CallPair::connect(*a, *b));
+      a->close();
+      b.reset();
+    }
+  }
+}
