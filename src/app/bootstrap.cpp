@@ -19,7 +19,10 @@
 #include "app/app_window_manager.h"
 #include "app/push_manager.h"
 #include "app/storage_checker.h"
+#include "api/api_client.h"
+#include "app/app_notifications_manager.h"
 #include "app/error_filter.h"
+#include "desktop/system_notices.h"
 #include "bloc/provider.h"
 #include "buildinfo.h"
 #include "data_providers/app_info_data_provider.h"
@@ -132,7 +135,13 @@ QCoro::Task<> Bootstrap::run() {
 
   // 8. Application version.
   co_await appVersion().ensureInitialized();
-  // 9. Internet checker.
+  ApiClient::setApplicationFullName(appVersion().fullName());
+  // 9. Internet checker; its public-address look-up asks the main backend.
+  appInternetChecker().setRpc([client = std::make_shared<ApiClient>()](
+                                  const QString& method, const nlohmann::ordered_json& params) -> QCoro::Task<nlohmann::ordered_json> {
+    ApiResponse response = co_await client->rpc(method, Env::zvxBackendApi(), params);
+    co_return response.data;
+  });
   co_await appInternetChecker().ensureInitialized();
   // 10. Deep links.
   // 11. Application information (its own repository, dropped after use).
@@ -148,6 +157,13 @@ QCoro::Task<> Bootstrap::run() {
   appWindowManager().attach(_window);
   co_await appWindowManager().ensureInitialized();
   co_await appWindowManager().setupWindowSize(_windowSetup);
+  // A click on a desktop notification brings the window to the front; an end
+  // of the session that nobody handles closes it.
+  appNotify().setOnClick([] { appWindowManager().show(); });
+  desktop::SystemNotices::instance().setEndHostWindow([] {
+    appWindowManager().setPreventClose(false);
+    appWindowManager().close();
+  });
 
   // 14. Push: not on the desktop (the facade logs a warning and answers no).
   appPushManager().isPlatformCompliant();
@@ -164,6 +180,7 @@ QCoro::Task<> Bootstrap::run() {
 void Bootstrap::runner() {
   // 1. The repository list.
   // 2. The scope context "version".
+  reporting::ErrorReporter::instance().setContext(QStringLiteral("version"), appVersion().asJson());
   // 3. The translation root, then the root view with its shell.
   i18n::Translations::instance().init(_startLocale, _startLocale);
   _window->setProperty("running", true);

@@ -11,7 +11,8 @@
 class CloudSettingsDataProvider {
  public:
   static constexpr const char* kMethod = "saveSettings";
-  static constexpr const char* kPlatform = "windows";
+  // The platform the client runs on is reported as it is ("linux" here).
+  static QString platform();
 
   virtual ~CloudSettingsDataProvider() = default;
   // Answers the service's "result"; throws the mapped request error on failure.
@@ -21,4 +22,12 @@ class CloudSettingsDataProvider {
   static Json params(const QString& login, const Settings& settings);
   // The "result" must be a boolean; anything else throws.
   static bool readResult(const Json& result);
+};
+
+#include "data_providers/api_data_provider.h"
+
+// The cloud copy over the main backend's JSON-RPC.
+class CloudSettingsAPIDataProvider : public CloudSettingsDataProvider, public APIDataProvider {
+ public:
+  QCoro::Task<bool> saveSettingsToCloud(const QString& login, const Settings& settings) override;
 };

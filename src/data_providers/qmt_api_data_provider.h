@@ -19,3 +19,11 @@ class QMTAPIDataProvider {
   static Json params(const QString& projectId, const QString& sip, bool isOnline);
   static bool readResult(const Json& result) { return result.is_boolean() && result.get<bool>(); }
 };
+
+#include "data_providers/api_data_provider.h"
+
+// The presence report over the main backend's JSON-RPC.
+class QMTAPIRpcDataProvider : public QMTAPIDataProvider, public APIDataProvider {
+ public:
+  QCoro::Task<bool> setQmtSipStatus(const QString& projectId, const QString& sip, bool isOnline) override;
+};

@@ -12,6 +12,15 @@ QString currentExceptionText() {
   }
 }
 
+QString errorText(std::exception_ptr error) {
+  if (!error) return {};
+  try {
+    std::rethrow_exception(error);
+  } catch (...) {
+    return currentExceptionText();
+  }
+}
+
 namespace {
 QCoro::Task<> runDetached(QCoro::Task<> task, QString what) {
   try {

@@ -25,6 +25,8 @@ namespace vx {
 
 // Text of the exception in flight (call inside a catch block).
 QString currentExceptionText();
+// Text of a caught exception.
+QString errorText(std::exception_ptr error);
 
 // Runs a started task to its end without anyone awaiting it; a failure is logged under `what`.
 void detach(QCoro::Task<> task, const QString& what);
