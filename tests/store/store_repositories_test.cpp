@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 
+#include "app/app.h"
 #include "data_providers/preferences_local_storage.h"
 #include "repositories/settings_repository.h"
 #include "repositories/user_repository.h"
@@ -76,7 +77,7 @@ TEST_F(RepositoryTest, CloudCopyNeedsAUserAndABooleanAnswer) {
   repo.setSettings(s);
   EXPECT_EQ(run(repo.saveSettingsToCloud()), std::optional<bool>(true));
   EXPECT_EQ(cloud->login, "olena");
-  EXPECT_EQ(cloud->sent["platform"], "windows");
+  EXPECT_EQ(cloud->sent["platform"], App::currentPlatform().toStdString());  // the real platform
   EXPECT_EQ(cloud->sent["lang"], "bg");
   EXPECT_EQ(Settings::fromBase64(QString::fromStdString(cloud->sent["settings"].get<std::string>())), s);
 
