@@ -147,6 +147,10 @@ class Message {
   Via topVia() const;
   QList<NameAddr> nameAddrs(QStringView name) const;  // Contact, Route, Record-Route
 
+  // A response made here for a timeout or a transport failure, not received.
+  bool isLocal() const { return _local; }
+  void setLocal(bool local) { _local = local; }
+
   QByteArray serialize() const;
   static Message parse(const QByteArray& data);  // throws ParseError
 
@@ -157,6 +161,7 @@ class Message {
   QString _reason;
   QList<Header> _headers;
   QByteArray _body;
+  bool _local = false;
 };
 
 // The standard reason phrase of a status code ("Busy Here" for 486).
