@@ -374,32 +374,25 @@ void UserAgent::sendRequest(Message request, std::function<void(const Message&)>
   tx->timeout = std::make_unique<QTimer>();
   tx->timeout->setSingleShot(true);
   // Timer B or F; a reliable transport needs no retransmission timers (§17.1.1.2, §17.1.2.2).
-  connect(tx->timeout.get(), &QTimer::timeout, this, [this, key] {
-    auto it = _clientTx.find(key);
-    if (it == _clientTx.end()) return;
-    auto done = std::move(it->second);
-    _clientTx.erase(it);
-    Message r = makeResponse(done->request, 408, QStringLiteral("Request Timeout"));
-    r.setLocal(true);
-    if (done->onResponse) done->onResponse(r);
-  });
+  connect(tx->timeout.get(), &QTimer::timeout, this,
+          [this, key] { failClientTx(key, 408, QStringLiteral("Request Timeout")); });
   tx->timeout->start(kTimerB);
   _clientTx[key] = std::move(tx);
   if (!send(request)) {
     // Told from the event loop, so that callers never see their callback inside sendRequest().
     QMetaObject::invokeMethod(
-        this,
-        [this, key] {
-          auto it = _clientTx.find(key);
-          if (it == _clientTx.end()) return;
-          auto done = std::move(it->second);
-          _clientTx.erase(it);
-          Message r = makeResponse(done->request, 503, QStringLiteral("Connection Error"));
-          r.setLocal(true);
-          if (done->onResponse) done->onResponse(r);
-        },
-        Qt::QueuedConnection);
+        this, [this, key] { failClientTx(key, 503, QStringLiteral("Connection Error")); }, Qt::QueuedConnection);
   }
+}
+
+void UserAgent::failClientTx(const QString& key, int status, const QString& reason) {
+  auto it = _clientTx.find(key);
+  if (it == _clientTx.end()) return;
+  auto done = std::move(it->second);
+  _clientTx.erase(it);
+  Message r = makeResponse(done->request, status, reason);
+  r.setLocal(true);
+  if (done->onResponse) done->onResponse(r);
 }
 
 Message UserAgent::makeResponse(const Message& request, int status, const QString& reason, const QString& toTag) const {
@@ -904,14 +897,8 @@ void UserAgent::onInviteResponse(const std::shared_ptr<Call>& call, const Messag
       return;
     }
     if (call->isOver() || status == 100) return;
-    if (isSdp(resp) && call->_media) {
-      // Early media: the answer may come with 183; the 200 repeats it.
-      const QString answer = QString::fromUtf8(resp.body());
-      std::weak_ptr<Call> weak = call;
-      vx::detach([](std::weak_ptr<Call> w, QString sdp) -> QCoro::Task<> {
-        if (auto c = w.lock(); c && c->_media) co_await c->_media->setRemoteAnswer(sdp);
-      }(weak, answer), QStringLiteral("SIP early media"));
-    }
+    // Early media: the answer may come with 183; the 200 repeats it.
+    applyRemoteAnswer(call, resp, QStringLiteral("SIP early media"));
     report(call, CallState::Progress, {status, resp.reason(), true});
     return;
   }
@@ -963,6 +950,14 @@ void UserAgent::onInviteResponse(const std::shared_ptr<Call>& call, const Messag
   }
   if (call->isOver()) return;  // the 487 of our own CANCEL
   endCall(call, CallState::Failed, {status, resp.reason(), !resp.isLocal()});
+}
+
+void UserAgent::applyRemoteAnswer(const std::shared_ptr<Call>& call, const Message& m, const QString& what) {
+  if (!isSdp(m) || !call->_media) return;
+  // The coroutine holds no capture: only its by-value parameters live in its frame.
+  vx::detach([](std::weak_ptr<Call> w, QString sdp) -> QCoro::Task<> {
+    if (auto c = w.lock(); c && c->_media) co_await c->_media->setRemoteAnswer(sdp);
+  }(call, QString::fromUtf8(m.body())), what);
 }
 
 void UserAgent::sendAck(const std::shared_ptr<Call>& call, quint32 seq) {
@@ -1095,13 +1090,7 @@ void UserAgent::onAck(const Message& req) {
     stopRetransmit(call);
     if (!call->_confirmed) {
       call->_confirmed = true;
-      if (isSdp(req) && call->_media) {
-        const QString answer = QString::fromUtf8(req.body());
-        std::weak_ptr<Call> weak = call;
-        vx::detach([](std::weak_ptr<Call> w, QString sdp) -> QCoro::Task<> {
-          if (auto c = w.lock(); c && c->_media) co_await c->_media->setRemoteAnswer(sdp);
-        }(weak, answer), QStringLiteral("SIP ACK answer"));
-      }
+      applyRemoteAnswer(call, req, QStringLiteral("SIP ACK answer"));
       report(call, CallState::Confirmed, {200, QStringLiteral("OK"), false});
     }
     return;
@@ -1218,12 +1207,7 @@ QCoro::Task<> UserAgent::sendReinvite(std::shared_ptr<Call> call, bool hold) {
     if (c->isOver()) return;
     if (resp.status() < 300) {
       sendAck(c, resp.cseq().number);
-      if (isSdp(resp) && c->_media) {
-        const QString answer = QString::fromUtf8(resp.body());
-        vx::detach([](std::weak_ptr<Call> w, QString s) -> QCoro::Task<> {
-          if (auto cc = w.lock(); cc && cc->_media) co_await cc->_media->setRemoteAnswer(s);
-        }(c, answer), QStringLiteral("SIP re-INVITE answer"));
-      }
+      applyRemoteAnswer(c, resp, QStringLiteral("SIP re-INVITE answer"));
       c->_localHold = hold;
       report(c, hold ? CallState::Hold : CallState::Unhold);
       return;

@@ -253,6 +253,8 @@ class UserAgent : public QObject {
   Uri targetUri(const QString& target) const;
   bool send(const Message& message);
   void sendRequest(Message request, std::function<void(const Message&)> onResponse);
+  // Ends a pending client transaction with a response made here (timeout, transport failure).
+  void failClientTx(const QString& key, int status, const QString& reason);
   Message makeResponse(const Message& request, int status, const QString& reason = QString(),
                        const QString& toTag = QString()) const;
   QByteArray respond(const Message& request, int status, const QString& reason = QString(),
@@ -277,6 +279,7 @@ class UserAgent : public QObject {
                   const QString& authValue);
   void onInviteResponse(const std::shared_ptr<Call>& call, const Message& response, const QStringList& extraHeaders);
   void sendAck(const std::shared_ptr<Call>& call, quint32 seq);
+  void applyRemoteAnswer(const std::shared_ptr<Call>& call, const Message& m, const QString& what);
   void createClientDialog(const std::shared_ptr<Call>& call, const Message& response);
   void finishStop();
   void sendCancel(const std::shared_ptr<Call>& call);
