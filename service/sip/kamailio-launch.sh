@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts and stops one Kamailio of the local service.
 #   kamailio-launch.sh start|stop|foreground --runtime DIR --address 127.0.0.N [--users FILE] [--domain D] [--dump]
+#                      [--owner PID]   (start: Kamailio is stopped when that process ends, e.g. a test that crashed)
 # DIR is the service's runtime folder: it holds the local CA (ca.pem, ca.key,
 # made here when missing) and one instance folder per address
 # (DIR/kamailio-ADDRESS/) with the configuration, the leaf certificate, the
@@ -11,7 +12,7 @@ set -euo pipefail
 
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cmd="${1:-}"; shift || true
-RUNTIME=""; ADDRESS=""; USERS="$HERE/../fixtures/demo/sip_users.json"; DOMAIN="voxline.local"; DUMP=0
+RUNTIME=""; ADDRESS=""; USERS="$HERE/../fixtures/demo/sip_users.json"; DOMAIN="voxline.local"; DUMP=0; OWNER=""
 while (($#)); do
   case "$1" in
     --runtime) RUNTIME="$2"; shift 2 ;;
@@ -19,6 +20,7 @@ while (($#)); do
     --users) USERS="$2"; shift 2 ;;
     --domain) DOMAIN="$2"; shift 2 ;;
     --dump) DUMP=1; shift ;;
+    --owner) OWNER="$2"; shift 2 ;;
     *) echo "kamailio-launch: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -151,6 +153,12 @@ case "$cmd" in
     setsid kamailio "${ARGS[@]}" >"$INST/kamailio.log" 2>&1 </dev/null &
     pid=$!
     wait_ready "$pid" || { stop; exit 1; }
+    if [[ "$OWNER" =~ ^[0-9]+$ ]]; then
+      # A watcher that ends this Kamailio (by its PID) once the owner is gone, and ends with it.
+      kpid="$(cat "$PIDFILE")"
+      setsid bash -c 'while kill -0 "$1" 2>/dev/null && kill -0 "$2" 2>/dev/null; do sleep 1; done; kill -TERM "$2" 2>/dev/null' \
+        watcher "$OWNER" "$kpid" </dev/null >/dev/null 2>&1 &
+    fi
     echo "kamailio $(cat "$PIDFILE") wss://$ADDRESS:$WSS_PORT udp:$ADDRESS:$UDP_PORT ca=$RUNTIME/ca.pem"
     ;;
   foreground)

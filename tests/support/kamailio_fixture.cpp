@@ -57,7 +57,8 @@ bool KamailioFixture::start() {
   QProcess p;
   p.start(QStringLiteral("bash"), {launcher(), QStringLiteral("start"), QStringLiteral("--runtime"), _dir.path(),
                                    QStringLiteral("--address"), _address, QStringLiteral("--users"), _usersFile,
-                                   QStringLiteral("--dump")});
+                                   QStringLiteral("--dump"), QStringLiteral("--owner"),
+                                   QString::number(QCoreApplication::applicationPid())});
   if (!p.waitForFinished(30000) || p.exitCode() != 0) {
     _error = QString::fromUtf8(p.readAllStandardError() + p.readAllStandardOutput());
     return false;
