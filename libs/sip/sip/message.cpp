@@ -1,0 +1,745 @@
+#include "sip/message.h"
+
+#include <QHash>
+
+#include <utility>
+
+namespace sip {
+
+namespace {
+
+constexpr int kMaxMessageSize = 256 * 1024;  // far above any signalling message; stops memory abuse
+
+bool isTokenChar(QChar c) {
+  const ushort u = c.unicode();
+  if (u >= 0x80) return false;
+  if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) return true;
+  switch (u) {
+    case '-': case '.': case '!': case '%': case '*': case '_': case '+': case '`': case '\'': case '~':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isWs(QChar c) { return c == u' ' || c == u'\t'; }
+
+QStringView trimmed(QStringView s) { return s.trimmed(); }
+
+int hexValue(QChar c) {
+  const ushort u = c.unicode();
+  if (u >= '0' && u <= '9') return u - '0';
+  if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+  if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+  return -1;
+}
+
+QString unescape(QStringView s) {
+  if (!s.contains(u'%')) return s.toString();
+  QByteArray out;
+  out.reserve(s.size());
+  qsizetype run = 0;  // start of the current run of plain characters
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    if (s[i] != u'%') continue;
+    out += s.mid(run, i - run).toUtf8();
+    if (i + 2 >= s.size()) throw ParseError("truncated %-escape");
+    const int hi = hexValue(s[i + 1]), lo = hexValue(s[i + 2]);
+    if (hi < 0 || lo < 0) throw ParseError("bad %-escape");
+    out.append(char(hi * 16 + lo));
+    i += 2;
+    run = i + 1;
+  }
+  out += s.mid(run).toUtf8();
+  return QString::fromUtf8(out);
+}
+
+// Escapes every byte outside unreserved and `extra`.
+QString escape(const QString& s, QLatin1StringView extra) {
+  static const char* hex = "0123456789ABCDEF";
+  const QByteArray utf8 = s.toUtf8();
+  QString out;
+  out.reserve(utf8.size());
+  for (char ch : utf8) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                            c == '-' || c == '_' || c == '.' || c == '!' || c == '~' || c == '*' || c == '\'' ||
+                            c == '(' || c == ')';
+    if (unreserved || (c < 0x80 && extra.contains(QLatin1Char(char(c))))) {
+      out.append(QLatin1Char(char(c)));
+    } else {
+      out.append(QLatin1Char('%'));
+      out.append(QLatin1Char(hex[c >> 4]));
+      out.append(QLatin1Char(hex[c & 15]));
+    }
+  }
+  return out;
+}
+
+int parsePort(QStringView s) {
+  if (s.isEmpty() || s.size() > 5) throw ParseError("bad port");
+  int port = 0;
+  for (QChar c : s) {
+    if (c < u'0' || c > u'9') throw ParseError("bad port");
+    port = port * 10 + (c.unicode() - '0');
+  }
+  if (port < 1 || port > 65535) throw ParseError("port out of range");
+  return port;
+}
+
+bool isHostChar(QChar c) {
+  const ushort u = c.unicode();
+  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '.' ||
+         u == '_';
+}
+
+// host[:port]; IPv6 references in brackets.
+void parseHostPort(QStringView s, QString& host, int& port) {
+  port = 0;
+  if (s.isEmpty()) throw ParseError("missing host");
+  qsizetype end;
+  if (s[0] == u'[') {
+    end = s.indexOf(u']');
+    if (end < 0) throw ParseError("unterminated IPv6 reference");
+    for (QChar c : s.mid(1, end - 1))
+      if (!(hexValue(c) >= 0 || c == u':' || c == u'.')) throw ParseError("bad IPv6 reference");
+    ++end;
+  } else {
+    end = 0;
+    while (end < s.size() && s[end] != u':') {
+      if (!isHostChar(s[end])) throw ParseError("bad character in host");
+      ++end;
+    }
+  }
+  host = s.left(end).toString();
+  if (host.isEmpty() || host == QLatin1String("[]")) throw ParseError("missing host");
+  if (end < s.size()) {
+    if (s[end] != u':') throw ParseError("bad host");
+    port = parsePort(s.mid(end + 1));
+  }
+}
+
+// Index of `ch` in s outside quoted strings (and, if asked, angle brackets), or -1.
+qsizetype findOutside(QStringView s, QChar ch, qsizetype from = 0, bool angles = false) {
+  bool quoted = false;
+  int depth = 0;
+  for (qsizetype i = from; i < s.size(); ++i) {
+    const QChar c = s[i];
+    if (quoted) {
+      if (c == u'\\') ++i;
+      else if (c == u'"') quoted = false;
+      continue;
+    }
+    if (c == u'"') quoted = true;
+    else if (angles && c == u'<') ++depth;
+    else if (angles && c == u'>') --depth;
+    else if (c == ch && depth == 0) return i;
+  }
+  return -1;
+}
+
+const QHash<QString, QString>& compactForms() {
+  static const QHash<QString, QString> map = {
+      {"i", "Call-Id"},        {"m", "Contact"},        {"e", "Content-Encoding"}, {"l", "Content-Length"},
+      {"c", "Content-Type"},   {"f", "From"},           {"s", "Subject"},          {"k", "Supported"},
+      {"t", "To"},             {"v", "Via"},            {"r", "Refer-To"},         {"b", "Referred-By"},
+      {"o", "Event"},          {"u", "Allow-Events"},   {"x", "Session-Expires"},  {"a", "Accept-Contact"},
+      {"j", "Reject-Contact"}, {"d", "Request-Disposition"}, {"y", "Identity"},    {"n", "Identity-Info"}};
+  return map;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- helpers
+
+bool isToken(QStringView text) {
+  if (text.isEmpty()) return false;
+  for (QChar c : text)
+    if (!isTokenChar(c)) return false;
+  return true;
+}
+
+void checkHeaderValue(QStringView value) {
+  for (QChar c : value)
+    if (c == u'\r' || c == u'\n' || c == QChar(0))
+      throw std::invalid_argument("header value holds CR, LF or NUL");
+}
+
+QString normalizeHeaderName(QStringView name) {
+  if (name.size() == 1) {
+    const auto it = compactForms().constFind(name.toString().toLower());
+    if (it != compactForms().constEnd()) return *it;
+  }
+  QString out;
+  out.reserve(name.size());
+  bool start = true;
+  for (QChar c : name) {
+    out.append(start ? c.toUpper() : c.toLower());
+    start = (c == u'-');
+  }
+  return out;
+}
+
+QString wireHeaderName(const QString& normalized) {
+  static const QHash<QString, QString> map = {
+      {"Call-Id", "Call-ID"}, {"Cseq", "CSeq"}, {"Www-Authenticate", "WWW-Authenticate"},
+      {"Mime-Version", "MIME-Version"}, {"Rseq", "RSeq"}, {"Rack", "RAck"}, {"Sip-Etag", "SIP-ETag"},
+      {"Sip-If-Match", "SIP-If-Match"}};
+  const auto it = map.constFind(normalized);
+  return it == map.constEnd() ? normalized : *it;
+}
+
+QStringList splitHeaderList(QStringView value) {
+  QStringList out;
+  qsizetype start = 0;
+  while (start <= value.size()) {
+    qsizetype comma = findOutside(value, u',', start, true);
+    if (comma < 0) comma = value.size();
+    const QStringView part = trimmed(value.mid(start, comma - start));
+    if (!part.isEmpty()) out.append(part.toString());
+    start = comma + 1;
+  }
+  return out;
+}
+
+QString quoteString(QStringView text) {
+  QString out = QStringLiteral("\"");
+  for (QChar c : text) {
+    if (c == u'"' || c == u'\\') out.append(u'\\');
+    out.append(c);
+  }
+  out.append(u'"');
+  return out;
+}
+
+QString unquoteString(QStringView q) {
+  if (q.size() < 2 || q.front() != u'"') throw ParseError("expected a quoted string");
+  QString out;
+  for (qsizetype i = 1; i < q.size(); ++i) {
+    const QChar c = q[i];
+    if (c == u'\\') {
+      if (i + 1 >= q.size()) throw ParseError("unterminated quoted string");
+      out.append(q[++i]);
+    } else if (c == u'"') {
+      if (i != q.size() - 1) throw ParseError("text after a quoted string");
+      return out;
+    } else {
+      out.append(c);
+    }
+  }
+  throw ParseError("unterminated quoted string");
+}
+
+// ---------------------------------------------------------------- Params
+
+bool Params::has(QStringView name) const {
+  for (const auto& p : _items)
+    if (p.first.compare(name, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+QString Params::get(QStringView name) const {
+  for (const auto& p : _items)
+    if (p.first.compare(name, Qt::CaseInsensitive) == 0) return p.second;
+  return QString();
+}
+
+void Params::set(const QString& name, const QString& value) {
+  checkHeaderValue(name);
+  checkHeaderValue(value);
+  for (auto& p : _items)
+    if (p.first.compare(name, Qt::CaseInsensitive) == 0) {
+      p.second = value;
+      return;
+    }
+  _items.append({name, value});
+}
+
+void Params::remove(QStringView name) {
+  _items.removeIf([&](const auto& p) { return p.first.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+QString Params::toString() const {
+  QString out;
+  for (const auto& p : _items) {
+    out.append(u';');
+    out.append(p.first);
+    if (!p.second.isNull()) {
+      out.append(u'=');
+      out.append(p.second);
+    }
+  }
+  return out;
+}
+
+Params Params::parse(QStringView text) {
+  Params params;
+  text = trimmed(text);
+  if (text.isEmpty()) return params;
+  if (text[0] != u';') throw ParseError("expected ';' before a parameter");
+  qsizetype pos = 1;
+  while (pos <= text.size()) {
+    qsizetype semi = findOutside(text, u';', pos);
+    if (semi < 0) semi = text.size();
+    const QStringView item = trimmed(text.mid(pos, semi - pos));
+    if (item.isEmpty()) throw ParseError("empty parameter");
+    const qsizetype eq = item.indexOf(u'=');
+    QString name, value;
+    if (eq < 0) {
+      name = item.toString();
+    } else {
+      name = trimmed(item.left(eq)).toString();
+      const QStringView v = trimmed(item.mid(eq + 1));
+      if (!v.isEmpty() && v[0] == u'"') unquoteString(v);  // validates; kept with its quotes
+      value = v.isEmpty() ? QStringLiteral("") : v.toString();
+    }
+    if (!isToken(name)) throw ParseError("bad parameter name");
+    for (QChar c : std::as_const(value))
+      if (c.unicode() < 0x20 && c != u'\t') throw ParseError("control character in a parameter");
+    params._items.append({name, value});
+    pos = semi + 1;
+  }
+  return params;
+}
+
+// ---------------------------------------------------------------- Uri
+
+QString Uri::header(QStringView name) const {
+  for (const auto& h : headers)
+    if (h.first.compare(name, Qt::CaseInsensitive) == 0) return h.second;
+  return QString();
+}
+
+QString Uri::hostPort() const { return port ? host + u':' + QString::number(port) : host; }
+
+QString Uri::toString() const {
+  QString out = scheme + u':';
+  if (scheme == QLatin1String("tel")) {
+    out += escape(user, QLatin1StringView("&=+$,;?/"));
+    out += params.toString();
+    return out;
+  }
+  if (!user.isEmpty()) {
+    out += escape(user, QLatin1StringView("&=+$,;?/"));
+    if (!password.isEmpty()) out += u':' + escape(password, QLatin1StringView("&=+$,"));
+    out += u'@';
+  }
+  out += hostPort();
+  out += params.toString();
+  for (qsizetype i = 0; i < headers.size(); ++i) {
+    out += (i == 0 ? u'?' : u'&');
+    out += escape(headers[i].first, QLatin1StringView("[]/?:+$"));
+    out += u'=';
+    out += escape(headers[i].second, QLatin1StringView("[]/?:+$"));
+  }
+  return out;
+}
+
+Uri Uri::parse(QStringView text) {
+  text = trimmed(text);
+  const qsizetype colon = text.indexOf(u':');
+  if (colon <= 0) throw ParseError("URI without a scheme");
+  Uri uri;
+  uri.scheme = text.left(colon).toString().toLower();
+  for (QChar c : uri.scheme)
+    if (!(c.isLetterOrNumber() || c == u'+' || c == u'-' || c == u'.') || c.unicode() >= 0x80)
+      throw ParseError("bad URI scheme");
+  QStringView rest = text.mid(colon + 1);
+  for (QChar c : rest)
+    if (c.unicode() <= 0x20 || c == u'<' || c == u'>' || c == u'"') throw ParseError("bad character in URI");
+  if (uri.scheme == QLatin1String("tel")) {
+    const qsizetype semi = rest.indexOf(u';');
+    uri.user = unescape(semi < 0 ? rest : rest.left(semi));
+    if (uri.user.isEmpty()) throw ParseError("empty tel URI");
+    if (semi >= 0) uri.params = Params::parse(rest.mid(semi));
+    return uri;
+  }
+  if (uri.scheme != QLatin1String("sip") && uri.scheme != QLatin1String("sips"))
+    throw ParseError("unsupported URI scheme");
+  const qsizetype question = rest.indexOf(u'?');
+  const QStringView beforeHeaders = question < 0 ? rest : rest.left(question);
+  const qsizetype at = beforeHeaders.indexOf(u'@');
+  if (at >= 0) {
+    const QStringView userinfo = beforeHeaders.left(at);
+    const qsizetype pc = userinfo.indexOf(u':');
+    uri.user = unescape(pc < 0 ? userinfo : userinfo.left(pc));
+    if (pc >= 0) uri.password = unescape(userinfo.mid(pc + 1));
+    if (uri.user.isEmpty()) throw ParseError("empty user in URI");
+  }
+  QStringView hostAndParams = beforeHeaders.mid(at + 1);
+  qsizetype semi = hostAndParams.indexOf(u';', hostAndParams.startsWith(u'[') ? hostAndParams.indexOf(u']') : 0);
+  parseHostPort(semi < 0 ? hostAndParams : hostAndParams.left(semi), uri.host, uri.port);
+  if (semi >= 0) uri.params = Params::parse(hostAndParams.mid(semi));
+  if (question >= 0) {
+    const QStringView hs = rest.mid(question + 1);
+    for (QStringView item : hs.split(u'&')) {
+      const qsizetype eq = item.indexOf(u'=');
+      if (eq <= 0) throw ParseError("bad URI header");
+      uri.headers.append({unescape(item.left(eq)), unescape(item.mid(eq + 1))});
+    }
+  }
+  return uri;
+}
+
+// ---------------------------------------------------------------- NameAddr
+
+QString NameAddr::toString() const {
+  if (star) return QStringLiteral("*");
+  QString out;
+  if (!displayName.isEmpty()) out = quoteString(displayName) + u' ';
+  out += u'<' + uri.toString() + u'>';
+  out += params.toString();
+  return out;
+}
+
+NameAddr NameAddr::parse(QStringView text) {
+  text = trimmed(text);
+  NameAddr na;
+  if (text.isEmpty()) throw ParseError("empty address");
+  if (text == u"*") {
+    na.star = true;
+    return na;
+  }
+  qsizetype lt;
+  if (text[0] == u'"') {
+    const qsizetype endq = findOutside(text, u'<');
+    if (endq < 0) throw ParseError("display name without <URI>");
+    const QStringView quoted = trimmed(text.left(endq));
+    na.displayName = unquoteString(quoted);
+    lt = endq;
+  } else {
+    lt = findOutside(text, u'<');
+    if (lt >= 0) {
+      const QStringView name = trimmed(text.left(lt));
+      for (QStringView word : name.split(u' ', Qt::SkipEmptyParts))
+        if (!isToken(trimmed(word))) throw ParseError("bad display name");
+      na.displayName = name.toString();
+    }
+  }
+  if (lt >= 0) {
+    const qsizetype gt = text.indexOf(u'>', lt);
+    if (gt < 0) throw ParseError("unterminated <URI>");
+    na.uri = Uri::parse(text.mid(lt + 1, gt - lt - 1));
+    na.params = Params::parse(text.mid(gt + 1));
+  } else {
+    // addr-spec: parameters after the URI belong to the header, and it carries no URI headers.
+    const qsizetype semi = text.indexOf(u';');
+    const QStringView spec = semi < 0 ? text : text.left(semi);
+    if (spec.contains(u'?') || spec.contains(u',')) throw ParseError("addr-spec needs <> for URI headers");
+    na.uri = Uri::parse(spec);
+    if (semi >= 0) na.params = Params::parse(text.mid(semi));
+  }
+  return na;
+}
+
+// ---------------------------------------------------------------- Via
+
+QString Via::toString() const {
+  return QStringLiteral("SIP/2.0/") + transport + u' ' + (port ? host + u':' + QString::number(port) : host) +
+         params.toString();
+}
+
+Via Via::parse(QStringView text) {
+  text = trimmed(text);
+  Via via;
+  // sent-protocol with optional whitespace around the slashes
+  QString proto;
+  qsizetype i = 0;
+  int slashes = 0;
+  while (i < text.size()) {
+    const QChar c = text[i];
+    if (c == u'/') {
+      ++slashes;
+      proto.append(c);
+      ++i;
+      while (i < text.size() && isWs(text[i])) ++i;
+      continue;
+    }
+    if (isWs(c)) {
+      qsizetype j = i;
+      while (j < text.size() && isWs(text[j])) ++j;
+      if (j < text.size() && text[j] == u'/' && slashes < 2) {
+        i = j;
+        continue;
+      }
+      break;
+    }
+    proto.append(c);
+    ++i;
+  }
+  const QStringList parts = proto.split(u'/');
+  if (slashes != 2 || parts.size() != 3 || parts[0].compare(u"SIP", Qt::CaseInsensitive) != 0 ||
+      parts[1] != QLatin1String("2.0") || !isToken(parts[2]))
+    throw ParseError("bad Via protocol");
+  via.transport = parts[2].toUpper();
+  QStringView rest = trimmed(text.mid(i));
+  qsizetype semi = rest.indexOf(u';');
+  parseHostPort(trimmed(semi < 0 ? rest : rest.left(semi)), via.host, via.port);
+  if (semi >= 0) via.params = Params::parse(rest.mid(semi));
+  return via;
+}
+
+CSeq CSeq::parse(QStringView text) {
+  text = trimmed(text);
+  const qsizetype sp = text.indexOf(u' ');
+  if (sp <= 0) throw ParseError("bad CSeq");
+  bool ok = false;
+  const qulonglong n = text.left(sp).toULongLong(&ok);
+  if (!ok || n > 0x7fffffffULL || !text.left(sp).front().isDigit()) throw ParseError("bad CSeq number");
+  CSeq c;
+  c.number = quint32(n);
+  c.method = trimmed(text.mid(sp + 1)).toString();
+  if (!isToken(c.method)) throw ParseError("bad CSeq method");
+  return c;
+}
+
+// ---------------------------------------------------------------- Message
+
+Message Message::request(const QString& method, const Uri& uri) {
+  if (!isToken(method)) throw std::invalid_argument("bad method");
+  Message m;
+  m._method = method;
+  m._uri = uri;
+  return m;
+}
+
+Message Message::response(int status, const QString& reason) {
+  if (status < 100 || status > 699) throw std::invalid_argument("bad status code");
+  checkHeaderValue(reason);
+  Message m;
+  m._status = status;
+  m._reason = reason.isEmpty() ? reasonPhrase(status) : reason;
+  return m;
+}
+
+QString Message::header(QStringView name) const {
+  const QString n = normalizeHeaderName(name);
+  for (const auto& h : _headers)
+    if (h.name == n) return h.value;
+  return QString();
+}
+
+bool Message::hasHeader(QStringView name) const { return !header(name).isNull(); }
+
+QStringList Message::headerLines(QStringView name) const {
+  const QString n = normalizeHeaderName(name);
+  QStringList out;
+  for (const auto& h : _headers)
+    if (h.name == n) out.append(h.value);
+  return out;
+}
+
+QStringList Message::headerValues(QStringView name) const {
+  QStringList out;
+  for (const QString& line : headerLines(name)) out += splitHeaderList(line);
+  return out;
+}
+
+void Message::addHeader(const QString& name, const QString& value) {
+  if (!isToken(name)) throw std::invalid_argument("bad header name");
+  checkHeaderValue(value);
+  _headers.append({normalizeHeaderName(name), value});
+}
+
+void Message::prependHeader(const QString& name, const QString& value) {
+  if (!isToken(name)) throw std::invalid_argument("bad header name");
+  checkHeaderValue(value);
+  _headers.prepend({normalizeHeaderName(name), value});
+}
+
+void Message::setHeader(const QString& name, const QString& value) {
+  if (!isToken(name)) throw std::invalid_argument("bad header name");
+  checkHeaderValue(value);
+  const QString n = normalizeHeaderName(name);
+  qsizetype first = -1;
+  for (qsizetype i = 0; i < _headers.size(); ++i) {
+    if (_headers[i].name != n) continue;
+    if (first < 0) {
+      first = i;
+      _headers[i].value = value;
+    } else {
+      _headers.removeAt(i--);
+    }
+  }
+  if (first < 0) _headers.append({n, value});
+}
+
+void Message::removeHeader(QStringView name) {
+  const QString n = normalizeHeaderName(name);
+  _headers.removeIf([&](const Header& h) { return h.name == n; });
+}
+
+void Message::addHeaderLine(const QString& line) {
+  checkHeaderValue(line);
+  const qsizetype colon = line.indexOf(u':');
+  if (colon <= 0) throw std::invalid_argument("header line without a name");
+  const QString name = line.left(colon).trimmed();
+  if (!isToken(name)) throw std::invalid_argument("bad header name");
+  addHeader(name, line.mid(colon + 1).trimmed());
+}
+
+void Message::setBody(const QByteArray& body, const QString& contentType) {
+  _body = body;
+  if (!contentType.isEmpty()) setHeader(QStringLiteral("Content-Type"), contentType);
+  else if (body.isEmpty()) removeHeader(u"Content-Type");
+}
+
+QString Message::callId() const {
+  const QString v = header(u"Call-Id");
+  if (v.isEmpty()) throw ParseError("missing Call-ID");
+  return v;
+}
+
+CSeq Message::cseq() const {
+  const QString v = header(u"Cseq");
+  if (v.isNull()) throw ParseError("missing CSeq");
+  return CSeq::parse(v);
+}
+
+NameAddr Message::from() const {
+  const QString v = header(u"From");
+  if (v.isNull()) throw ParseError("missing From");
+  return NameAddr::parse(v);
+}
+
+NameAddr Message::to() const {
+  const QString v = header(u"To");
+  if (v.isNull()) throw ParseError("missing To");
+  return NameAddr::parse(v);
+}
+
+QList<Via> Message::vias() const {
+  QList<Via> out;
+  for (const QString& v : headerValues(u"Via")) out.append(Via::parse(v));
+  return out;
+}
+
+Via Message::topVia() const {
+  const QStringList values = headerValues(u"Via");
+  if (values.isEmpty()) throw ParseError("missing Via");
+  return Via::parse(values.first());
+}
+
+QList<NameAddr> Message::nameAddrs(QStringView name) const {
+  QList<NameAddr> out;
+  for (const QString& v : headerValues(name)) out.append(NameAddr::parse(v));
+  return out;
+}
+
+QByteArray Message::serialize() const {
+  QString head;
+  head.reserve(512 + _headers.size() * 48);
+  if (isRequest()) {
+    head += _method + u' ' + _uri.toString() + QStringLiteral(" SIP/2.0\r\n");
+  } else {
+    head += QStringLiteral("SIP/2.0 ") + QString::number(_status) + u' ' + _reason + QStringLiteral("\r\n");
+  }
+  for (const auto& h : _headers) {
+    if (h.name == QLatin1String("Content-Length")) continue;
+    head += wireHeaderName(h.name);
+    head += QStringLiteral(": ");
+    head += h.value;
+    head += QStringLiteral("\r\n");
+  }
+  head += QStringLiteral("Content-Length: ") + QString::number(_body.size()) + QStringLiteral("\r\n\r\n");
+  QByteArray out = head.toUtf8();
+  out += _body;
+  return out;
+}
+
+Message Message::parse(const QByteArray& data) {
+  if (data.size() > kMaxMessageSize) throw ParseError("message too large");
+  qsizetype headEnd = data.indexOf("\r\n\r\n");
+  qsizetype bodyStart = headEnd + 4;
+  const qsizetype lfEnd = data.indexOf("\n\n");
+  if (lfEnd >= 0 && (headEnd < 0 || lfEnd < headEnd)) {
+    headEnd = lfEnd;
+    bodyStart = lfEnd + 2;
+  }
+  if (headEnd < 0) throw ParseError("no empty line after the headers");
+  const QByteArray headBytes = data.left(headEnd);
+  if (headBytes.contains('\0')) throw ParseError("NUL in the headers");
+  const QString head = QString::fromUtf8(headBytes);
+
+  // Lines, with folded continuations joined (RFC 3261 §7.3.1).
+  QList<QString> lines;
+  for (QStringView raw : QStringView(head).split(u'\n')) {
+    if (raw.endsWith(u'\r')) raw.chop(1);
+    if (raw.contains(u'\r')) throw ParseError("bare CR in the headers");
+    if (!raw.isEmpty() && isWs(raw[0])) {
+      if (lines.size() < 2) throw ParseError("continuation line without a header");
+      lines.last() += u' ' + trimmed(raw).toString();
+    } else {
+      lines.append(raw.toString());
+    }
+  }
+  // Leading empty lines (keep-alive CRLFs before a message) are skipped.
+  while (!lines.isEmpty() && lines.first().isEmpty()) lines.removeFirst();
+  if (lines.isEmpty()) throw ParseError("empty message");
+
+  Message m;
+  const QString& start = lines.first();
+  if (start.startsWith(QLatin1String("SIP/"))) {
+    const QStringList parts = start.split(u' ');
+    if (parts.size() < 2 || parts[0] != QLatin1String("SIP/2.0")) throw ParseError("bad status line");
+    bool ok = false;
+    const int code = parts[1].toInt(&ok);
+    if (!ok || parts[1].size() != 3 || code < 100 || code > 699) throw ParseError("bad status code");
+    m._status = code;
+    m._reason = start.section(u' ', 2);
+  } else {
+    const QStringList parts = start.split(u' ');
+    if (parts.size() != 3 || parts[2] != QLatin1String("SIP/2.0")) throw ParseError("bad request line");
+    if (!isToken(parts[0])) throw ParseError("bad method");
+    m._method = parts[0];
+    m._uri = Uri::parse(parts[1]);
+  }
+  m._headers.reserve(lines.size());
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const QString& line = lines[i];
+    const qsizetype colon = line.indexOf(u':');
+    if (colon <= 0) throw ParseError("header line without a colon");
+    const QStringView name = trimmed(QStringView(line).left(colon));
+    if (!isToken(name)) throw ParseError("bad header name");
+    m._headers.append({normalizeHeaderName(name), trimmed(QStringView(line).mid(colon + 1)).toString()});
+  }
+
+  // What every message needs (§8.1.1) must be there and well formed.
+  m.callId();
+  const CSeq cseq = m.cseq();
+  if (m.isRequest() && cseq.method != m._method && !(m._method == QLatin1String("ACK") && cseq.method == QLatin1String("INVITE")))
+    throw ParseError("CSeq method does not match the request");
+  m.from();
+  m.to();
+  m.topVia();
+
+  QByteArray body = data.mid(bodyStart);
+  const QStringList lengths = m.headerLines(u"Content-Length");
+  if (!lengths.isEmpty()) {
+    bool ok = false;
+    const qlonglong len = lengths.first().toLongLong(&ok);
+    if (!ok || len < 0 || !lengths.first().front().isDigit()) throw ParseError("bad Content-Length");
+    for (const QString& other : lengths)
+      if (other.toLongLong() != len) throw ParseError("conflicting Content-Length headers");
+    if (len > body.size()) throw ParseError("Content-Length larger than the body");
+    body.truncate(len);
+  }
+  m._body = body;
+  return m;
+}
+
+QString reasonPhrase(int status) {
+  static const QHash<int, QString> map = {
+      {100, "Trying"}, {180, "Ringing"}, {181, "Call Is Being Forwarded"}, {182, "Queued"},
+      {183, "Session Progress"}, {200, "OK"}, {202, "Accepted"}, {400, "Bad Request"}, {401, "Unauthorized"},
+      {403, "Forbidden"}, {404, "Not Found"}, {405, "Method Not Allowed"}, {407, "Proxy Authentication Required"},
+      {408, "Request Timeout"}, {409, "Conflict"}, {415, "Unsupported Media Type"}, {420, "Bad Extension"},
+      {480, "Temporarily Unavailable"}, {481, "Call/Transaction Does Not Exist"}, {482, "Loop Detected"},
+      {483, "Too Many Hops"}, {484, "Address Incomplete"}, {486, "Busy Here"}, {487, "Request Terminated"},
+      {488, "Not Acceptable Here"}, {491, "Request Pending"}, {500, "Server Internal Error"},
+      {501, "Not Implemented"}, {503, "Service Unavailable"}, {504, "Server Time-out"}, {600, "Busy Everywhere"},
+      {603, "Decline"}, {604, "Does Not Exist Anywhere"}, {606, "Not Acceptable"}};
+  return map.value(status, status < 200 ? QStringLiteral("Progress")
+                                        : status < 300 ? QStringLiteral("OK") : QStringLiteral("Error"));
+}
+
+}  // namespace sip

@@ -1,0 +1,328 @@
+#pragma once
+// A SIP user agent over a secure WebSocket: registration with digest
+// authentication, calls (INVITE, CANCEL, BYE, re-INVITE and UPDATE for hold),
+// REFER with and without Replaces, and answers to MESSAGE, OPTIONS and INFO.
+// Transactions follow RFC 3261 §17 for a reliable transport. Everything runs
+// on the thread of the event loop that owns the agent; listeners are told
+// synchronously, in the order things happen.
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "sip/digest.h"
+#include "sip/media.h"
+#include "sip/message.h"
+
+namespace sip {
+
+class WsTransport;
+class UserAgent;
+
+enum class TransportState { Connecting, Connected, Disconnected };
+enum class RegistrationState { None, Registered, Unregistered, RegistrationFailed };
+enum class CallState {
+  CallInitiation, Progress, Connecting, Accepted, Confirmed, Hold, Unhold, Muted, Unmuted, Ended, Failed
+};
+enum class CallDirection { Incoming, Outgoing };
+
+// "CALL_INITIATION", "REGISTERED", "CONNECTED", ...
+QString toString(CallState state);
+QString toString(RegistrationState state);
+QString toString(TransportState state);
+QString toString(CallDirection direction);  // "INCOMING", "OUTGOING"
+
+// Why a state was reached: the SIP status and reason phrase, and whether
+// the other side (or the network) caused it.
+struct Cause {
+  int statusCode = 0;
+  QString reasonPhrase;
+  bool remote = false;
+  bool isEmpty() const { return statusCode == 0 && reasonPhrase.isEmpty(); }
+};
+
+struct UserAgentSettings {
+  QUrl webSocketUrl;               // wss://host:5071
+  Uri uri;                         // sip:login@host:5071
+  Uri contactUri;                  // the SIP URI with ;transport=ws
+  Params registerContactParams;    // extra Contact URI parameters of REGISTER
+  bool registerAtStart = true;
+  int registerExpires = 600;       // seconds
+  QString authorizationUser;
+  QString displayName;
+  QString password;
+  QString userAgent;
+  int recoveryIntervalMs = 5000;   // a lost transport is retried this often
+  QStringList iceServers;          // handed to media
+  bool logging = false;            // every message and report through vx::log
+};
+
+// The Replaces reference of an attended transfer (RFC 3891).
+struct ReplacesRef {
+  QString callId;
+  QString toTag;
+  QString fromTag;
+};
+
+class Call;
+
+class UserAgentListener {
+ public:
+  virtual ~UserAgentListener() = default;
+  virtual void callStateChanged(const std::shared_ptr<Call>& call, CallState state, const Cause& cause) {}
+  virtual void registrationStateChanged(RegistrationState state, const Cause& cause) {}
+  virtual void transportStateChanged(TransportState state, const Cause& cause) {}
+  virtual void newMessage(const Message& message) {}
+  virtual void newReinvite(const std::shared_ptr<Call>& call, const Message& request) {}
+};
+
+// One call. The agent keeps it while it lasts; holders may keep it after it
+// ended to read its last state. Actions on a call that is over throw
+// std::logic_error.
+class Call : public std::enable_shared_from_this<Call> {
+ public:
+  ~Call();
+
+  QString id() const { return _id; }
+  CallDirection direction() const { return _direction; }
+  // HOLD while held by us; ENDED or FAILED once over.
+  CallState state() const { return _state; }
+  // The last call state that was reported (CONFIRMED, MUTED, HOLD ...).
+  CallState lastReportedState() const { return _lastReported; }
+  bool isOver() const { return _state == CallState::Ended || _state == CallState::Failed; }
+  bool isEstablished() const { return _dialog.has_value() && _confirmed; }
+  bool isOnHold() const { return _localHold; }
+  bool isMuted() const { return _muted; }
+
+  QString remoteUser() const { return _remote.uri.user; }
+  QString remoteDisplayName() const { return _remote.displayName; }
+  Uri remoteUri() const { return _remote.uri; }
+  // The raw value of the first header of that name in the initial INVITE (received or sent).
+  QString initialHeader(QStringView name) const { return _initialInvite.header(name); }
+  const Message& initialInvite() const { return _initialInvite; }
+  QString callId() const { return _callId; }
+  QString localTag() const { return _localTag; }
+  QString remoteTag() const { return _remoteTag; }
+  MediaSession* media() const { return _media.get(); }
+
+  // Incoming: answer with media options (sends 200 with the SDP answer).
+  void answer(const MediaOptions& options = {});
+  // Confirmed: BYE. Early: CANCEL (outgoing) or 486 (incoming).
+  void hangup();
+  // Ends the call with a status for an incoming call not yet answered;
+  // otherwise as hangup().
+  void terminate(int statusCode = 486, const QString& reason = QString());
+  void hold();
+  void unhold();
+  void mute();
+  void unmute();
+  // RFC 4733 tones through the media session; false when it cannot send them.
+  bool sendDtmf(const QString& tones);
+  // REFER to `target` (user part or SIP URI), with a Replaces reference when
+  // given, and extra header lines ("Name: value"). Our own Referred-By is added.
+  void refer(const QString& target, const std::optional<ReplacesRef>& replaces = std::nullopt,
+             const QStringList& extraHeaders = {});
+  // The sipfrag status lines of the NOTIFYs of our REFERs, in order ("SIP/2.0 200 OK").
+  QStringList referNotifications() const { return _referNotifications; }
+
+ private:
+  friend class UserAgent;
+  struct Dialog {
+    QString callId, localTag, remoteTag;
+    NameAddr localUri, remoteUri;
+    Uri remoteTarget;
+    QList<NameAddr> routeSet;
+    quint32 localSeq = 0;
+    quint32 remoteSeq = 0;
+    bool remoteSeqSet = false;
+  };
+
+  Call(UserAgent* ua, CallDirection direction);
+  UserAgent* agent() const;  // throws when the call is over or the agent is gone
+
+  QPointer<UserAgent> _ua;
+  QString _id;
+  CallDirection _direction;
+  CallState _state = CallState::CallInitiation;
+  CallState _lastReported = CallState::CallInitiation;
+  NameAddr _remote;
+  NameAddr _local;
+  Message _initialInvite;  // received (incoming) or sent (outgoing)
+  QString _callId, _localTag, _remoteTag;
+  std::optional<Dialog> _dialog;
+  std::unique_ptr<MediaSession> _media;
+  MediaOptions _options;
+
+  // outgoing INVITE
+  QString _inviteBranch;
+  QByteArray _offer;  // our SDP offer of the initial INVITE
+  bool _inviteSent = false;
+  quint32 _inviteSeq = 0;
+  bool _provisional = false;
+  bool _cancelPending = false;
+  bool _canceled = false;
+  int _authAttempts = 0;
+  // incoming INVITE
+  bool _answering = false;
+  bool _answered = false;
+  QByteArray _lastFinal;      // our 2xx to the INVITE, retransmitted until ACK
+  std::unique_ptr<QTimer> _retransmit;
+  int _retransmitInterval = 0;
+  int _retransmitElapsed = 0;
+  bool _confirmed = false;
+  // in-dialog offers
+  bool _reinvitePending = false;
+  bool _localHold = false;
+  bool _muted = false;
+  QStringList _referNotifications;
+};
+
+class UserAgent : public QObject {
+  Q_OBJECT
+ public:
+  // `media` makes one session per call and must outlive the agent.
+  explicit UserAgent(MediaEngine* media, QObject* parent = nullptr);
+  ~UserAgent() override;
+
+  void start(const UserAgentSettings& settings);
+  // Ends every call, unregisters when registered, then closes the transport.
+  void stop();
+  bool isStarted() const { return _started; }
+  bool isRegistered() const { return _registration == RegistrationState::Registered; }
+  RegistrationState registrationState() const { return _registration; }
+  TransportState transportState() const { return _transportState; }
+  void registerNow();
+  void unregister();
+
+  void addListener(UserAgentListener* listener);
+  void removeListener(UserAgentListener* listener);
+
+  // Places a call; none (and only a log line) while the transport is down.
+  std::shared_ptr<Call> call(const QString& target, const QStringList& extraHeaders = {},
+                             const MediaOptions& options = {});
+  std::vector<std::shared_ptr<Call>> calls() const;
+  const UserAgentSettings& settings() const { return _settings; }
+
+  // Sends a raw message as it is (tests and tools only).
+  bool sendRaw(const QByteArray& data);
+
+ signals:
+  // Every message in and out, before it is handled (diagnostics and tests).
+  void messageSent(const QByteArray& data);
+  void messageReceived(const QByteArray& data);
+
+ private:
+  friend class Call;
+  struct ClientTx {
+    QString branch;
+    QString method;
+    Message request;
+    std::function<void(const Message&)> onResponse;
+    std::unique_ptr<QTimer> timeout;
+    bool provisional = false;
+  };
+  struct ServerTx {
+    QString key;
+    Message request;
+    QByteArray lastResponse;
+    int lastStatus = 0;
+    std::unique_ptr<QTimer> expiry;
+  };
+
+  void log(const QString& message) const;
+  void onTransportConnected();
+  void onTransportDisconnected(const QString& reason, bool byLocal);
+  void onMessage(const QByteArray& data);
+  void answerMalformed(const QByteArray& data, const QString& error);
+  void onRequest(const Message& request);
+  void onResponse(const Message& response);
+
+  // building blocks
+  QString newTag() const;
+  QString newBranch() const;
+  QString newCallId() const;
+  Via localVia(const QString& branch) const;
+  NameAddr localContact() const;
+  Uri targetUri(const QString& target) const;
+  bool send(const Message& message);
+  void sendRequest(Message request, std::function<void(const Message&)> onResponse);
+  // Ends a pending client transaction with a response made here (timeout, transport failure).
+  void failClientTx(const QString& key, int status, const QString& reason);
+  Message makeResponse(const Message& request, int status, const QString& reason = QString(),
+                       const QString& toTag = QString()) const;
+  QByteArray respond(const Message& request, int status, const QString& reason = QString(),
+               const QString& toTag = QString(), const QByteArray& body = {}, const QString& contentType = {},
+               const QStringList& extra = {});
+  Message inDialogRequest(Call::Dialog& dialog, const QString& method) const;
+  void finishServerTx(const QString& key, int afterMs);
+
+  // registration
+  void sendRegister(int expires);
+  void onRegisterResponse(const Message& response, int expires);
+  void setRegistration(RegistrationState state, const Cause& cause);
+  void scheduleRefresh(int seconds);
+
+  // calls
+  void report(const std::shared_ptr<Call>& call, CallState state, const Cause& cause = {});
+  void endCall(const std::shared_ptr<Call>& call, CallState state, const Cause& cause);
+  std::shared_ptr<Call> findCall(const QString& callId, const QString& localTag, const QString& remoteTag) const;
+  std::shared_ptr<Call> findCallById(const QString& id) const;
+  QCoro::Task<> startOutgoing(std::shared_ptr<Call> call, QStringList extraHeaders);
+  void sendInvite(const std::shared_ptr<Call>& call, const QStringList& extraHeaders, const QString& authHeader,
+                  const QString& authValue);
+  void onInviteResponse(const std::shared_ptr<Call>& call, const Message& response, const QStringList& extraHeaders);
+  void sendAck(const std::shared_ptr<Call>& call, quint32 seq);
+  void applyRemoteAnswer(const std::shared_ptr<Call>& call, const Message& m, const QString& what);
+  void createClientDialog(const std::shared_ptr<Call>& call, const Message& response);
+  void finishStop();
+  void sendCancel(const std::shared_ptr<Call>& call);
+  void sendBye(const std::shared_ptr<Call>& call);
+  void onIncomingInvite(const Message& request);
+  QCoro::Task<> answerCall(std::shared_ptr<Call> call, MediaOptions options);
+  void onAck(const Message& request);
+  void onCancel(const Message& request);
+  void onInDialogRequest(const std::shared_ptr<Call>& call, const Message& request);
+  QCoro::Task<> answerOffer(std::shared_ptr<Call> call, Message request);
+  QCoro::Task<> sendReinvite(std::shared_ptr<Call> call, bool hold);
+  void startRetransmit(const std::shared_ptr<Call>& call);
+  void stopRetransmit(const std::shared_ptr<Call>& call);
+  void sendRefer(const std::shared_ptr<Call>& call, const QString& target, const std::optional<ReplacesRef>& replaces,
+                 const QStringList& extraHeaders);
+  void reap(const std::shared_ptr<Call>& call);
+
+  MediaEngine* _mediaEngine;
+  UserAgentSettings _settings;
+  std::unique_ptr<WsTransport> _transport;
+  QTimer _reconnect;
+  QTimer _refresh;
+  QTimer _stopTimer;
+  bool _started = false;
+  bool _stopping = false;
+  TransportState _transportState = TransportState::Disconnected;
+  RegistrationState _registration = RegistrationState::None;
+  std::vector<UserAgentListener*> _listeners;
+
+  std::map<QString, std::unique_ptr<ClientTx>> _clientTx;  // branch + method
+  std::map<QString, std::unique_ptr<ServerTx>> _serverTx;  // branch + method
+  std::vector<std::shared_ptr<Call>> _calls;
+
+  QString _viaHost;
+  QString _registerCallId;
+  QString _registerFromTag;
+  quint32 _registerSeq = 0;
+  int _registerAuthAttempts = 0;
+  bool _registerPending = false;
+  std::optional<DigestChallenge> _lastChallenge;
+  QString _lastChallengeHeader;
+  DigestAuthenticator _digest;
+  quint32 _outOfDialogSeq = 0;
+};
+
+}  // namespace sip

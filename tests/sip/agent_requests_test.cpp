@@ -1,0 +1,145 @@
+// What the agent answers on its own, seen from a peer at the other end of a
+// real WebSocket: malformed input gets a 400 where one is due and never
+// stops the agent, MESSAGE, OPTIONS and INFO get 200, anything else 405.
+#include <gtest/gtest.h>
+
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include "sip_test_helpers.h"
+
+using namespace siptest;
+using testing_support::waitUntil;
+
+namespace {
+
+class SipPeer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.setSupportedSubprotocols({"sip"});
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&server, &QWebSocketServer::newConnection, [this] {
+      peer = server.nextPendingConnection();
+      QObject::connect(peer, &QWebSocket::textMessageReceived, [this](const QString& m) { received.append(m); });
+    });
+    sip::UserAgentSettings s;
+    s.webSocketUrl = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(server.serverPort()));
+    s.uri = sip::Uri::parse(u"sip:101@127.0.0.1:5071");
+    s.contactUri = s.uri;
+    s.registerAtStart = false;
+    agent.ua->start(s);
+    ASSERT_TRUE(agent.recorder.waitFor(Report::Transport, "CONNECTED"));
+    ASSERT_TRUE(waitUntil([this] { return peer != nullptr; }));
+  }
+  // Sends a request and answers the first line of the reply (empty when none comes).
+  QString ask(const QByteArray& request, int waitMs = 2000) {
+    const qsizetype before = received.size();
+    peer->sendTextMessage(QString::fromUtf8(QByteArray(request).replace("\n", "\r\n")));
+    waitUntil([&] { return received.size() > before; }, waitMs);
+    return received.size() > before ? received.last().section(u'\r', 0, 0) : QString();
+  }
+
+  QWebSocketServer server{QStringLiteral("peer"), QWebSocketServer::NonSecureMode};
+  QWebSocket* peer = nullptr;
+  QStringList received;
+  Agent agent;
+};
+
+int nextId() {
+  static int id = 0;
+  return ++id;
+}
+
+QByteArray request(const QByteArray& method, const QByteArray& extra = {}, const QByteArray& body = {}) {
+  const QByteArray n = QByteArray::number(nextId());
+  return method + " sip:101@127.0.0.1:5071 SIP/2.0\n"
+         "Via: SIP/2.0/WS peer.invalid;branch=z9hG4bK" + n + "\n"
+         "From: <sip:200@127.0.0.1>;tag=p" + n + "\nTo: <sip:101@127.0.0.1>\nCall-ID: peer-" + n +
+         "\nCSeq: 1 " + method + "\n" + extra + "\n" + body;
+}
+
+}  // namespace
+
+TEST_F(SipPeer, AnswersWhatNeedsNoCall) {
+  EXPECT_EQ(ask(request("OPTIONS")), "SIP/2.0 200 OK");
+  EXPECT_TRUE(received.last().contains("Allow: INVITE,ACK,CANCEL,BYE"));
+  EXPECT_EQ(ask(request("INFO")), "SIP/2.0 200 OK");
+  EXPECT_EQ(ask(request("MESSAGE", "Content-Type: text/plain\nContent-Length: 5\n", "hello")), "SIP/2.0 200 OK");
+  ASSERT_EQ(agent.recorder.messages.size(), 1u);
+  EXPECT_EQ(agent.recorder.messages[0].body(), "hello");
+  EXPECT_EQ(ask(request("SUBSCRIBE")), "SIP/2.0 405 Method Not Allowed");
+  // In-dialog requests for a dialog that does not exist.
+  EXPECT_EQ(ask(QByteArray(request("BYE")).replace("To: <sip:101@127.0.0.1>", "To: <sip:101@127.0.0.1>;tag=nope")),
+            "SIP/2.0 481 Call/Transaction Does Not Exist");
+  // A retransmitted request gets the same answer again and is handled once.
+  const QByteArray message = request("MESSAGE", "Content-Length: 2\n", "hi");
+  EXPECT_EQ(ask(message), "SIP/2.0 200 OK");
+  EXPECT_EQ(ask(message), "SIP/2.0 200 OK");
+  EXPECT_EQ(agent.recorder.messages.size(), 2u);
+}
+
+TEST_F(SipPeer, MalformedInputGetsA400WhereOneIsDueAndNeverStopsTheAgent) {
+  struct Case {
+    const char* name;
+    QByteArray wire;
+    QString answer;  // empty: no answer is due
+  };
+  const std::vector<Case> cases = {
+      {"Content-Length beyond the body", request("MESSAGE", "Content-Length: 99\n", "short"), "SIP/2.0 400 Bad Request"},
+      {"CSeq of another method",
+       QByteArray(request("OPTIONS")).replace("CSeq: 1 OPTIONS", "CSeq: 1 INVITE"), "SIP/2.0 400 Bad Request"},
+      {"bad From", QByteArray(request("OPTIONS")).replace("From: <sip:200@127.0.0.1>;tag=", "From: <sip:200@;tag="),
+       "SIP/2.0 400 Bad Request"},
+      {"no Call-ID", QByteArray(request("OPTIONS")).replace("Call-ID:", "X-Call:"), ""},
+      {"garbage", QByteArray("\x01\x02 not SIP at all\n\n"), ""},
+      {"malformed response", QByteArray("SIP/2.0 200 OK\nVia: broken\n\n"), ""},
+      {"header line without a colon", request("OPTIONS", "Broken header\n"), "SIP/2.0 400 Bad Request"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ask(c.wire, c.answer.isEmpty() ? 300 : 2000), c.answer);
+  }
+  // Still answering, still connected.
+  EXPECT_EQ(ask(request("OPTIONS")), "SIP/2.0 200 OK");
+  EXPECT_EQ(agent.recorder.count(Report::Transport, "DISCONNECTED"), 0);
+}
+
+TEST_F(SipPeer, AnswersA2xxUntilTheAckComesAndRefusesToSendHeaderInjections) {
+  agent.recorder.onCall = [](const std::shared_ptr<sip::Call>& call, sip::CallState state) {
+    if (state == sip::CallState::Progress) call->answer({});
+  };
+  const QByteArray invite = request("INVITE", "Contact: <sip:200@127.0.0.1:7000>\nContent-Type: application/sdp\n"
+                                              "Content-Length: 10\n",
+                                    "v=0\r\ns=-\r\n");
+  ask(invite);
+  // 100, 180, 200, then the 200 again at T1 (and doubling) while no ACK comes.
+  ASSERT_TRUE(waitUntil([&] { return received.filter("SIP/2.0 200 OK").size() >= 3; }, 3000));
+  EXPECT_EQ(received.filter("SIP/2.0 100 Trying").size(), 1);
+  EXPECT_EQ(received.filter("SIP/2.0 180 Ringing").size(), 1);
+  auto call = agent.recorder.lastCall();
+  ASSERT_NE(call, nullptr);
+  EXPECT_EQ(call->state(), sip::CallState::Accepted);
+  const QString ok = received.filter("SIP/2.0 200 OK").last();
+  const QString toTag = sip::Message::parse(ok.toUtf8()).to().tag();
+  ASSERT_FALSE(toTag.isEmpty());
+  QByteArray ack = QByteArray(invite).replace("INVITE sip:", "ACK sip:").replace("CSeq: 1 INVITE", "CSeq: 1 ACK");
+  ack.replace("To: <sip:101@127.0.0.1>", "To: <sip:101@127.0.0.1>;tag=" + toTag.toUtf8());
+  ack.replace("branch=z9hG4bK", "branch=z9hG4bKack");
+  peer->sendTextMessage(QString::fromUtf8(ack.replace("\n", "\r\n")));
+  ASSERT_TRUE(agent.recorder.waitFor(Report::Call, "CONFIRMED"));
+  const qsizetype oks = received.filter("SIP/2.0 200 OK").size();
+  testing_support::spin(1500);
+  EXPECT_EQ(received.filter("SIP/2.0 200 OK").size(), oks);  // no more retransmissions
+
+  // Extra header lines and transfer targets from outside cannot add lines to a message.
+  const qsizetype before = received.size();
+  EXPECT_THROW(call->refer("103", std::nullopt, {"X-Evil: 1\r\nBYE sip:x SIP/2.0"}), std::invalid_argument);
+  EXPECT_THROW(agent.ua->call("103", {"X-Evil: a\nb"}), std::invalid_argument);
+  call->refer("1\r\n03", sip::ReplacesRef{"c\r\nid", "t", "f"});
+  ASSERT_TRUE(waitUntil([&] { return received.size() > before; }));
+  const QString refer = received.last();
+  EXPECT_TRUE(refer.startsWith("REFER "));
+  EXPECT_TRUE(refer.contains("Refer-To: <sip:1%0D%0A03@127.0.0.1:5071?Replaces=c%0D%0Aid%3Bto-tag%3Dt%3Bfrom-tag%3Df>"))
+      << refer.toStdString();
+  EXPECT_NO_THROW(sip::Message::parse(refer.toUtf8()));
+}

@@ -1,0 +1,184 @@
+// Calls through Kamailio with SIPp as the far end (signalling only): every
+// SIPp scenario checks what reaches it and fails on anything unexpected.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "sip_test_helpers.h"
+
+using namespace siptest;
+using sip::CallState;
+using testing_support::KamailioFixture;
+using testing_support::SippRun;
+
+namespace {
+
+class SipWithSipp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(kamailio.start()) << kamailio.lastError().toStdString();
+    kamailio.trustCa();
+    ASSERT_TRUE(agent.startAndRegister(settingsFor(kamailio, "101")));
+  }
+  void TearDown() override {
+    if (HasFailure()) std::cerr << kamailio.log().right(3000).toStdString();
+  }
+  QString newWorkDir() {
+    const QString dir = work.path() + QStringLiteral("/run%1").arg(++_runs);
+    QDir().mkpath(dir);
+    return dir;
+  }
+  QStringList common() const {
+    return {"-i", kamailio.address(), "-p", QString::number(kamailio.freeUdpPort()), "-m", "1",
+            "-timeout", "30s", "-timeout_error"};
+  }
+  // A SIPp answering as user 200: it listens on its own port and registers that port.
+  void startAnswering(SippRun& uas, const QString& file) {
+    const int port = kamailio.freeUdpPort();
+    ASSERT_TRUE(uas.start({"-sf", scenario(file), "-i", kamailio.address(), "-p", QString::number(port), "-m", "1",
+                           "-timeout", "30s", "-timeout_error"},
+                          newWorkDir()));
+    SippRun reg;
+    ASSERT_TRUE(reg.start(QStringList{kamailio.address() + ":5060", "-sf", scenario("register.xml"), "-s", "200",
+                                      "-au", "200", "-ap", passwordOf("200"), "-key", "contact_port",
+                                      QString::number(port)} + common(),
+                          newWorkDir()));
+    ASSERT_EQ(reg.wait(), 0) << reg.output().toStdString();
+  }
+  // A SIPp calling user 101 (our agent) as user 201.
+  void startCalling(SippRun& uac, const QString& file) {
+    ASSERT_TRUE(uac.start(QStringList{kamailio.address() + ":5060", "-sf", scenario(file), "-s", "101", "-key",
+                                      "caller", "201", "-au", "201", "-ap", passwordOf("201")} + common(),
+                          newWorkDir()));
+  }
+
+  KamailioFixture kamailio{usersFile()};
+  QTemporaryDir work;
+  Agent agent;
+  int _runs = 0;
+};
+
+}  // namespace
+
+TEST_F(SipWithSipp, OutgoingCallOutcomes) {
+  struct Case {
+    const char* scenario;
+    // What the caller does at a state of its call (nothing when null).
+    std::function<void(const std::shared_ptr<sip::Call>&, CallState)> act;
+    QString finalState;
+    int status;
+    bool remote;
+  };
+  const std::vector<Case> cases = {
+      {"uas_answer_wait_bye.xml",
+       [](auto& c, CallState s) {
+         if (s == CallState::Confirmed) c->hangup();
+       },
+       "ENDED", 0, false},
+      {"uas_answer_send_bye.xml", nullptr, "ENDED", 0, true},
+      {"uas_busy.xml", nullptr, "FAILED", 486, true},
+      {"uas_ring_cancel.xml",
+       [](auto& c, CallState s) {
+         if (s == CallState::Progress) c->terminate();
+       },
+       "FAILED", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    agent.recorder.reports.clear();
+    agent.recorder.onCall = c.act;
+    SippRun uas;
+    startAnswering(uas, c.scenario);
+    auto call = agent.ua->call("200");
+    ASSERT_NE(call, nullptr);
+    ASSERT_EQ(uas.wait(), 0) << uas.output().toStdString();
+    ASSERT_TRUE(agent.recorder.waitFor(Report::Call, c.finalState));
+    const Report* end = agent.recorder.last(Report::Call, c.finalState);
+    EXPECT_EQ(end->cause.statusCode, c.status);
+    EXPECT_EQ(end->cause.remote, c.remote);
+    EXPECT_EQ(agent.recorder.callStates().first(), "CALL_INITIATION");
+    if (c.status != 486) {
+      ASSERT_TRUE(agent.recorder.callStates().contains("PROGRESS"));
+      EXPECT_EQ(agent.recorder.last(Report::Call, "PROGRESS")->cause.statusCode, 180);
+    }
+    EXPECT_TRUE(agent.ua->calls().empty());
+  }
+}
+
+TEST_F(SipWithSipp, HoldAndUnholdByReinvite) {
+  SippRun uas;
+  startAnswering(uas, "uas_hold.xml");
+  agent.recorder.onCall = [](const std::shared_ptr<sip::Call>& c, CallState s) {
+    if (s == CallState::Confirmed) c->hold();
+    if (s == CallState::Hold) c->unhold();
+    if (s == CallState::Unhold) c->hangup();
+  };
+  agent.ua->call("200");
+  ASSERT_EQ(uas.wait(), 0) << uas.output().toStdString();
+  ASSERT_TRUE(agent.recorder.waitFor(Report::Call, "ENDED"));
+  EXPECT_EQ(agent.recorder.callStates(), (QStringList{"CALL_INITIATION", "CONNECTING", "PROGRESS", "ACCEPTED",
+                                                      "CONFIRMED", "HOLD", "UNHOLD", "ENDED"}));
+}
+
+TEST_F(SipWithSipp, TransfersReachTheFarEndWithTheirHeaders) {
+  struct Case {
+    const char* scenario;
+    std::optional<sip::ReplacesRef> replaces;
+    QStringList extra;
+  };
+  const std::vector<Case> cases = {
+      {"uas_refer_blind.xml", std::nullopt, {}},
+      {"uas_refer_replaces.xml", sip::ReplacesRef{"cid@host", "tt", "ff"}, {"Referred-By:<sip:200@voxline.local>"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    agent.recorder.reports.clear();
+    agent.recorder.onCall = [&c](const std::shared_ptr<sip::Call>& call, CallState s) {
+      if (s == CallState::Confirmed) call->refer("103", c.replaces, c.extra);
+    };
+    SippRun uas;
+    startAnswering(uas, c.scenario);
+    auto call = agent.ua->call("200");
+    ASSERT_EQ(uas.wait(), 0) << uas.output().toStdString();
+    // The far end reports the transfer by NOTIFY and then hangs up.
+    ASSERT_TRUE(agent.recorder.waitFor(Report::Call, "ENDED"));
+    EXPECT_TRUE(agent.recorder.last(Report::Call, "ENDED")->cause.remote);
+    EXPECT_EQ(call->referNotifications(), QStringList{"SIP/2.0 200 OK"});
+  }
+}
+
+TEST_F(SipWithSipp, IncomingCallAnsweredShowsItsHeaders) {
+  agent.recorder.onCall = [](const std::shared_ptr<sip::Call>& c, CallState s) {
+    if (s == CallState::Progress) c->answer({});
+  };
+  SippRun uac;
+  startCalling(uac, "uac_answered.xml");
+  ASSERT_EQ(uac.wait(), 0) << uac.output().toStdString();
+  ASSERT_TRUE(agent.recorder.waitFor(Report::Call, "ENDED"));
+  EXPECT_EQ(agent.recorder.callStates(),
+            (QStringList{"CALL_INITIATION", "PROGRESS", "ACCEPTED", "CONFIRMED", "ENDED"}));
+  EXPECT_TRUE(agent.recorder.last(Report::Call, "ENDED")->cause.remote);
+  auto call = agent.recorder.lastCall();
+  EXPECT_EQ(call->direction(), sip::CallDirection::Incoming);
+  EXPECT_EQ(sip::toString(call->direction()), "INCOMING");
+  EXPECT_EQ(call->remoteUser(), "201");
+  EXPECT_EQ(call->remoteDisplayName(), "Caller 201");
+  EXPECT_TRUE(call->initialHeader(u"X-Uniqueid").startsWith("1700000000."));
+  EXPECT_EQ(call->initialHeader(u"X-G-Clientid"), "4242");
+  EXPECT_EQ(call->initialHeader(u"Diversion"), "<sip:380441234567@voxline.local>;reason=unconditional");
+  EXPECT_FALSE(call->callId().isEmpty());
+  EXPECT_FALSE(call->localTag().isEmpty());
+  EXPECT_FALSE(call->remoteTag().isEmpty());
+}
+
+TEST_F(SipWithSipp, IncomingCallRejectedWithBusy) {
+  agent.recorder.onCall = [](const std::shared_ptr<sip::Call>& c, CallState s) {
+    if (s == CallState::CallInitiation) c->terminate(486);
+  };
+  SippRun uac;
+  startCalling(uac, "uac_rejected.xml");
+  ASSERT_EQ(uac.wait(), 0) << uac.output().toStdString();
+  ASSERT_TRUE(agent.recorder.waitFor(Report::Call, "FAILED"));
+  EXPECT_EQ(agent.recorder.last(Report::Call, "FAILED")->cause.statusCode, 486);
+  EXPECT_EQ(agent.recorder.callStates(), (QStringList{"CALL_INITIATION", "FAILED"}));
+}
