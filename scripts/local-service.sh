@@ -8,7 +8,8 @@
 #   local-service.sh run <bindir> CMD...   start, run CMD with VOXLINE_CONFIG set, stop
 # Environment: VOXLINE_SERVICE_DIR (runtime folder, default
 # ~/.local/share/voxline-service), VOXLINE_SERVICE_ADDRESS (127.0.0.1),
-# VOXLINE_SERVICE_PORT (18443; 0 picks a free port).
+# VOXLINE_SERVICE_PORT (18443; 0 picks a free port), VOXLINE_SIP_ADDRESS
+# (127.0.0.1: the registrar's WSS port 5071 is fixed, so instances differ by address).
 # The client's stage override is written to <runtime>/client-config.json.
 set -euo pipefail
 
@@ -16,6 +17,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 RUNTIME="${VOXLINE_SERVICE_DIR:-$HOME/.local/share/voxline-service}"
 ADDRESS="${VOXLINE_SERVICE_ADDRESS:-127.0.0.1}"
 PORT="${VOXLINE_SERVICE_PORT:-18443}"
+SIP_ADDRESS="${VOXLINE_SIP_ADDRESS:-127.0.0.1}"
 SIP_LAUNCHER="$ROOT/service/sip/kamailio-launch.sh"
 MEDIA_PEER_NAME="voxline-media-peer"
 
@@ -37,9 +39,9 @@ stop_pid_file() {
 
 write_client_config() {
   # The local stage with every URL moved to the running service and its CA.
-  python3 - "$ROOT/config/local.json" "$RUNTIME/http.ready" "$RUNTIME/client-config.json" <<'PY'
+  python3 - "$ROOT/config/local.json" "$RUNTIME/http.ready" "$RUNTIME/client-config.json" "$SIP_ADDRESS" <<'PY'
 import json, sys
-stage, ready, out = sys.argv[1:4]
+stage, ready, out, sip = sys.argv[1:5]
 desc = json.load(open(ready))
 host = "%s:%d" % (desc["address"], desc["port"])
 def move(v):
@@ -48,6 +50,7 @@ def move(v):
     return v
 config = {k: move(v) for k, v in json.load(open(stage)).items()}
 config["caFile"] = desc["caFile"]
+config["sipServer"] = sip
 json.dump(config, open(out, "w"), indent=2)
 PY
 }
@@ -82,7 +85,8 @@ start_others() {
   local bin="$1"
   if [[ -x "$SIP_LAUNCHER" ]]; then
     say "SIP registrar through $SIP_LAUNCHER"
-    "$SIP_LAUNCHER" start "$RUNTIME"
+    "$SIP_LAUNCHER" start --runtime "$RUNTIME" --address "$SIP_ADDRESS" \
+      --users "$ROOT/service/fixtures/demo/sip_users.json"
   fi
   if [[ -x "$bin/$MEDIA_PEER_NAME" ]]; then
     "$bin/$MEDIA_PEER_NAME" --runtime-dir "$RUNTIME" >"$RUNTIME/media.log" 2>&1 &
@@ -93,7 +97,7 @@ start_others() {
 
 stop_all() {
   stop_pid_file "$RUNTIME/media.pid"
-  if [[ -x "$SIP_LAUNCHER" ]]; then "$SIP_LAUNCHER" stop "$RUNTIME" || true; fi
+  if [[ -x "$SIP_LAUNCHER" ]]; then "$SIP_LAUNCHER" stop --runtime "$RUNTIME" --address "$SIP_ADDRESS" || true; fi
   stop_pid_file "$RUNTIME/http.pid"
 }
 

@@ -5,7 +5,8 @@ set -euo pipefail
 BIN="$1"
 TMP="$(mktemp -d)"
 trap 'rm -rf "$TMP"' EXIT
-export HOME="$TMP/home" VOXLINE_SERVICE_DIR="$TMP/runtime" VOXLINE_SERVICE_PORT=0
+# The registrar takes an address of its own (the SIP tests claim 127.0.0.100 and up).
+export HOME="$TMP/home" VOXLINE_SERVICE_DIR="$TMP/runtime" VOXLINE_SERVICE_PORT=0 VOXLINE_SIP_ADDRESS=127.0.0.99
 mkdir -p "$HOME"
 
 "$VOXLINE_SOURCE_DIR/scripts/local-service.sh" run "$BIN" bash -c '
