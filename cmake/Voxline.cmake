@@ -99,12 +99,18 @@ function(voxline_test name)
   endif()
   voxline_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})
-  if(NOT A_TIMEOUT)
-    set(A_TIMEOUT 300)
+  _voxline_test_properties(${name} "${A_LABEL};${A_LABELS}" "${A_TIMEOUT}" "${A_RUN_SERIAL}" "${A_ENV}")
+endfunction()
+
+# What every test gets: its labels, a time limit, offscreen Qt, the source and
+# build folders, and sanitizers that stop at the first finding.
+function(_voxline_test_properties name labels timeout serial env)
+  if(NOT timeout)
+    set(timeout 300)
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS "${A_LABEL};${A_LABELS}" TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VOXLINE_SOURCE_DIR=${CMAKE_SOURCE_DIR};VOXLINE_BINARY_DIR=${CMAKE_BINARY_DIR};ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;${A_ENV}")
-  if(A_RUN_SERIAL)
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${timeout}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VOXLINE_SOURCE_DIR=${CMAKE_SOURCE_DIR};VOXLINE_BINARY_DIR=${CMAKE_BINARY_DIR};ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;${env}")
+  if(serial)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
 endfunction()
@@ -114,14 +120,7 @@ endfunction()
 function(voxline_script_test name)
   cmake_parse_arguments(A "RUN_SERIAL" "LABEL;TIMEOUT" "COMMAND;ENV" ${ARGN})
   add_test(NAME ${name} COMMAND ${A_COMMAND})
-  if(NOT A_TIMEOUT)
-    set(A_TIMEOUT 300)
-  endif()
-  set_tests_properties(${name} PROPERTIES LABELS "${A_LABEL}" TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VOXLINE_SOURCE_DIR=${CMAKE_SOURCE_DIR};VOXLINE_BINARY_DIR=${CMAKE_BINARY_DIR};ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;${A_ENV}")
-  if(A_RUN_SERIAL)
-    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
-  endif()
+  _voxline_test_properties(${name} "${A_LABEL}" "${A_TIMEOUT}" "${A_RUN_SERIAL}" "${A_ENV}")
 endfunction()
 
 # voxline_benchmark(<name> SOURCES ... [LIBS ...]) — built, never run by CTest.
