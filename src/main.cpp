@@ -10,6 +10,7 @@
 #include "app/app_logs.h"
 #include "app/bootstrap.h"
 #include "base/async.h"
+#include "bloc/authentication/authentication_bloc.h"
 #include "voxline_qml_plugins.h"
 
 namespace {
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { appLogs().flush(); });
 
   AppConfig::instance().ensureInitialized(std::make_unique<ProdStage>());
+  // The state machines views create by name.
+  AuthenticationBloc::registerFactory();
   vx::detach(start(&sinceStart), QStringLiteral("main"));
   return app.exec();
 }

@@ -160,6 +160,10 @@
         <translation>Изчакване</translation>
     </message>
     <message>
+        <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
+        <translation>Във вашия SIP акаунт е влязъл друго устройство. Ако не сте били вие, свържете се с </translation>
+    </message>
+    <message>
         <source>Your user has been removed from the current project. Please contact </source>
         <translation>Вашият потребител е премахнат от текущия проект. Свържете се с </translation>
     </message>
@@ -170,6 +174,10 @@
     <message>
         <source>sec</source>
         <translation>сек</translation>
+    </message>
+    <message>
+        <source>support.</source>
+        <translation>поддръжката.</translation>
     </message>
 </context>
 </TS>

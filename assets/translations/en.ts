@@ -160,6 +160,10 @@
         <translation>Waiting</translation>
     </message>
     <message>
+        <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
+        <translation>Your SIP account is logged in from another device. If it wasn’t you, contact </translation>
+    </message>
+    <message>
         <source>Your user has been removed from the current project. Please contact </source>
         <translation>Your user has been removed from the current project. Please contact </translation>
     </message>
@@ -170,6 +174,10 @@
     <message>
         <source>sec</source>
         <translation>sec</translation>
+    </message>
+    <message>
+        <source>support.</source>
+        <translation>support.</translation>
     </message>
 </context>
 </TS>

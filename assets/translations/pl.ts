@@ -160,6 +160,10 @@
         <translation>Oczekiwanie</translation>
     </message>
     <message>
+        <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
+        <translation>Na Twoje konto SIP zalogowano się z innego urządzenia. Jeśli to nie Ty, skontaktuj się z </translation>
+    </message>
+    <message>
         <source>Your user has been removed from the current project. Please contact </source>
         <translation>Twój użytkownik został usunięty z bieżącego projektu. Skontaktuj się z </translation>
     </message>
@@ -170,6 +174,10 @@
     <message>
         <source>sec</source>
         <translation>sek</translation>
+    </message>
+    <message>
+        <source>support.</source>
+        <translation>pomocą techniczną.</translation>
     </message>
 </context>
 </TS>

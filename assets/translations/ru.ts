@@ -160,6 +160,10 @@
         <translation>Ожидание</translation>
     </message>
     <message>
+        <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
+        <translation>В ваш SIP-аккаунт вошли с другого устройства. Если это были не вы, обратитесь в </translation>
+    </message>
+    <message>
         <source>Your user has been removed from the current project. Please contact </source>
         <translation>Ваш пользователь удалён из текущего проекта. Обратитесь в </translation>
     </message>
@@ -170,6 +174,10 @@
     <message>
         <source>sec</source>
         <translation>сек</translation>
+    </message>
+    <message>
+        <source>support.</source>
+        <translation>поддержку.</translation>
     </message>
 </context>
 </TS>

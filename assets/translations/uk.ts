@@ -160,6 +160,10 @@
         <translation>Очікування</translation>
     </message>
     <message>
+        <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
+        <translation>Ваш SIP-акаунт увійшов з іншого пристрою. Якщо це були не ви, зверніться до </translation>
+    </message>
+    <message>
         <source>Your user has been removed from the current project. Please contact </source>
         <translation>Вашого користувача видалено з поточного проєкту. Зверніться до </translation>
     </message>
@@ -170,6 +174,10 @@
     <message>
         <source>sec</source>
         <translation>сек</translation>
+    </message>
+    <message>
+        <source>support.</source>
+        <translation>підтримкою.</translation>
     </message>
 </context>
 </TS>

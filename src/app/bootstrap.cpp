@@ -31,6 +31,7 @@
 #include "data_providers/preferences_local_storage.h"
 #include "data_providers/settings_data_provider.h"
 #include "repositories/app_info_repository.h"
+#include "repositories/repository_list.h"
 #include "repositories/settings_repository.h"
 #include "env/env.h"
 #include "i18n/i18n.h"
@@ -178,10 +179,12 @@ QCoro::Task<> Bootstrap::run() {
 }
 
 void Bootstrap::runner() {
-  // 1. The repository list.
+  // 1. The repository list, over the store of the run.
+  RepositoryList::build(_storage);
   // 2. The scope context "version".
   reporting::ErrorReporter::instance().setContext(QStringLiteral("version"), appVersion().asJson());
   // 3. The translation root, then the root view with its shell.
   i18n::Translations::instance().init(_startLocale, _startLocale);
+  _window->setProperty("supportUrl", Env::support());
   _window->setProperty("running", true);
 }

@@ -1,26 +1,49 @@
-// The root view with its shell: the splash on "/", the three routes, the title.
+// The root view with its shell: the splash on "/", the three routes, and the
+// routing by sign-in status against the local service.
 #include <gtest/gtest.h>
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 
+#include "app/app_config.h"
+#include "bloc/authentication/authentication_bloc.h"
+#include "bloc/provider.h"
+#include "data_providers/preferences_local_storage.h"
 #include "i18n/i18n.h"
+#include "local_service.h"
+#include "models/user.h"
+#include "repositories/authentication_repository.h"
+#include "repositories/repository_list.h"
 #include "test_support.h"
 #include "ui/navigator.h"
 #include "voxline_qml_plugins.h"
 
-TEST(RootView, ShowsTheSplashAndKnowsItsRoutes) {
-  i18n::registerQmlTypes();
-  QQmlEngine engine;
+using testing_support::run;
+using testing_support::waitUntil;
+
+namespace {
+std::unique_ptr<QQuickWindow> loadRoot(QQmlEngine& engine) {
   QQmlComponent c(&engine, QUrl("qrc:/Voxline/Root/ZvxApp.qml"));
   std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(c.create()));
-  ASSERT_TRUE(window) << c.errorString().toStdString();
+  if (!window) ADD_FAILURE() << c.errorString().toStdString();
+  return window;
+}
+Navigator* navigatorOf(QQuickWindow& w) { return qobject_cast<Navigator*>(w.property("rootNavigator").value<QObject*>()); }
+}  // namespace
+
+TEST(RootView, ShowsTheSplashAndKnowsItsRoutes) {
+  i18n::registerQmlTypes();
+  bloc::registerQmlTypes();
+  QQmlEngine engine;
+  auto window = loadRoot(engine);
+  ASSERT_TRUE(window);
   EXPECT_EQ(window->title(), "Zavotel Voxline");
   EXPECT_EQ(window->property("rootNavigator").value<QObject*>(), nullptr);  // nothing before the runner
   window->setProperty("running", true);
-  auto* nav = qobject_cast<Navigator*>(window->property("rootNavigator").value<QObject*>());
+  auto* nav = navigatorOf(*window);
   ASSERT_TRUE(nav);
   EXPECT_EQ(nav->currentRoute(), "/");
   EXPECT_EQ(nav->currentItem()->objectName(), "SplashPage");
@@ -32,4 +55,57 @@ TEST(RootView, ShowsTheSplashAndKnowsItsRoutes) {
     EXPECT_TRUE(nav->currentItem() != nullptr);
   }
   EXPECT_EQ(nav->currentItem()->objectName(), "CorePage");
+}
+
+TEST(RootView, RoutesBySignInStatus) {
+  testing_support::LocalService service;
+  service.useAsConfig();
+  service.trustCa();
+  AppConfig::instance().ensureInitialized(std::make_unique<ProdStage>());
+  QTemporaryDir dir;
+  auto store = std::make_shared<PreferencesLocalStorage>(dir.path() + "/preferences.json");
+  run(store->init());
+  RepositoryList::build(store);
+  AuthenticationBloc::registerFactory();
+  i18n::registerQmlTypes();
+  bloc::registerQmlTypes();
+
+  QQmlEngine engine;
+  auto window = loadRoot(engine);
+  ASSERT_TRUE(window);
+  window->setProperty("running", true);
+  Navigator* nav = navigatorOf(*window);
+  ASSERT_TRUE(nav);
+  EXPECT_EQ(nav->currentRoute(), "/");  // nobody stored: the splash first, the sign-in a second later
+  ASSERT_TRUE(waitUntil([&] { return nav->currentRoute() == "/login"; }, 5000));
+  EXPECT_EQ(nav->routeNames(), QStringList{"/login"});
+
+  // A sign-in that authorises a SIP login: the main window at once.
+  auto& auth = RepositoryList::instance().authenticationRepository();
+  const auto accounts = run(auth.login("olena.demo", "olena-demo-pw", LoginType::credentials));
+  const Account& project = *std::find_if(accounts.begin(), accounts.end(), [](const Account& a) { return a.id == 1001; });
+  auth.authorization(User::fromAccount(project, AppStatus::online, "olena.demo", "olena-demo-pw", "demo-101-pw", "101",
+                                       std::nullopt, std::nullopt, LoginType::credentials),
+                     accounts);
+  ASSERT_TRUE(waitUntil([&] { return nav->currentRoute() == "/core"; }, 3000));
+
+  // Sign-out asked from a view: back to the sign-in screen.
+  auto* machine = window->property("authenticationBloc").value<bloc::BlocBase*>();
+  ASSERT_TRUE(machine);
+  EXPECT_TRUE(machine->add("AuthenticationLogoutRequested"));
+  ASSERT_TRUE(waitUntil([&] { return nav->currentRoute() == "/login"; }, 5000));
+  EXPECT_EQ(service.requests("/rpc/backend", "zvxApplicationLogout").size(), 1u);
+
+  // Signed out for a conflict: the sign-in screen with the notice that stays.
+  auth.authorization(User::fromAccount(project, AppStatus::online, "olena.demo", "olena-demo-pw", "demo-101-pw", "101",
+                                       std::nullopt, std::nullopt, LoginType::credentials),
+                     accounts);
+  ASSERT_TRUE(waitUntil([&] { return nav->currentRoute() == "/core"; }, 3000));
+  run(auth.logout(/*conflictLogout=*/true));
+  ASSERT_TRUE(waitUntil([&] { return nav->currentRoute() == "/login"; }, 5000));
+  auto* notice = window->findChild<QQuickItem*>("conflictNotice");
+  ASSERT_TRUE(notice);
+  ASSERT_TRUE(waitUntil([&] { return notice->isVisible(); }, 1000));
+  testing_support::spin(300);
+  EXPECT_TRUE(notice->isVisible());
 }

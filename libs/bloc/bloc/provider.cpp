@@ -43,7 +43,13 @@ void BlocProvider::componentComplete() {
     vx::log(vx::LogLevel::Error, QStringLiteral("BlocProvider"), QStringLiteral("no factory for ") + _type);
     return;
   }
-  _bloc = it.value()(*this);
+  try {
+    _bloc = it.value()(*this);
+  } catch (...) {
+    vx::log(vx::LogLevel::Error, QStringLiteral("BlocProvider"), QStringLiteral("cannot create ") + _type,
+            vx::currentExceptionText());
+    return;
+  }
   if (_bloc) {
     QQmlEngine::setObjectOwnership(_bloc, QQmlEngine::CppOwnership);
     emit blocChanged();

@@ -1,11 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Voxline.Bloc
 import Voxline.Ui
 
 // The root view: one window for the whole run. The bootstrap sizes and shows
 // it; `running` becomes true when the runner hands over, which builds the
-// shell with its three named routes.
+// shell: the authentication state machine, the navigator with its three named
+// routes, and the listener that routes by the sign-in status.
 ApplicationWindow {
     id: window
     title: "Zavotel Voxline"
@@ -15,8 +17,11 @@ ApplicationWindow {
     color: "white"
 
     property bool running: false
+    // Opened by the conflict notice's link.
+    property string supportUrl: ""
     readonly property alias shellLoader: shell
-    readonly property Navigator rootNavigator: shell.item
+    readonly property Navigator rootNavigator: shell.item ? shell.item.navigator : null
+    readonly property var authenticationBloc: shell.item ? shell.item.authentication : null
 
     Material.theme: Material.Light
     Material.primary: "#4BAE50"
@@ -36,14 +41,77 @@ ApplicationWindow {
         anchors.fill: parent
         active: window.running
         Accessible.ignored: true
-        sourceComponent: Navigator {
-            objectName: "rootNavigator"
-            initialRoute: "/"
-            routes: ({
-                "/": "qrc:/Voxline/Authentication/SplashPage.qml",
-                "/login": "qrc:/Voxline/Login/LoginView.qml",
-                "/core": "qrc:/Voxline/Core/CorePage.qml"
-            })
+        sourceComponent: Item {
+            property alias navigator: nav
+            readonly property var authentication: auth.bloc
+
+            BlocProvider { id: auth; type: "AuthenticationBloc" }
+
+            Navigator {
+                id: nav
+                objectName: "rootNavigator"
+                anchors.fill: parent
+                initialRoute: "/"
+                routes: ({
+                    "/": "qrc:/Voxline/Authentication/SplashPage.qml",
+                    "/login": "qrc:/Voxline/Login/LoginView.qml",
+                    "/core": "qrc:/Voxline/Core/CorePage.qml"
+                })
+            }
+
+            // Routing by status: the main window at once; the sign-in screen after a second.
+            Timer {
+                id: toLogin
+                interval: 1000
+                property bool conflict: false
+                onTriggered: {
+                    nav.replaceAll("/login")
+                    conflictNotice.visible = conflict
+                }
+            }
+            Connections {
+                target: auth.bloc
+                function onStateChanged() {
+                    const status = auth.bloc.state.status
+                    if (status === "authenticated") {
+                        toLogin.stop()
+                        conflictNotice.visible = false
+                        nav.replaceAll("/core")
+                    } else if (status === "unauthenticated" || status === "conflictUnauthenticated") {
+                        toLogin.conflict = status === "conflictUnauthenticated"
+                        toLogin.restart()
+                    }
+                }
+            }
+
+            // The SIP account is in use elsewhere: stays until dismissed.
+            Rectangle {
+                id: conflictNotice
+                objectName: "conflictNotice"
+                visible: false
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 12 }
+                height: noticeText.implicitHeight + 24
+                radius: 4
+                color: "#323232"
+                Label {
+                    id: noticeText
+                    anchors { left: parent.left; right: closeNotice.left; verticalCenter: parent.verticalCenter; margins: 12 }
+                    wrapMode: Text.Wrap
+                    color: "white"
+                    textFormat: Text.StyledText
+                    linkColor: "#4BAE50"
+                    text: qsTr("Your SIP account is logged in from another device. If it wasn’t you, contact ")
+                          + "<a href=\"support\">" + qsTr("support.") + "</a>"
+                    onLinkActivated: if (window.supportUrl !== "") Qt.openUrlExternally(window.supportUrl)
+                }
+                ToolButton {
+                    id: closeNotice
+                    anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                    text: "✕"
+                    Material.foreground: "white"
+                    onClicked: conflictNotice.visible = false
+                }
+            }
         }
     }
 }

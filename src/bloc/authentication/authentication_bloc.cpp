@@ -1,0 +1,60 @@
+#include "bloc/authentication/authentication_bloc.h"
+
+#include <QPointer>
+
+#include "bloc/provider.h"
+#include "repositories/authentication_repository.h"
+#include "repositories/repository_list.h"
+
+AuthenticationBloc::AuthenticationBloc(AuthenticationRepository& repository, QObject* parent)
+    : AbstractInternetBloc(std::make_shared<AuthenticationState>(), parent), _repository(repository) {
+  on<AuthenticationStatusChanged>(&AuthenticationBloc::_authenticationStatusChanged, bloc::sequential());
+  on<AuthenticationLogoutRequested>(&AuthenticationBloc::_authenticationLogoutRequested, bloc::sequential());
+  on<AuthenticationRefreshUser>(&AuthenticationBloc::_authenticationRefreshUser, bloc::sequential());
+  namedEvent<AuthenticationLogoutRequested>(QStringLiteral("AuthenticationLogoutRequested"));
+  // The repository's stream lives on after this machine: statuses for a closed one are dropped.
+  QPointer<AuthenticationBloc> self(this);
+  _repository.checkUser([self](const AuthenticationStatus& status) {
+    if (self && !self->isClosed()) self->add<AuthenticationStatusChanged>(status);
+  });
+  add<AuthenticationRefreshUser>();
+}
+
+QCoro::Task<> AuthenticationBloc::_authenticationStatusChanged(std::shared_ptr<const AuthenticationStatusChanged> e,
+                                                               Emitter emitter) {
+  AppLogs::d(this, QStringLiteral("_authenticationStatusChanged: current:") + state()->statusName() +
+                       QStringLiteral(" new:") + authenticationStatusName(e->status));
+  if (state()->status != e->status) emitter(AuthenticationState(e->status));
+  co_return;
+}
+
+QCoro::Task<> AuthenticationBloc::_authenticationLogoutRequested(std::shared_ptr<const AuthenticationLogoutRequested>,
+                                                                 Emitter) {
+  AppLogs::d(this, QStringLiteral("_authenticationLogoutRequested"));
+  vx::detach(_repository.logout(), QStringLiteral("_authenticationLogoutRequested"));
+  co_return;
+}
+
+QCoro::Task<> AuthenticationBloc::_authenticationRefreshUser(std::shared_ptr<const AuthenticationRefreshUser>, Emitter) {
+  AppLogs::d(this, QStringLiteral("_authenticationRefreshUser"));
+  co_await _repository.refreshUser();  // a failure ends the handler (and is logged by the runtime)
+  if (isClosed()) co_return;
+  if (state()->status != AuthenticationStatus::authenticated) co_await _repository.logout();
+}
+
+void AuthenticationBloc::onInternetOnline() {
+  AbstractInternetBloc::onInternetOnline();
+  if (!isClosed()) add<AuthenticationRefreshUser>();
+}
+
+void AuthenticationBloc::close() {
+  if (isClosed()) return;
+  _repository.dispose();
+  AbstractInternetBloc::close();
+}
+
+void AuthenticationBloc::registerFactory() {
+  bloc::registerFactory(QStringLiteral("AuthenticationBloc"), [](bloc::BlocProvider&) -> bloc::BlocBase* {
+    return new AuthenticationBloc(RepositoryList::instance().authenticationRepository());
+  });
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The one state machine of the whole run: mirrors the sign-in status of the
+// authentication repository, renews the stored sign-in at start and whenever
+// the internet comes back, and signs out on request.
+#include "bloc/authentication/authentication_event.h"
+#include "bloc/authentication/authentication_state.h"
+#include "bloc/bloc/abstract_internet_bloc.h"
+
+class AuthenticationRepository;
+
+class AuthenticationBloc : public AbstractInternetBloc<AuthenticationEvent, AuthenticationState> {
+ public:
+  explicit AuthenticationBloc(AuthenticationRepository& repository, QObject* parent = nullptr);
+  void close() override;
+
+  // Makes "AuthenticationBloc" available to BlocProvider over the repository list.
+  static void registerFactory();
+
+ protected:
+  void onInternetOnline() override;
+
+ private:
+  QCoro::Task<> _authenticationStatusChanged(std::shared_ptr<const AuthenticationStatusChanged> e, Emitter emitter);
+  QCoro::Task<> _authenticationLogoutRequested(std::shared_ptr<const AuthenticationLogoutRequested> e, Emitter emitter);
+  QCoro::Task<> _authenticationRefreshUser(std::shared_ptr<const AuthenticationRefreshUser> e, Emitter emitter);
+
+  AuthenticationRepository& _repository;
+};

@@ -1,0 +1,78 @@
+#include "repositories/repository_list.h"
+
+#include <stdexcept>
+
+#include "data_providers/app_info_data_provider.h"
+#include "data_providers/authentication_api_data_provider.h"
+#include "data_providers/cloud_settings_data_provider.h"
+#include "data_providers/google_sign_in_data_provider.h"
+#include "data_providers/qmt_api_data_provider.h"
+#include "data_providers/settings_data_provider.h"
+#include "data_providers/user_data_provider.h"
+#include "data_providers/zvx_version_api_data_provider.h"
+#include "repositories/app_info_repository.h"
+#include "repositories/authentication_repository.h"
+#include "repositories/notification_taskbar_repository.h"
+#include "repositories/settings_repository.h"
+#include "repositories/user_repository.h"
+#include "repositories/version_repository.h"
+
+namespace {
+RepositoryList*& current() {
+  static RepositoryList* list = nullptr;
+  return list;
+}
+}  // namespace
+
+RepositoryList::RepositoryList(std::shared_ptr<LocalStorage> store)
+    : _store(std::move(store)),
+      _user(std::make_shared<UserDataProvider>(_store)),
+      _settings(std::make_shared<SettingsDataProvider>(_store)) {}
+
+void RepositoryList::build(std::shared_ptr<LocalStorage> store) {
+  if (current()) return;
+  current() = new RepositoryList(std::move(store));  // lives until the process ends
+}
+
+bool RepositoryList::isBuilt() { return current() != nullptr; }
+
+RepositoryList& RepositoryList::instance() {
+  if (!current()) throw std::logic_error("RepositoryList: looked up before it was built");
+  return *current();
+}
+
+UserRepository& RepositoryList::userRepository() {
+  if (!_userRepository) _userRepository = std::make_unique<UserRepository>(_user, std::make_shared<QMTAPIRpcDataProvider>());
+  return *_userRepository;
+}
+
+AuthenticationRepository& RepositoryList::authenticationRepository() {
+  if (!_authenticationRepository)
+    _authenticationRepository = std::make_unique<AuthenticationRepository>(
+        std::make_shared<AuthenticationAPIDataProvider>(), _settings, _user, std::make_shared<GoogleSignInDataProvider>());
+  return *_authenticationRepository;
+}
+
+SettingsRepository& RepositoryList::settingsRepository() {
+  if (!_settingsRepository)
+    _settingsRepository =
+        std::make_unique<SettingsRepository>(_settings, _user, std::make_shared<CloudSettingsAPIDataProvider>());
+  return *_settingsRepository;
+}
+
+AppInfoRepository& RepositoryList::appInfoRepository() {
+  if (!_appInfoRepository) _appInfoRepository = std::make_unique<AppInfoRepository>(std::make_shared<AppInfoDataProvider>(_store));
+  return *_appInfoRepository;
+}
+
+VersionRepository& RepositoryList::versionRepository() {
+  if (!_versionRepository)
+    _versionRepository = std::make_unique<VersionRepository>(std::make_shared<AppInfoDataProvider>(_store),
+                                                             std::make_shared<ZVXVersionAPIDataProvider>());
+  return *_versionRepository;
+}
+
+NotificationTaskbarRepository& RepositoryList::notificationTaskbarRepository() {
+  if (!_notificationTaskbarRepository) _notificationTaskbarRepository = std::make_unique<NotificationTaskbarRepository>();
+  return *_notificationTaskbarRepository;
+}
