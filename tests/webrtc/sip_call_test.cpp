@@ -2,12 +2,7 @@
 // each other through the local Kamailio: real SDP, ICE, DTLS-SRTP and audio.
 #include <gtest/gtest.h>
 
-#include <QFile>
-
-#include <nlohmann/json.hpp>
-
-#include "../sip/sip_test_helpers.h"
-#include "call_pair.h"
+#include "media_agent.h"
 
 using siptest::Recorder;
 using siptest::Report;
@@ -17,43 +12,6 @@ using testing_support::run;
 using testing_support::waitUntil;
 
 namespace {
-
-QString demoUsersFile() { return testing_support::sourceDir() + QStringLiteral("/service/fixtures/demo/sip_users.json"); }
-
-QString demoPassword(const QString& login) {
-  QFile f(demoUsersFile());
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  for (const auto& u : nlohmann::json::parse(f.readAll().toStdString()))
-    if (u.value("login", std::string()) == login.toStdString()) return QString::fromStdString(u.value("password", std::string()));
-  return {};
-}
-
-// One agent with the real engine behind it.
-struct MediaAgent {
-  explicit MediaAgent(double hz) : audio(std::make_shared<vxrtc::TestAudio>(hz)), engine(CallPair::options(audio, true)) {
-    ua = std::make_unique<sip::UserAgent>(&engine);
-    ua->addListener(&recorder);
-  }
-  ~MediaAgent() {
-    ua->removeListener(&recorder);
-    ua.reset();
-  }
-  bool startAndRegister(const KamailioFixture& k, const QString& login) {
-    auto s = siptest::settingsFor(k, login, demoPassword(login));
-    s.iceServers.clear();  // loopback host candidates are all a call here needs
-    ua->start(s);
-    return recorder.waitFor(Report::Registration, QStringLiteral("REGISTERED"));
-  }
-  vxrtc::Session* session(const std::shared_ptr<sip::Call>& call) const {
-    return static_cast<vxrtc::Session*>(call->media());
-  }
-  vxrtc::CallStats stats(const std::shared_ptr<sip::Call>& call) const { return run(session(call)->stats()); }
-
-  std::shared_ptr<vxrtc::TestAudio> audio;
-  vxrtc::Engine engine;
-  Recorder recorder;
-  std::unique_ptr<sip::UserAgent> ua;
-};
 
 class SipMediaCall : public ::testing::Test {
  protected:
