@@ -217,7 +217,9 @@ void MediaPeer::place(const Order& order) {
     return;
   }
   say(QStringLiteral("order %1: call %2 with %3").arg(order.id).arg(order.to, order.headerLines.join(QStringLiteral("; "))));
+  _placing = order.id;  // the agent reports CALL_INITIATION from inside call()
   auto call = _caller.ua->call(order.to, order.headerLines);
+  _placing = 0;
   if (!call) {
     report({{"event", "call"}, {"id", order.id}, {"state", "REFUSED"}, {"reason", "no transport"}});
     return;
@@ -242,7 +244,7 @@ void MediaPeer::onCallerCall(const std::shared_ptr<sip::Call>& call, sip::CallSt
     return;
   }
   const QString id = call->id();
-  report({{"event", "call"}, {"id", _orders.value(id)}, {"to", call->remoteUser().toStdString()},
+  report({{"event", "call"}, {"id", _orders.value(id, _placing)}, {"to", call->remoteUser().toStdString()},
           {"state", sip::toString(state).toStdString()}, {"status", cause.statusCode},
           {"reason", cause.reasonPhrase.toStdString()}});
   QPointer<QTimer> timer = _timers.value(id);

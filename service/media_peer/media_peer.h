@@ -87,6 +87,7 @@ class MediaPeer : public QObject {
   QHash<QString, int> _orders;  // call id -> order id
   QHash<QString, QPointer<QTimer>> _timers;  // call id -> ring or tone timer
   bool _stopping = false;
+  int _placing = 0;  // the order whose call is being placed
   std::function<void()> _onStopped;
 };
 

@@ -149,6 +149,7 @@ TEST_F(MediaPeer, CallsAUserOnOrderWithTheHeadersPlaysAToneAndHangsUp) {
   EXPECT_TRUE(callee.recorder.last(Report::Call, "ENDED")->cause.remote);
   EXPECT_TRUE(waitUntil([&] { return orderStates(id).contains("ENDED"); }));
   const QStringList states = orderStates(id);
+  EXPECT_EQ(states.value(0), "CALL_INITIATION");
   EXPECT_TRUE(states.indexOf("CONFIRMED") >= 0 && states.indexOf("CONFIRMED") < states.indexOf("ENDED")) << states.join(' ').toStdString();
 
   // A user nobody registered: the order ends in the registrar's refusal.
