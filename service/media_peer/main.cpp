@@ -5,22 +5,12 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QSocketNotifier>
 
-#include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 #include "base/log.h"
 #include "media_peer.h"
-
-namespace {
-int signalPipe[2];
-void onSignal(int) {
-  char c = 1;
-  [[maybe_unused]] auto n = ::write(signalPipe[1], &c, 1);
-}
-}  // namespace
+#include "stop_signals.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -66,14 +56,6 @@ int main(int argc, char** argv) {
               qPrintable(o.callerUser), qPrintable(o.sipAddress));
   std::fflush(stdout);
 
-  if (::pipe(signalPipe) == 0) {
-    std::signal(SIGTERM, onSignal);
-    std::signal(SIGINT, onSignal);
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&peer, notifier] {
-      notifier->setEnabled(false);
-      peer.stop([] { QCoreApplication::quit(); });
-    });
-  }
+  service::onStopSignal(app, [&peer] { peer.stop([] { QCoreApplication::quit(); }); });
   return app.exec();
 }
