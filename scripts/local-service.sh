@@ -89,9 +89,11 @@ start_others() {
       --users "$ROOT/service/fixtures/demo/sip_users.json"
   fi
   if [[ -x "$bin/$MEDIA_PEER_NAME" ]]; then
-    "$bin/$MEDIA_PEER_NAME" --runtime-dir "$RUNTIME" >"$RUNTIME/media.log" 2>&1 &
+    stop_pid_file "$RUNTIME/media.pid"
+    "$bin/$MEDIA_PEER_NAME" --runtime-dir "$RUNTIME" --service-file "$RUNTIME/http.ready" \
+      --sip-address "$SIP_ADDRESS" --users "$ROOT/service/fixtures/demo/sip_users.json" >"$RUNTIME/media.log" 2>&1 &
     echo $! >"$RUNTIME/media.pid"
-    say "media peer: PID $(cat "$RUNTIME/media.pid")"
+    say "media peer: PID $(cat "$RUNTIME/media.pid"): echo test at 900, calls on POST /_control/media/call (log $RUNTIME/media.log)"
   fi
 }
 

@@ -7,21 +7,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QSaveFile>
-#include <QSocketNotifier>
 
-#include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 #include "server.h"
-
-namespace {
-int signalPipe[2];
-void onSignal(int) {
-  char c = 1;
-  [[maybe_unused]] auto n = ::write(signalPipe[1], &c, 1);
-}
-}  // namespace
+#include "stop_signals.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -72,12 +62,6 @@ int main(int argc, char** argv) {
               qPrintable(options.address), unsigned(server.port()), qPrintable(server.caFile()));
   std::fflush(stdout);
 
-  // SIGTERM/SIGINT end the event loop so that sockets close cleanly.
-  if (::pipe(signalPipe) == 0) {
-    std::signal(SIGTERM, onSignal);
-    std::signal(SIGINT, onSignal);
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
-  }
+  service::onStopSignal(app, [] { QCoreApplication::quit(); });
   return app.exec();
 }

@@ -130,7 +130,13 @@ json Server::description() const {
 bool Server::handleRequest(const QHttpServerRequest& r, QTcpSocket* socket) {
   // Qt 6.4 hands an upgrade to the WebSocket side only when this answers true
   // and writes nothing to the socket.
-  if (r.value("upgrade").toLower() == "websocket") return r.url().path().startsWith(QStringLiteral("/ws/"));
+  // The media peer's channel carries call orders: only a holder of the
+  // control token may take it (refused upgrades get the 404 of missingHandler).
+  if (r.value("upgrade").toLower() == "websocket") {
+    const QString path = r.url().path();
+    if (path == QStringLiteral("/ws/") + mediaPeerChannel()) return r.value("x-control-token") == _token.toUtf8();
+    return path.startsWith(QStringLiteral("/ws/"));
+  }
   Request request;
   request.httpMethod = methodName(r.method());
   request.path = r.url().path();

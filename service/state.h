@@ -24,6 +24,9 @@ struct Rule {
   bool matches(const Request& request, const QString& rpcMethod) const;
 };
 
+// The channel the media peer holds open for its orders (see methods/media_peer.cpp).
+inline QString mediaPeerChannel() { return QStringLiteral("media-peer"); }
+
 struct Channel {
   int id = 0;
   QString name;  // "notify", "chat", ...

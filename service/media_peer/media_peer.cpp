@@ -1,0 +1,279 @@
+#include "media_peer.h"
+
+#include <QFile>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace media_peer {
+namespace {
+
+json readJson(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return nullptr;
+  return json::parse(f.readAll().toStdString(), nullptr, false);
+}
+
+QString text(const json& j, const char* key) {
+  return j.is_object() && j.contains(key) && j[key].is_string() ? QString::fromStdString(j[key].get<std::string>())
+                                                                 : QString();
+}
+
+// Makes Qt's default TLS configuration (the agents' WSS and the control
+// channel) trust the local CA; adding the same certificate again is a no-op.
+void trustCa(const QString& file) {
+  if (file.isEmpty()) return;
+  const auto certs = QSslCertificate::fromPath(file);
+  if (certs.isEmpty()) return;
+  QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+  QList<QSslCertificate> cas = conf.caCertificates();
+  bool changed = false;
+  for (const auto& c : certs)
+    if (!cas.contains(c)) cas.append(c), changed = true;
+  if (!changed) return;
+  conf.setCaCertificates(cas);
+  QSslConfiguration::setDefaultConfiguration(conf);
+}
+
+}  // namespace
+
+struct MediaPeer::Listener : sip::UserAgentListener {
+  std::function<void(const std::shared_ptr<sip::Call>&, sip::CallState, const sip::Cause&)> onCall;
+  std::function<void(sip::RegistrationState, const sip::Cause&)> onRegistration;
+  std::function<void(sip::TransportState)> onTransport;
+  void callStateChanged(const std::shared_ptr<sip::Call>& call, sip::CallState state, const sip::Cause& cause) override {
+    onCall(call, state, cause);
+  }
+  void registrationStateChanged(sip::RegistrationState state, const sip::Cause& cause) override {
+    onRegistration(state, cause);
+  }
+  void transportStateChanged(sip::TransportState state, const sip::Cause&) override { onTransport(state); }
+};
+
+MediaPeer::MediaPeer(Options options, QObject* parent) : QObject(parent), _o(std::move(options)) {
+  _controlRetry.setSingleShot(true);
+  _controlRetry.setInterval(_o.controlRetryMs);
+  connect(&_controlRetry, &QTimer::timeout, this, &MediaPeer::openControl);
+  connect(&_control, &QWebSocket::connected, this, [this] {
+    say(QStringLiteral("control channel open"));
+    for (const Side* side : {&_echo, &_caller})
+      if (side->ua && side->ua->isRegistered())
+        report({{"event", "registered"}, {"login", side->ua->settings().authorizationUser.toStdString()}});
+  });
+  connect(&_control, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this] {
+    say(QStringLiteral("control channel: ") + _control.errorString());
+  });
+  connect(&_control, &QWebSocket::disconnected, this, [this] {
+    if (!_stopping) _controlRetry.start();
+  });
+  connect(&_control, &QWebSocket::textMessageReceived, this, &MediaPeer::onControlText);
+}
+
+MediaPeer::~MediaPeer() {
+  _stopping = true;
+  for (Side* side : {&_echo, &_caller})
+    if (side->ua) side->ua->removeListener(side->listener.get());
+  _echo.ua.reset();
+  _caller.ua.reset();
+}
+
+MediaPeer::Side MediaPeer::makeSide(const QString& login, bool echo) {
+  QString password, displayName;
+  if (_users.is_array())
+    for (const auto& u : _users)
+      if (text(u, "login") == login) {
+        password = text(u, "password");
+        displayName = text(u, "displayName");
+      }
+  if (password.isEmpty())
+    throw std::runtime_error("no SIP user " + login.toStdString() + " in " + _o.usersFile.toStdString());
+
+  Side side;
+  side.audio = std::make_shared<vxrtc::TestAudio>(_o.toneHz);
+  side.audio->echo = echo;
+  vxrtc::EngineOptions eo;
+  eo.testAudio = side.audio;
+  eo.allowLoopback = true;
+  // The echo canceller would remove exactly what the echo test sends back.
+  eo.audioProcessing = false;
+  side.engine = std::make_unique<vxrtc::Engine>(eo);
+  side.ua = std::make_unique<sip::UserAgent>(side.engine.get());
+  side.listener = std::make_unique<Listener>();
+  side.listener->onCall = [this, echo](const std::shared_ptr<sip::Call>& call, sip::CallState state, const sip::Cause& cause) {
+    if (echo) onEchoCall(call, state, cause);
+    else onCallerCall(call, state, cause);
+  };
+  side.listener->onRegistration = [this, login](sip::RegistrationState state, const sip::Cause& cause) {
+    say(QStringLiteral("%1: %2 %3").arg(login, sip::toString(state)).arg(cause.statusCode));
+    if (state == sip::RegistrationState::Registered)
+      report({{"event", "registered"}, {"login", login.toStdString()}});
+  };
+  side.listener->onTransport = [this](sip::TransportState state) {
+    if (state == sip::TransportState::Disconnected) QTimer::singleShot(0, this, &MediaPeer::checkStopped);
+  };
+  side.ua->addListener(side.listener.get());
+
+  sip::UserAgentSettings s;
+  s.webSocketUrl = QUrl(QStringLiteral("wss://%1:5071").arg(_o.sipAddress));
+  s.uri = sip::Uri::parse(QStringLiteral("sip:%1@%2").arg(login, _o.sipDomain));
+  s.contactUri = s.uri;
+  s.contactUri.params.set(QStringLiteral("transport"), QStringLiteral("ws"));
+  s.registerContactParams.set(QStringLiteral("transport"), QStringLiteral("ws"));
+  s.authorizationUser = login;
+  s.password = password;
+  s.displayName = displayName;
+  s.userAgent = QStringLiteral("Voxline media peer");
+  s.logging = qEnvironmentVariableIsSet("VOXLINE_SIP_LOGS");
+  side.ua->start(s);
+  return side;
+}
+
+void MediaPeer::start() {
+  _users = readJson(_o.usersFile);
+  trustCa(_o.runtimeDir + QStringLiteral("/ca.pem"));
+  _echo = makeSide(_o.echoUser, true);
+  _caller = makeSide(_o.callerUser, false);
+  openControl();
+}
+
+void MediaPeer::stop(std::function<void()> done) {
+  _stopping = true;
+  _controlRetry.stop();
+  _control.close();
+  _onStopped = std::move(done);
+  auto* cap = new QTimer(this);  // a registrar that never answers does not hold the exit
+  cap->setSingleShot(true);
+  connect(cap, &QTimer::timeout, this, &MediaPeer::finishStop);
+  cap->start(3000);
+  for (Side* side : {&_echo, &_caller})
+    if (side->ua && side->ua->transportState() != sip::TransportState::Disconnected) side->ua->stop();
+  checkStopped();
+}
+
+void MediaPeer::checkStopped() {
+  if (!_stopping) return;
+  for (const Side* side : {&_echo, &_caller})
+    if (side->ua && side->ua->transportState() != sip::TransportState::Disconnected) return;
+  finishStop();
+}
+
+void MediaPeer::finishStop() {
+  if (_onStopped) std::exchange(_onStopped, nullptr)();
+}
+
+void MediaPeer::openControl() {
+  if (_stopping) return;
+  const json d = readJson(_o.serviceFile);
+  const QString wsUrl = text(d, "wsUrl");
+  const QString token = text(d, "controlToken");
+  if (wsUrl.isEmpty() || token.isEmpty()) {
+    say(QStringLiteral("control channel: no service described in ") + _o.serviceFile);
+    _controlRetry.start();  // the service is not up yet, or restarting
+    return;
+  }
+  trustCa(text(d, "caFile"));
+  _control.setSslConfiguration(QSslConfiguration::defaultConfiguration());  // the socket keeps the one of its birth
+  QNetworkRequest request(QUrl(wsUrl + QStringLiteral("/ws/media-peer")));
+  request.setRawHeader("x-control-token", token.toUtf8());
+  _control.open(request);
+}
+
+MediaPeer::Order MediaPeer::parseOrder(const json& frame) {
+  if (!frame.is_object()) throw std::invalid_argument("an order is a JSON object");
+  Order o;
+  o.id = frame.value("id", 0);
+  o.to = text(frame, "to");
+  if (o.to.isEmpty()) throw std::invalid_argument("the order has no \"to\"");
+  o.toneMs = frame.value("toneMs", 3000);
+  if (frame.contains("headers")) {
+    if (!frame["headers"].is_object()) throw std::invalid_argument("\"headers\" must be an object");
+    for (const auto& [k, v] : frame["headers"].items()) {
+      if (!v.is_string()) throw std::invalid_argument("header " + k + " must be a string");
+      o.headerLines << QStringLiteral("%1: %2").arg(QString::fromStdString(k), QString::fromStdString(v.get<std::string>()));
+    }
+  }
+  // The agent refuses a line that is not one header; check before dialling.
+  sip::Message probe;
+  for (const QString& line : o.headerLines) probe.addHeaderLine(line);
+  return o;
+}
+
+void MediaPeer::onControlText(const QString& textFrame) {
+  const json frame = json::parse(textFrame.toStdString(), nullptr, false);
+  if (!frame.is_object() || frame.value("action", std::string()) != "call") return;  // broadcasts to every channel
+  try {
+    place(parseOrder(frame));
+  } catch (const std::exception& e) {
+    report({{"event", "call"}, {"id", frame.value("id", 0)}, {"state", "REFUSED"}, {"reason", e.what()}});
+  }
+}
+
+void MediaPeer::place(const Order& order) {
+  if (!_caller.ua || !_caller.ua->isRegistered()) {
+    report({{"event", "call"}, {"id", order.id}, {"state", "REFUSED"}, {"reason", "not registered"}});
+    return;
+  }
+  say(QStringLiteral("order %1: call %2 with %3").arg(order.id).arg(order.to, order.headerLines.join(QStringLiteral("; "))));
+  _placing = order.id;  // the agent reports CALL_INITIATION from inside call()
+  auto call = _caller.ua->call(order.to, order.headerLines);
+  _placing = 0;
+  if (!call) {
+    report({{"event", "call"}, {"id", order.id}, {"state", "REFUSED"}, {"reason", "no transport"}});
+    return;
+  }
+  const QString id = call->id();
+  if (call->isOver()) return;  // reported already
+  _orders.insert(id, order.id);
+  auto* timer = new QTimer(this);
+  timer->setSingleShot(true);
+  timer->setProperty("toneMs", order.toneMs);
+  std::weak_ptr<sip::Call> weak = call;
+  connect(timer, &QTimer::timeout, this, [weak] {
+    if (auto c = weak.lock(); c && !c->isOver()) c->hangup();
+  });
+  timer->start(_o.ringTimeoutMs);
+  _timers.insert(id, timer);
+}
+
+void MediaPeer::onCallerCall(const std::shared_ptr<sip::Call>& call, sip::CallState state, const sip::Cause& cause) {
+  if (call->direction() == sip::CallDirection::Incoming) {
+    if (state == sip::CallState::CallInitiation) call->terminate(486);  // this user only calls out
+    return;
+  }
+  const QString id = call->id();
+  report({{"event", "call"}, {"id", _orders.value(id, _placing)}, {"to", call->remoteUser().toStdString()},
+          {"state", sip::toString(state).toStdString()}, {"status", cause.statusCode},
+          {"reason", cause.reasonPhrase.toStdString()}});
+  QPointer<QTimer> timer = _timers.value(id);
+  if (state == sip::CallState::Confirmed && timer) {
+    timer->start(timer->property("toneMs").toInt());  // the tone plays until the hang-up
+  } else if (call->isOver()) {
+    if (timer) timer->deleteLater();
+    _timers.remove(id);
+    _orders.remove(id);
+  }
+}
+
+void MediaPeer::onEchoCall(const std::shared_ptr<sip::Call>& call, sip::CallState state, const sip::Cause& cause) {
+  if (call->direction() != sip::CallDirection::Incoming) return;
+  if (state == sip::CallState::Progress) call->answer({});
+  if (state == sip::CallState::Confirmed || call->isOver())
+    report({{"event", "echo"}, {"from", call->remoteUser().toStdString()}, {"state", sip::toString(state).toStdString()},
+            {"status", cause.statusCode}});
+}
+
+void MediaPeer::report(json event) {
+  const QString line = QString::fromStdString(event.dump());
+  say(line);
+  if (_control.state() == QAbstractSocket::ConnectedState) _control.sendTextMessage(line);
+}
+
+void MediaPeer::say(const QString& line) const {
+  std::printf("voxline-media-peer: %s\n", qPrintable(line));
+  std::fflush(stdout);
+}
+
+}  // namespace media_peer

@@ -1,0 +1,72 @@
+// Orders for the media peer (voxline-media-peer), which holds the WebSocket
+// channel "media-peer" open with the control token:
+//   POST /_control/media/call {"to": "101", "headers": {"X-Uniqueid": "..."},
+//                              "toneMs": 3000}
+//     the peer calls `to` with those headers, plays a tone once answered for
+//     toneMs and hangs up; answers {"id": N} or 503 when no peer is connected.
+//   GET /_control/media/events
+//     what the peer reported, in order: {"event": "registered"|"call", "id": N,
+//     "state": "CONFIRMED"|"ENDED"|"FAILED"|..., "status": 486, ...}
+#include <QRegularExpression>
+
+#include "registry.h"
+#include "state.h"
+
+namespace {
+
+using service::json;
+
+// The peer puts these into SIP as they are: nothing may break a header line.
+void checkCall(const json& body) {
+  static const QRegularExpression user(QStringLiteral("^[A-Za-z0-9._+-]{1,64}$"));
+  static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9-]{1,64}$"));
+  if (!body.is_object()) throw std::runtime_error("the body must be a JSON object");
+  if (!body.contains("to") || !body["to"].is_string() ||
+      !user.match(QString::fromStdString(body["to"].get<std::string>())).hasMatch())
+    throw std::runtime_error("\"to\" must be a SIP user name");
+  if (body.contains("headers")) {
+    if (!body["headers"].is_object()) throw std::runtime_error("\"headers\" must be an object of strings");
+    for (const auto& [k, v] : body["headers"].items()) {
+      if (!name.match(QString::fromStdString(k)).hasMatch()) throw std::runtime_error("bad header name: " + k);
+      if (!v.is_string()) throw std::runtime_error("header " + k + " must be a string");
+      const std::string value = v.get<std::string>();
+      if (value.find_first_of("\r\n") != std::string::npos || value.size() > 1024)
+        throw std::runtime_error("header " + k + " has a line break or is too long");
+    }
+  }
+  if (body.contains("toneMs") && (!body["toneMs"].is_number_integer() || body["toneMs"].get<int>() < 0 ||
+                                  body["toneMs"].get<int>() > 60000))
+    throw std::runtime_error("\"toneMs\" must be 0..60000");
+}
+
+}  // namespace
+
+VOXLINE_SERVICE_METHODS(media_peer) {
+  using namespace service;
+  r.control("POST", "media/call", [](const Request& req, State& s) {
+    const json body = req.bodyJson;
+    try {
+      checkCall(body);
+    } catch (const std::exception& e) {
+      return HttpAnswer::ofJson({{"message", e.what()}}, 400);
+    }
+    const int id = s.data.value("mediaCallId", 0) + 1;
+    json order = {{"action", "call"}, {"id", id}, {"to", body["to"]},
+                  {"headers", body.value("headers", json::object())}, {"toneMs", body.value("toneMs", 3000)}};
+    if (s.send(mediaPeerChannel(), QString::fromStdString(order.dump())) == 0)
+      return HttpAnswer::ofJson({{"message", "the media peer is not connected"}}, 503);
+    s.data["mediaCallId"] = id;
+    return HttpAnswer::ofJson({{"id", id}});
+  });
+
+  r.control("GET", "media/events", [](const Request&, State& s) {
+    json out = json::array();
+    const std::string channel = mediaPeerChannel().toStdString();
+    for (const json& frame : s.channelFrames) {
+      if (frame.value("channel", std::string()) != channel) continue;
+      json event = json::parse(frame.value("text", std::string()), nullptr, false);
+      if (event.is_object()) out.push_back(event);
+    }
+    return HttpAnswer::ofJson(out);
+  });
+}
