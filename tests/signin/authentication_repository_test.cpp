@@ -3,9 +3,6 @@
 // path through the stand-in authorisation page, and the version check.
 #include <gtest/gtest.h>
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
@@ -24,6 +21,7 @@
 #include "repositories/user_repository.h"
 #include "repositories/version_repository.h"
 #include "services/digest_helper.h"
+#include "sign_in_browser.h"
 #include "test_support.h"
 
 using testing_support::run;
@@ -212,23 +210,7 @@ TEST_F(SignInTest, GoogleSignInThroughTheStandInPage) {
   QUrl opened;
   auto browser = [&](const QUrl& url) {
     opened = url;
-    QNetworkAccessManager nam;
-    QUrl next = url;
-    for (int hop = 0; hop < 3 && appLink.isEmpty(); ++hop) {
-      QNetworkRequest req(next);
-      req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-      QNetworkReply* reply = nam.get(req);
-      testing_support::waitUntil([&] { return reply->isFinished(); }, 10000);
-      const QByteArray location = reply->rawHeader("Location");
-      const QString page = QString::fromUtf8(reply->readAll());
-      reply->deleteLater();
-      if (!location.isEmpty()) {
-        next = url.resolved(QUrl::fromEncoded(location));
-        continue;
-      }
-      const auto m = QRegularExpression(R"(href="(zavotel-oauth://[^"]+)\")").match(page);
-      if (m.hasMatch()) appLink = m.captured(1).replace("&amp;", "&");
-    }
+    appLink = testing_support::followSignInPage(url).toString();
     return true;
   };
   auto google = makeRepository(browser);

@@ -3,9 +3,6 @@
 // user in, and the Google sign-in's two steps through the code gate.
 #include <gtest/gtest.h>
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
@@ -16,6 +13,7 @@
 #include "i18n/i18n.h"
 #include "local_service.h"
 #include "repositories/authentication_repository.h"
+#include "sign_in_browser.h"
 #include "test_support.h"
 
 using testing_support::run;
@@ -60,24 +58,8 @@ class LoginBlocTest : public ::testing::Test {
   bool browser(const QUrl& url) {
     opened << url;
     if (!browserOpens) return false;
-    QNetworkAccessManager nam;
-    QUrl next = url;
-    for (int hop = 0; hop < 3; ++hop) {
-      QNetworkRequest req(next);
-      req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-      QNetworkReply* reply = nam.get(req);
-      waitUntil([&] { return reply->isFinished(); }, 10000);
-      const QByteArray location = reply->rawHeader("Location");
-      const QString page = QString::fromUtf8(reply->readAll());
-      reply->deleteLater();
-      if (!location.isEmpty()) {
-        next = url.resolved(QUrl::fromEncoded(location));
-        continue;
-      }
-      const auto m = QRegularExpression(R"(href="(zavotel-oauth://[^"]+)\")").match(page);
-      if (m.hasMatch()) appLinks << QUrl(m.captured(1).replace("&amp;", "&"));
-      break;
-    }
+    const QUrl link = testing_support::followSignInPage(url);
+    if (!link.isEmpty()) appLinks << link;
     return true;
   }
 
