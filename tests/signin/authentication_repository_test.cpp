@@ -16,6 +16,7 @@
 #include "data_providers/preferences_local_storage.h"
 #include "data_providers/qmt_api_data_provider.h"
 #include "local_service.h"
+#include "service_suite.h"
 #include "repositories/authentication_repository.h"
 #include "repositories/settings_repository.h"
 #include "repositories/user_repository.h"
@@ -29,23 +30,10 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-class SignInTest : public ::testing::Test {
+class SignInTest : public ServiceSuite {
  protected:
-  static void SetUpTestSuite() {
-    service = new testing_support::LocalService();
-    service->useAsConfig();
-    service->trustCa();
-    AppConfig::instance().ensureInitialized(std::make_unique<ProdStage>());
-  }
-  static void TearDownTestSuite() {
-    delete service;
-    service = nullptr;
-  }
-
   void SetUp() override {
-    service->reset();
-    store = std::make_shared<PreferencesLocalStorage>(dir.path() + "/preferences.json");
-    run(store->init());
+    ServiceSuite::SetUp();
     settings = std::make_shared<SettingsDataProvider>(store);
     users = std::make_shared<UserDataProvider>(store);
     repo = makeRepository();
@@ -75,15 +63,11 @@ class SignInTest : public ::testing::Test {
     return statuses;
   }
 
-  static testing_support::LocalService* service;
-  QTemporaryDir dir;
-  std::shared_ptr<PreferencesLocalStorage> store;
   std::shared_ptr<SettingsDataProvider> settings;
   std::shared_ptr<UserDataProvider> users;
   std::unique_ptr<AuthenticationRepository> repo;
   std::vector<AuthenticationStatus> statuses;
 };
-testing_support::LocalService* SignInTest::service = nullptr;
 
 QStringList hosts(const QList<Account>& accounts) {
   QStringList out;

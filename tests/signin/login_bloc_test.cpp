@@ -12,6 +12,7 @@
 #include "data_providers/preferences_local_storage.h"
 #include "i18n/i18n.h"
 #include "local_service.h"
+#include "service_suite.h"
 #include "repositories/authentication_repository.h"
 #include "sign_in_browser.h"
 #include "test_support.h"
@@ -22,23 +23,10 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-class LoginBlocTest : public ::testing::Test {
+class LoginBlocTest : public ServiceSuite {
  protected:
-  static void SetUpTestSuite() {
-    service = new testing_support::LocalService();
-    service->useAsConfig();
-    service->trustCa();
-    AppConfig::instance().ensureInitialized(std::make_unique<ProdStage>());
-  }
-  static void TearDownTestSuite() {
-    delete service;
-    service = nullptr;
-  }
-
   void SetUp() override {
-    service->reset();
-    store = std::make_shared<PreferencesLocalStorage>(dir.path() + "/preferences.json");
-    run(store->init());
+    ServiceSuite::SetUp();
     users = std::make_shared<UserDataProvider>(store);
     repo = std::make_unique<AuthenticationRepository>(
         std::make_shared<AuthenticationAPIDataProvider>(), std::make_shared<SettingsDataProvider>(store), users,
@@ -78,9 +66,6 @@ class LoginBlocTest : public ::testing::Test {
   const LoginState& now() const { return *bloc->state(); }
   bool settled() const { return now().formStatus != FormSubmissionStatus::inProgress; }
 
-  static testing_support::LocalService* service;
-  QTemporaryDir dir;
-  std::shared_ptr<PreferencesLocalStorage> store;
   std::shared_ptr<UserDataProvider> users;
   std::unique_ptr<AuthenticationRepository> repo;
   std::unique_ptr<LoginBloc> bloc;
@@ -90,7 +75,6 @@ class LoginBlocTest : public ::testing::Test {
   QList<QUrl> opened;
   QList<QUrl> appLinks;
 };
-testing_support::LocalService* LoginBlocTest::service = nullptr;
 
 QStringList hosts(const LoginState& s) {
   QStringList out;
