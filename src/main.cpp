@@ -11,6 +11,7 @@
 #include "app/bootstrap.h"
 #include "base/async.h"
 #include "bloc/authentication/authentication_bloc.h"
+#include "bloc/login/login_bloc.h"
 #include "voxline_qml_plugins.h"
 
 namespace {
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   AppConfig::instance().ensureInitialized(std::make_unique<ProdStage>());
   // The state machines views create by name.
   AuthenticationBloc::registerFactory();
+  LoginBloc::registerFactory();
   vx::detach(start(&sinceStart), QStringLiteral("main"));
   return app.exec();
 }

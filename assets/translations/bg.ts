@@ -8,6 +8,18 @@
         <translation>Възникна грешка, опитайте отново или се свържете с </translation>
     </message>
     <message>
+        <source>Authentication failure</source>
+        <translation>Неуспешно удостоверяване</translation>
+    </message>
+    <message>
+        <source>Authentication in progress</source>
+        <translation>Удостоверяването е в ход</translation>
+    </message>
+    <message>
+        <source>By continuing, you accept the</source>
+        <translation>Продължавайки, приемате</translation>
+    </message>
+    <message>
         <source>Connection receive timeout</source>
         <translation>Времето за получаване на данни изтече</translation>
     </message>
@@ -18,6 +30,10 @@
     <message>
         <source>Dialer</source>
         <translation>Набиране</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Затвори</translation>
     </message>
     <message>
         <source>Do not disturb</source>
@@ -34,6 +50,10 @@
     <message>
         <source>Error due to a conflict</source>
         <translation>Грешка поради конфликт</translation>
+    </message>
+    <message>
+        <source>Forgot your password?</source>
+        <translation>Забравена парола?</translation>
     </message>
     <message>
         <source>Format error occurred</source>
@@ -68,6 +88,10 @@
         <translation>Преди по-малко от седмица</translation>
     </message>
     <message>
+        <source>Login</source>
+        <translation>Вход</translation>
+    </message>
+    <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Достигната е максималната дължина на SMS.</translation>
     </message>
@@ -76,12 +100,20 @@
         <translation>Няма връзка с интернет</translation>
     </message>
     <message>
+        <source>No sip accounts</source>
+        <translation>Няма SIP акаунти</translation>
+    </message>
+    <message>
         <source>Not found request error occurred</source>
         <translation>Грешка при заявката: не е намерено</translation>
     </message>
     <message>
         <source>Online</source>
         <translation>На линия</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Парола</translation>
     </message>
     <message>
         <source>Password is empty</source>
@@ -96,8 +128,24 @@
         <translation>Паролата е твърде кратка</translation>
     </message>
     <message>
+        <source>Please provide correct account</source>
+        <translation>Посочете правилен акаунт</translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation>Политиката за поверителност</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Заявката е отменена</translation>
+    </message>
+    <message>
+        <source>SIP account name / Email</source>
+        <translation>Име на SIP акаунт / Имейл</translation>
+    </message>
+    <message>
+        <source>Select SIP account:</source>
+        <translation>Изберете SIP акаунт:</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -110,6 +158,14 @@
     <message>
         <source>Sign in</source>
         <translation>Вход</translation>
+    </message>
+    <message>
+        <source>Sign in with</source>
+        <translation>Вход с</translation>
+    </message>
+    <message>
+        <source>Terms of Offer</source>
+        <translation>Условията на офертата</translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
@@ -140,6 +196,10 @@
         <translation>Възникна неочаквана грешка</translation>
     </message>
     <message>
+        <source>Username</source>
+        <translation>Потребителско име</translation>
+    </message>
+    <message>
         <source>Username contains invalid characters</source>
         <translation>Потребителското име съдържа недопустими знаци</translation>
     </message>
@@ -160,12 +220,20 @@
         <translation>Изчакване</translation>
     </message>
     <message>
+        <source>You can request data deletion via email at</source>
+        <translation>Можете да поискате изтриване на данните на имейл</translation>
+    </message>
+    <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
         <translation>Във вашия SIP акаунт е влязъл друго устройство. Ако не сте били вие, свържете се с </translation>
     </message>
     <message>
         <source>Your user has been removed from the current project. Please contact </source>
         <translation>Вашият потребител е премахнат от текущия проект. Свържете се с </translation>
+    </message>
+    <message>
+        <source>and</source>
+        <translation>и</translation>
     </message>
     <message>
         <source>min</source>

@@ -8,6 +8,18 @@
         <translation>An error has occurred, please try again or contact </translation>
     </message>
     <message>
+        <source>Authentication failure</source>
+        <translation>Authentication failure</translation>
+    </message>
+    <message>
+        <source>Authentication in progress</source>
+        <translation>Authentication in progress</translation>
+    </message>
+    <message>
+        <source>By continuing, you accept the</source>
+        <translation>By continuing, you accept the</translation>
+    </message>
+    <message>
         <source>Connection receive timeout</source>
         <translation>Connection receive timeout</translation>
     </message>
@@ -18,6 +30,10 @@
     <message>
         <source>Dialer</source>
         <translation>Dialer</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Dismiss</translation>
     </message>
     <message>
         <source>Do not disturb</source>
@@ -34,6 +50,10 @@
     <message>
         <source>Error due to a conflict</source>
         <translation>Error due to a conflict</translation>
+    </message>
+    <message>
+        <source>Forgot your password?</source>
+        <translation>Forgot your password?</translation>
     </message>
     <message>
         <source>Format error occurred</source>
@@ -68,6 +88,10 @@
         <translation>Less than week ago</translation>
     </message>
     <message>
+        <source>Login</source>
+        <translation>Login</translation>
+    </message>
+    <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Maximum SMS message length reached.</translation>
     </message>
@@ -76,12 +100,20 @@
         <translation>No internet connection</translation>
     </message>
     <message>
+        <source>No sip accounts</source>
+        <translation>No sip accounts</translation>
+    </message>
+    <message>
         <source>Not found request error occurred</source>
         <translation>Not found request error occurred</translation>
     </message>
     <message>
         <source>Online</source>
         <translation>Online</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
     </message>
     <message>
         <source>Password is empty</source>
@@ -96,8 +128,24 @@
         <translation>Password too short</translation>
     </message>
     <message>
+        <source>Please provide correct account</source>
+        <translation>Please provide correct account</translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation>Privacy Policy</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Request Cancelled</translation>
+    </message>
+    <message>
+        <source>SIP account name / Email</source>
+        <translation>SIP account name / Email</translation>
+    </message>
+    <message>
+        <source>Select SIP account:</source>
+        <translation>Select SIP account:</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -110,6 +158,14 @@
     <message>
         <source>Sign in</source>
         <translation>Sign in</translation>
+    </message>
+    <message>
+        <source>Sign in with</source>
+        <translation>Sign in with</translation>
+    </message>
+    <message>
+        <source>Terms of Offer</source>
+        <translation>Terms of Offer</translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
@@ -140,6 +196,10 @@
         <translation>Unexpected error occurred</translation>
     </message>
     <message>
+        <source>Username</source>
+        <translation>Username</translation>
+    </message>
+    <message>
         <source>Username contains invalid characters</source>
         <translation>Username contains invalid characters</translation>
     </message>
@@ -160,12 +220,20 @@
         <translation>Waiting</translation>
     </message>
     <message>
+        <source>You can request data deletion via email at</source>
+        <translation>You can request data deletion via email at</translation>
+    </message>
+    <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
         <translation>Your SIP account is logged in from another device. If it wasn’t you, contact </translation>
     </message>
     <message>
         <source>Your user has been removed from the current project. Please contact </source>
         <translation>Your user has been removed from the current project. Please contact </translation>
+    </message>
+    <message>
+        <source>and</source>
+        <translation>and</translation>
     </message>
     <message>
         <source>min</source>

@@ -8,6 +8,18 @@
         <translation>Wystąpił błąd, spróbuj ponownie lub skontaktuj się z </translation>
     </message>
     <message>
+        <source>Authentication failure</source>
+        <translation>Błąd uwierzytelniania</translation>
+    </message>
+    <message>
+        <source>Authentication in progress</source>
+        <translation>Trwa uwierzytelnianie</translation>
+    </message>
+    <message>
+        <source>By continuing, you accept the</source>
+        <translation>Kontynuując, akceptujesz</translation>
+    </message>
+    <message>
         <source>Connection receive timeout</source>
         <translation>Przekroczono limit czasu odbioru danych</translation>
     </message>
@@ -18,6 +30,10 @@
     <message>
         <source>Dialer</source>
         <translation>Wybieranie</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Zamknij</translation>
     </message>
     <message>
         <source>Do not disturb</source>
@@ -34,6 +50,10 @@
     <message>
         <source>Error due to a conflict</source>
         <translation>Błąd spowodowany konfliktem</translation>
+    </message>
+    <message>
+        <source>Forgot your password?</source>
+        <translation>Nie pamiętasz hasła?</translation>
     </message>
     <message>
         <source>Format error occurred</source>
@@ -68,6 +88,10 @@
         <translation>Mniej niż tydzień temu</translation>
     </message>
     <message>
+        <source>Login</source>
+        <translation>Zaloguj</translation>
+    </message>
+    <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Osiągnięto maksymalną długość wiadomości SMS.</translation>
     </message>
@@ -76,12 +100,20 @@
         <translation>Brak połączenia z internetem</translation>
     </message>
     <message>
+        <source>No sip accounts</source>
+        <translation>Brak kont SIP</translation>
+    </message>
+    <message>
         <source>Not found request error occurred</source>
         <translation>Wystąpił błąd żądania: nie znaleziono</translation>
     </message>
     <message>
         <source>Online</source>
         <translation>Dostępny</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Hasło</translation>
     </message>
     <message>
         <source>Password is empty</source>
@@ -96,8 +128,24 @@
         <translation>Hasło jest za krótkie</translation>
     </message>
     <message>
+        <source>Please provide correct account</source>
+        <translation>Podaj prawidłowe konto</translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation>Politykę prywatności</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Żądanie anulowane</translation>
+    </message>
+    <message>
+        <source>SIP account name / Email</source>
+        <translation>Nazwa konta SIP / E-mail</translation>
+    </message>
+    <message>
+        <source>Select SIP account:</source>
+        <translation>Wybierz konto SIP:</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -110,6 +158,14 @@
     <message>
         <source>Sign in</source>
         <translation>Zaloguj się</translation>
+    </message>
+    <message>
+        <source>Sign in with</source>
+        <translation>Zaloguj przez</translation>
+    </message>
+    <message>
+        <source>Terms of Offer</source>
+        <translation>Warunki oferty</translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
@@ -140,6 +196,10 @@
         <translation>Wystąpił nieoczekiwany błąd</translation>
     </message>
     <message>
+        <source>Username</source>
+        <translation>Nazwa użytkownika</translation>
+    </message>
+    <message>
         <source>Username contains invalid characters</source>
         <translation>Nazwa użytkownika zawiera niedozwolone znaki</translation>
     </message>
@@ -160,12 +220,20 @@
         <translation>Oczekiwanie</translation>
     </message>
     <message>
+        <source>You can request data deletion via email at</source>
+        <translation>O usunięcie danych możesz poprosić pod adresem</translation>
+    </message>
+    <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
         <translation>Na Twoje konto SIP zalogowano się z innego urządzenia. Jeśli to nie Ty, skontaktuj się z </translation>
     </message>
     <message>
         <source>Your user has been removed from the current project. Please contact </source>
         <translation>Twój użytkownik został usunięty z bieżącego projektu. Skontaktuj się z </translation>
+    </message>
+    <message>
+        <source>and</source>
+        <translation>i</translation>
     </message>
     <message>
         <source>min</source>

@@ -8,6 +8,18 @@
         <translation>Произошла ошибка, попробуйте ещё раз или обратитесь в </translation>
     </message>
     <message>
+        <source>Authentication failure</source>
+        <translation>Ошибка аутентификации</translation>
+    </message>
+    <message>
+        <source>Authentication in progress</source>
+        <translation>Идёт аутентификация</translation>
+    </message>
+    <message>
+        <source>By continuing, you accept the</source>
+        <translation>Продолжая, вы принимаете</translation>
+    </message>
+    <message>
         <source>Connection receive timeout</source>
         <translation>Истекло время получения данных</translation>
     </message>
@@ -18,6 +30,10 @@
     <message>
         <source>Dialer</source>
         <translation>Набор номера</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Закрыть</translation>
     </message>
     <message>
         <source>Do not disturb</source>
@@ -34,6 +50,10 @@
     <message>
         <source>Error due to a conflict</source>
         <translation>Ошибка из-за конфликта</translation>
+    </message>
+    <message>
+        <source>Forgot your password?</source>
+        <translation>Забыли пароль?</translation>
     </message>
     <message>
         <source>Format error occurred</source>
@@ -68,6 +88,10 @@
         <translation>Меньше недели назад</translation>
     </message>
     <message>
+        <source>Login</source>
+        <translation>Войти</translation>
+    </message>
+    <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Достигнута максимальная длина SMS.</translation>
     </message>
@@ -76,12 +100,20 @@
         <translation>Нет подключения к интернету</translation>
     </message>
     <message>
+        <source>No sip accounts</source>
+        <translation>Нет SIP-аккаунтов</translation>
+    </message>
+    <message>
         <source>Not found request error occurred</source>
         <translation>Ошибка запроса: не найдено</translation>
     </message>
     <message>
         <source>Online</source>
         <translation>В сети</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Пароль</translation>
     </message>
     <message>
         <source>Password is empty</source>
@@ -96,8 +128,24 @@
         <translation>Пароль слишком короткий</translation>
     </message>
     <message>
+        <source>Please provide correct account</source>
+        <translation>Укажите правильный аккаунт</translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation>Политику конфиденциальности</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Запрос отменён</translation>
+    </message>
+    <message>
+        <source>SIP account name / Email</source>
+        <translation>Имя SIP-аккаунта / Email</translation>
+    </message>
+    <message>
+        <source>Select SIP account:</source>
+        <translation>Выберите SIP-аккаунт:</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -110,6 +158,14 @@
     <message>
         <source>Sign in</source>
         <translation>Войти</translation>
+    </message>
+    <message>
+        <source>Sign in with</source>
+        <translation>Войти через</translation>
+    </message>
+    <message>
+        <source>Terms of Offer</source>
+        <translation>Условия оферты</translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
@@ -140,6 +196,10 @@
         <translation>Произошла непредвиденная ошибка</translation>
     </message>
     <message>
+        <source>Username</source>
+        <translation>Имя пользователя</translation>
+    </message>
+    <message>
         <source>Username contains invalid characters</source>
         <translation>Имя пользователя содержит недопустимые символы</translation>
     </message>
@@ -160,12 +220,20 @@
         <translation>Ожидание</translation>
     </message>
     <message>
+        <source>You can request data deletion via email at</source>
+        <translation>Запрос на удаление данных можно отправить на адрес</translation>
+    </message>
+    <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
         <translation>В ваш SIP-аккаунт вошли с другого устройства. Если это были не вы, обратитесь в </translation>
     </message>
     <message>
         <source>Your user has been removed from the current project. Please contact </source>
         <translation>Ваш пользователь удалён из текущего проекта. Обратитесь в </translation>
+    </message>
+    <message>
+        <source>and</source>
+        <translation>и</translation>
     </message>
     <message>
         <source>min</source>

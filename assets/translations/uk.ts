@@ -8,6 +8,18 @@
         <translation>Сталася помилка, спробуйте ще раз або зверніться до </translation>
     </message>
     <message>
+        <source>Authentication failure</source>
+        <translation>Помилка автентифікації</translation>
+    </message>
+    <message>
+        <source>Authentication in progress</source>
+        <translation>Триває автентифікація</translation>
+    </message>
+    <message>
+        <source>By continuing, you accept the</source>
+        <translation>Продовжуючи, ви приймаєте</translation>
+    </message>
+    <message>
         <source>Connection receive timeout</source>
         <translation>Час отримання даних вичерпано</translation>
     </message>
@@ -18,6 +30,10 @@
     <message>
         <source>Dialer</source>
         <translation>Набір номера</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Закрити</translation>
     </message>
     <message>
         <source>Do not disturb</source>
@@ -34,6 +50,10 @@
     <message>
         <source>Error due to a conflict</source>
         <translation>Помилка через конфлікт</translation>
+    </message>
+    <message>
+        <source>Forgot your password?</source>
+        <translation>Забули пароль?</translation>
     </message>
     <message>
         <source>Format error occurred</source>
@@ -68,6 +88,10 @@
         <translation>Менше тижня тому</translation>
     </message>
     <message>
+        <source>Login</source>
+        <translation>Увійти</translation>
+    </message>
+    <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Досягнуто максимальної довжини SMS.</translation>
     </message>
@@ -76,12 +100,20 @@
         <translation>Немає з'єднання з інтернетом</translation>
     </message>
     <message>
+        <source>No sip accounts</source>
+        <translation>Немає SIP-акаунтів</translation>
+    </message>
+    <message>
         <source>Not found request error occurred</source>
         <translation>Помилка запиту: не знайдено</translation>
     </message>
     <message>
         <source>Online</source>
         <translation>В мережі</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Пароль</translation>
     </message>
     <message>
         <source>Password is empty</source>
@@ -96,8 +128,24 @@
         <translation>Пароль закороткий</translation>
     </message>
     <message>
+        <source>Please provide correct account</source>
+        <translation>Вкажіть правильний акаунт</translation>
+    </message>
+    <message>
+        <source>Privacy Policy</source>
+        <translation>Політику конфіденційності</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Запит скасовано</translation>
+    </message>
+    <message>
+        <source>SIP account name / Email</source>
+        <translation>Ім'я SIP-акаунта / Email</translation>
+    </message>
+    <message>
+        <source>Select SIP account:</source>
+        <translation>Оберіть SIP-акаунт:</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -110,6 +158,14 @@
     <message>
         <source>Sign in</source>
         <translation>Увійти</translation>
+    </message>
+    <message>
+        <source>Sign in with</source>
+        <translation>Увійти через</translation>
+    </message>
+    <message>
+        <source>Terms of Offer</source>
+        <translation>Умови оферти</translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
@@ -140,6 +196,10 @@
         <translation>Сталася неочікувана помилка</translation>
     </message>
     <message>
+        <source>Username</source>
+        <translation>Ім'я користувача</translation>
+    </message>
+    <message>
         <source>Username contains invalid characters</source>
         <translation>Ім'я користувача містить неприпустимі символи</translation>
     </message>
@@ -160,12 +220,20 @@
         <translation>Очікування</translation>
     </message>
     <message>
+        <source>You can request data deletion via email at</source>
+        <translation>Запит на видалення даних можна надіслати на адресу</translation>
+    </message>
+    <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
         <translation>Ваш SIP-акаунт увійшов з іншого пристрою. Якщо це були не ви, зверніться до </translation>
     </message>
     <message>
         <source>Your user has been removed from the current project. Please contact </source>
         <translation>Вашого користувача видалено з поточного проєкту. Зверніться до </translation>
+    </message>
+    <message>
+        <source>and</source>
+        <translation>та</translation>
     </message>
     <message>
         <source>min</source>

@@ -3,9 +3,6 @@
 // path through the stand-in authorisation page, and the version check.
 #include <gtest/gtest.h>
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
@@ -19,11 +16,13 @@
 #include "data_providers/preferences_local_storage.h"
 #include "data_providers/qmt_api_data_provider.h"
 #include "local_service.h"
+#include "service_suite.h"
 #include "repositories/authentication_repository.h"
 #include "repositories/settings_repository.h"
 #include "repositories/user_repository.h"
 #include "repositories/version_repository.h"
 #include "services/digest_helper.h"
+#include "sign_in_browser.h"
 #include "test_support.h"
 
 using testing_support::run;
@@ -31,23 +30,10 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-class SignInTest : public ::testing::Test {
+class SignInTest : public ServiceSuite {
  protected:
-  static void SetUpTestSuite() {
-    service = new testing_support::LocalService();
-    service->useAsConfig();
-    service->trustCa();
-    AppConfig::instance().ensureInitialized(std::make_unique<ProdStage>());
-  }
-  static void TearDownTestSuite() {
-    delete service;
-    service = nullptr;
-  }
-
   void SetUp() override {
-    service->reset();
-    store = std::make_shared<PreferencesLocalStorage>(dir.path() + "/preferences.json");
-    run(store->init());
+    ServiceSuite::SetUp();
     settings = std::make_shared<SettingsDataProvider>(store);
     users = std::make_shared<UserDataProvider>(store);
     repo = makeRepository();
@@ -77,15 +63,11 @@ class SignInTest : public ::testing::Test {
     return statuses;
   }
 
-  static testing_support::LocalService* service;
-  QTemporaryDir dir;
-  std::shared_ptr<PreferencesLocalStorage> store;
   std::shared_ptr<SettingsDataProvider> settings;
   std::shared_ptr<UserDataProvider> users;
   std::unique_ptr<AuthenticationRepository> repo;
   std::vector<AuthenticationStatus> statuses;
 };
-testing_support::LocalService* SignInTest::service = nullptr;
 
 QStringList hosts(const QList<Account>& accounts) {
   QStringList out;
@@ -212,23 +194,7 @@ TEST_F(SignInTest, GoogleSignInThroughTheStandInPage) {
   QUrl opened;
   auto browser = [&](const QUrl& url) {
     opened = url;
-    QNetworkAccessManager nam;
-    QUrl next = url;
-    for (int hop = 0; hop < 3 && appLink.isEmpty(); ++hop) {
-      QNetworkRequest req(next);
-      req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-      QNetworkReply* reply = nam.get(req);
-      testing_support::waitUntil([&] { return reply->isFinished(); }, 10000);
-      const QByteArray location = reply->rawHeader("Location");
-      const QString page = QString::fromUtf8(reply->readAll());
-      reply->deleteLater();
-      if (!location.isEmpty()) {
-        next = url.resolved(QUrl::fromEncoded(location));
-        continue;
-      }
-      const auto m = QRegularExpression(R"(href="(zavotel-oauth://[^"]+)\")").match(page);
-      if (m.hasMatch()) appLink = m.captured(1).replace("&amp;", "&");
-    }
+    appLink = testing_support::followSignInPage(url).toString();
     return true;
   };
   auto google = makeRepository(browser);

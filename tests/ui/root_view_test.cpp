@@ -10,6 +10,7 @@
 
 #include "app/app_config.h"
 #include "bloc/authentication/authentication_bloc.h"
+#include "bloc/login/login_bloc.h"
 #include "bloc/provider.h"
 #include "data_providers/preferences_local_storage.h"
 #include "i18n/i18n.h"
@@ -67,6 +68,7 @@ TEST(RootView, RoutesBySignInStatus) {
   run(store->init());
   RepositoryList::build(store);
   AuthenticationBloc::registerFactory();
+  LoginBloc::registerFactory();
   i18n::registerQmlTypes();
   bloc::registerQmlTypes();
 
