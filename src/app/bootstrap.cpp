@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "app/app_debug.h"
+#include "app/app_deep_linking.h"
 #include "app/app_internet_connection_checker.h"
 #include "app/app_lifecycle.h"
 #include "app/app_logs.h"
@@ -144,7 +145,8 @@ QCoro::Task<> Bootstrap::run() {
     co_return response.data;
   });
   co_await appInternetChecker().ensureInitialized();
-  // 10. Deep links.
+  // 10. Deep links: from here on links reach their handlers (the start's own link included).
+  co_await appDeepLinking().ensureInitialized();
   // 11. Application information (its own repository, dropped after use).
   if (appVersion().info()) storeAppInfo(_storage, *appVersion().info());
   // 12. Settings (their application section gives the window and the start language); nothing is written back.

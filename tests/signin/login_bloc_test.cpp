@@ -7,7 +7,7 @@
 #include <QUrlQuery>
 
 #include "app/app_config.h"
-#include "app/oauth_handlers.h"
+#include "app/app_deep_linking.h"
 #include "bloc/login/login_bloc.h"
 #include "data_providers/preferences_local_storage.h"
 #include "i18n/i18n.h"
@@ -39,7 +39,7 @@ class LoginBlocTest : public ServiceSuite {
   }
   void TearDown() override {
     if (bloc) bloc->close();
-    EXPECT_EQ(OAuthHandlers::instance().size(), 0) << "a closed machine leaves no OAuth handler behind";
+    EXPECT_EQ(appDeepLinking().oauthHandlerCount(), 0) << "a closed machine leaves no OAuth handler behind";
   }
 
   // The system browser: follows the stand-in authorisation page to its app link.
@@ -55,7 +55,7 @@ class LoginBlocTest : public ServiceSuite {
   bool followAppLink(const QUrl& link) {
     const QString code = QUrlQuery(link).queryItemValue("code");
     if (!repo->acceptOAuthCode(code)) return false;
-    OAuthHandlers::instance().deliver(code);
+    appDeepLinking().deliverOAuthCode(code);
     return true;
   }
 
@@ -218,7 +218,7 @@ TEST_F(LoginBlocTest, GoogleSignInTakesTheLatestNonceThroughTheGate) {
   bloc->add<RequestToGoogleSignIn>();
   ASSERT_EQ(opened.size(), 2);
   ASSERT_EQ(appLinks.size(), 2);
-  EXPECT_EQ(OAuthHandlers::instance().size(), 1) << "one handler however often it is asked";
+  EXPECT_EQ(appDeepLinking().oauthHandlerCount(), 1) << "one handler however often it is asked";
   EXPECT_TRUE(states.empty()) << "the first step emits nothing on success";
   const QString secondNonce = QUrlQuery(opened[1]).queryItemValue("nonce");
   EXPECT_EQ(secondNonce.size(), 32);
@@ -227,7 +227,7 @@ TEST_F(LoginBlocTest, GoogleSignInTakesTheLatestNonceThroughTheGate) {
   ASSERT_TRUE(followAppLink(appLinks[1]));
   EXPECT_EQ(now().loginType, LoginType::googleOauth);
   EXPECT_EQ(now().password.value(), secondNonce);
-  EXPECT_EQ(OAuthHandlers::instance().size(), 0) << "the code arrived: the handler is gone";
+  EXPECT_EQ(appDeepLinking().oauthHandlerCount(), 0) << "the code arrived: the handler is gone";
   ASSERT_TRUE(waitUntil([&] { return settled(); }, 10000));
   ASSERT_EQ(now().status, LoginStatus::accounts) << now().errorText().toStdString();
   EXPECT_EQ(now().accounts->size(), 4);
@@ -262,7 +262,7 @@ TEST_F(LoginBlocTest, GoogleFailuresAndALateCallback) {
   bloc->add<RequestToGoogleSignIn>();
   EXPECT_EQ(now().formStatus, FormSubmissionStatus::failure);
   EXPECT_EQ(now().error, "Exception: " + i18n::tr("Not found request error occurred"));
-  EXPECT_EQ(OAuthHandlers::instance().size(), 1);
+  EXPECT_EQ(appDeepLinking().oauthHandlerCount(), 1);
 
   // A code the service refuses (used twice): failure, and the handler is dropped.
   browserOpens = true;
@@ -271,18 +271,18 @@ TEST_F(LoginBlocTest, GoogleFailuresAndALateCallback) {
   const QString code = QUrlQuery(appLinks[0]).queryItemValue("code");
   ASSERT_TRUE(repo->acceptOAuthCode(code));
   run(repo->login(code, QUrlQuery(opened.back()).queryItemValue("nonce"), LoginType::googleOauth));  // spent here
-  OAuthHandlers::instance().deliver(code);
+  appDeepLinking().deliverOAuthCode(code);
   ASSERT_TRUE(waitUntil([&] { return settled(); }, 10000));
   EXPECT_EQ(now().status, LoginStatus::form);
   EXPECT_EQ(now().formStatus, FormSubmissionStatus::failure);
-  EXPECT_EQ(OAuthHandlers::instance().size(), 0);
+  EXPECT_EQ(appDeepLinking().oauthHandlerCount(), 0);
 
   // Closed while a Google sign-in is pending: the handler goes, a late code changes nothing.
   bloc->add<RequestToGoogleSignIn>();
-  EXPECT_EQ(OAuthHandlers::instance().size(), 1);
+  EXPECT_EQ(appDeepLinking().oauthHandlerCount(), 1);
   const auto before = states.size();
   bloc->close();
-  EXPECT_EQ(OAuthHandlers::instance().size(), 0);
+  EXPECT_EQ(appDeepLinking().oauthHandlerCount(), 0);
   ASSERT_EQ(appLinks.size(), 2);
   EXPECT_TRUE(followAppLink(appLinks[1]));
   testing_support::spin(100);

@@ -190,7 +190,7 @@ QCoro::Task<> LoginBloc::_requestToGoogleSignIn(std::shared_ptr<const RequestToG
         self->add<GoogleSignInLogin>();
       };
     }
-    if (!OAuthHandlers::instance().contains(_oauthHandler)) OAuthHandlers::instance().addOauthHandler(_oauthHandler);
+    if (!appDeepLinking().hasOauthHandler(_oauthHandler)) appDeepLinking().addOauthHandler(_oauthHandler);
 
     const GoogleSignInArgs args = GoogleSignInArgs::fromStage(_oauthNonce);
     if (args.clientId.isEmpty() || args.redirectUri.isEmpty() || args.scope.isEmpty() || args.responseType.isEmpty() ||
@@ -245,7 +245,7 @@ QCoro::Task<> LoginBloc::_requestToAppleSignIn(std::shared_ptr<const RequestToAp
 }
 
 void LoginBloc::unregisterOauthHandler() {
-  if (_oauthHandler) OAuthHandlers::instance().removeOauthHandler(_oauthHandler);
+  if (_oauthHandler) appDeepLinking().removeOauthHandler(_oauthHandler);
 }
 
 void LoginBloc::close() {

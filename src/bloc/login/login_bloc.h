@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/desktop_sleep_helper.h"
-#include "app/oauth_handlers.h"
+#include "app/app_deep_linking.h"
 #include "bloc/bloc/abstract_lifecycle_bloc.h"
 #include "bloc/login/login_event.h"
 #include "bloc/login/login_state.h"
