@@ -34,4 +34,10 @@ install -m 0644 "$ROOT/assets/images/logo/logo_big.svg" "$ICONS/voxline.svg"
 if command -v update-desktop-database >/dev/null 2>&1; then
   update-desktop-database -q "$APPS" || true
 fi
+# The client opens the links of its schemes (a second start hands them to the running one).
+if command -v xdg-mime >/dev/null 2>&1; then
+  for scheme in tel callto zvtel zvmsg zvspy zavotel-oauth; do
+    xdg-mime default voxline.desktop "x-scheme-handler/$scheme" || true
+  done
+fi
 echo "installed $APPS/voxline.desktop"

@@ -10,6 +10,7 @@
 #include "app/app_logs.h"
 #include "app/bootstrap.h"
 #include "base/async.h"
+#include "desktop/link_channel.h"
 #include "bloc/authentication/authentication_bloc.h"
 #include "bloc/login/login_bloc.h"
 #include "voxline_qml_plugins.h"
@@ -44,6 +45,13 @@ int main(int argc, char** argv) {
   static QElapsedTimer sinceStart;
   sinceStart.start();
   QGuiApplication app(argc, argv);
+  // One client per user: a start with a link hands it to the running one and
+  // ends before any window or service exists.
+  auto& links = desktop::LinkChannel::instance();
+  const QString link = desktop::LinkChannel::linkArgument(QCoreApplication::arguments());
+  if (!link.isEmpty() && desktop::LinkChannel::forward(links.name(), link)) return 0;
+  links.listen();
+  links.post(link);
   QGuiApplication::setOrganizationName(QStringLiteral("Zavotel"));
   QGuiApplication::setApplicationName(QStringLiteral("Voxline"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Zavotel Voxline"));
