@@ -60,7 +60,19 @@ QCoro::Task<> EventsWebSocketChannel::connect() {
     co_return;
   }
   QNetworkRequest request(url);
-  for (const auto& [name, value] : _headers) request.setRawHeader(name, value);
+  // The WebSocket handshake already writes Connection, Upgrade and Host (from
+  // the address); sending them twice makes servers refuse the upgrade (a
+  // second Host is a 400 by the HTTP rules), so only the others are added.
+  for (const auto& [name, value] : _headers) {
+    const QByteArray lower = name.toLower();
+    if (lower == "connection" || lower == "upgrade") continue;
+    if (lower == "host") {
+      if (value != url.authority().toUtf8())
+        AppLogs::w(this, QStringLiteral("connect: Host %1 differs from the address").arg(QString::fromUtf8(value)));
+      continue;
+    }
+    request.setRawHeader(name, value);
+  }
   _socket = std::make_unique<QWebSocket>();
   QWebSocket* ws = _socket.get();
   listen(ws);
