@@ -71,6 +71,7 @@ VOXLINE_SERVICE_METHODS(control_builtin) {
   r.control("GET", "error-reports", [](const Request&, State& s) { return HttpAnswer::ofJson(s.errorReports); });
 
   r.control("GET", "ws", [](const Request&, State& s) { return HttpAnswer::ofJson(s.channels()); });
+  r.control("GET", "ws/opened", [](const Request&, State& s) { return HttpAnswer::ofJson(s.channelLog); });
   r.control("GET", "ws/received", [](const Request&, State& s) { return HttpAnswer::ofJson(s.channelFrames); });
   r.control("POST", "ws/send", [](const Request& req, State& s) {
     json body = bodyObject(req);

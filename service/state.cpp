@@ -66,6 +66,7 @@ bool State::reset(const QString& fixturesDir, QString* error) {
   requests = json::array();
   errorReports = json::array();
   channelFrames = json::array();
+  channelLog = json::array();
   _rules.clear();
   return true;
 }
@@ -120,8 +121,11 @@ void State::addChannel(QWebSocket* socket) {
   c.path = socket->requestUrl().path();
   c.query = socket->requestUrl().query();
   c.name = c.path.section(u'/', -1);
+  for (const QByteArray& name : socket->request().rawHeaderList())
+    c.headers[name.toLower().toStdString()] = socket->request().rawHeader(name).toStdString();
   c.socket = socket;
   _channels.push_back(c);
+  channelLog.push_back(describe(c));
   const int id = c.id;
   const QString name = c.name;
   connect(socket, &QWebSocket::textMessageReceived, this, [this, id, name](const QString& text) {
@@ -157,11 +161,14 @@ int State::drop(const QString& channel) {
   return int(victims.size());
 }
 
+json State::describe(const Channel& c) {
+  return {{"id", c.id}, {"channel", c.name.toStdString()}, {"path", c.path.toStdString()},
+          {"query", c.query.toStdString()}, {"headers", c.headers}};
+}
+
 json State::channels() const {
   json out = json::array();
-  for (const Channel& c : _channels)
-    out.push_back({{"id", c.id}, {"channel", c.name.toStdString()}, {"path", c.path.toStdString()},
-                   {"query", c.query.toStdString()}});
+  for (const Channel& c : _channels) out.push_back(describe(c));
   return out;
 }
 

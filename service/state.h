@@ -32,6 +32,7 @@ struct Channel {
   QString name;  // "notify", "chat", ...
   QString path;
   QString query;
+  json headers = json::object();  // the handshake's headers, names in lower case
   QWebSocket* socket = nullptr;  // owned by State
 };
 
@@ -52,6 +53,8 @@ class State : public QObject {
   json requests = json::array();
   json errorReports = json::array();
   json channelFrames = json::array();
+  // Every channel connection ever opened, closed ones included, in order.
+  json channelLog = json::array();
 
   // Throws with the reason when the rule is malformed.
   static void checkRule(const json& spec);
@@ -67,6 +70,7 @@ class State : public QObject {
   json channels() const;
 
  private:
+  static json describe(const Channel& c);
   bool load(const QString& dir, QString* error);
   QString _fixturesDir;
   QHash<QString, json> _fixtures;

@@ -12,6 +12,7 @@
 #include "data_providers/zvx_version_api_data_provider.h"
 #include "repositories/app_info_repository.h"
 #include "repositories/authentication_repository.h"
+#include "repositories/events_repository.h"
 #include "repositories/notification_taskbar_repository.h"
 #include "repositories/settings_repository.h"
 #include "repositories/user_repository.h"
@@ -75,4 +76,9 @@ VersionRepository& RepositoryList::versionRepository() {
 NotificationTaskbarRepository& RepositoryList::notificationTaskbarRepository() {
   if (!_notificationTaskbarRepository) _notificationTaskbarRepository = std::make_unique<NotificationTaskbarRepository>();
   return *_notificationTaskbarRepository;
+}
+
+EventsRepository& RepositoryList::eventsRepository() {
+  if (!_eventsRepository) _eventsRepository = std::make_unique<EventsRepository>(_user);
+  return *_eventsRepository;
 }

@@ -14,6 +14,7 @@ class SettingsRepository;
 class AppInfoRepository;
 class VersionRepository;
 class NotificationTaskbarRepository;
+class EventsRepository;
 
 class RepositoryList {
  public:
@@ -28,6 +29,7 @@ class RepositoryList {
   AppInfoRepository& appInfoRepository();
   VersionRepository& versionRepository();
   NotificationTaskbarRepository& notificationTaskbarRepository();
+  EventsRepository& eventsRepository();
 
   std::shared_ptr<LocalStorage> store() const { return _store; }
 
@@ -42,4 +44,5 @@ class RepositoryList {
   std::unique_ptr<AppInfoRepository> _appInfoRepository;
   std::unique_ptr<VersionRepository> _versionRepository;
   std::unique_ptr<NotificationTaskbarRepository> _notificationTaskbarRepository;
+  std::unique_ptr<EventsRepository> _eventsRepository;
 };
