@@ -48,7 +48,7 @@ QString LinkChannel::linkArgument(const QStringList& arguments) {
 
 bool LinkChannel::forward(const QString& name, const QString& link, int timeoutMs) {
   const QByteArray bytes = link.toUtf8();
-  if (bytes.isEmpty() || bytes.size() > kMaxLinkBytes || bytes.contains('\n')) return false;
+  if (bytes.size() > kMaxLinkBytes || bytes.contains('\n')) return false;
   QLocalSocket socket;
   socket.connectToServer(name);
   if (!socket.waitForConnected(timeoutMs)) return false;
@@ -120,7 +120,8 @@ void LinkChannel::onReadyRead(QLocalSocket* socket) {
     return;
   }
   QString link;
-  const bool ok = acceptable(buffer.left(end), &link);
+  const bool raise = end == 0;  // a start without a link
+  const bool ok = raise || acceptable(buffer.left(end), &link);
   if (!ok) {
     vx::logd::w(kTag, QStringLiteral("a link that is no text is refused"));
     drop(socket);
@@ -133,7 +134,13 @@ void LinkChannel::onReadyRead(QLocalSocket* socket) {
   connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
   socket->disconnectFromServer();
   if (socket->state() == QLocalSocket::UnconnectedState) socket->deleteLater();
-  hand(link);
+  if (!raise) {
+    hand(link);
+  } else if (_raiseReceiver) {
+    QTimer::singleShot(0, this, [this] {
+      if (_raiseReceiver) _raiseReceiver();
+    });
+  }
 }
 
 void LinkChannel::drop(QLocalSocket* socket) {
