@@ -154,13 +154,12 @@ TEST_F(ClientStarts, ASignedInClientRenewsOnceAndEndsCleanlyOnSigterm) {
   ASSERT_TRUE(first.waitForFinished(20000));
   EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
-  // The renewal wrote the service's accounts into the stored settings.
-  QFile f(storeFile());
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const auto file = nlohmann::ordered_json::parse(f.readAll().toStdString());
-  ASSERT_TRUE(file.contains("settings")) << file.dump();
-  const auto settings = nlohmann::ordered_json::parse(file["settings"].get<std::string>());
-  EXPECT_EQ(settings["accountsSettings"]["accounts"].size(), 4u) << settings.dump();
+  // The renewal wrote the service's accounts into the stored settings, and they reached the file.
+  auto store = std::make_shared<PreferencesLocalStorage>(storeFile());
+  testing_support::run(store->init());
+  const auto settings = SettingsDataProvider(store).getSettings();
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->accountsSettings.accounts.size(), 4);
 }
 
 }  // namespace
