@@ -132,7 +132,9 @@ TEST_F(MediaPeer, CallsAUserOnOrderWithTheHeadersPlaysAToneAndHangsUp) {
   const json headers = {{"X-Uniqueid", "1717171717.42"},
                         {"X-G-Clientid", "client-7"},
                         {"Diversion", "<sip:0441234567@voxline.local>;reason=unconditional"}};
-  const json answer = service->control("POST", "media/call", {{"to", "102"}, {"headers", headers}, {"toneMs", 1500}});
+  // The tone lasts long enough to be heard after a slow media start (a loaded
+  // sanitizer build takes over a second before the first audio arrives).
+  const json answer = service->control("POST", "media/call", {{"to", "102"}, {"headers", headers}, {"toneMs", 4000}});
   ASSERT_TRUE(answer.contains("id")) << answer.dump();
   const int id = answer["id"];
 
@@ -145,7 +147,7 @@ TEST_F(MediaPeer, CallsAUserOnOrderWithTheHeadersPlaysAToneAndHangsUp) {
   EXPECT_TRUE(hears(*callee.audio, 440)) << callee.audio->meter.dominantFrequency();
 
   // The peer hangs up after the tone; the service saw every step.
-  ASSERT_TRUE(callee.recorder.waitFor(Report::Call, "ENDED", 1, 8000));
+  ASSERT_TRUE(callee.recorder.waitFor(Report::Call, "ENDED", 1, 12000));
   EXPECT_TRUE(callee.recorder.last(Report::Call, "ENDED")->cause.remote);
   EXPECT_TRUE(waitUntil([&] { return orderStates(id).contains("ENDED"); }));
   const QStringList states = orderStates(id);
