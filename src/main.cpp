@@ -23,7 +23,10 @@ QCoro::Task<> start(QElapsedTimer* sinceStart) {
     const QString why = vx::currentExceptionText();
     AppLogs::e("main", QStringLiteral("start-up failed"), why);
     std::fprintf(stderr, "Voxline could not start: %s\n", qPrintable(why));
-    QCoreApplication::exit(1);
+    // A step that fails before the event loop runs would lose a direct exit()
+    // and leave an invisible process that swallows later links: the exit is
+    // queued, and so reaches the loop once it runs.
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     co_return;
   }
   // For the start-up benchmark: report the first frame of the splash and leave.
