@@ -3,7 +3,7 @@
 //   POST /_control/rules  {"path": "/rpc/backend" (a trailing * matches a prefix),
 //                          "rpcMethod": "...", "httpMethod": "GET", "times": 1,
 //                          "delayMs": 500, "drop": true,
-//                          "status": 503, "json": {...} | "body": "raw" + "contentType",
+//                          "status": 503, "json": {...} | "body": "raw" | "bodyBase64": "..." + "contentType",
 //                          "result": ... | "error": {...}, "headers": {...}}
 // A rule without an answer key only delays; "drop" closes the connection
 // without an answer. The first matching rule wins; "times" uses it up.
@@ -56,7 +56,7 @@ VOXLINE_SERVICE_METHODS(control_builtin) {
 
   r.control("GET", "requests", [](const Request& req, State& s) { return HttpAnswer::ofJson(filtered(s.requests, req)); });
   r.control("DELETE", "requests", [](const Request&, State& s) {
-    s.requests = json::array();
+    s.clearRequests();
     return HttpAnswer::ofJson({{"ok", true}});
   });
 
