@@ -3,7 +3,7 @@
 //   POST /_control/rules  {"path": "/rpc/backend" (a trailing * matches a prefix),
 //                          "rpcMethod": "...", "httpMethod": "GET", "times": 1,
 //                          "delayMs": 500, "drop": true,
-//                          "status": 503, "json": {...} | "body": "raw" | "bodyBase64": "..." + "contentType",
+//                          "status": 503, "json": {...} | "body": "raw" | "bodyBase64": "...", "bodyRepeat": n + "contentType",
 //                          "result": ... | "error": {...}, "headers": {...}}
 // A rule without an answer key only delays; "drop" closes the connection
 // without an answer. The first matching rule wins; "times" uses it up.

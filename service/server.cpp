@@ -207,8 +207,10 @@ HttpAnswer Server::dispatch(const Request& request, const json* rule) {
       a = HttpAnswer::ofJson((*rule)["json"], status);
     } else if (rule->contains("body") || rule->contains("bodyBase64")) {
       // Base64 carries bodies that are no valid UTF-8, which a JSON rule cannot.
-      const QByteArray body = rule->contains("body") ? QByteArray::fromStdString((*rule)["body"].get<std::string>())
-                                                     : QByteArray::fromBase64(QByteArray::fromStdString((*rule)["bodyBase64"].get<std::string>()));
+      // "bodyRepeat" makes a large body without a large rule.
+      const QByteArray body = (rule->contains("body") ? QByteArray::fromStdString((*rule)["body"].get<std::string>())
+                                                      : QByteArray::fromBase64(QByteArray::fromStdString((*rule)["bodyBase64"].get<std::string>())))
+                                  .repeated(rule->value("bodyRepeat", 1));
       a = HttpAnswer::ofText(body, status, QByteArray::fromStdString(rule->value("contentType", std::string("application/json"))));
     } else {
       a = HttpAnswer::ofJson({{"message", reason(status).toStdString()}}, status);

@@ -87,6 +87,8 @@ void State::checkRule(const json& spec) {
        "an HTTP status");
   need("body", spec.value("body", json()).is_string(), "a text");
   need("bodyBase64", spec.value("bodyBase64", json()).is_string(), "Base64 text");
+  need("bodyRepeat", spec.value("bodyRepeat", json()).is_number_integer() && spec.value("bodyRepeat", 0) > 0 &&
+                         spec.value("bodyRepeat", 0) <= (64 << 20), "a positive count");
   need("contentType", spec.value("contentType", json()).is_string(), "a text");
   if (spec.contains("headers")) {
     if (!spec["headers"].is_object()) throw std::runtime_error("rule key \"headers\" must be an object of texts");

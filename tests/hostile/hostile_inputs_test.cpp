@@ -78,8 +78,12 @@ TEST_F(HostileInputs, HttpAnswersAreRefusedAsUnexpectedAndTheClientGoesOn) {
   const auto cases = shapes("\"a text where an object belongs\"");
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const std::string path = "/minicrm/hostile" + std::to_string(i);
+    // The 16 MB answer is made by the service itself: a rule that size would only test the control interface.
+    const bool big = cases[i].text.size() > (8u << 20);
+    const std::string text = big ? std::string(1024, 'x') : cases[i].text;
     service->addRule({{"path", path},
-                      {"bodyBase64", QByteArray::fromStdString(cases[i].text).toBase64().toStdString()},
+                      {"bodyBase64", QByteArray::fromStdString(text).toBase64().toStdString()},
+                      {"bodyRepeat", big ? 16 * 1024 : 1},
                       {"contentType", "application/json"}});
   }
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -90,7 +94,7 @@ TEST_F(HostileInputs, HttpAnswersAreRefusedAsUnexpectedAndTheClientGoesOn) {
     const ApiResponse r = run(client.post(service->url(QStringLiteral("/minicrm/hostile%1").arg(i)), json::object()));
     report("HTTP answer", cases[i].name, clock.elapsed());
     ASSERT_EQ(r.status, ApiResponseStatus::error);
-    EXPECT_EQ(r.exception->kind(), "UnexpectedError");
+    EXPECT_EQ(std::string(r.exception->kind()), "UnexpectedError");
     EXPECT_LT(clock.elapsed(), 20000);
   }
   EXPECT_GE(logLines(u"JSON refused"_s).size(), 4);
@@ -123,23 +127,31 @@ TEST_F(HostileInputs, EventFramesAreRefusedAndLaterFramesStillArrive) {
   // A WebSocket text frame is always valid UTF-8; a lone surrogate escape is what a hostile server can send.
   auto cases = shapes(R"({"eventid": 5, "text": {"data": {"clientId": "c"}}})");
   cases[3].text = R"({"eventid":"live","text":{"data":{"clientId":"\ud800"}}})";
-  const qsizetype before = logLines(u"unreadable frame"_s).size();
+  // Under the frame limit, a wide object is refused by the parser's key count.
+  cases.insert(cases.begin() + 2, Shape{"6000 keys", hostile::wide(6000)});
+  const QString refusedBySocket = u"is refused; the connection is closed"_s;
   for (const Shape& c : cases) {
     SCOPED_TRACE(c.name);
+    // Frames over a megabyte are refused by the socket, the rest by the parser; each refusal is logged.
+    const QString needle = c.text.size() > (1u << 20) ? refusedBySocket : u"unreadable frame"_s;
+    const qsizetype before = logLines(needle).size();
+    const std::size_t openedBefore = service->control("GET", u"ws/opened"_s).size();
     QElapsedTimer clock;
     clock.start();
-    ASSERT_EQ(service->control("POST", u"ws/send"_s, {{"channel", "notify"}, {"text", c.text}})["sent"], 1);
-    // Each refusal is logged; a live frame after it is still delivered.
-    ASSERT_TRUE(waitUntil([&] { return logLines(u"unreadable frame"_s).size() > before + (&c - cases.data()); }, 20000));
+    ASSERT_GE(service->control("POST", u"ws/send"_s, {{"channel", "notify"}, {"text", c.text}})["sent"], 1);
+    ASSERT_TRUE(waitUntil([&] { return logLines(needle).size() > before; }, 20000));
     report("event frame", c.name, clock.elapsed());
+    // A socket refusal reconnects: back on the channel before the next one.
+    if (needle == refusedBySocket)
+      ASSERT_TRUE(waitUntil([&] { return service->control("GET", u"ws/opened"_s).size() > openedBefore; }, 10000));
+    ASSERT_TRUE(waitUntil([] { return service->control("GET", u"ws"_s).size() >= 1u; }, 10000));
   }
-  ASSERT_EQ(service->control("POST", u"ws/send"_s,
+  ASSERT_GE(service->control("POST", u"ws/send"_s,
                              {{"channel", "notify"}, {"json", {{"eventid", "live"}, {"text", {{"data", {{"clientId", "c-ok"}}}}}}}})["sent"],
             1);
   ASSERT_TRUE(waitUntil([&] { return heard == QStringList{u"c-ok"_s}; }));
-  // The 16 MB frame is logged by its start only.
+  // A refused frame is logged by its start only.
   for (const QString& line : logLines(u"unreadable frame"_s)) EXPECT_LT(line.size(), 4096);
-  EXPECT_EQ(service->control("GET", u"ws/opened"_s).size(), 1u) << "the channel never had to reconnect";
   run(events.destroy());
 }
 

@@ -149,8 +149,7 @@ TEST(EventReconnect, TheBackOffStartsAtOnceDoublesWithJitterAndIsCapped) {
 
 TEST(EventReconnect, ARefusingServerCostsLittleAndTheChannelIsBackSoonAfterIt) {
   const quint16 port = freePort();
-  EventsWebSocketChannel channel(u"ws://127.0.0.1:%1/ws/notify?project="_s.arg(port), EventsWebSocketChannel::handshakeHeaders(),
-                                 [](const QString&) {});
+  EventsWebSocketChannel channel(u"ws://127.0.0.1:%1/ws/notify?project="_s.arg(port), {}, [](const QString&) {});
   int attempts = 0;
   QObject::connect(&channel, &EventsWebSocketChannel::opening, [&] { ++attempts; });
   channel.setup(u"1"_s);
@@ -263,6 +262,7 @@ TEST(StoreHousekeeping, StaleSaveFilesGoAndOversizedEntriesAreRefused) {
     QFile f(name);
     f.open(QIODevice::WriteOnly);
     f.write("{\"half\": ");
+    f.flush();
     f.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
   };
   touch(path + u".Ab3dE9"_s, 3600);

@@ -10,6 +10,7 @@
 
 #include "app/app_logs.h"
 #include "base/async.h"
+#include "base/bounded_json.h"
 #include "env/env.h"
 
 EventsWebSocketChannel::EventsWebSocketChannel(QString baseUrl, Headers headers, FrameCallback onFrame, QObject* parent)
@@ -93,6 +94,12 @@ QCoro::Task<> EventsWebSocketChannel::connect() {
   }
   _socket = std::make_unique<QWebSocket>();
   QWebSocket* ws = _socket.get();
+  // A frame larger than any event is refused by the socket as soon as its
+  // header announces it (the connection closes with 1009), rather than
+  // received whole while the pings go unanswered behind it.
+  const auto maxFrame = quint64(vx::JsonLimits::eventFrame().maxBytes);
+  ws->setMaxAllowedIncomingFrameSize(maxFrame);
+  ws->setMaxAllowedIncomingMessageSize(maxFrame);
   listen(ws);
   // The flags come first: a socket that fails inside open() must leave them cleared.
   _connected = true;
@@ -146,7 +153,10 @@ void EventsWebSocketChannel::lost(QWebSocket* ws, const QString& why, bool error
   // The listening ends at the first error or at the end.
   QObject::disconnect(ws, nullptr, this, nullptr);
   _pingTimer.stop();
-  if (error)
+  if (ws->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+    AppLogs::e(this, QStringLiteral("onData: a frame over %1 bytes is refused; the connection is closed")
+                         .arg(vx::JsonLimits::eventFrame().maxBytes));
+  else if (error)
     AppLogs::w(this, QStringLiteral("connect: error"), why);
   else
     AppLogs::d(this, QStringLiteral("connect: ") + why);
