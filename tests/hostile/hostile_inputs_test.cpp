@@ -138,12 +138,17 @@ TEST_F(HostileInputs, EventFramesAreRefusedAndLaterFramesStillArrive) {
     const std::size_t openedBefore = service->control("GET", u"ws/opened"_s).size();
     QElapsedTimer clock;
     clock.start();
-    ASSERT_GE(service->control("POST", u"ws/send"_s, {{"channel", "notify"}, {"text", c.text}})["sent"], 1);
+    // The 16 MB frame is made by the service itself: a request that size would only stall the test peer.
+    const bool big = c.text.size() > (8u << 20);
+    const json send = big ? json{{"channel", "notify"}, {"text", std::string(1024, 'x')}, {"repeat", 16 * 1024}}
+                          : json{{"channel", "notify"}, {"text", c.text}};
+    ASSERT_GE(service->control("POST", u"ws/send"_s, send)["sent"], 1);
     ASSERT_TRUE(waitUntil([&] { return logLines(needle).size() > before; }, 20000));
     report("event frame", c.name, clock.elapsed());
     // A socket refusal reconnects: back on the channel before the next one.
-    if (needle == refusedBySocket)
+    if (needle == refusedBySocket) {
       ASSERT_TRUE(waitUntil([&] { return service->control("GET", u"ws/opened"_s).size() > openedBefore; }, 10000));
+    }
     ASSERT_TRUE(waitUntil([] { return service->control("GET", u"ws"_s).size() >= 1u; }, 10000));
   }
   ASSERT_GE(service->control("POST", u"ws/send"_s,

@@ -94,12 +94,12 @@ QCoro::Task<> EventsWebSocketChannel::connect() {
   }
   _socket = std::make_unique<QWebSocket>();
   QWebSocket* ws = _socket.get();
-  // A frame larger than any event is refused by the socket as soon as its
-  // header announces it (the connection closes with 1009), rather than
-  // received whole while the pings go unanswered behind it.
+  // A message larger than any event is cut off while it arrives (see
+  // listen()); one frame that large is refused by the socket from its header.
   const auto maxFrame = quint64(vx::JsonLimits::eventFrame().maxBytes);
   ws->setMaxAllowedIncomingFrameSize(maxFrame);
-  ws->setMaxAllowedIncomingMessageSize(maxFrame);
+  ws->setMaxAllowedIncomingMessageSize(4 * maxFrame);
+  _messageChars = 0;
   listen(ws);
   // The flags come first: a socket that fails inside open() must leave them cleared.
   _connected = true;
@@ -122,6 +122,20 @@ void EventsWebSocketChannel::listen(QWebSocket* ws) {
     } catch (...) {
       AppLogs::eCurrent(this, QStringLiteral("onData: ") + frame);
     }
+  });
+  QObject::connect(ws, &QWebSocket::textFrameReceived, this, [this, ws](const QString& part, bool last) {
+    // Data arriving answers for the connection as a pong would: a large
+    // message must not look like a dead peer.
+    _pongAwaited = false;
+    _messageChars += part.size();
+    if (std::size_t(_messageChars) > vx::JsonLimits::eventFrame().maxBytes) {
+      AppLogs::e(this, QStringLiteral("onData: a frame over %1 bytes is refused; the connection is closed")
+                           .arg(vx::JsonLimits::eventFrame().maxBytes));
+      _messageChars = 0;
+      ws->abort();
+      return;
+    }
+    if (last) _messageChars = 0;
   });
   QObject::connect(ws, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray& frame) {
     AppLogs::e(this, QStringLiteral("onData: a binary frame of %1 bytes dropped").arg(frame.size()));
@@ -153,10 +167,7 @@ void EventsWebSocketChannel::lost(QWebSocket* ws, const QString& why, bool error
   // The listening ends at the first error or at the end.
   QObject::disconnect(ws, nullptr, this, nullptr);
   _pingTimer.stop();
-  if (ws->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
-    AppLogs::e(this, QStringLiteral("onData: a frame over %1 bytes is refused; the connection is closed")
-                         .arg(vx::JsonLimits::eventFrame().maxBytes));
-  else if (error)
+  if (error)
     AppLogs::w(this, QStringLiteral("connect: error"), why);
   else
     AppLogs::d(this, QStringLiteral("connect: ") + why);

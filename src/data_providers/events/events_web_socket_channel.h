@@ -69,6 +69,7 @@ class EventsWebSocketChannel : public QObject {
   std::unique_ptr<QWebSocket> _socket;
   QTimer _pingTimer;
   bool _pongAwaited = false;
+  qint64 _messageChars = 0;  // of the message arriving in frames
   bool _connected = false;
   bool _disposed = false;
   // Retries since the last working connection (one whose ping was answered).
