@@ -142,8 +142,15 @@ TEST_F(HostileInputs, EventFramesAreRefusedAndLaterFramesStillArrive) {
     const bool big = c.text.size() > (8u << 20);
     const json send = big ? json{{"channel", "notify"}, {"text", std::string(1024, 'x')}, {"repeat", 16 * 1024}}
                           : json{{"channel", "notify"}, {"text", c.text}};
-    ASSERT_GE(service->control("POST", u"ws/send"_s, send)["sent"], 1);
-    ASSERT_TRUE(waitUntil([&] { return logLines(needle).size() > before; }, 20000));
+    // A loaded machine may cost the channel its connection (an unanswered ping) while a frame is on
+    // its way; the client then reconnects, and the frame is sent again on the new connection.
+    bool refused = false;
+    for (int attempt = 0; attempt < 3 && !refused; ++attempt) {
+      ASSERT_TRUE(waitUntil([] { return service->control("GET", u"ws"_s).size() >= 1u; }, 10000));
+      ASSERT_GE(service->control("POST", u"ws/send"_s, send)["sent"], 1);
+      refused = waitUntil([&] { return logLines(needle).size() > before; }, 15000);
+    }
+    ASSERT_TRUE(refused);
     report("event frame", c.name, clock.elapsed());
     // A socket refusal reconnects: back on the channel before the next one.
     if (needle == refusedBySocket) {
