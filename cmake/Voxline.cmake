@@ -123,10 +123,11 @@ function(voxline_script_test name)
   _voxline_test_properties(${name} "${A_LABEL}" "${A_TIMEOUT}" "${A_RUN_SERIAL}" "${A_ENV}")
 endfunction()
 
-# voxline_benchmark(<name> SOURCES ... [LIBS ...]) — built, never run by CTest.
+# voxline_benchmark(<name> SOURCES ... [LIBS ...]) — built by voxline_benchmarks, never run by CTest.
 function(voxline_benchmark name)
   cmake_parse_arguments(A "QML" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
+  add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY VOXLINE_BENCH_TARGETS ${name})
   set_target_properties(${name} PROPERTIES OUTPUT_NAME bench_${name} RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${A_LIBS})
   if(A_QML)

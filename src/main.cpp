@@ -48,11 +48,15 @@ int main(int argc, char** argv) {
   static QElapsedTimer sinceStart;
   sinceStart.start();
   QGuiApplication app(argc, argv);
-  // One client per user: a start with a link hands it to the running one and
-  // ends before any window or service exists.
+  // Every line, the platform layers' included, goes through the one logger
+  // from here on (before its start: to the platform's debug log).
+  appLogs();
+  // One client per user: a later start hands over to the running one (its
+  // link, or without one a request to come to the front) and ends before any
+  // window or service exists.
   auto& links = desktop::LinkChannel::instance();
   const QString link = desktop::LinkChannel::linkArgument(QCoreApplication::arguments());
-  if (!link.isEmpty() && desktop::LinkChannel::forward(links.name(), link)) return 0;
+  if (desktop::LinkChannel::forward(links.name(), link)) return 0;
   links.listen();
   links.post(link);
   QGuiApplication::setOrganizationName(QStringLiteral("Zavotel"));

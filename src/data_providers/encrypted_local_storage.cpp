@@ -73,11 +73,17 @@ std::optional<QString> EncryptedLocalStorage::decryptValue(const QString& stored
   return QString::fromUtf8(*plain);
 }
 
+namespace {
+bool isAsciiHexDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
+}  // namespace
+
 std::optional<QByteArray> EncryptedLocalStorage::readNameIv() const {
   const auto hex = _storage->text(kIvEntry);
   if (!hex || hex->size() != 2 * StoreCipher::kIvSize) return std::nullopt;
+  // ASCII hexadecimal only: other digits would pass isDigit() and be skipped by
+  // the decoder, giving another IV and orphaning every entry.
   for (QChar c : *hex)
-    if (!c.isDigit() && !QStringLiteral("abcdefABCDEF").contains(c)) return std::nullopt;
+    if (!isAsciiHexDigit(c.unicode())) return std::nullopt;
   return QByteArray::fromHex(hex->toLatin1());
 }
 

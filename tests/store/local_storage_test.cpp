@@ -197,6 +197,35 @@ TEST_F(StoreTest, ADeviceCheckMismatchClearsTheWholeFile) {
   EXPECT_EQ(after.size(), 2u);
 }
 
+TEST_F(StoreTest, ADamagedIvEntryCountsAsUnreadableAndOrphansNothing) {
+  // Digits outside ASCII pass a generic digit test and a hex decoder skips
+  // them, which gave another IV: every entry stayed in the file, unreachable.
+  for (const QString& damage : {QStringLiteral("\u0663"), QStringLiteral("\uFF13"), QStringLiteral("g")}) {
+    SCOPED_TRACE(damage.toStdString());
+    QDir(QFileInfo(filePath()).absolutePath()).removeRecursively();
+    service->secrets.clear();
+    {
+      auto store = open();
+      UserDataProvider(store).setUser(sampleUser());
+      store->waitForWrites();
+    }
+    Json file = fileJson();
+    QString iv = QString::fromStdString(file["app.st"].get<std::string>());
+    iv[5] = damage.at(0);
+    file["app.st"] = iv.toStdString();
+    writeFile(filePath(), QByteArray::fromStdString(file.dump()));
+    const QByteArray before = readFile(filePath());
+
+    auto store = open();
+    EXPECT_FALSE(UserDataProvider(store).getUser());
+    store->waitForWrites();
+    const QStringList aside = QDir(QFileInfo(filePath()).absolutePath()).entryList({"preferences.json.unreadable-*"});
+    ASSERT_EQ(aside.size(), 1) << "kept aside, not orphaned in place";
+    EXPECT_EQ(readFile(QFileInfo(filePath()).absolutePath() + "/" + aside.first()), before);
+    EXPECT_EQ(fileJson().size(), 2u) << fileJson().dump();  // a fresh IV and check entry only
+  }
+}
+
 TEST_F(StoreTest, AMissingCheckEntryFailsTheCheckAndTheFileIsKeptAside) {
   {
     auto store = open();

@@ -9,6 +9,19 @@
 using testing_support::run;
 using testing_support::waitUntil;
 
+namespace {
+// Awaits an offer and notes whether it failed. A coroutine of its own with
+// parameters: a capturing lambda coroutine would keep `threw` in a closure
+// that is gone once it first waits.
+QCoro::Task<> offerNotingFailure(vxrtc::Session* session, bool* threw) {
+  try {
+    co_await session->createOffer();
+  } catch (const std::exception&) {
+    *threw = true;
+  }
+}
+}  // namespace
+
 TEST(WebrtcCall, ConnectsWithDtlsSrtpAndEachSideHearsTheOther) {
   CallPair call;
   const QString offer = run(call.a->createOffer());
@@ -187,13 +200,7 @@ TEST(WebrtcCall, CloseIsSafeWhileOperationsAndCallbacksAreInFlight) {
   {
     CallPair call;
     bool threw = false;
-    auto task = [&]() -> QCoro::Task<> {
-      try {
-        co_await call.a->createOffer();
-      } catch (const std::exception&) {
-        threw = true;
-      }
-    }();
+    auto task = offerNotingFailure(call.a.get(), &threw);
     call.a->close();
     call.a->close();  // twice is fine
     EXPECT_TRUE(waitUntil([&] { return threw; }, 3000));
@@ -208,13 +215,7 @@ TEST(WebrtcCall, CloseIsSafeWhileOperationsAndCallbacksAreInFlight) {
     ASSERT_TRUE(call.connect());
     bool threw = false;
     auto stats = call.b->stats();
-    auto task = [&]() -> QCoro::Task<> {
-      try {
-        co_await call.a->createOffer();
-      } catch (const std::exception&) {
-        threw = true;
-      }
-    }();
+    auto task = offerNotingFailure(call.a.get(), &threw);
     call.a.reset();
     EXPECT_TRUE(waitUntil([&] { return threw; }, 3000));
     call.b.reset();

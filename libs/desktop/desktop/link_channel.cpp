@@ -101,7 +101,7 @@ QString LinkChannel::linkArgument(const QStringList& arguments) {
 
 bool LinkChannel::forward(const QString& name, const QString& link, int timeoutMs) {
   const QByteArray bytes = link.toUtf8();
-  if (bytes.isEmpty() || bytes.size() > kMaxLinkBytes || bytes.contains('\n')) return false;
+  if (bytes.size() > kMaxLinkBytes || bytes.contains('\n')) return false;
   if (!checkFolder(name)) return false;
   QLocalSocket socket;
   socket.connectToServer(name);
@@ -188,7 +188,8 @@ void LinkChannel::onReadyRead(QLocalSocket* socket) {
     return;
   }
   QString link;
-  const bool ok = acceptable(buffer.left(end), &link);
+  const bool raise = end == 0;  // a start without a link
+  const bool ok = raise || acceptable(buffer.left(end), &link);
   if (!ok) {
     vx::logd::w(kTag, QStringLiteral("a link that is no text is refused"));
     drop(socket);
@@ -201,7 +202,13 @@ void LinkChannel::onReadyRead(QLocalSocket* socket) {
   connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
   socket->disconnectFromServer();
   if (socket->state() == QLocalSocket::UnconnectedState) socket->deleteLater();
-  hand(link);
+  if (!raise) {
+    hand(link);
+  } else if (_raiseReceiver) {
+    QTimer::singleShot(0, this, [this] {
+      if (_raiseReceiver) _raiseReceiver();
+    });
+  }
 }
 
 void LinkChannel::drop(QLocalSocket* socket) {
