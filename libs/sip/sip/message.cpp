@@ -26,6 +26,23 @@ bool isWs(QChar c) { return c == u' ' || c == u'\t'; }
 
 QStringView trimmed(QStringView s) { return s.trimmed(); }
 
+// Runs of blanks and tabs become one blank: linear white space compares as one SP (§7.3.1, §25.1).
+QString collapseLws(QStringView s) {
+  QString out;
+  out.reserve(s.size());
+  bool blank = false;
+  for (QChar c : s) {
+    if (isWs(c)) {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.isEmpty()) out.append(u' ');
+    blank = false;
+    out.append(c);
+  }
+  return out;
+}
+
 int hexValue(QChar c) {
   const ushort u = c.unicode();
   if (u >= '0' && u <= '9') return u - '0';
@@ -380,6 +397,35 @@ Uri Uri::parse(QStringView text) {
   return uri;
 }
 
+QString Uri::param(QStringView name) const {
+  const QString v = params.get(name);
+  if (v.isNull()) return v;
+  try {
+    return unescape(v);
+  } catch (const ParseError&) {
+    return v;
+  }
+}
+
+bool Uri::equivalent(const Uri& o) const {
+  if (scheme != o.scheme || user != o.user || password != o.password) return false;
+  if (host.compare(o.host, Qt::CaseInsensitive) != 0 || port != o.port) return false;
+  auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+  static const char* mustAgree[] = {"user", "ttl", "method", "maddr", "transport"};
+  for (const char* n : mustAgree) {
+    const QString name = QString::fromLatin1(n);
+    if (params.has(name) != o.params.has(name) || !same(param(name), o.param(name))) return false;
+  }
+  for (const auto& [name, value] : params.items()) {
+    if (!o.params.has(name)) continue;
+    if (!same(param(name), o.param(name))) return false;
+  }
+  if (headers.size() != o.headers.size()) return false;
+  for (const auto& [name, value] : headers)
+    if (o.header(name) != value) return false;
+  return true;
+}
+
 // ---------------------------------------------------------------- NameAddr
 
 QString NameAddr::toString() const {
@@ -404,15 +450,16 @@ NameAddr NameAddr::parse(QStringView text) {
     const qsizetype endq = findOutside(text, u'<');
     if (endq < 0) throw ParseError("display name without <URI>");
     const QStringView quoted = trimmed(text.left(endq));
-    na.displayName = unquoteString(quoted);
+    na.displayName = collapseLws(unquoteString(quoted));
     lt = endq;
   } else {
     lt = findOutside(text, u'<');
     if (lt >= 0) {
-      const QStringView name = trimmed(text.left(lt));
-      for (QStringView word : name.split(u' ', Qt::SkipEmptyParts))
-        if (!isToken(trimmed(word))) throw ParseError("bad display name");
-      na.displayName = name.toString();
+      // *(token LWS): words apart by blanks or tabs, kept with one blank between them.
+      const QString name = collapseLws(trimmed(text.left(lt)));
+      for (QStringView word : QStringView(name).split(u' ', Qt::SkipEmptyParts))
+        if (!isToken(word)) throw ParseError("bad display name");
+      na.displayName = name;
     }
   }
   if (lt >= 0) {
@@ -473,15 +520,25 @@ Via Via::parse(QStringView text) {
   via.transport = parts[2].toUpper();
   QStringView rest = trimmed(text.mid(i));
   qsizetype semi = rest.indexOf(u';');
-  parseHostPort(trimmed(semi < 0 ? rest : rest.left(semi)), via.host, via.port);
+  // sent-by = host [ COLON port ], and COLON allows blanks on both sides (§25.1).
+  QStringView sentBy = trimmed(semi < 0 ? rest : rest.left(semi));
+  qsizetype colon = sentBy.startsWith(u'[') ? sentBy.indexOf(u']') : 0;
+  colon = colon < 0 ? -1 : sentBy.indexOf(u':', colon);
+  if (colon > 0) {
+    parseHostPort(trimmed(sentBy.left(colon)), via.host, via.port);
+    via.port = parsePort(trimmed(sentBy.mid(colon + 1)));
+  } else {
+    parseHostPort(sentBy, via.host, via.port);
+  }
   if (semi >= 0) via.params = Params::parse(rest.mid(semi));
   return via;
 }
 
 CSeq CSeq::parse(QStringView text) {
   text = trimmed(text);
-  const qsizetype sp = text.indexOf(u' ');
-  if (sp <= 0) throw ParseError("bad CSeq");
+  qsizetype sp = 0;
+  while (sp < text.size() && !isWs(text[sp])) ++sp;  // LWS: blanks or tabs
+  if (sp <= 0 || sp == text.size()) throw ParseError("bad CSeq");
   bool ok = false;
   const qulonglong n = text.left(sp).toULongLong(&ok);
   if (!ok || n > 0x7fffffffULL || !text.left(sp).front().isDigit()) throw ParseError("bad CSeq number");
@@ -629,7 +686,7 @@ QByteArray Message::serialize() const {
   QString head;
   head.reserve(512 + _headers.size() * 48);
   if (isRequest()) {
-    head += _method + u' ' + _uri.toString() + QStringLiteral(" SIP/2.0\r\n");
+    head += _method + u' ' + requestUriText() + QStringLiteral(" SIP/2.0\r\n");
   } else {
     head += QStringLiteral("SIP/2.0 ") + QString::number(_status) + u' ' + _reason + QStringLiteral("\r\n");
   }
@@ -648,23 +705,22 @@ QByteArray Message::serialize() const {
 
 Message Message::parse(const QByteArray& data) {
   if (data.size() > kMaxMessageSize) throw ParseError("message too large");
-  qsizetype headEnd = data.indexOf("\r\n\r\n");
-  qsizetype bodyStart = headEnd + 4;
-  const qsizetype lfEnd = data.indexOf("\n\n");
-  if (lfEnd >= 0 && (headEnd < 0 || lfEnd < headEnd)) {
-    headEnd = lfEnd;
-    bodyStart = lfEnd + 2;
-  }
+  // Keep-alive CRLFs before a message are skipped.
+  qsizetype begin = 0;
+  while (begin + 1 < data.size() && data[begin] == '\r' && data[begin + 1] == '\n') begin += 2;
+  // Lines end in CRLF and nothing else (§7): the first empty line ends the headers, and the search stops there.
+  const qsizetype headEnd = data.indexOf("\r\n\r\n", begin);
   if (headEnd < 0) throw ParseError("no empty line after the headers");
-  const QByteArray headBytes = data.left(headEnd);
+  const qsizetype bodyStart = headEnd + 4;
+  const QByteArrayView headBytes(data.constData() + begin, headEnd - begin);
   if (headBytes.contains('\0')) throw ParseError("NUL in the headers");
   const QString head = QString::fromUtf8(headBytes);
 
-  // Lines, with folded continuations joined (RFC 3261 §7.3.1).
+  // Lines, with folded continuations joined (RFC 3261 §7.3.1). A bare CR or LF is refused, so that no
+  // value can hide a header of its own.
   QList<QString> lines;
-  for (QStringView raw : QStringView(head).split(u'\n')) {
-    if (raw.endsWith(u'\r')) raw.chop(1);
-    if (raw.contains(u'\r')) throw ParseError("bare CR in the headers");
+  for (QStringView raw : QStringView(head).split(u"\r\n")) {
+    if (raw.contains(u'\r') || raw.contains(u'\n')) throw ParseError("bare CR or LF in the headers");
     if (!raw.isEmpty() && isWs(raw[0])) {
       if (lines.size() < 2) throw ParseError("continuation line without a header");
       lines.last() += u' ' + trimmed(raw).toString();
@@ -672,9 +728,7 @@ Message Message::parse(const QByteArray& data) {
       lines.append(raw.toString());
     }
   }
-  // Leading empty lines (keep-alive CRLFs before a message) are skipped.
-  while (!lines.isEmpty() && lines.first().isEmpty()) lines.removeFirst();
-  if (lines.isEmpty()) throw ParseError("empty message");
+  if (lines.isEmpty() || lines.first().isEmpty()) throw ParseError("empty message");
 
   Message m;
   const QString& start = lines.first();
@@ -692,6 +746,7 @@ Message Message::parse(const QByteArray& data) {
     if (!isToken(parts[0])) throw ParseError("bad method");
     m._method = parts[0];
     m._uri = Uri::parse(parts[1]);
+    m._uriText = parts[1];
   }
   m._headers.reserve(lines.size());
   for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -725,6 +780,41 @@ Message Message::parse(const QByteArray& data) {
   }
   m._body = body;
   return m;
+}
+
+QString textForLog(const QByteArray& wire) {
+  const QString text = QString::fromUtf8(wire);
+  QString out;
+  out.reserve(text.size());
+  qsizetype pos = 0;
+  bool hiding = false;  // inside a credentials header, folded lines included
+  while (pos < text.size()) {
+    qsizetype end = text.indexOf(u'\n', pos);
+    end = end < 0 ? text.size() : end + 1;
+    const QStringView line = QStringView(text).mid(pos, end - pos);
+    const QStringView bare = line.trimmed();
+    if (bare.isEmpty()) {  // the body follows, as it is
+      out += QStringView(text).mid(pos);
+      break;
+    }
+    if (hiding && (line[0] == u' ' || line[0] == u'\t')) {
+      pos = end;
+      continue;
+    }
+    hiding = false;
+    const qsizetype colon = line.indexOf(u':');
+    const QString name = colon > 0 ? normalizeHeaderName(line.left(colon).trimmed()) : QString();
+    if (name == QLatin1String("Authorization") || name == QLatin1String("Proxy-Authorization")) {
+      hiding = true;
+      out += line.left(colon + 1);
+      out += QStringLiteral(" [hidden]");
+      out += line.endsWith(u"\r\n") ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    } else {
+      out += line;
+    }
+    pos = end;
+  }
+  return out;
 }
 
 QString reasonPhrase(int status) {

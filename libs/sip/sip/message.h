@@ -53,6 +53,12 @@ struct Uri {
   QString header(QStringView name) const;
   QString hostPort() const;
   QString toString() const;
+  // The value of a URI parameter with its %-escapes resolved (null when absent or a flag).
+  QString param(QStringView name) const;
+  // URI equivalence (RFC 3261 §19.1.4): escapes resolved, host, scheme and parameter names without case,
+  // user, ttl, method, maddr and transport must agree when either side has them, other parameters only
+  // when both have them, and URI headers must agree.
+  bool equivalent(const Uri& other) const;
   static Uri parse(QStringView text);  // throws ParseError
 };
 
@@ -115,7 +121,12 @@ class Message {
 
   const QString& method() const { return _method; }
   const Uri& requestUri() const { return _uri; }
-  void setRequestUri(const Uri& uri) { _uri = uri; }
+  void setRequestUri(const Uri& uri) {
+    _uri = uri;
+    _uriText.clear();
+  }
+  // The Request-URI as written: as received for a parsed request (§8.2.2.1 keeps it), else as built.
+  QString requestUriText() const { return _uriText.isEmpty() ? _uri.toString() : _uriText; }
   int status() const { return _status; }
   const QString& reason() const { return _reason; }
 
@@ -157,12 +168,16 @@ class Message {
  private:
   QString _method;
   Uri _uri;
+  QString _uriText;  // the received spelling of the Request-URI
   int _status = 0;
   QString _reason;
   QList<Header> _headers;
   QByteArray _body;
   bool _local = false;
 };
+
+// A message as text for the SIP log: the values of Authorization and Proxy-Authorization are hidden.
+QString textForLog(const QByteArray& wire);
 
 // The standard reason phrase of a status code ("Busy Here" for 486).
 QString reasonPhrase(int status);
