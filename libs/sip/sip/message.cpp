@@ -43,6 +43,67 @@ QString collapseLws(QStringView s) {
   return out;
 }
 
+// The common words of SIP headers as shared constants: reading them allocates nothing.
+QString intern(QStringView s) {
+  switch (s.size()) {
+    case 2:
+      if (s == u"lr") return QStringLiteral("lr");
+      if (s == u"WS") return QStringLiteral("WS");
+      if (s == u"r2") return QStringLiteral("r2");
+      if (s == u"on") return QStringLiteral("on");
+      break;
+    case 3:
+      if (s == u"tag") return QStringLiteral("tag");
+      if (s == u"sip") return QStringLiteral("sip");
+      if (s == u"UDP") return QStringLiteral("UDP");
+      if (s == u"TCP") return QStringLiteral("TCP");
+      if (s == u"TLS") return QStringLiteral("TLS");
+      if (s == u"WSS") return QStringLiteral("WSS");
+      if (s == u"BYE") return QStringLiteral("BYE");
+      if (s == u"ACK") return QStringLiteral("ACK");
+      if (s == u"did") return QStringLiteral("did");
+      break;
+    case 4:
+      if (s == u"sips") return QStringLiteral("sips");
+      if (s == u"port") return QStringLiteral("port");
+      if (s == u"user") return QStringLiteral("user");
+      if (s == u"ftag") return QStringLiteral("ftag");
+      if (s == u"INFO") return QStringLiteral("INFO");
+      break;
+    case 5:
+      if (s == u"rport") return QStringLiteral("rport");
+      if (s == u"alias") return QStringLiteral("alias");
+      if (s == u"maddr") return QStringLiteral("maddr");
+      if (s == u"REFER") return QStringLiteral("REFER");
+      break;
+    case 6:
+      if (s == u"branch") return QStringLiteral("branch");
+      if (s == u"INVITE") return QStringLiteral("INVITE");
+      if (s == u"CANCEL") return QStringLiteral("CANCEL");
+      if (s == u"NOTIFY") return QStringLiteral("NOTIFY");
+      if (s == u"UPDATE") return QStringLiteral("UPDATE");
+      if (s == u"reason") return QStringLiteral("reason");
+      if (s == u"screen") return QStringLiteral("screen");
+      break;
+    case 7:
+      if (s == u"expires") return QStringLiteral("expires");
+      if (s == u"MESSAGE") return QStringLiteral("MESSAGE");
+      if (s == u"OPTIONS") return QStringLiteral("OPTIONS");
+      if (s == u"privacy") return QStringLiteral("privacy");
+      break;
+    case 8:
+      if (s == u"received") return QStringLiteral("received");
+      if (s == u"REGISTER") return QStringLiteral("REGISTER");
+      break;
+    case 9:
+      if (s == u"transport") return QStringLiteral("transport");
+      break;
+    default:
+      break;
+  }
+  return s.toString();
+}
+
 int hexValue(QChar c) {
   const ushort u = c.unicode();
   if (u >= '0' && u <= '9') return u - '0';
@@ -302,12 +363,12 @@ Params Params::parse(QStringView text) {
     const qsizetype eq = item.indexOf(u'=');
     QString name, value;
     if (eq < 0) {
-      name = item.toString();
+      name = intern(item);
     } else {
-      name = trimmed(item.left(eq)).toString();
+      name = intern(trimmed(item.left(eq)));
       const QStringView v = trimmed(item.mid(eq + 1));
       if (!v.isEmpty() && v[0] == u'"') unquoteString(v);  // validates; kept with its quotes
-      value = v.isEmpty() ? QStringLiteral("") : v.toString();
+      value = v.isEmpty() ? QStringLiteral("") : intern(v);
     }
     if (!isToken(name)) throw ParseError("bad parameter name");
     for (QChar c : std::as_const(value))
@@ -356,7 +417,8 @@ Uri Uri::parse(QStringView text) {
   const qsizetype colon = text.indexOf(u':');
   if (colon <= 0) throw ParseError("URI without a scheme");
   Uri uri;
-  uri.scheme = text.left(colon).toString().toLower();
+  if (colon == 3 && text.startsWith(u"sip", Qt::CaseInsensitive)) uri.scheme = QStringLiteral("sip");
+  else uri.scheme = intern(text.left(colon).toString().toLower());
   for (QChar c : uri.scheme)
     if (!(c.isLetterOrNumber() || c == u'+' || c == u'-' || c == u'.') || c.unicode() >= 0x80)
       throw ParseError("bad URI scheme");
@@ -488,9 +550,20 @@ QString Via::toString() const {
 Via Via::parse(QStringView text) {
   text = trimmed(text);
   Via via;
+  qsizetype i = 0;
+  // The common spelling "SIP/2.0/WSS host" at once; blanks around the slashes take the long way.
+  if (text.size() > 8 && text.left(8).compare(u"SIP/2.0/", Qt::CaseInsensitive) == 0) {
+    qsizetype t = 8;
+    while (t < text.size() && isTokenChar(text[t])) ++t;
+    if (t > 8 && t < text.size() && isWs(text[t])) {
+      via.transport = intern(text.mid(8, t - 8).toString().toUpper());
+      i = t;
+    }
+  }
+  if (via.transport.isEmpty()) {
+    i = 0;
   // sent-protocol with optional whitespace around the slashes
   QString proto;
-  qsizetype i = 0;
   int slashes = 0;
   while (i < text.size()) {
     const QChar c = text[i];
@@ -517,7 +590,8 @@ Via Via::parse(QStringView text) {
   if (slashes != 2 || parts.size() != 3 || parts[0].compare(u"SIP", Qt::CaseInsensitive) != 0 ||
       parts[1] != QLatin1String("2.0") || !isToken(parts[2]))
     throw ParseError("bad Via protocol");
-  via.transport = parts[2].toUpper();
+  via.transport = intern(parts[2].toUpper());
+  }
   QStringView rest = trimmed(text.mid(i));
   qsizetype semi = rest.indexOf(u';');
   // sent-by = host [ COLON port ], and COLON allows blanks on both sides (§25.1).
@@ -544,7 +618,7 @@ CSeq CSeq::parse(QStringView text) {
   if (!ok || n > 0x7fffffffULL || !text.left(sp).front().isDigit()) throw ParseError("bad CSeq number");
   CSeq c;
   c.number = quint32(n);
-  c.method = trimmed(text.mid(sp + 1)).toString();
+  c.method = intern(trimmed(text.mid(sp + 1)));
   if (!isToken(c.method)) throw ParseError("bad CSeq method");
   return c;
 }
@@ -740,7 +814,9 @@ QStringList Message::headerLines(QStringView name) const {
 QStringList Message::headerValues(QStringView name) const {
   QStringList out;
   forEachValue(name, [&](const QString& line) {
-    out += splitHeaderList(line);
+    if (!line.isEmpty() && !isWs(line.front()) && !isWs(line.back()) && findOutside(line, u',', 0, true) < 0)
+      out.append(line);  // one value: the text itself, shared
+    else out += splitHeaderList(line);
     return true;
   });
   return out;
