@@ -84,6 +84,16 @@ struct TrickyCase {
   std::function<void(const Message&)> check;
 };
 
+// Every case parses (with CRLF line ends) and passes its check.
+void expectEachParses(const std::vector<TrickyCase>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Message m;
+    ASSERT_NO_THROW(m = Message::parse(crlf(c.text)));
+    c.check(m);
+  }
+}
+
 TEST(SipMessage, TrickyValidMessagesParse) {
   const std::vector<TrickyCase> cases = {
       {"compact forms and odd spacing",
@@ -159,12 +169,7 @@ TEST(SipMessage, TrickyValidMessagesParse) {
          EXPECT_TRUE(m.body().isEmpty());
        }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Message m;
-    ASSERT_NO_THROW(m = Message::parse(crlf(c.text)));
-    c.check(m);
-  }
+  expectEachParses(cases);
 }
 
 // Lines end in CRLF and nothing else: a bare LF or CR anywhere in the header part is refused, so that no
@@ -251,12 +256,7 @@ TEST(SipMessage, LenientButCorrectReading) {
          EXPECT_TRUE(m.requestUri().equivalent(Uri::parse(u"sip:alice@H;foo=bar")));
        }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Message m;
-    ASSERT_NO_THROW(m = Message::parse(crlf(c.text)));
-    c.check(m);
-  }
+  expectEachParses(cases);
 }
 
 // The equivalent and different URIs of RFC 3261 §19.1.4.
