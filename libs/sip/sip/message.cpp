@@ -2,6 +2,9 @@
 
 #include <QHash>
 
+#include <array>
+#include <cstring>
+
 #include <utility>
 
 namespace sip {
@@ -696,8 +699,16 @@ int knownIndex(const char* name, qsizetype n) {
       if (kKnown[i].compact == c) return i;
     return -1;
   }
+  static const auto lengths = [] {
+    std::array<qsizetype, kKnownCount> out{};
+    for (int i = 0; i < kKnownCount; ++i) out[std::size_t(i)] = qsizetype(std::strlen(kKnown[i].normalized));
+    return out;
+  }();
+  const char first = char(name[0] | 0x20);
   for (int i = 0; i < kKnownCount; ++i)
-    if (equalsIgnoringCase(name, n, kKnown[i].normalized)) return i;
+    if (lengths[std::size_t(i)] == n && char(kKnown[i].normalized[0] | 0x20) == first &&
+        equalsIgnoringCase(name, n, kKnown[i].normalized))
+      return i;
   return -1;
 }
 
