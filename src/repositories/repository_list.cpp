@@ -11,6 +11,8 @@
 #include "data_providers/user_data_provider.h"
 #include "data_providers/zvx_version_api_data_provider.h"
 #include "repositories/app_info_repository.h"
+#include "repositories/audio_device_repository.h"
+#include "services/app_media_engine.h"
 #include "repositories/authentication_repository.h"
 #include "repositories/events_repository.h"
 #include "repositories/notification_taskbar_repository.h"
@@ -82,3 +84,11 @@ EventsRepository& RepositoryList::eventsRepository() {
   if (!_eventsRepository) _eventsRepository = std::make_unique<EventsRepository>(_user);
   return *_eventsRepository;
 }
+
+AudioDeviceRepository& RepositoryList::audioDeviceRepository() {
+  if (!_audioDeviceRepository)
+    _audioDeviceRepository = std::make_unique<AudioDeviceRepository>(
+        std::make_shared<AudioDevicesDataProvider>(AppMediaEngine::engine()));
+  return *_audioDeviceRepository;
+}
+

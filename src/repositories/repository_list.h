@@ -15,6 +15,7 @@ class AppInfoRepository;
 class VersionRepository;
 class NotificationTaskbarRepository;
 class EventsRepository;
+class AudioDeviceRepository;
 
 class RepositoryList {
  public:
@@ -30,6 +31,7 @@ class RepositoryList {
   VersionRepository& versionRepository();
   NotificationTaskbarRepository& notificationTaskbarRepository();
   EventsRepository& eventsRepository();
+  AudioDeviceRepository& audioDeviceRepository();
 
   std::shared_ptr<LocalStorage> store() const { return _store; }
 
@@ -45,4 +47,5 @@ class RepositoryList {
   std::unique_ptr<VersionRepository> _versionRepository;
   std::unique_ptr<NotificationTaskbarRepository> _notificationTaskbarRepository;
   std::unique_ptr<EventsRepository> _eventsRepository;
+  std::unique_ptr<AudioDeviceRepository> _audioDeviceRepository;
 };
