@@ -16,6 +16,7 @@ constexpr int kT1 = 500;            // RFC 3261 timer T1, ms
 constexpr int kT2 = 4000;           // RFC 3261 timer T2, ms
 constexpr int kTimerB = 64 * kT1;   // transaction timeout (B and F), ms
 constexpr int kStopWaitMs = 1500;   // how long stop() waits for the un-REGISTER answer
+constexpr int kReinviteAttempts = 3;  // retries of a re-INVITE answered 491
 const QString kAllow = QStringLiteral("INVITE,ACK,CANCEL,BYE,UPDATE,MESSAGE,OPTIONS,REFER,INFO,NOTIFY");
 
 QString randomToken(int length) {
@@ -73,6 +74,40 @@ QString toString(TransportState s) {
 
 QString toString(CallDirection d) {
   return d == CallDirection::Incoming ? QStringLiteral("INCOMING") : QStringLiteral("OUTGOING");
+}
+
+QString toString(TransferState s) {
+  switch (s) {
+    case TransferState::Accepted: return QStringLiteral("ACCEPTED");
+    case TransferState::Progress: return QStringLiteral("PROGRESS");
+    case TransferState::Succeeded: return QStringLiteral("SUCCEEDED");
+    case TransferState::Failed: return QStringLiteral("FAILED");
+  }
+  return {};
+}
+
+QString ReplacesRef::toString() const {
+  QString out = callId + QStringLiteral(";to-tag=") + toTag + QStringLiteral(";from-tag=") + fromTag;
+  if (earlyOnly) out += QStringLiteral(";early-only");
+  return out;
+}
+
+ReplacesRef ReplacesRef::parse(QStringView value) {
+  value = value.trimmed();
+  const qsizetype semi = value.indexOf(u';');
+  ReplacesRef ref;
+  ref.callId = (semi < 0 ? value : value.left(semi)).trimmed().toString();
+  // callid = word [ "@" word ]: printable, no blanks, nothing that could end a header.
+  if (ref.callId.isEmpty()) throw ParseError("Replaces without a Call-ID");
+  for (QChar c : std::as_const(ref.callId))
+    if (c.unicode() <= 0x20 || c.unicode() >= 0x7f || c == u'"' || c == u'<' || c == u'>')
+      throw ParseError("bad Call-ID in Replaces");
+  const Params params = semi < 0 ? Params() : Params::parse(value.mid(semi));
+  ref.toTag = params.get(u"to-tag");
+  ref.fromTag = params.get(u"from-tag");
+  ref.earlyOnly = params.has(u"early-only");
+  if (!isToken(ref.toTag) || !isToken(ref.fromTag)) throw ParseError("Replaces needs a to-tag and a from-tag");
+  return ref;
 }
 
 // ================================================================ Call
@@ -171,6 +206,20 @@ void Call::refer(const QString& target, const std::optional<ReplacesRef>& replac
   ua->sendRefer(shared_from_this(), target, replaces, extraHeaders);
 }
 
+std::shared_ptr<Call> Call::followRefer(const MediaOptions& options, const QStringList& extraHeaders) {
+  UserAgent* ua = agent();
+  if (!_pendingRefer) throw std::logic_error("no REFER waits on this call");
+  return ua->followRefer(shared_from_this(), options, extraHeaders);
+}
+
+void Call::declineRefer(int statusCode) {
+  UserAgent* ua = agent();
+  if (!_pendingRefer) throw std::logic_error("no REFER waits on this call");
+  const quint32 id = _pendingRefer->id;
+  _pendingRefer.reset();
+  ua->sendReferNotify(shared_from_this(), id, statusCode >= 300 && statusCode <= 699 ? statusCode : 603, {}, true);
+}
+
 // ================================================================ UserAgent
 
 UserAgent::UserAgent(MediaEngine* media, QObject* parent) : QObject(parent), _mediaEngine(media) {
@@ -188,7 +237,10 @@ UserAgent::UserAgent(MediaEngine* media, QObject* parent) : QObject(parent), _me
 
 UserAgent::~UserAgent() {
   _listeners.clear();
-  for (auto& c : _calls) c->_retransmit.reset();
+  for (auto& c : _calls) {
+    c->_retransmit.reset();
+    c->_reinviteRetry.reset();
+  }
   _clientTx.clear();
   _serverTx.clear();
 }
@@ -256,6 +308,7 @@ void UserAgent::stop() {
     }
   }
   if (isRegistered() && _transportState == TransportState::Connected) {
+    _registerAuthAttempts = 0;
     sendRegister(0);
     _stopTimer.start(kStopWaitMs);
   } else {
@@ -358,7 +411,7 @@ Uri UserAgent::targetUri(const QString& target) const {
 
 bool UserAgent::send(const Message& message) {
   const QByteArray data = message.serialize();
-  log(QStringLiteral("send:\n") + QString::fromUtf8(data));
+  log(QStringLiteral("send:\n") + textForLog(data));
   emit messageSent(data);
   return _transport && _transport->send(data);
 }
@@ -433,7 +486,7 @@ QByteArray UserAgent::respond(const Message& request, int status, const QString&
   for (const QString& line : extra) r.addHeaderLine(line);
   if (!body.isEmpty()) r.setBody(body, contentType);
   const QByteArray data = r.serialize();
-  log(QStringLiteral("send:\n") + QString::fromUtf8(data));
+  log(QStringLiteral("send:\n") + textForLog(data));
   emit messageSent(data);
   if (_transport) _transport->send(data);
 
@@ -494,7 +547,7 @@ Message UserAgent::inDialogRequest(Call::Dialog& d, const QString& method) const
 void UserAgent::onMessage(const QByteArray& data) {
   emit messageReceived(data);
   if (data.trimmed().isEmpty()) return;  // CRLF keep-alive
-  log(QStringLiteral("received:\n") + QString::fromUtf8(data));
+  log(QStringLiteral("received:\n") + textForLog(data));
   Message m;
   try {
     m = Message::parse(data);
@@ -524,9 +577,10 @@ void UserAgent::answerMalformed(const QByteArray& data, const QString& error) {
   // Answer 400 when the headers a response needs can be read as they are.
   const QString text = QString::fromUtf8(data.left(std::min<qsizetype>(data.size(), 65536)));
   QHash<QString, QStringList> found;
-  for (QStringView line : QStringView(text).split(u'\n')) {
-    if (line.endsWith(u'\r')) line.chop(1);
+  // Only whole CRLF lines count: a line with a bare CR or LF inside is not trusted for the answer.
+  for (QStringView line : QStringView(text).split(u"\r\n")) {
     if (line.isEmpty()) break;
+    if (line.contains(u'\r') || line.contains(u'\n') || line.contains(QChar(0))) continue;
     const qsizetype colon = line.indexOf(u':');
     if (colon <= 0) continue;
     const QStringView name = line.left(colon).trimmed();
@@ -692,9 +746,10 @@ void UserAgent::onRegisterResponse(const Message& resp, int expires) {
     const QString expiresHeader = resp.header(u"Expires");
     if (!expiresHeader.isEmpty()) granted = expiresHeader.toInt();
     try {
+      Uri ours = _settings.contactUri;
+      for (const auto& [name, value] : _settings.registerContactParams.items()) ours.params.set(name, value);
       for (const NameAddr& c : resp.nameAddrs(u"Contact")) {
-        if (c.uri.user == _settings.contactUri.user && c.uri.host == _settings.contactUri.host &&
-            c.params.has(u"expires")) {
+        if (c.uri.equivalent(ours) && c.params.has(u"expires")) {
           granted = c.params.get(u"expires").toInt();
           break;
         }
@@ -706,7 +761,8 @@ void UserAgent::onRegisterResponse(const Message& resp, int expires) {
     setRegistration(RegistrationState::Registered, cause);
     return;
   }
-  if ((status == 401 || status == 407) && !_stopping) {
+  // Challenged while stopping too: the un-REGISTER is answered once, so that the binding really goes.
+  if (status == 401 || status == 407) {
     const QString challengeName = status == 401 ? QStringLiteral("WWW-Authenticate") : QStringLiteral("Proxy-Authenticate");
     try {
       const DigestChallenge ch = DigestChallenge::parse(resp.header(challengeName));
@@ -716,6 +772,7 @@ void UserAgent::onRegisterResponse(const Message& resp, int expires) {
         _lastChallenge = ch;
         _lastChallengeHeader = status == 401 ? QStringLiteral("Authorization") : QStringLiteral("Proxy-Authorization");
         sendRegister(expires);
+        if (_stopping) _stopTimer.start(kStopWaitMs);
         return;
       }
     } catch (const ParseError& e) {
@@ -732,12 +789,9 @@ void UserAgent::onRegisterResponse(const Message& resp, int expires) {
   }
   _registerAuthAttempts = 0;
   _lastChallenge.reset();
-  if (expires == 0) {
-    setRegistration(RegistrationState::Unregistered, cause);
-    if (_stopping) finishStop();
-    return;
-  }
+  // A refused un-REGISTER leaves the binding at the registrar: that is a failure, not "unregistered".
   setRegistration(RegistrationState::RegistrationFailed, cause);
+  if (expires == 0 && _stopping) finishStop();
 }
 
 void UserAgent::setRegistration(RegistrationState state, const Cause& cause) {
@@ -766,11 +820,13 @@ void UserAgent::report(const std::shared_ptr<Call>& call, CallState state, const
   log(QStringLiteral("call ") + call->_id + u' ' + toString(state) + u' ' + QString::number(cause.statusCode) + u' ' +
       cause.reasonPhrase);
   VX_SIP_NOTIFY(callStateChanged(call, state, cause));
+  notifyReferrer(call, state, cause);
 }
 
 void UserAgent::endCall(const std::shared_ptr<Call>& call, CallState state, const Cause& cause) {
   if (call->isOver()) return;
   stopRetransmit(call);
+  if (call->_reinviteRetry) call->_reinviteRetry.release()->deleteLater();
   if (call->_media) call->_media->close();
   reap(call);
   report(call, state, cause);
@@ -995,7 +1051,17 @@ void UserAgent::onIncomingInvite(const Message& req) {
     respond(req, 400, QStringLiteral("Missing Contact"), newTag());
     return;
   }
+  std::shared_ptr<Call> replaced;
+  if (const int refusal = checkReplaces(req, replaced)) {
+    respond(req, refusal, {}, newTag());
+    return;
+  }
   auto call = std::shared_ptr<Call>(new Call(this, CallDirection::Incoming));
+  if (replaced) {
+    call->_replaced = replaced;
+    call->_replacedId = replaced->_id;
+    call->_options = replaced->_options;
+  }
   call->_callId = req.callId();
   call->_remoteTag = req.from().tag();
   call->_localTag = newTag();
@@ -1019,6 +1085,11 @@ void UserAgent::onIncomingInvite(const Message& req) {
   _calls.push_back(call);
   report(call, CallState::CallInitiation);
   if (call->isOver() || call->_answering) return;
+  if (replaced) {
+    // The user already talks with this party: the new dialog takes the old one's place without ringing.
+    call->answer(call->_options);
+    return;
+  }
   respond(req, 180, {}, call->_localTag);
   report(call, CallState::Progress, {180, QStringLiteral("Ringing"), false});
 }
@@ -1046,6 +1117,7 @@ QCoro::Task<> UserAgent::answerCall(std::shared_ptr<Call> call, MediaOptions opt
   call->_lastFinal =
       respond(call->_initialInvite, 200, {}, call->_localTag, sdp.toUtf8(), QStringLiteral("application/sdp"));
   startRetransmit(call);
+  endReplaced(call);
   report(call, CallState::Accepted, {200, QStringLiteral("OK"), false});
 }
 
@@ -1145,17 +1217,180 @@ void UserAgent::onInDialogRequest(const std::shared_ptr<Call>& call, const Messa
     respond(req, 200);
     VX_SIP_NOTIFY(newMessage(req));
   } else if (method == QLatin1String("NOTIFY")) {
-    if (!req.header(u"Event").trimmed().startsWith(QLatin1String("refer"), Qt::CaseInsensitive)) {
-      respond(req, 489);
-      return;
-    }
-    // message/sipfrag: its first line is the status of the transferred call.
-    const QString frag = QString::fromUtf8(req.body()).section(u'\n', 0, 0).trimmed();
-    if (!frag.isEmpty()) call->_referNotifications.append(frag);
-    respond(req, 200);
+    onReferNotify(call, req);
+  } else if (method == QLatin1String("REFER")) {
+    onRefer(call, req);
   } else {
-    respond(req, method == QLatin1String("REFER") ? 501 : 405);
+    respond(req, 405);
   }
+}
+
+// ---------------------------------------------------------------- transfer (REFER and its NOTIFYs)
+
+void UserAgent::onReferNotify(const std::shared_ptr<Call>& call, const Message& req) {
+  if (!req.header(u"Event").trimmed().startsWith(QLatin1String("refer"), Qt::CaseInsensitive)) {
+    respond(req, 489);
+    return;
+  }
+  // message/sipfrag: its first line is the status of the transferred call.
+  const QString frag = QString::fromUtf8(req.body()).section(u'\n', 0, 0).trimmed();
+  if (!frag.isEmpty()) call->_referNotifications.append(frag);
+  respond(req, 200);
+  if (!call->_transferOpen || call->isOver()) return;
+  bool ok = false;
+  const int status = frag.startsWith(QLatin1String("SIP/2.0 ")) ? frag.section(u' ', 1, 1).toInt(&ok) : 0;
+  const Cause cause{ok ? status : 0, ok ? frag.section(u' ', 2) : QString(), true};
+  if (ok && status >= 100 && status < 200) {
+    reportTransfer(call, TransferState::Progress, cause);
+  } else if (ok && status >= 200 && status < 300) {
+    call->_transferOpen = false;
+    reportTransfer(call, TransferState::Succeeded, cause);
+  } else if (ok && status >= 300 && status <= 699) {
+    call->_transferOpen = false;
+    reportTransfer(call, TransferState::Failed, cause);
+  }
+  if (call->_transferOpen &&
+      req.header(u"Subscription-State").trimmed().startsWith(QLatin1String("terminated"), Qt::CaseInsensitive)) {
+    // The subscription ended without telling how the transfer went: it did not succeed.
+    call->_transferOpen = false;
+    reportTransfer(call, TransferState::Failed, {0, QStringLiteral("Subscription ended"), true});
+  }
+}
+
+void UserAgent::reportTransfer(const std::shared_ptr<Call>& call, TransferState state, const Cause& cause) {
+  log(QStringLiteral("transfer of ") + call->_id + u' ' + toString(state) + u' ' + QString::number(cause.statusCode));
+  VX_SIP_NOTIFY(transferStateChanged(call, state, cause));
+}
+
+void UserAgent::onRefer(const std::shared_ptr<Call>& call, const Message& req) {
+  const QStringList targets = req.headerValues(u"Refer-To");
+  if (targets.size() != 1) {
+    respond(req, 400, QStringLiteral("One Refer-To Expected"));
+    return;
+  }
+  IncomingRefer refer;
+  try {
+    const NameAddr to = NameAddr::parse(targets.first());
+    if (to.uri.scheme != QLatin1String("sip") && to.uri.scheme != QLatin1String("sips"))
+      throw ParseError("not a SIP URI");
+    refer.target = to.uri;
+    refer.target.headers.clear();
+    const QString replaces = to.uri.header(u"Replaces");
+    if (!replaces.isNull()) refer.replaces = ReplacesRef::parse(replaces);
+  } catch (const ParseError& e) {
+    log(QStringLiteral("REFER: bad Refer-To: ") + QString::fromUtf8(e.what()));
+    respond(req, 400, QStringLiteral("Bad Refer-To"));
+    return;
+  }
+  if (call->_pendingRefer) {
+    respond(req, 491);  // one transfer at a time
+    return;
+  }
+  const QStringList by = req.headerLines(u"Referred-By");
+  if (!by.isEmpty()) {
+    try {
+      NameAddr::parse(by.first());
+      refer.referredBy = by.first();
+    } catch (const ParseError&) {
+    }
+  }
+  refer.id = req.cseq().number;
+  call->_pendingRefer = refer;
+  respond(req, 202, QStringLiteral("Accepted"));
+  // RFC 3515 §2.4.4: a NOTIFY goes at once, before anything is known.
+  sendReferNotify(call, refer.id, 100, {}, false);
+  VX_SIP_NOTIFY(referReceived(call, refer));
+}
+
+void UserAgent::sendReferNotify(const std::shared_ptr<Call>& call, quint32 id, int status, const QString&, bool final) {
+  if (call->isOver() || !call->_dialog) return;
+  Message n = inDialogRequest(*call->_dialog, QStringLiteral("NOTIFY"));
+  n.addHeader(QStringLiteral("Event"), QStringLiteral("refer;id=") + QString::number(id));
+  n.addHeader(QStringLiteral("Subscription-State"),
+              final ? QStringLiteral("terminated;reason=noresource") : QStringLiteral("active;expires=60"));
+  n.addHeader(QStringLiteral("Contact"), localContact().toString());
+  // Our own reason phrase: nothing a peer wrote is copied into the fragment.
+  n.setBody((QStringLiteral("SIP/2.0 ") + QString::number(status) + u' ' + reasonPhrase(status) +
+             QStringLiteral("\r\n")).toUtf8(),
+            QStringLiteral("message/sipfrag;version=2.0"));
+  sendRequest(n, {});
+}
+
+std::shared_ptr<Call> UserAgent::followRefer(const std::shared_ptr<Call>& call, const MediaOptions& options,
+                                             const QStringList& extraHeaders) {
+  const IncomingRefer refer = *call->_pendingRefer;
+  call->_pendingRefer.reset();
+  QStringList headers = extraHeaders;
+  if (refer.replaces) headers.append(QStringLiteral("Replaces: ") + refer.replaces->toString());
+  if (!refer.referredBy.isEmpty()) headers.append(QStringLiteral("Referred-By: ") + refer.referredBy);
+  std::shared_ptr<Call> next;
+  try {
+    next = this->call(refer.target.toString(), headers, options);
+  } catch (const std::exception& e) {
+    log(QStringLiteral("REFER: cannot call the target: ") + QString::fromUtf8(e.what()));
+  }
+  if (!next) {
+    sendReferNotify(call, refer.id, 503, {}, true);
+    return next;
+  }
+  next->_referrer = call;
+  next->_referrerId = refer.id;
+  if (next->isOver()) notifyReferrer(next, next->_state, {487, {}, false});
+  return next;
+}
+
+void UserAgent::notifyReferrer(const std::shared_ptr<Call>& call, CallState state, const Cause& cause) {
+  auto referrer = call->_referrer.lock();
+  if (!referrer || call->_referNotified) return;
+  const quint32 id = call->_referrerId;
+  switch (state) {
+    case CallState::Progress:
+      sendReferNotify(referrer, id, cause.statusCode >= 101 && cause.statusCode < 200 ? cause.statusCode : 180, {},
+                      false);
+      break;
+    case CallState::Accepted:
+    case CallState::Confirmed:
+      call->_referNotified = true;
+      sendReferNotify(referrer, id, 200, {}, true);
+      break;
+    case CallState::Ended:
+    case CallState::Failed:
+      call->_referNotified = true;
+      sendReferNotify(referrer, id, cause.statusCode >= 300 && cause.statusCode <= 699 ? cause.statusCode : 487, {},
+                      true);
+      break;
+    default:
+      break;
+  }
+}
+
+int UserAgent::checkReplaces(const Message& req, std::shared_ptr<Call>& replaced) {
+  const QStringList values = req.headerLines(u"Replaces");
+  if (values.isEmpty()) return 0;
+  if (values.size() != 1) return 400;
+  ReplacesRef ref;
+  try {
+    ref = ReplacesRef::parse(values.first());
+  } catch (const ParseError&) {
+    return 400;
+  }
+  // The to-tag names our side of the dialog and the from-tag the far end's (RFC 3891 §3).
+  for (const auto& c : _calls)
+    if (c->_callId == ref.callId && c->_localTag == ref.toTag && c->_remoteTag == ref.fromTag) replaced = c;
+  if (!replaced || replaced->isOver()) return 481;
+  const bool confirmed = replaced->isEstablished() || replaced->_answered;
+  if (confirmed && ref.earlyOnly) return 486;
+  // Only a confirmed dialog is replaced here; an early one that we answer is not ours to give away.
+  if (!confirmed) return 481;
+  return 0;
+}
+
+void UserAgent::endReplaced(const std::shared_ptr<Call>& call) {
+  auto old = call->_replaced.lock();
+  if (!old || old->isOver()) return;
+  stopRetransmit(old);
+  sendBye(old);
+  endCall(old, CallState::Ended, {0, QStringLiteral("Replaced"), true});
 }
 
 QCoro::Task<> UserAgent::answerOffer(std::shared_ptr<Call> call, Message req) {
@@ -1182,6 +1417,10 @@ QCoro::Task<> UserAgent::sendReinvite(std::shared_ptr<Call> call, bool hold) {
     log(QStringLiteral("re-INVITE: one is already pending"));
     co_return;
   }
+  if (call->_reinviteRetry) {
+    // A new wish replaces the retry that waits after a 491.
+    call->_reinviteRetry.release()->deleteLater();
+  }
   QPointer<UserAgent> self(this);
   call->_reinvitePending = true;
   const MediaDirection previous = call->_media->direction();
@@ -1206,6 +1445,7 @@ QCoro::Task<> UserAgent::sendReinvite(std::shared_ptr<Call> call, bool hold) {
     c->_reinvitePending = false;
     if (c->isOver()) return;
     if (resp.status() < 300) {
+      c->_reinviteAttempts = 0;
       sendAck(c, resp.cseq().number);
       applyRemoteAnswer(c, resp, QStringLiteral("SIP re-INVITE answer"));
       c->_localHold = hold;
@@ -1213,34 +1453,75 @@ QCoro::Task<> UserAgent::sendReinvite(std::shared_ptr<Call> call, bool hold) {
       return;
     }
     if (c->_media) c->_media->setDirection(previous);
+    const Cause cause{resp.status(), resp.reason(), !resp.isLocal()};
     if (resp.status() == 481 || resp.status() == 408) {
       // The dialog is gone at the far end (§14.1).
       sendBye(c);
-      endCall(c, CallState::Ended, {resp.status(), resp.reason(), !resp.isLocal()});
+      endCall(c, CallState::Ended, cause);
+      return;
     }
+    if (resp.status() == 491 && c->_reinviteAttempts < kReinviteAttempts) {
+      // Offers crossed (§14.1): the owner of the Call-ID waits 2.1-4 s, the other side 0-2 s, then tries again.
+      const bool owner = c->_direction == CallDirection::Outgoing;
+      const int delay = owner ? 2100 + int(QRandomGenerator::system()->bounded(191)) * 10
+                              : int(QRandomGenerator::system()->bounded(201)) * 10;
+      ++c->_reinviteAttempts;
+      c->_reinviteRetry = std::make_unique<QTimer>();
+      c->_reinviteRetry->setSingleShot(true);
+      connect(c->_reinviteRetry.get(), &QTimer::timeout, this, [this, weak, hold] {
+        auto again = weak.lock();
+        if (!again || again->isOver() || !again->_reinviteRetry) return;
+        again->_reinviteRetry.release()->deleteLater();
+        vx::detach(sendReinvite(again, hold), QStringLiteral("SIP re-INVITE retry"));
+      });
+      log(QStringLiteral("re-INVITE answered 491, again in ") + QString::number(delay) + QStringLiteral(" ms"));
+      c->_reinviteRetry->start(delay);
+      return;
+    }
+    c->_reinviteAttempts = 0;
+    VX_SIP_NOTIFY(holdFailed(c, hold, cause));
   });
 }
 
 void UserAgent::sendRefer(const std::shared_ptr<Call>& call, const QString& target,
                           const std::optional<ReplacesRef>& replaces, const QStringList& extraHeaders) {
   Uri t = targetUri(target);
-  if (replaces) {
-    t.headers.append(qMakePair(QStringLiteral("Replaces"), replaces->callId + QStringLiteral(";to-tag=") +
-                                                               replaces->toTag + QStringLiteral(";from-tag=") +
-                                                               replaces->fromTag));
-  }
-  Message probe;
-  for (const QString& line : extraHeaders) probe.addHeaderLine(line);
+  // The Replaces value travels as a URI header, escaped (";" "=" "@" as %3B %3D %40, RFC 3891 §5).
+  if (replaces) t.headers.append(qMakePair(QStringLiteral("Replaces"), replaces->toString()));
+  Message extra;
+  for (const QString& line : extraHeaders) extra.addHeaderLine(line);  // refuses a bad line before anything goes
   Message r = inDialogRequest(*call->_dialog, QStringLiteral("REFER"));
   r.addHeader(QStringLiteral("Refer-To"), u'<' + t.toString() + u'>');
-  NameAddr by;
-  by.uri = _settings.uri;
-  r.addHeader(QStringLiteral("Referred-By"), by.toString());
+  // One Referred-By: the caller's when given, else our own URI.
+  const QStringList givenBy = extra.headerLines(u"Referred-By");
+  if (givenBy.isEmpty()) {
+    NameAddr by;
+    by.uri = _settings.uri;
+    r.addHeader(QStringLiteral("Referred-By"), by.toString());
+  }
   r.addHeader(QStringLiteral("Contact"), localContact().toString());
-  for (const QString& line : extraHeaders) r.addHeaderLine(line);
-  const QString id = call->_id;
-  sendRequest(r, [this, id](const Message& resp) {
-    log(QStringLiteral("REFER of ") + id + QStringLiteral(" answered ") + QString::number(resp.status()));
+  bool byWritten = false;
+  for (const Header& h : extra.headers()) {
+    if (h.name == QLatin1String("Referred-By")) {
+      if (byWritten) continue;
+      byWritten = true;
+    }
+    r.addHeader(h.name, h.value);
+  }
+  call->_transferOpen = true;
+  std::weak_ptr<Call> weak = call;
+  sendRequest(r, [this, weak](const Message& resp) {
+    auto c = weak.lock();
+    if (!c || resp.status() < 200) return;
+    log(QStringLiteral("REFER of ") + c->_id + QStringLiteral(" answered ") + QString::number(resp.status()));
+    if (!c->_transferOpen) return;
+    const Cause cause{resp.status(), resp.reason(), !resp.isLocal()};
+    if (resp.status() < 300) {
+      reportTransfer(c, TransferState::Accepted, cause);
+    } else {
+      c->_transferOpen = false;
+      reportTransfer(c, TransferState::Failed, cause);
+    }
   });
 }
 
