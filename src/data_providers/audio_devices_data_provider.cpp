@@ -95,6 +95,14 @@ QCoro::Task<> AudioDevicesDataProvider::setOutputDevice(AudioDevice device) {
 QCoro::Task<bool> AudioDevicesDataProvider::checkAudioDevicesAreAvailable() {
   AppLogs::d(kTag, QStringLiteral("checkAudioDevicesAreAvailable"));
   try {
+    // A chosen microphone that was unplugged cannot be opened: the test (and
+    // calls until the next choice) go to the system's default one.
+    const QString chosen = _engine.inputDevice();
+    if (!chosen.isEmpty()) {
+      auto listed = co_await getInputDevices();
+      const bool present = listed && std::any_of(listed->begin(), listed->end(), [&](const AudioDevice& d) { return d.id == chosen; });
+      if (!present) _engine.setInputDevice(QString());
+    }
     const bool ok = co_await _engine.testCapture();
     if (!ok) throw std::runtime_error("no capture stream could be opened");
     co_return true;

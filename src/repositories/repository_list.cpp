@@ -12,6 +12,9 @@
 #include "data_providers/zvx_version_api_data_provider.h"
 #include "repositories/app_info_repository.h"
 #include "repositories/audio_device_repository.h"
+#include "repositories/call_statistic_repository.h"
+#include "repositories/sipua_repository.h"
+#include "repositories/telephony_data_store_repository.h"
 #include "services/app_media_engine.h"
 #include "repositories/authentication_repository.h"
 #include "repositories/events_repository.h"
@@ -92,3 +95,25 @@ AudioDeviceRepository& RepositoryList::audioDeviceRepository() {
   return *_audioDeviceRepository;
 }
 
+SIPUARepository& RepositoryList::sipuaRepository() {
+  if (!_sipuaRepository) _sipuaRepository = std::make_unique<SIPUARepository>(_settings, _user);
+  return *_sipuaRepository;
+}
+
+TelephonyDataStoreRepository& RepositoryList::telephonyDataStoreRepository() {
+  if (!_telephonyDataStoreRepository) _telephonyDataStoreRepository = std::make_unique<TelephonyDataStoreRepository>();
+  return *_telephonyDataStoreRepository;
+}
+
+CallStatisticRepository& RepositoryList::callStatisticRepository() {
+  if (!_callStatisticRepository)
+    _callStatisticRepository =
+        std::make_unique<CallStatisticRepository>(std::make_shared<CallStatisticDataProvider>(), _user);
+  return *_callStatisticRepository;
+}
+
+CallControlRepository& RepositoryList::callControlRepository() {
+  if (!_callControlRepository)
+    _callControlRepository = std::make_unique<CallControlRepository>(_user, std::make_shared<CallControlAPIDataProvider>());
+  return *_callControlRepository;
+}

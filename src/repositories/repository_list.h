@@ -16,6 +16,10 @@ class VersionRepository;
 class NotificationTaskbarRepository;
 class EventsRepository;
 class AudioDeviceRepository;
+class SIPUARepository;
+class TelephonyDataStoreRepository;
+class CallStatisticRepository;
+class CallControlRepository;
 
 class RepositoryList {
  public:
@@ -32,6 +36,10 @@ class RepositoryList {
   NotificationTaskbarRepository& notificationTaskbarRepository();
   EventsRepository& eventsRepository();
   AudioDeviceRepository& audioDeviceRepository();
+  SIPUARepository& sipuaRepository();
+  TelephonyDataStoreRepository& telephonyDataStoreRepository();
+  CallStatisticRepository& callStatisticRepository();
+  CallControlRepository& callControlRepository();
 
   std::shared_ptr<LocalStorage> store() const { return _store; }
 
@@ -48,4 +56,8 @@ class RepositoryList {
   std::unique_ptr<NotificationTaskbarRepository> _notificationTaskbarRepository;
   std::unique_ptr<EventsRepository> _eventsRepository;
   std::unique_ptr<AudioDeviceRepository> _audioDeviceRepository;
+  std::unique_ptr<SIPUARepository> _sipuaRepository;
+  std::unique_ptr<TelephonyDataStoreRepository> _telephonyDataStoreRepository;
+  std::unique_ptr<CallStatisticRepository> _callStatisticRepository;
+  std::unique_ptr<CallControlRepository> _callControlRepository;
 };

@@ -139,8 +139,9 @@ TEST_F(AudioDevices, SelectionMovesOnlyTheClientsAudioAndRefusesTheWrongKind) {
 TEST_F(AudioDevices, MicrophoneTestsLeaveNoCaptureStreamOpen) {
   pulse->loadModule(QStringLiteral("module-remap-source"), mic("mic", "speakers", "Mic"));
   ASSERT_TRUE(waitUntil([&] { return !inputs().isEmpty(); }, 5000));
+  const int before = captureStreams();  // the remapped source reads its master itself
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(run(repo->checkAudioDevicesAreAvailable())) << i;
-  EXPECT_TRUE(waitUntil([&] { return captureStreams() == 0; }, 3000)) << captureStreams();
+  EXPECT_TRUE(waitUntil([&] { return captureStreams() == before; }, 3000)) << captureStreams();
 }
 
 TEST_F(AudioDevices, ChangeNoticesReachEveryListenerInOrderEvenAfterOneFails) {
