@@ -148,9 +148,7 @@ QCoro::Task<std::optional<AudioDeviceSelection>> AudioDevicePolicy::change(Audio
 QCoro::Task<AudioDeviceSelection> AudioDevicePolicy::updateInput(AudioDeviceSelection current, AudioDevice device) {
   AppLogs::d(kTag, QStringLiteral("_coreUpdateAudioInputEvent"));
   co_await _devices.setInputDevice(device);
-  Settings stored = _settings.getSettings();
-  stored.notificationsAndSoundsSettings.audioInput = device;
-  _settings.setSettings(stored);
+  storeChoice(device, true);
   current.selectedAudioInput = device;
   co_return current;
 }
@@ -158,9 +156,13 @@ QCoro::Task<AudioDeviceSelection> AudioDevicePolicy::updateInput(AudioDeviceSele
 QCoro::Task<AudioDeviceSelection> AudioDevicePolicy::updateOutput(AudioDeviceSelection current, AudioDevice device) {
   AppLogs::d(kTag, QStringLiteral("_coreUpdateAudioOutputEvent"));
   co_await _devices.setOutputDevice(device);
-  Settings stored = _settings.getSettings();
-  stored.notificationsAndSoundsSettings.audioOutput = device;
-  _settings.setSettings(stored);
+  storeChoice(device, false);
   current.selectedAudioOutput = device;
   co_return current;
+}
+
+void AudioDevicePolicy::storeChoice(const AudioDevice& device, bool input) {
+  Settings stored = _settings.getSettings();
+  (input ? stored.notificationsAndSoundsSettings.audioInput : stored.notificationsAndSoundsSettings.audioOutput) = device;
+  _settings.setSettings(stored);
 }

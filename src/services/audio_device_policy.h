@@ -59,6 +59,8 @@ class AudioDevicePolicy {
   QCoro::Task<Reads> readAll();
   AudioDeviceSelection missing(const Reads& r);
   void restoreStatus();
+  // The user's pick into the stored settings (whole record read and written back).
+  void storeChoice(const AudioDevice& device, bool input);
 
   AudioDeviceRepository& _devices;
   SettingsRepository& _settings;
