@@ -8,6 +8,10 @@
         <translation>Възникна грешка, опитайте отново или се свържете с </translation>
     </message>
     <message>
+        <source>Audio devices are available again</source>
+        <translation>Аудиоустройствата отново са налични</translation>
+    </message>
+    <message>
         <source>Authentication failure</source>
         <translation>Неуспешно удостоверяване</translation>
     </message>
@@ -26,6 +30,10 @@
     <message>
         <source>Connection request timeout</source>
         <translation>Времето за изчакване на връзката изтече</translation>
+    </message>
+    <message>
+        <source>Dear Manager</source>
+        <translation>Уважаеми мениджър</translation>
     </message>
     <message>
         <source>Dialer</source>
@@ -50,6 +58,14 @@
     <message>
         <source>Error due to a conflict</source>
         <translation>Грешка поради конфликт</translation>
+    </message>
+    <message>
+        <source>Failed to connect to the dialog, please try again</source>
+        <translation>Неуспешно свързване с разговора, опитайте отново</translation>
+    </message>
+    <message>
+        <source>Finish the call before starting to listen to a new one</source>
+        <translation>Приключете разговора, преди да започнете да слушате нов</translation>
     </message>
     <message>
         <source>Forgot your password?</source>
@@ -168,12 +184,20 @@
         <translation>Условията на офертата</translation>
     </message>
     <message>
+        <source>The call could not be placed: no connection to the telephony server</source>
+        <translation>Обаждането не може да бъде осъществено: няма връзка със сървъра за телефония</translation>
+    </message>
+    <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
         <translation>Достигнат е лимитът за изпращане на SMS от този номер. Свържете се с </translation>
     </message>
     <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>Номерът, от който е направен опит за изпращане на SMS, не поддържа изпращане на SMS или е изтрит от проекта. Свържете се с </translation>
+    </message>
+    <message>
+        <source>The transfer did not go through; the calls stay as they were</source>
+        <translation>Прехвърлянето не бе успешно; обажданията остават както бяха</translation>
     </message>
     <message>
         <source>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</source>
@@ -194,6 +218,10 @@
     <message>
         <source>Unexpected error occurred</source>
         <translation>Възникна неочаквана грешка</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Неизвестен</translation>
     </message>
     <message>
         <source>Username</source>
@@ -224,8 +252,24 @@
         <translation>Можете да поискате изтриване на данните на имейл</translation>
     </message>
     <message>
+        <source>You have an incoming call</source>
+        <translation>Имате входящо обаждане</translation>
+    </message>
+    <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
         <translation>Във вашия SIP акаунт е влязъл друго устройство. Ако не сте били вие, свържете се с </translation>
+    </message>
+    <message>
+        <source>Your audio output device changed to</source>
+        <translation>Устройството ви за извеждане на звук е сменено на</translation>
+    </message>
+    <message>
+        <source>Your microphone changed to</source>
+        <translation>Микрофонът ви е сменен на</translation>
+    </message>
+    <message>
+        <source>Your previous status is restored</source>
+        <translation>Предишният ви статус е възстановен</translation>
     </message>
     <message>
         <source>Your user has been removed from the current project. Please contact </source>
@@ -234,6 +278,10 @@
     <message>
         <source>and</source>
         <translation>и</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>от</translation>
     </message>
     <message>
         <source>min</source>

@@ -8,6 +8,10 @@
         <translation>An error has occurred, please try again or contact </translation>
     </message>
     <message>
+        <source>Audio devices are available again</source>
+        <translation>Audio devices are available again</translation>
+    </message>
+    <message>
         <source>Authentication failure</source>
         <translation>Authentication failure</translation>
     </message>
@@ -26,6 +30,10 @@
     <message>
         <source>Connection request timeout</source>
         <translation>Connection request timeout</translation>
+    </message>
+    <message>
+        <source>Dear Manager</source>
+        <translation>Dear Manager</translation>
     </message>
     <message>
         <source>Dialer</source>
@@ -50,6 +58,14 @@
     <message>
         <source>Error due to a conflict</source>
         <translation>Error due to a conflict</translation>
+    </message>
+    <message>
+        <source>Failed to connect to the dialog, please try again</source>
+        <translation>Failed to connect to the dialog, please try again</translation>
+    </message>
+    <message>
+        <source>Finish the call before starting to listen to a new one</source>
+        <translation>Finish the call before starting to listen to a new one</translation>
     </message>
     <message>
         <source>Forgot your password?</source>
@@ -168,12 +184,20 @@
         <translation>Terms of Offer</translation>
     </message>
     <message>
+        <source>The call could not be placed: no connection to the telephony server</source>
+        <translation>The call could not be placed: no connection to the telephony server</translation>
+    </message>
+    <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
         <translation>The limit for sending SMS messages from this number has been reached. Please contact </translation>
     </message>
     <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </translation>
+    </message>
+    <message>
+        <source>The transfer did not go through; the calls stay as they were</source>
+        <translation>The transfer did not go through; the calls stay as they were</translation>
     </message>
     <message>
         <source>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</source>
@@ -194,6 +218,10 @@
     <message>
         <source>Unexpected error occurred</source>
         <translation>Unexpected error occurred</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unknown</translation>
     </message>
     <message>
         <source>Username</source>
@@ -224,8 +252,24 @@
         <translation>You can request data deletion via email at</translation>
     </message>
     <message>
+        <source>You have an incoming call</source>
+        <translation>You have an incoming call</translation>
+    </message>
+    <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
         <translation>Your SIP account is logged in from another device. If it wasn’t you, contact </translation>
+    </message>
+    <message>
+        <source>Your audio output device changed to</source>
+        <translation>Your audio output device changed to</translation>
+    </message>
+    <message>
+        <source>Your microphone changed to</source>
+        <translation>Your microphone changed to</translation>
+    </message>
+    <message>
+        <source>Your previous status is restored</source>
+        <translation>Your previous status is restored</translation>
     </message>
     <message>
         <source>Your user has been removed from the current project. Please contact </source>
@@ -234,6 +278,10 @@
     <message>
         <source>and</source>
         <translation>and</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>from</translation>
     </message>
     <message>
         <source>min</source>

@@ -8,6 +8,10 @@
         <translation>Wystąpił błąd, spróbuj ponownie lub skontaktuj się z </translation>
     </message>
     <message>
+        <source>Audio devices are available again</source>
+        <translation>Urządzenia audio są znowu dostępne</translation>
+    </message>
+    <message>
         <source>Authentication failure</source>
         <translation>Błąd uwierzytelniania</translation>
     </message>
@@ -26,6 +30,10 @@
     <message>
         <source>Connection request timeout</source>
         <translation>Przekroczono limit czasu połączenia</translation>
+    </message>
+    <message>
+        <source>Dear Manager</source>
+        <translation>Szanowny menedżerze</translation>
     </message>
     <message>
         <source>Dialer</source>
@@ -50,6 +58,14 @@
     <message>
         <source>Error due to a conflict</source>
         <translation>Błąd spowodowany konfliktem</translation>
+    </message>
+    <message>
+        <source>Failed to connect to the dialog, please try again</source>
+        <translation>Nie udało się połączyć z rozmową, spróbuj ponownie</translation>
+    </message>
+    <message>
+        <source>Finish the call before starting to listen to a new one</source>
+        <translation>Zakończ połączenie, zanim zaczniesz słuchać nowego</translation>
     </message>
     <message>
         <source>Forgot your password?</source>
@@ -168,12 +184,20 @@
         <translation>Warunki oferty</translation>
     </message>
     <message>
+        <source>The call could not be placed: no connection to the telephony server</source>
+        <translation>Nie można nawiązać połączenia: brak połączenia z serwerem telefonii</translation>
+    </message>
+    <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
         <translation>Osiągnięto limit wysyłania SMS z tego numeru. Skontaktuj się z </translation>
     </message>
     <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>Numer, z którego próbowano wysłać SMS, nie obsługuje wysyłania SMS lub został usunięty z projektu. Skontaktuj się z </translation>
+    </message>
+    <message>
+        <source>The transfer did not go through; the calls stay as they were</source>
+        <translation>Przekazanie nie powiodło się; połączenia pozostają bez zmian</translation>
     </message>
     <message>
         <source>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</source>
@@ -194,6 +218,10 @@
     <message>
         <source>Unexpected error occurred</source>
         <translation>Wystąpił nieoczekiwany błąd</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Nieznany</translation>
     </message>
     <message>
         <source>Username</source>
@@ -224,8 +252,24 @@
         <translation>O usunięcie danych możesz poprosić pod adresem</translation>
     </message>
     <message>
+        <source>You have an incoming call</source>
+        <translation>Masz połączenie przychodzące</translation>
+    </message>
+    <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
         <translation>Na Twoje konto SIP zalogowano się z innego urządzenia. Jeśli to nie Ty, skontaktuj się z </translation>
+    </message>
+    <message>
+        <source>Your audio output device changed to</source>
+        <translation>Twoje urządzenie wyjścia audio zmieniono na</translation>
+    </message>
+    <message>
+        <source>Your microphone changed to</source>
+        <translation>Twój mikrofon zmieniono na</translation>
+    </message>
+    <message>
+        <source>Your previous status is restored</source>
+        <translation>Przywrócono Twój poprzedni status</translation>
     </message>
     <message>
         <source>Your user has been removed from the current project. Please contact </source>
@@ -234,6 +278,10 @@
     <message>
         <source>and</source>
         <translation>i</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>od</translation>
     </message>
     <message>
         <source>min</source>

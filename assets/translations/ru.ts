@@ -8,6 +8,10 @@
         <translation>Произошла ошибка, попробуйте ещё раз или обратитесь в </translation>
     </message>
     <message>
+        <source>Audio devices are available again</source>
+        <translation>Аудиоустройства снова доступны</translation>
+    </message>
+    <message>
         <source>Authentication failure</source>
         <translation>Ошибка аутентификации</translation>
     </message>
@@ -26,6 +30,10 @@
     <message>
         <source>Connection request timeout</source>
         <translation>Истекло время ожидания соединения</translation>
+    </message>
+    <message>
+        <source>Dear Manager</source>
+        <translation>Уважаемый менеджер</translation>
     </message>
     <message>
         <source>Dialer</source>
@@ -50,6 +58,14 @@
     <message>
         <source>Error due to a conflict</source>
         <translation>Ошибка из-за конфликта</translation>
+    </message>
+    <message>
+        <source>Failed to connect to the dialog, please try again</source>
+        <translation>Не удалось подключиться к разговору, попробуйте ещё раз</translation>
+    </message>
+    <message>
+        <source>Finish the call before starting to listen to a new one</source>
+        <translation>Завершите звонок, прежде чем начать прослушивать новый</translation>
     </message>
     <message>
         <source>Forgot your password?</source>
@@ -168,12 +184,20 @@
         <translation>Условия оферты</translation>
     </message>
     <message>
+        <source>The call could not be placed: no connection to the telephony server</source>
+        <translation>Не удалось совершить звонок: нет соединения с сервером телефонии</translation>
+    </message>
+    <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
         <translation>Достигнут лимит отправки SMS с этого номера. Обратитесь в </translation>
     </message>
     <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>Номер, с которого пытались отправить SMS, не поддерживает отправку SMS или был удалён из проекта. Обратитесь в </translation>
+    </message>
+    <message>
+        <source>The transfer did not go through; the calls stay as they were</source>
+        <translation>Перевод не удался; звонки остаются как были</translation>
     </message>
     <message>
         <source>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</source>
@@ -194,6 +218,10 @@
     <message>
         <source>Unexpected error occurred</source>
         <translation>Произошла непредвиденная ошибка</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Неизвестный</translation>
     </message>
     <message>
         <source>Username</source>
@@ -224,8 +252,24 @@
         <translation>Запрос на удаление данных можно отправить на адрес</translation>
     </message>
     <message>
+        <source>You have an incoming call</source>
+        <translation>У вас входящий звонок</translation>
+    </message>
+    <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
         <translation>В ваш SIP-аккаунт вошли с другого устройства. Если это были не вы, обратитесь в </translation>
+    </message>
+    <message>
+        <source>Your audio output device changed to</source>
+        <translation>Ваше устройство вывода звука изменено на</translation>
+    </message>
+    <message>
+        <source>Your microphone changed to</source>
+        <translation>Ваш микрофон изменён на</translation>
+    </message>
+    <message>
+        <source>Your previous status is restored</source>
+        <translation>Ваш предыдущий статус восстановлен</translation>
     </message>
     <message>
         <source>Your user has been removed from the current project. Please contact </source>
@@ -234,6 +278,10 @@
     <message>
         <source>and</source>
         <translation>и</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>от</translation>
     </message>
     <message>
         <source>min</source>

@@ -8,6 +8,10 @@
         <translation>Сталася помилка, спробуйте ще раз або зверніться до </translation>
     </message>
     <message>
+        <source>Audio devices are available again</source>
+        <translation>Аудіопристрої знову доступні</translation>
+    </message>
+    <message>
         <source>Authentication failure</source>
         <translation>Помилка автентифікації</translation>
     </message>
@@ -26,6 +30,10 @@
     <message>
         <source>Connection request timeout</source>
         <translation>Час очікування з'єднання вичерпано</translation>
+    </message>
+    <message>
+        <source>Dear Manager</source>
+        <translation>Шановний менеджере</translation>
     </message>
     <message>
         <source>Dialer</source>
@@ -50,6 +58,14 @@
     <message>
         <source>Error due to a conflict</source>
         <translation>Помилка через конфлікт</translation>
+    </message>
+    <message>
+        <source>Failed to connect to the dialog, please try again</source>
+        <translation>Не вдалося підключитися до розмови, спробуйте ще раз</translation>
+    </message>
+    <message>
+        <source>Finish the call before starting to listen to a new one</source>
+        <translation>Завершіть дзвінок, перш ніж почати прослуховувати новий</translation>
     </message>
     <message>
         <source>Forgot your password?</source>
@@ -168,12 +184,20 @@
         <translation>Умови оферти</translation>
     </message>
     <message>
+        <source>The call could not be placed: no connection to the telephony server</source>
+        <translation>Не вдалося здійснити дзвінок: немає з'єднання з сервером телефонії</translation>
+    </message>
+    <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
         <translation>Досягнуто ліміту надсилання SMS з цього номера. Зверніться до </translation>
     </message>
     <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>Номер, з якого намагалися надіслати SMS, не підтримує надсилання SMS або був видалений з проєкту. Зверніться до </translation>
+    </message>
+    <message>
+        <source>The transfer did not go through; the calls stay as they were</source>
+        <translation>Переведення не вдалося; дзвінки залишаються як були</translation>
     </message>
     <message>
         <source>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</source>
@@ -194,6 +218,10 @@
     <message>
         <source>Unexpected error occurred</source>
         <translation>Сталася неочікувана помилка</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Невідомий</translation>
     </message>
     <message>
         <source>Username</source>
@@ -224,8 +252,24 @@
         <translation>Запит на видалення даних можна надіслати на адресу</translation>
     </message>
     <message>
+        <source>You have an incoming call</source>
+        <translation>У вас вхідний дзвінок</translation>
+    </message>
+    <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
         <translation>Ваш SIP-акаунт увійшов з іншого пристрою. Якщо це були не ви, зверніться до </translation>
+    </message>
+    <message>
+        <source>Your audio output device changed to</source>
+        <translation>Ваш пристрій виведення звуку змінено на</translation>
+    </message>
+    <message>
+        <source>Your microphone changed to</source>
+        <translation>Ваш мікрофон змінено на</translation>
+    </message>
+    <message>
+        <source>Your previous status is restored</source>
+        <translation>Ваш попередній статус відновлено</translation>
     </message>
     <message>
         <source>Your user has been removed from the current project. Please contact </source>
@@ -234,6 +278,10 @@
     <message>
         <source>and</source>
         <translation>та</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>від</translation>
     </message>
     <message>
         <source>min</source>
