@@ -4,8 +4,18 @@
 <context>
     <name>voxline</name>
     <message>
+        <source>Add to
+existing</source>
+        <translation>Добави към
+съществуващ</translation>
+    </message>
+    <message>
         <source>An error has occurred, please try again or contact </source>
         <translation>Възникна грешка, опитайте отново или се свържете с </translation>
+    </message>
+    <message>
+        <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
+        <translation>Възникна грешка при получаването на данните. Презаредете данните с бутона по-долу.</translation>
     </message>
     <message>
         <source>Audio devices are available again</source>
@@ -24,12 +34,26 @@
         <translation>Продължавайки, приемате</translation>
     </message>
     <message>
+        <source>Close dialog</source>
+        <translation>Затвори диалога</translation>
+    </message>
+    <message>
         <source>Connection receive timeout</source>
         <translation>Времето за получаване на данни изтече</translation>
     </message>
     <message>
         <source>Connection request timeout</source>
         <translation>Времето за изчакване на връзката изтече</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копирай</translation>
+    </message>
+    <message>
+        <source>Create new
+contact</source>
+        <translation>Нов
+контакт</translation>
     </message>
     <message>
         <source>Dear Manager</source>
@@ -54,6 +78,12 @@
     <message>
         <source>Do not disturb all day</source>
         <translation>Не безпокойте цял ден</translation>
+    </message>
+    <message>
+        <source>Edit 
+contact</source>
+        <translation>Редактирай 
+контакт</translation>
     </message>
     <message>
         <source>Error due to a conflict</source>
@@ -112,6 +142,10 @@
         <translation>Достигната е максималната дължина на SMS.</translation>
     </message>
     <message>
+        <source>Message</source>
+        <translation>Съобщение</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>Няма връзка с интернет</translation>
     </message>
@@ -122,6 +156,10 @@
     <message>
         <source>Not found request error occurred</source>
         <translation>Грешка при заявката: не е намерено</translation>
+    </message>
+    <message>
+        <source>Number copied to clipboard</source>
+        <translation>Номерът е копиран в клипборда</translation>
     </message>
     <message>
         <source>Online</source>
@@ -152,12 +190,20 @@
         <translation>Политиката за поверителност</translation>
     </message>
     <message>
+        <source>Reload</source>
+        <translation>Презареди</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Заявката е отменена</translation>
     </message>
     <message>
         <source>SIP account name / Email</source>
         <translation>Име на SIP акаунт / Имейл</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Търсене</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -244,6 +290,26 @@
         <translation>Потребителското име е твърде кратко</translation>
     </message>
     <message>
+        <source>Vantix
+info</source>
+        <translation>Vantix
+инфо</translation>
+    </message>
+    <message>
+        <source>Vantix info</source>
+        <translation>Vantix инфо</translation>
+    </message>
+    <message>
+        <source>Vantix is
+empty</source>
+        <translation>Vantix
+е празен</translation>
+    </message>
+    <message>
+        <source>Vantix is empty</source>
+        <translation>Vantix е празен</translation>
+    </message>
+    <message>
         <source>Waiting</source>
         <translation>Изчакване</translation>
     </message>
@@ -278,6 +344,10 @@
     <message>
         <source>and</source>
         <translation>и</translation>
+    </message>
+    <message>
+        <source>coming_soon</source>
+        <translation>Очаквайте скоро</translation>
     </message>
     <message>
         <source>from</source>

@@ -4,8 +4,18 @@
 <context>
     <name>voxline</name>
     <message>
+        <source>Add to
+existing</source>
+        <translation>Add to
+existing</translation>
+    </message>
+    <message>
         <source>An error has occurred, please try again or contact </source>
         <translation>An error has occurred, please try again or contact </translation>
+    </message>
+    <message>
+        <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
+        <translation>An error occurred while retrieving data. Please reload your data using the button below.</translation>
     </message>
     <message>
         <source>Audio devices are available again</source>
@@ -24,12 +34,26 @@
         <translation>By continuing, you accept the</translation>
     </message>
     <message>
+        <source>Close dialog</source>
+        <translation>Close dialog</translation>
+    </message>
+    <message>
         <source>Connection receive timeout</source>
         <translation>Connection receive timeout</translation>
     </message>
     <message>
         <source>Connection request timeout</source>
         <translation>Connection request timeout</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Create new
+contact</source>
+        <translation>Create new
+contact</translation>
     </message>
     <message>
         <source>Dear Manager</source>
@@ -54,6 +78,12 @@
     <message>
         <source>Do not disturb all day</source>
         <translation>Do not disturb all day</translation>
+    </message>
+    <message>
+        <source>Edit 
+contact</source>
+        <translation>Edit 
+contact</translation>
     </message>
     <message>
         <source>Error due to a conflict</source>
@@ -112,6 +142,10 @@
         <translation>Maximum SMS message length reached.</translation>
     </message>
     <message>
+        <source>Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>No internet connection</translation>
     </message>
@@ -122,6 +156,10 @@
     <message>
         <source>Not found request error occurred</source>
         <translation>Not found request error occurred</translation>
+    </message>
+    <message>
+        <source>Number copied to clipboard</source>
+        <translation>Number copied to clipboard</translation>
     </message>
     <message>
         <source>Online</source>
@@ -152,12 +190,20 @@
         <translation>Privacy Policy</translation>
     </message>
     <message>
+        <source>Reload</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Request Cancelled</translation>
     </message>
     <message>
         <source>SIP account name / Email</source>
         <translation>SIP account name / Email</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Search</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -244,6 +290,26 @@
         <translation>Username too short</translation>
     </message>
     <message>
+        <source>Vantix
+info</source>
+        <translation>Vantix
+info</translation>
+    </message>
+    <message>
+        <source>Vantix info</source>
+        <translation>Vantix info</translation>
+    </message>
+    <message>
+        <source>Vantix is
+empty</source>
+        <translation>Vantix is
+empty</translation>
+    </message>
+    <message>
+        <source>Vantix is empty</source>
+        <translation>Vantix is empty</translation>
+    </message>
+    <message>
         <source>Waiting</source>
         <translation>Waiting</translation>
     </message>
@@ -278,6 +344,10 @@
     <message>
         <source>and</source>
         <translation>and</translation>
+    </message>
+    <message>
+        <source>coming_soon</source>
+        <translation>Coming soon</translation>
     </message>
     <message>
         <source>from</source>

@@ -4,8 +4,18 @@
 <context>
     <name>voxline</name>
     <message>
+        <source>Add to
+existing</source>
+        <translation>Dodaj do
+istniejącego</translation>
+    </message>
+    <message>
         <source>An error has occurred, please try again or contact </source>
         <translation>Wystąpił błąd, spróbuj ponownie lub skontaktuj się z </translation>
+    </message>
+    <message>
+        <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
+        <translation>Podczas pobierania danych wystąpił błąd. Załaduj dane ponownie przyciskiem poniżej.</translation>
     </message>
     <message>
         <source>Audio devices are available again</source>
@@ -24,12 +34,26 @@
         <translation>Kontynuując, akceptujesz</translation>
     </message>
     <message>
+        <source>Close dialog</source>
+        <translation>Zamknij okno</translation>
+    </message>
+    <message>
         <source>Connection receive timeout</source>
         <translation>Przekroczono limit czasu odbioru danych</translation>
     </message>
     <message>
         <source>Connection request timeout</source>
         <translation>Przekroczono limit czasu połączenia</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopiuj</translation>
+    </message>
+    <message>
+        <source>Create new
+contact</source>
+        <translation>Nowy
+kontakt</translation>
     </message>
     <message>
         <source>Dear Manager</source>
@@ -54,6 +78,12 @@
     <message>
         <source>Do not disturb all day</source>
         <translation>Nie przeszkadzać cały dzień</translation>
+    </message>
+    <message>
+        <source>Edit 
+contact</source>
+        <translation>Edytuj 
+kontakt</translation>
     </message>
     <message>
         <source>Error due to a conflict</source>
@@ -112,6 +142,10 @@
         <translation>Osiągnięto maksymalną długość wiadomości SMS.</translation>
     </message>
     <message>
+        <source>Message</source>
+        <translation>Wiadomość</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>Brak połączenia z internetem</translation>
     </message>
@@ -122,6 +156,10 @@
     <message>
         <source>Not found request error occurred</source>
         <translation>Wystąpił błąd żądania: nie znaleziono</translation>
+    </message>
+    <message>
+        <source>Number copied to clipboard</source>
+        <translation>Numer skopiowany do schowka</translation>
     </message>
     <message>
         <source>Online</source>
@@ -152,12 +190,20 @@
         <translation>Politykę prywatności</translation>
     </message>
     <message>
+        <source>Reload</source>
+        <translation>Załaduj ponownie</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Żądanie anulowane</translation>
     </message>
     <message>
         <source>SIP account name / Email</source>
         <translation>Nazwa konta SIP / E-mail</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Szukaj</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -244,6 +290,26 @@
         <translation>Nazwa użytkownika jest za krótka</translation>
     </message>
     <message>
+        <source>Vantix
+info</source>
+        <translation>Vantix
+info</translation>
+    </message>
+    <message>
+        <source>Vantix info</source>
+        <translation>Vantix info</translation>
+    </message>
+    <message>
+        <source>Vantix is
+empty</source>
+        <translation>Vantix
+jest pusty</translation>
+    </message>
+    <message>
+        <source>Vantix is empty</source>
+        <translation>Vantix jest pusty</translation>
+    </message>
+    <message>
         <source>Waiting</source>
         <translation>Oczekiwanie</translation>
     </message>
@@ -278,6 +344,10 @@
     <message>
         <source>and</source>
         <translation>i</translation>
+    </message>
+    <message>
+        <source>coming_soon</source>
+        <translation>Wkrótce</translation>
     </message>
     <message>
         <source>from</source>

@@ -4,8 +4,18 @@
 <context>
     <name>voxline</name>
     <message>
+        <source>Add to
+existing</source>
+        <translation>Добавить к
+существующему</translation>
+    </message>
+    <message>
         <source>An error has occurred, please try again or contact </source>
         <translation>Произошла ошибка, попробуйте ещё раз или обратитесь в </translation>
+    </message>
+    <message>
+        <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
+        <translation>При получении данных произошла ошибка. Перезагрузите данные кнопкой ниже.</translation>
     </message>
     <message>
         <source>Audio devices are available again</source>
@@ -24,12 +34,26 @@
         <translation>Продолжая, вы принимаете</translation>
     </message>
     <message>
+        <source>Close dialog</source>
+        <translation>Закрыть диалог</translation>
+    </message>
+    <message>
         <source>Connection receive timeout</source>
         <translation>Истекло время получения данных</translation>
     </message>
     <message>
         <source>Connection request timeout</source>
         <translation>Истекло время ожидания соединения</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Create new
+contact</source>
+        <translation>Создать
+контакт</translation>
     </message>
     <message>
         <source>Dear Manager</source>
@@ -54,6 +78,12 @@
     <message>
         <source>Do not disturb all day</source>
         <translation>Не беспокоить весь день</translation>
+    </message>
+    <message>
+        <source>Edit 
+contact</source>
+        <translation>Изменить 
+контакт</translation>
     </message>
     <message>
         <source>Error due to a conflict</source>
@@ -112,6 +142,10 @@
         <translation>Достигнута максимальная длина SMS.</translation>
     </message>
     <message>
+        <source>Message</source>
+        <translation>Сообщение</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>Нет подключения к интернету</translation>
     </message>
@@ -122,6 +156,10 @@
     <message>
         <source>Not found request error occurred</source>
         <translation>Ошибка запроса: не найдено</translation>
+    </message>
+    <message>
+        <source>Number copied to clipboard</source>
+        <translation>Номер скопирован в буфер обмена</translation>
     </message>
     <message>
         <source>Online</source>
@@ -152,12 +190,20 @@
         <translation>Политику конфиденциальности</translation>
     </message>
     <message>
+        <source>Reload</source>
+        <translation>Перезагрузить</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Запрос отменён</translation>
     </message>
     <message>
         <source>SIP account name / Email</source>
         <translation>Имя SIP-аккаунта / Email</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Поиск</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -244,6 +290,26 @@
         <translation>Имя пользователя слишком короткое</translation>
     </message>
     <message>
+        <source>Vantix
+info</source>
+        <translation>Vantix
+инфо</translation>
+    </message>
+    <message>
+        <source>Vantix info</source>
+        <translation>Vantix инфо</translation>
+    </message>
+    <message>
+        <source>Vantix is
+empty</source>
+        <translation>Vantix
+пуст</translation>
+    </message>
+    <message>
+        <source>Vantix is empty</source>
+        <translation>Vantix пуст</translation>
+    </message>
+    <message>
         <source>Waiting</source>
         <translation>Ожидание</translation>
     </message>
@@ -278,6 +344,10 @@
     <message>
         <source>and</source>
         <translation>и</translation>
+    </message>
+    <message>
+        <source>coming_soon</source>
+        <translation>Скоро</translation>
     </message>
     <message>
         <source>from</source>

@@ -4,8 +4,18 @@
 <context>
     <name>voxline</name>
     <message>
+        <source>Add to
+existing</source>
+        <translation>Додати до
+наявного</translation>
+    </message>
+    <message>
         <source>An error has occurred, please try again or contact </source>
         <translation>Сталася помилка, спробуйте ще раз або зверніться до </translation>
+    </message>
+    <message>
+        <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
+        <translation>Під час отримання даних сталася помилка. Перезавантажте дані кнопкою нижче.</translation>
     </message>
     <message>
         <source>Audio devices are available again</source>
@@ -24,12 +34,26 @@
         <translation>Продовжуючи, ви приймаєте</translation>
     </message>
     <message>
+        <source>Close dialog</source>
+        <translation>Закрити діалог</translation>
+    </message>
+    <message>
         <source>Connection receive timeout</source>
         <translation>Час отримання даних вичерпано</translation>
     </message>
     <message>
         <source>Connection request timeout</source>
         <translation>Час очікування з'єднання вичерпано</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копіювати</translation>
+    </message>
+    <message>
+        <source>Create new
+contact</source>
+        <translation>Створити
+контакт</translation>
     </message>
     <message>
         <source>Dear Manager</source>
@@ -54,6 +78,12 @@
     <message>
         <source>Do not disturb all day</source>
         <translation>Не турбувати весь день</translation>
+    </message>
+    <message>
+        <source>Edit 
+contact</source>
+        <translation>Змінити 
+контакт</translation>
     </message>
     <message>
         <source>Error due to a conflict</source>
@@ -112,6 +142,10 @@
         <translation>Досягнуто максимальної довжини SMS.</translation>
     </message>
     <message>
+        <source>Message</source>
+        <translation>Повідомлення</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>Немає з'єднання з інтернетом</translation>
     </message>
@@ -122,6 +156,10 @@
     <message>
         <source>Not found request error occurred</source>
         <translation>Помилка запиту: не знайдено</translation>
+    </message>
+    <message>
+        <source>Number copied to clipboard</source>
+        <translation>Номер скопійовано в буфер обміну</translation>
     </message>
     <message>
         <source>Online</source>
@@ -152,12 +190,20 @@
         <translation>Політику конфіденційності</translation>
     </message>
     <message>
+        <source>Reload</source>
+        <translation>Перезавантажити</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Запит скасовано</translation>
     </message>
     <message>
         <source>SIP account name / Email</source>
         <translation>Ім'я SIP-акаунта / Email</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Пошук</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -244,6 +290,26 @@
         <translation>Ім'я користувача закоротке</translation>
     </message>
     <message>
+        <source>Vantix
+info</source>
+        <translation>Vantix
+інфо</translation>
+    </message>
+    <message>
+        <source>Vantix info</source>
+        <translation>Vantix інфо</translation>
+    </message>
+    <message>
+        <source>Vantix is
+empty</source>
+        <translation>Vantix
+порожній</translation>
+    </message>
+    <message>
+        <source>Vantix is empty</source>
+        <translation>Vantix порожній</translation>
+    </message>
+    <message>
         <source>Waiting</source>
         <translation>Очікування</translation>
     </message>
@@ -278,6 +344,10 @@
     <message>
         <source>and</source>
         <translation>та</translation>
+    </message>
+    <message>
+        <source>coming_soon</source>
+        <translation>Незабаром</translation>
     </message>
     <message>
         <source>from</source>
