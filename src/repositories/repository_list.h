@@ -15,6 +15,11 @@ class AppInfoRepository;
 class VersionRepository;
 class NotificationTaskbarRepository;
 class EventsRepository;
+class AudioDeviceRepository;
+class SIPUARepository;
+class TelephonyDataStoreRepository;
+class CallStatisticRepository;
+class CallControlRepository;
 
 class RepositoryList {
  public:
@@ -30,6 +35,11 @@ class RepositoryList {
   VersionRepository& versionRepository();
   NotificationTaskbarRepository& notificationTaskbarRepository();
   EventsRepository& eventsRepository();
+  AudioDeviceRepository& audioDeviceRepository();
+  SIPUARepository& sipuaRepository();
+  TelephonyDataStoreRepository& telephonyDataStoreRepository();
+  CallStatisticRepository& callStatisticRepository();
+  CallControlRepository& callControlRepository();
 
   std::shared_ptr<LocalStorage> store() const { return _store; }
 
@@ -45,4 +55,9 @@ class RepositoryList {
   std::unique_ptr<VersionRepository> _versionRepository;
   std::unique_ptr<NotificationTaskbarRepository> _notificationTaskbarRepository;
   std::unique_ptr<EventsRepository> _eventsRepository;
+  std::unique_ptr<AudioDeviceRepository> _audioDeviceRepository;
+  std::unique_ptr<SIPUARepository> _sipuaRepository;
+  std::unique_ptr<TelephonyDataStoreRepository> _telephonyDataStoreRepository;
+  std::unique_ptr<CallStatisticRepository> _callStatisticRepository;
+  std::unique_ptr<CallControlRepository> _callControlRepository;
 };

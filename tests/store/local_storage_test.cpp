@@ -226,7 +226,7 @@ TEST_F(StoreTest, ADamagedIvEntryCountsAsUnreadableAndOrphansNothing) {
   }
 }
 
-TEST_F(StoreTest, AMissingCheckEntryIsPutBackWithoutLosingData) {
+TEST_F(StoreTest, AMissingCheckEntryFailsTheCheckAndTheFileIsKeptAside) {
   {
     auto store = open();
     UserDataProvider(store).setUser(sampleUser());
@@ -234,11 +234,17 @@ TEST_F(StoreTest, AMissingCheckEntryIsPutBackWithoutLosingData) {
   }
   Json file = fileJson();
   file.erase("app.tt");
-  writeFile(filePath(), QByteArray::fromStdString(file.dump()));
+  const QByteArray withoutCheck = QByteArray::fromStdString(file.dump());
+  writeFile(filePath(), withoutCheck);
   auto store = open();
-  EXPECT_EQ(UserDataProvider(store).getUser(), sampleUser());
+  // Deleting one entry does not defeat the device binding.
+  EXPECT_FALSE(UserDataProvider(store).getUser());
   store->waitForWrites();
   EXPECT_TRUE(fileJson().contains("app.tt"));
+  EXPECT_EQ(fileJson().size(), 2u);
+  const QStringList aside = QDir(QFileInfo(filePath()).absolutePath()).entryList({"preferences.json.unreadable-*"});
+  ASSERT_EQ(aside.size(), 1);
+  EXPECT_EQ(readFile(QFileInfo(filePath()).absolutePath() + "/" + aside.first()), withoutCheck);
 }
 
 TEST_F(StoreTest, AnUnansweringSecretServiceNeverWipesTheStore) {

@@ -246,3 +246,45 @@ TEST(WebrtcCall, CloseIsSafeWhileOperationsAndCallbacksAreInFlight) {
     }
   }
 }
+
+TEST(WebrtcCall, AnOfferGatheredAheadGoesOutAtOnceAndSuchASessionCanStillAnswer) {
+  QUdpSocket silentStun;  // the STUN server never answers: a fresh offer would wait for the cap
+  ASSERT_TRUE(silentStun.bind(QHostAddress::LocalHost, 0));
+  auto audioA = std::make_shared<vxrtc::TestAudio>(440);
+  auto audioB = std::make_shared<vxrtc::TestAudio>(660);
+  auto optionsA = CallPair::options(audioA, false);
+  optionsA.iceGatheringTimeoutMs = 700;
+  vxrtc::Engine a(optionsA), b(CallPair::options(audioB, false));
+  sip::MediaOptions media;
+  media.iceServers = {QStringLiteral("stun:127.0.0.1:%1").arg(silentStun.localPort())};
+  a.prepareOffer(media);
+  ASSERT_TRUE(waitUntil([&] { return a.hasPreparedOffer(); }, 3000));
+
+  // Other options get a session of their own; equal ones the prepared one.
+  sip::MediaOptions other;
+  auto plain = a.createSession(other);
+  EXPECT_TRUE(a.hasPreparedOffer());
+  auto s = a.createSession(media);
+  EXPECT_FALSE(a.hasPreparedOffer());
+  QElapsedTimer t;
+  t.start();
+  const QString offer = run(s->createOffer());
+  EXPECT_LT(t.elapsed(), 100);
+  EXPECT_TRUE(offer.contains("typ host"));
+  // The prepared offer makes a real call.
+  auto bs = b.createCallSession({});
+  const QString answer = run(bs->createAnswer(offer));
+  run(s->setRemoteAnswer(answer));
+  EXPECT_TRUE(waitUntil([&] { return bs->isConnected(); }, 10000));
+  EXPECT_TRUE(hears(*audioB, 440));
+
+  // The next one is gathered after the first went; handed to an incoming call it answers.
+  ASSERT_TRUE(waitUntil([&] { return a.hasPreparedOffer(); }, 3000));
+  auto incoming = a.createSession(media);
+  auto caller = b.createCallSession({});
+  const QString callerOffer = run(caller->createOffer());
+  const QString reply = run(incoming->createAnswer(callerOffer));
+  run(caller->setRemoteAnswer(reply));
+  EXPECT_TRUE(waitUntil([&] { return caller->isConnected(); }, 10000));
+  plain->close();
+}
