@@ -28,6 +28,14 @@
         <translation>Времето за изчакване на връзката изтече</translation>
     </message>
     <message>
+        <source>Contact</source>
+        <translation>Контакт</translation>
+    </message>
+    <message>
+        <source>Deal</source>
+        <translation>Сделка</translation>
+    </message>
+    <message>
         <source>Dialer</source>
         <translation>Набиране</translation>
     </message>
@@ -70,6 +78,10 @@
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
         <translation>Невалиден номер на подателя или получателя. Опитайте отново или се свържете с </translation>
+    </message>
+    <message>
+        <source>Lead</source>
+        <translation>Лийд</translation>
     </message>
     <message>
         <source>Less than day ago</source>
@@ -214,6 +226,10 @@
     <message>
         <source>Username too short</source>
         <translation>Потребителското име е твърде кратко</translation>
+    </message>
+    <message>
+        <source>Vantix</source>
+        <translation>Vantix</translation>
     </message>
     <message>
         <source>Waiting</source>

@@ -28,6 +28,14 @@
         <translation>Connection request timeout</translation>
     </message>
     <message>
+        <source>Contact</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <source>Deal</source>
+        <translation>Deal</translation>
+    </message>
+    <message>
         <source>Dialer</source>
         <translation>Dialer</translation>
     </message>
@@ -70,6 +78,10 @@
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
         <translation>Invalid sender or recipient number. Please try again or contact </translation>
+    </message>
+    <message>
+        <source>Lead</source>
+        <translation>Lead</translation>
     </message>
     <message>
         <source>Less than day ago</source>
@@ -214,6 +226,10 @@
     <message>
         <source>Username too short</source>
         <translation>Username too short</translation>
+    </message>
+    <message>
+        <source>Vantix</source>
+        <translation>Vantix</translation>
     </message>
     <message>
         <source>Waiting</source>

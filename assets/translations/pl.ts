@@ -28,6 +28,14 @@
         <translation>Przekroczono limit czasu połączenia</translation>
     </message>
     <message>
+        <source>Contact</source>
+        <translation>Kontakt</translation>
+    </message>
+    <message>
+        <source>Deal</source>
+        <translation>Transakcja</translation>
+    </message>
+    <message>
         <source>Dialer</source>
         <translation>Wybieranie</translation>
     </message>
@@ -70,6 +78,10 @@
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
         <translation>Nieprawidłowy numer nadawcy lub odbiorcy. Spróbuj ponownie lub skontaktuj się z </translation>
+    </message>
+    <message>
+        <source>Lead</source>
+        <translation>Lead</translation>
     </message>
     <message>
         <source>Less than day ago</source>
@@ -214,6 +226,10 @@
     <message>
         <source>Username too short</source>
         <translation>Nazwa użytkownika jest za krótka</translation>
+    </message>
+    <message>
+        <source>Vantix</source>
+        <translation>Vantix</translation>
     </message>
     <message>
         <source>Waiting</source>

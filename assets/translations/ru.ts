@@ -28,6 +28,14 @@
         <translation>Истекло время ожидания соединения</translation>
     </message>
     <message>
+        <source>Contact</source>
+        <translation>Контакт</translation>
+    </message>
+    <message>
+        <source>Deal</source>
+        <translation>Сделка</translation>
+    </message>
+    <message>
         <source>Dialer</source>
         <translation>Набор номера</translation>
     </message>
@@ -70,6 +78,10 @@
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
         <translation>Неверный номер отправителя или получателя. Попробуйте ещё раз или обратитесь в </translation>
+    </message>
+    <message>
+        <source>Lead</source>
+        <translation>Лид</translation>
     </message>
     <message>
         <source>Less than day ago</source>
@@ -214,6 +226,10 @@
     <message>
         <source>Username too short</source>
         <translation>Имя пользователя слишком короткое</translation>
+    </message>
+    <message>
+        <source>Vantix</source>
+        <translation>Vantix</translation>
     </message>
     <message>
         <source>Waiting</source>

@@ -28,6 +28,14 @@
         <translation>Час очікування з'єднання вичерпано</translation>
     </message>
     <message>
+        <source>Contact</source>
+        <translation>Контакт</translation>
+    </message>
+    <message>
+        <source>Deal</source>
+        <translation>Угода</translation>
+    </message>
+    <message>
         <source>Dialer</source>
         <translation>Набір номера</translation>
     </message>
@@ -70,6 +78,10 @@
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
         <translation>Недійсний номер відправника або одержувача. Спробуйте ще раз або зверніться до </translation>
+    </message>
+    <message>
+        <source>Lead</source>
+        <translation>Лід</translation>
     </message>
     <message>
         <source>Less than day ago</source>
@@ -214,6 +226,10 @@
     <message>
         <source>Username too short</source>
         <translation>Ім'я користувача закоротке</translation>
+    </message>
+    <message>
+        <source>Vantix</source>
+        <translation>Vantix</translation>
     </message>
     <message>
         <source>Waiting</source>

@@ -15,6 +15,11 @@ class AppInfoRepository;
 class VersionRepository;
 class NotificationTaskbarRepository;
 class EventsRepository;
+class MiniCrmRepository;
+class ContactBookRepository;
+class InsideInfoRepository;
+class CallHistoryRepository;
+class ClientsOnSiteRepository;
 
 class RepositoryList {
  public:
@@ -30,6 +35,12 @@ class RepositoryList {
   VersionRepository& versionRepository();
   NotificationTaskbarRepository& notificationTaskbarRepository();
   EventsRepository& eventsRepository();
+  // Contacts, CRM and call history (repository_list_contacts.cpp).
+  MiniCrmRepository& miniCrmRepository();
+  ContactBookRepository& contactBookRepository();
+  InsideInfoRepository& insideInfoRepository();
+  CallHistoryRepository& callHistoryRepository();
+  ClientsOnSiteRepository& clientsOnSiteRepository();
 
   std::shared_ptr<LocalStorage> store() const { return _store; }
 
@@ -45,4 +56,7 @@ class RepositoryList {
   std::unique_ptr<VersionRepository> _versionRepository;
   std::unique_ptr<NotificationTaskbarRepository> _notificationTaskbarRepository;
   std::unique_ptr<EventsRepository> _eventsRepository;
+  struct ContactsRepositories;
+  ContactsRepositories& contacts();
+  std::shared_ptr<ContactsRepositories> _contacts;
 };
