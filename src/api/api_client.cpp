@@ -16,6 +16,7 @@
 #include "app/app_debug.h"
 #include "app/app_logs.h"
 #include "base/async.h"
+#include "base/bounded_json.h"
 #include "buildinfo.h"
 
 using json = nlohmann::ordered_json;
@@ -219,7 +220,8 @@ QCoro::Task<ApiResponse> ApiClient::request(Verb verb, QString url, std::optiona
     const QByteArray bytes = reply->readAll();
     json body;
     if (isJsonContentType(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())) {
-      if (!bytes.trimmed().isEmpty()) body = json::parse(bytes.toStdString());  // throws on a malformed body
+      // Outside input: depth, size and key counts are bounded; throws on a malformed or oversized body.
+      if (!bytes.trimmed().isEmpty()) body = vx::parseJson(bytes, vx::JsonLimits::httpAnswer());
     } else {
       body = bytes.toStdString();
     }
@@ -263,6 +265,8 @@ QCoro::Task<ApiResponse> ApiClient::request(Verb verb, QString url, std::optiona
     } catch (const TypeError&) {
       if (withBody) co_return ApiResponse::error(UnexpectedError());
     } catch (const nlohmann::json::parse_error&) {
+      co_return ApiResponse::error(UnexpectedError());
+    } catch (const vx::JsonInputError&) {
       co_return ApiResponse::error(UnexpectedError());
     } catch (...) {
     }
