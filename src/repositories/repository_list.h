@@ -15,6 +15,11 @@ class AppInfoRepository;
 class VersionRepository;
 class NotificationTaskbarRepository;
 class EventsRepository;
+class AudioDeviceRepository;
+class SIPUARepository;
+class TelephonyDataStoreRepository;
+class CallStatisticRepository;
+class CallControlRepository;
 class MiniCrmRepository;
 class ContactBookRepository;
 class InsideInfoRepository;
@@ -35,6 +40,11 @@ class RepositoryList {
   VersionRepository& versionRepository();
   NotificationTaskbarRepository& notificationTaskbarRepository();
   EventsRepository& eventsRepository();
+  AudioDeviceRepository& audioDeviceRepository();
+  SIPUARepository& sipuaRepository();
+  TelephonyDataStoreRepository& telephonyDataStoreRepository();
+  CallStatisticRepository& callStatisticRepository();
+  CallControlRepository& callControlRepository();
   // Contacts, CRM and call history (repository_list_contacts.cpp).
   MiniCrmRepository& miniCrmRepository();
   ContactBookRepository& contactBookRepository();
@@ -56,6 +66,11 @@ class RepositoryList {
   std::unique_ptr<VersionRepository> _versionRepository;
   std::unique_ptr<NotificationTaskbarRepository> _notificationTaskbarRepository;
   std::unique_ptr<EventsRepository> _eventsRepository;
+  std::unique_ptr<AudioDeviceRepository> _audioDeviceRepository;
+  std::unique_ptr<SIPUARepository> _sipuaRepository;
+  std::unique_ptr<TelephonyDataStoreRepository> _telephonyDataStoreRepository;
+  std::unique_ptr<CallStatisticRepository> _callStatisticRepository;
+  std::unique_ptr<CallControlRepository> _callControlRepository;
   struct ContactsRepositories;
   ContactsRepositories& contacts();
   std::shared_ptr<ContactsRepositories> _contacts;

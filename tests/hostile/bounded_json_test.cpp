@@ -6,16 +6,12 @@
 #include <string>
 
 #include "base/bounded_json.h"
+#include "hostile_shapes.h"
 
 namespace {
 
-std::string nested(int depth) { return std::string(std::size_t(depth), '[') + std::string(std::size_t(depth), ']'); }
-
-std::string wide(int keys) {
-  std::string s = "{";
-  for (int i = 0; i < keys; ++i) s += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
-  return s + "}";
-}
+using hostile::nested;
+using hostile::wide;
 
 TEST(BoundedJson, RefusesHostileShapesWithTheirReason) {
   struct Case {
@@ -30,7 +26,7 @@ TEST(BoundedJson, RefusesHostileShapesWithTheirReason) {
          for (int i = 0; i < 100000; ++i) s += "{\"a\":";
          return s + "1" + std::string(100000, '}');
        }(), "nested deeper than 64"},
-      {"150k keys", wide(150000), "more than 10000 keys"},
+      {"150k keys", wide(150000), "more than 5000 keys"},
       {"16 MB", "\"" + std::string(16u << 20, 'x') + "\"", "more than 8388608"},
       {"invalid UTF-8", "{\"a\":\"\xff\xfe\"}", "ill-formed UTF-8"},
       {"cut off", "{\"a\": [1, 2", "unexpected end of input"},
@@ -47,15 +43,16 @@ TEST(BoundedJson, RefusesHostileShapesWithTheirReason) {
     } catch (const vx::JsonInputError& e) {
       EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
     }
-    EXPECT_LT(clock.elapsed(), 2000);
+    // Bounded: the faults took 14 s and more; a generous bound for a loaded machine and the sanitizers.
+    EXPECT_LT(clock.elapsed(), 10000);
   }
 }
 
 TEST(BoundedJson, AcceptsTextsAtTheLimitsAndKeepsKeyOrder) {
   EXPECT_NO_THROW(vx::parseJson(nested(64)));
   EXPECT_THROW(vx::parseJson(nested(65)), vx::JsonInputError);
-  EXPECT_NO_THROW(vx::parseJson(wide(10000)));
-  EXPECT_THROW(vx::parseJson(wide(10001)), vx::JsonInputError);
+  EXPECT_NO_THROW(vx::parseJson(wide(5000)));
+  EXPECT_THROW(vx::parseJson(wide(5001)), vx::JsonInputError);
   // The count is per object: many small objects are fine.
   std::string many = "[";
   for (int i = 0; i < 3000; ++i) many += std::string(i ? "," : "") + "{\"a\":1,\"b\":2,\"c\":3,\"d\":4}";

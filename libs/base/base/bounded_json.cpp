@@ -1,9 +1,5 @@
 #include "base/bounded_json.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-#include <QCoroFuture>
-
-#include <utility>
 #include <vector>
 
 namespace vx {
@@ -77,23 +73,6 @@ OJson parseJson(std::string_view text, const JsonLimits& limits) {
   BoundedSax sax(result, limits);
   OJson::sax_parse(text.begin(), text.end(), &sax);
   return result;
-}
-
-QCoro::Task<OJson> parseJsonAsync(QByteArray text, JsonLimits limits) {
-  if (std::size_t(text.size()) < kJsonWorkerThreshold || std::size_t(text.size()) > limits.maxBytes)
-    co_return parseJson(text, limits);
-  // The worker answers a value or the refusal's text; exceptions do not cross the future.
-  auto work = [](QByteArray bytes, JsonLimits l) -> std::pair<OJson, std::string> {
-    try {
-      return {parseJson(bytes, l), {}};
-    } catch (const std::exception& e) {
-      return {OJson(), e.what()};
-    }
-  };
-  QFuture<std::pair<OJson, std::string>> future = QtConcurrent::run(work, std::move(text), limits);
-  std::pair<OJson, std::string> done = co_await future;
-  if (!done.second.empty()) throw JsonInputError(done.second);
-  co_return std::move(done.first);
 }
 
 }  // namespace vx

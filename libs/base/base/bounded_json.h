@@ -20,13 +20,13 @@ namespace vx {
 struct JsonLimits {
   std::size_t maxBytes = 8u << 20;  // the whole text
   int maxDepth = 64;                // nested objects and arrays
-  std::size_t maxKeys = 10000;      // keys of one object
+  std::size_t maxKeys = 5000;       // keys of one object (ordered objects insert in linear time)
 
   // The shapes of the entry points.
   static JsonLimits httpAnswer() { return {}; }
-  static JsonLimits eventFrame() { return {1u << 20, 64, 10000}; }
-  static JsonLimits storeFile() { return {8u << 20, 64, 10000}; }
-  static JsonLimits linkPayload() { return {64u << 10, 16, 256}; }
+  static JsonLimits eventFrame() { return {1u << 20, 64, 5000}; }
+  static JsonLimits storeFile() { return {8u << 20, 64, 5000}; }
+  static JsonLimits storeEntry() { return {4u << 20, 64, 5000}; }
 };
 
 // Any refusal of an outside JSON text: malformed, invalid UTF-8 or over a limit.
