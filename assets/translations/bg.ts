@@ -46,6 +46,10 @@ existing</source>
         <translation>Времето за изчакване на връзката изтече</translation>
     </message>
     <message>
+        <source>Contact</source>
+        <translation>Контакт</translation>
+    </message>
+    <message>
         <source>Copy</source>
         <translation>Копирай</translation>
     </message>
@@ -54,6 +58,10 @@ existing</source>
 contact</source>
         <translation>Нов
 контакт</translation>
+    </message>
+    <message>
+        <source>Deal</source>
+        <translation>Сделка</translation>
     </message>
     <message>
         <source>Dear Manager</source>
@@ -116,6 +124,10 @@ contact</source>
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
         <translation>Невалиден номер на подателя или получателя. Опитайте отново или се свържете с </translation>
+    </message>
+    <message>
+        <source>Lead</source>
+        <translation>Лийд</translation>
     </message>
     <message>
         <source>Less than day ago</source>
@@ -288,6 +300,10 @@ contact</source>
     <message>
         <source>Username too short</source>
         <translation>Потребителското име е твърде кратко</translation>
+    </message>
+    <message>
+        <source>Vantix</source>
+        <translation>Vantix</translation>
     </message>
     <message>
         <source>Vantix

@@ -46,6 +46,10 @@ existing</translation>
         <translation>Connection request timeout</translation>
     </message>
     <message>
+        <source>Contact</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
         <source>Copy</source>
         <translation>Copy</translation>
     </message>
@@ -54,6 +58,10 @@ existing</translation>
 contact</source>
         <translation>Create new
 contact</translation>
+    </message>
+    <message>
+        <source>Deal</source>
+        <translation>Deal</translation>
     </message>
     <message>
         <source>Dear Manager</source>
@@ -116,6 +124,10 @@ contact</translation>
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
         <translation>Invalid sender or recipient number. Please try again or contact </translation>
+    </message>
+    <message>
+        <source>Lead</source>
+        <translation>Lead</translation>
     </message>
     <message>
         <source>Less than day ago</source>
@@ -288,6 +300,10 @@ contact</translation>
     <message>
         <source>Username too short</source>
         <translation>Username too short</translation>
+    </message>
+    <message>
+        <source>Vantix</source>
+        <translation>Vantix</translation>
     </message>
     <message>
         <source>Vantix

@@ -46,6 +46,10 @@ istniejącego</translation>
         <translation>Przekroczono limit czasu połączenia</translation>
     </message>
     <message>
+        <source>Contact</source>
+        <translation>Kontakt</translation>
+    </message>
+    <message>
         <source>Copy</source>
         <translation>Kopiuj</translation>
     </message>
@@ -54,6 +58,10 @@ istniejącego</translation>
 contact</source>
         <translation>Nowy
 kontakt</translation>
+    </message>
+    <message>
+        <source>Deal</source>
+        <translation>Transakcja</translation>
     </message>
     <message>
         <source>Dear Manager</source>
@@ -116,6 +124,10 @@ kontakt</translation>
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
         <translation>Nieprawidłowy numer nadawcy lub odbiorcy. Spróbuj ponownie lub skontaktuj się z </translation>
+    </message>
+    <message>
+        <source>Lead</source>
+        <translation>Lead</translation>
     </message>
     <message>
         <source>Less than day ago</source>
@@ -288,6 +300,10 @@ kontakt</translation>
     <message>
         <source>Username too short</source>
         <translation>Nazwa użytkownika jest za krótka</translation>
+    </message>
+    <message>
+        <source>Vantix</source>
+        <translation>Vantix</translation>
     </message>
     <message>
         <source>Vantix

@@ -46,6 +46,10 @@ existing</source>
         <translation>Истекло время ожидания соединения</translation>
     </message>
     <message>
+        <source>Contact</source>
+        <translation>Контакт</translation>
+    </message>
+    <message>
         <source>Copy</source>
         <translation>Копировать</translation>
     </message>
@@ -54,6 +58,10 @@ existing</source>
 contact</source>
         <translation>Создать
 контакт</translation>
+    </message>
+    <message>
+        <source>Deal</source>
+        <translation>Сделка</translation>
     </message>
     <message>
         <source>Dear Manager</source>
@@ -116,6 +124,10 @@ contact</source>
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
         <translation>Неверный номер отправителя или получателя. Попробуйте ещё раз или обратитесь в </translation>
+    </message>
+    <message>
+        <source>Lead</source>
+        <translation>Лид</translation>
     </message>
     <message>
         <source>Less than day ago</source>
@@ -288,6 +300,10 @@ contact</source>
     <message>
         <source>Username too short</source>
         <translation>Имя пользователя слишком короткое</translation>
+    </message>
+    <message>
+        <source>Vantix</source>
+        <translation>Vantix</translation>
     </message>
     <message>
         <source>Vantix

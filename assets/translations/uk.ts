@@ -46,6 +46,10 @@ existing</source>
         <translation>Час очікування з'єднання вичерпано</translation>
     </message>
     <message>
+        <source>Contact</source>
+        <translation>Контакт</translation>
+    </message>
+    <message>
         <source>Copy</source>
         <translation>Копіювати</translation>
     </message>
@@ -54,6 +58,10 @@ existing</source>
 contact</source>
         <translation>Створити
 контакт</translation>
+    </message>
+    <message>
+        <source>Deal</source>
+        <translation>Угода</translation>
     </message>
     <message>
         <source>Dear Manager</source>
@@ -116,6 +124,10 @@ contact</source>
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
         <translation>Недійсний номер відправника або одержувача. Спробуйте ще раз або зверніться до </translation>
+    </message>
+    <message>
+        <source>Lead</source>
+        <translation>Лід</translation>
     </message>
     <message>
         <source>Less than day ago</source>
@@ -288,6 +300,10 @@ contact</source>
     <message>
         <source>Username too short</source>
         <translation>Ім'я користувача закоротке</translation>
+    </message>
+    <message>
+        <source>Vantix</source>
+        <translation>Vantix</translation>
     </message>
     <message>
         <source>Vantix

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QCoroNetworkReply>
 
+#include <algorithm>
+
 #include "api/log_mask.h"
 #include "app/app.h"
 #include "app/app_debug.h"
@@ -148,8 +150,20 @@ QCoro::Task<ApiResponse> ApiClient::get(QString url) { return request(Verb::get,
 QCoro::Task<ApiResponse> ApiClient::post(QString url, json data) { return request(Verb::post, std::move(url), std::move(data)); }
 QCoro::Task<ApiResponse> ApiClient::put(QString url, json data) { return request(Verb::put, std::move(url), std::move(data)); }
 QCoro::Task<ApiResponse> ApiClient::del(QString url) { return request(Verb::del, std::move(url), std::nullopt); }
+QCoro::Task<ApiResponse> ApiClient::get(QString url, Headers once) {
+  return request(Verb::get, std::move(url), std::nullopt, std::move(once));
+}
+QCoro::Task<ApiResponse> ApiClient::post(QString url, json data, Headers once) {
+  return request(Verb::post, std::move(url), std::move(data), std::move(once));
+}
+QCoro::Task<ApiResponse> ApiClient::put(QString url, json data, Headers once) {
+  return request(Verb::put, std::move(url), std::move(data), std::move(once));
+}
+QCoro::Task<ApiResponse> ApiClient::del(QString url, Headers once) {
+  return request(Verb::del, std::move(url), std::nullopt, std::move(once));
+}
 
-QCoro::Task<ApiResponse> ApiClient::request(Verb verb, QString url, std::optional<json> data) {
+QCoro::Task<ApiResponse> ApiClient::request(Verb verb, QString url, std::optional<json> data, Headers once) {
   const QString name = QString::fromLatin1(verbName(int(verb)));
   const bool withBody = verb == Verb::post || verb == Verb::put;
   const QString shownUrl = log_mask::url(url);
@@ -164,7 +178,11 @@ QCoro::Task<ApiResponse> ApiClient::request(Verb verb, QString url, std::optiona
   clock.start();
   try {
     QNetworkRequest req{QUrl(url)};
-    for (const auto& [k, v] : _headers) req.setRawHeader(k.toUtf8(), v.toUtf8());
+    for (const auto& [k, v] : _headers) {
+      const bool replaced = std::any_of(once.cbegin(), once.cend(), [&k](const auto& h) { return h.first.compare(k, Qt::CaseInsensitive) == 0; });
+      if (!replaced) req.setRawHeader(k.toUtf8(), v.toUtf8());
+    }
+    for (const auto& [k, v] : once) req.setRawHeader(k.toUtf8(), v.toUtf8());
     QNetworkReply* reply = nullptr;
     switch (verb) {
       case Verb::get: reply = _nam->get(req); break;
@@ -175,6 +193,17 @@ QCoro::Task<ApiResponse> ApiClient::request(Verb verb, QString url, std::optiona
     // Certificates are checked as usual; a refused one only marks the failure.
     bool sslRefused = false;
     connect(reply, &QNetworkReply::sslErrors, reply, [&sslRefused](const QList<QSslError>&) { sslRefused = true; });
+    // The bound of a client with a time-out: the timer belongs to the reply and goes with it.
+    bool timedOut = false;
+    if (_timeoutMs > 0) {
+      auto* timer = new QTimer(reply);
+      timer->setSingleShot(true);
+      connect(timer, &QTimer::timeout, reply, [reply, &timedOut] {
+        timedOut = true;
+        reply->abort();
+      });
+      timer->start(_timeoutMs);
+    }
     // An answer larger than any the service sends is cut off while it arrives.
     const qint64 maxBytes = qint64(vx::JsonLimits::httpAnswer().maxBytes);
     bool oversized = false;
@@ -188,6 +217,9 @@ QCoro::Task<ApiResponse> ApiClient::request(Verb verb, QString url, std::optiona
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
     // The lambdas above must not outlive this frame.
     disconnect(reply, &QNetworkReply::sslErrors, reply, nullptr);
+    for (QTimer* timer : reply->findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) timer->stop();
+    if (timedOut)
+      throw HttpClientError(HttpClientError::Type::receiveTimeout, QStringLiteral("no answer within %1 ms").arg(_timeoutMs));
     disconnect(reply, &QNetworkReply::downloadProgress, reply, nullptr);
 
     if (oversized) throw vx::JsonInputError("JSON refused: an answer of more than " + std::to_string(maxBytes) + " bytes");
@@ -227,9 +259,17 @@ QCoro::Task<ApiResponse> ApiClient::request(Verb verb, QString url, std::optiona
     co_return ApiResponse::completed(std::move(body));
   } catch (...) {
     const std::exception_ptr caught = std::current_exception();
-    AppLogs::e(this, name + QStringLiteral(" >> url:") + shownUrl + shownData + QStringLiteral(" error"),
+    const QString failedUrl = _personalData ? log_mask::url(QUrl(url).adjusted(QUrl::RemoveQuery).toString()) : shownUrl;
+    AppLogs::e(this, name + QStringLiteral(" >> url:") + failedUrl + (_personalData ? QString() : shownData) + QStringLiteral(" error"),
                vx::currentExceptionText());
     failed();
+    std::optional<int> refusedStatus;
+    try {
+      std::rethrow_exception(caught);
+    } catch (const HttpClientError& e) {
+      refusedStatus = e.status;
+    } catch (...) {
+    }
     // A body that is not what post and put expect is an unexpected failure.
     try {
       std::rethrow_exception(caught);
@@ -239,14 +279,20 @@ QCoro::Task<ApiResponse> ApiClient::request(Verb verb, QString url, std::optiona
       co_return ApiResponse::error(UnexpectedError());
     } catch (...) {
     }
-    co_return ApiResponse::error(caught);
+    ApiResponse refused = ApiResponse::error(caught);
+    refused.httpStatus = refusedStatus;
+    co_return refused;
   }
 }
 
 QCoro::Task<ApiResponse> ApiClient::rpc(QString method, QString url, std::optional<json> params) {
+  return rpc(std::move(method), std::move(url), std::move(params), Headers{});
+}
+
+QCoro::Task<ApiResponse> ApiClient::rpc(QString method, QString url, std::optional<json> params, Headers once) {
   json envelope = {{"id", "1"}, {"jsonrpc", "2.0"}, {"method", method.toStdString()},
                    {"params", params ? *params : json::object()}};
-  ApiResponse response = co_await post(std::move(url), std::move(envelope));
+  ApiResponse response = co_await post(std::move(url), std::move(envelope), std::move(once));
   if (!response.isCompleted()) response.exception->raise();
   if (response.data.contains("error")) {
     const json& error = response.data["error"];

@@ -1,7 +1,8 @@
 #pragma once
-// The HTTP client of one API data provider: fixed base headers, no time-outs,
-// a random back-off after failures in a row, verbs that never throw and answer
-// an ApiResponse, and rpc (JSON-RPC 2.0 over POST) that throws ApiException.
+// The HTTP client of one API data provider: fixed base headers, no time-out
+// unless the provider sets one, a random back-off after failures in a row,
+// verbs that never throw and answer an ApiResponse, and rpc (JSON-RPC 2.0 over
+// POST) that throws ApiException.
 #include <QByteArray>
 #include <QList>
 #include <QNetworkAccessManager>
@@ -37,6 +38,24 @@ class ApiClient : public QObject {
   // ApiException, or ErrorResponse for a JSON-RPC error answer.
   QCoro::Task<ApiResponse> rpc(QString method, QString url, std::optional<json> params = std::nullopt);
 
+  // The same verbs with headers for this one request only (they replace a
+  // standing header of the same name and are forgotten afterwards).
+  QCoro::Task<ApiResponse> get(QString url, Headers once);
+  QCoro::Task<ApiResponse> post(QString url, json data, Headers once);
+  QCoro::Task<ApiResponse> put(QString url, json data, Headers once);
+  QCoro::Task<ApiResponse> del(QString url, Headers once);
+  QCoro::Task<ApiResponse> rpc(QString method, QString url, std::optional<json> params, Headers once);
+
+  // A request not finished this long after it was sent fails as a receive
+  // time-out. kNoTimeout (the default) waits as long as the transport allows.
+  static constexpr int kNoTimeout = 0;
+  void setRequestTimeout(int ms) { _timeoutMs = ms; }
+  int requestTimeout() const { return _timeoutMs; }
+  // For clients whose queries and bodies carry people's names and numbers:
+  // the error line of a failed request names the address without its query
+  // and leaves the body out (the debug lines keep them).
+  void setPersonalData(bool personal) { _personalData = personal; }
+
   // Adds headers for every later request of this client (a header of the same name is replaced).
   void setHeaders(const Headers& headers);
   // Base headers first, then the added ones.
@@ -60,13 +79,15 @@ class ApiClient : public QObject {
 
  private:
   enum class Verb { get, post, put, del };
-  QCoro::Task<ApiResponse> request(Verb verb, QString url, std::optional<json> data);
+  QCoro::Task<ApiResponse> request(Verb verb, QString url, std::optional<json> data, Headers once = {});
   QCoro::Task<> delayOnError();
   void failed();
 
   QNetworkAccessManager* _nam;
   Headers _headers;
   int _errorCounter = 0;
+  int _timeoutMs = kNoTimeout;
+  bool _personalData = false;
   Sleeper _sleeper;
   std::function<int(int n)> _draw;
 };

@@ -7,5 +7,5 @@ ApiResponse ApiResponse::error(std::exception_ptr error) {
     return ApiResponse::error(e);
   } catch (...) {
   }
-  return {ApiResponseStatus::error, nullptr, ApiException::handleException(error)};
+  return {ApiResponseStatus::error, nullptr, ApiException::handleException(error), std::nullopt};
 }

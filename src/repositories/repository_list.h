@@ -20,6 +20,11 @@ class SIPUARepository;
 class TelephonyDataStoreRepository;
 class CallStatisticRepository;
 class CallControlRepository;
+class MiniCrmRepository;
+class ContactBookRepository;
+class InsideInfoRepository;
+class CallHistoryRepository;
+class ClientsOnSiteRepository;
 
 class RepositoryList {
  public:
@@ -40,6 +45,12 @@ class RepositoryList {
   TelephonyDataStoreRepository& telephonyDataStoreRepository();
   CallStatisticRepository& callStatisticRepository();
   CallControlRepository& callControlRepository();
+  // Contacts, CRM and call history (repository_list_contacts.cpp).
+  MiniCrmRepository& miniCrmRepository();
+  ContactBookRepository& contactBookRepository();
+  InsideInfoRepository& insideInfoRepository();
+  CallHistoryRepository& callHistoryRepository();
+  ClientsOnSiteRepository& clientsOnSiteRepository();
 
   std::shared_ptr<LocalStorage> store() const { return _store; }
 
@@ -60,4 +71,7 @@ class RepositoryList {
   std::unique_ptr<TelephonyDataStoreRepository> _telephonyDataStoreRepository;
   std::unique_ptr<CallStatisticRepository> _callStatisticRepository;
   std::unique_ptr<CallControlRepository> _callControlRepository;
+  struct ContactsRepositories;
+  ContactsRepositories& contacts();
+  std::shared_ptr<ContactsRepositories> _contacts;
 };
