@@ -48,8 +48,32 @@
         <translation>Не безпокойте цял ден</translation>
     </message>
     <message>
+        <source>Download</source>
+        <translation>Изтегли</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>Изтегляне</translation>
+    </message>
+    <message>
         <source>Error due to a conflict</source>
         <translation>Грешка поради конфликт</translation>
+    </message>
+    <message>
+        <source>Error opening file</source>
+        <translation>Грешка при отваряне на файла</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Неуспешно</translation>
+    </message>
+    <message>
+        <source>File already loaded or timed out</source>
+        <translation>Файлът вече е зареден или времето изтече</translation>
+    </message>
+    <message>
+        <source>File is too big</source>
+        <translation>Файлът е твърде голям</translation>
     </message>
     <message>
         <source>Forgot your password?</source>
@@ -92,6 +116,10 @@
         <translation>Вход</translation>
     </message>
     <message>
+        <source>MB</source>
+        <translation>МБ</translation>
+    </message>
+    <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Достигната е максималната дължина на SMS.</translation>
     </message>
@@ -110,6 +138,10 @@
     <message>
         <source>Online</source>
         <translation>На линия</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Отвори</translation>
     </message>
     <message>
         <source>Password</source>
@@ -136,6 +168,10 @@
         <translation>Политиката за поверителност</translation>
     </message>
     <message>
+        <source>Processing</source>
+        <translation>Обработка</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Заявката е отменена</translation>
     </message>
@@ -146,6 +182,14 @@
     <message>
         <source>Select SIP account:</source>
         <translation>Изберете SIP акаунт:</translation>
+    </message>
+    <message>
+        <source>Select files</source>
+        <translation>Изберете до {limit} файла (изображения до {imageSize}, други файлове до {fileSize})</translation>
+    </message>
+    <message>
+        <source>Select files viber</source>
+        <translation>Изберете до {limit} файла (изображения до {imageSize}, видео до {videoSize}, други файлове до {fileSize})</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -180,6 +224,10 @@
         <translation>По баланса на проекта няма достатъчно средства за изпращане на SMS. Свържете се с администратора на проекта.</translation>
     </message>
     <message>
+        <source>This is not text message</source>
+        <translation>Това не е текстово съобщение</translation>
+    </message>
+    <message>
         <source>Too many requests</source>
         <translation>Твърде много заявки</translation>
     </message>
@@ -194,6 +242,14 @@
     <message>
         <source>Unexpected error occurred</source>
         <translation>Възникна неочаквана грешка</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Неизвестна грешка</translation>
+    </message>
+    <message>
+        <source>Unsupported file format</source>
+        <translation>Неподдържан файлов формат</translation>
     </message>
     <message>
         <source>Username</source>

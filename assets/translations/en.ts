@@ -48,8 +48,32 @@
         <translation>Do not disturb all day</translation>
     </message>
     <message>
+        <source>Download</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>Downloading</translation>
+    </message>
+    <message>
         <source>Error due to a conflict</source>
         <translation>Error due to a conflict</translation>
+    </message>
+    <message>
+        <source>Error opening file</source>
+        <translation>Error opening file</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>File already loaded or timed out</source>
+        <translation>File already loaded or timed out</translation>
+    </message>
+    <message>
+        <source>File is too big</source>
+        <translation>File is too big</translation>
     </message>
     <message>
         <source>Forgot your password?</source>
@@ -92,6 +116,10 @@
         <translation>Login</translation>
     </message>
     <message>
+        <source>MB</source>
+        <translation>MB</translation>
+    </message>
+    <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Maximum SMS message length reached.</translation>
     </message>
@@ -110,6 +138,10 @@
     <message>
         <source>Online</source>
         <translation>Online</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
     </message>
     <message>
         <source>Password</source>
@@ -136,6 +168,10 @@
         <translation>Privacy Policy</translation>
     </message>
     <message>
+        <source>Processing</source>
+        <translation>Processing</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Request Cancelled</translation>
     </message>
@@ -146,6 +182,14 @@
     <message>
         <source>Select SIP account:</source>
         <translation>Select SIP account:</translation>
+    </message>
+    <message>
+        <source>Select files</source>
+        <translation>Select files</translation>
+    </message>
+    <message>
+        <source>Select files viber</source>
+        <translation>Select files viber</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -180,6 +224,10 @@
         <translation>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</translation>
     </message>
     <message>
+        <source>This is not text message</source>
+        <translation>This is not text message</translation>
+    </message>
+    <message>
         <source>Too many requests</source>
         <translation>Too many requests</translation>
     </message>
@@ -194,6 +242,14 @@
     <message>
         <source>Unexpected error occurred</source>
         <translation>Unexpected error occurred</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>Unsupported file format</source>
+        <translation>Unsupported file format</translation>
     </message>
     <message>
         <source>Username</source>

@@ -48,8 +48,32 @@
         <translation>Nie przeszkadzać cały dzień</translation>
     </message>
     <message>
+        <source>Download</source>
+        <translation>Pobierz</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>Pobieranie</translation>
+    </message>
+    <message>
         <source>Error due to a conflict</source>
         <translation>Błąd spowodowany konfliktem</translation>
+    </message>
+    <message>
+        <source>Error opening file</source>
+        <translation>Błąd otwierania pliku</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Niepowodzenie</translation>
+    </message>
+    <message>
+        <source>File already loaded or timed out</source>
+        <translation>Plik został już pobrany lub upłynął limit czasu</translation>
+    </message>
+    <message>
+        <source>File is too big</source>
+        <translation>Plik jest za duży</translation>
     </message>
     <message>
         <source>Forgot your password?</source>
@@ -92,6 +116,10 @@
         <translation>Zaloguj</translation>
     </message>
     <message>
+        <source>MB</source>
+        <translation>MB</translation>
+    </message>
+    <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Osiągnięto maksymalną długość wiadomości SMS.</translation>
     </message>
@@ -110,6 +138,10 @@
     <message>
         <source>Online</source>
         <translation>Dostępny</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Otwórz</translation>
     </message>
     <message>
         <source>Password</source>
@@ -136,6 +168,10 @@
         <translation>Politykę prywatności</translation>
     </message>
     <message>
+        <source>Processing</source>
+        <translation>Przetwarzanie</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Żądanie anulowane</translation>
     </message>
@@ -146,6 +182,14 @@
     <message>
         <source>Select SIP account:</source>
         <translation>Wybierz konto SIP:</translation>
+    </message>
+    <message>
+        <source>Select files</source>
+        <translation>Wybierz do {limit} plików (obrazy do {imageSize}, inne pliki do {fileSize})</translation>
+    </message>
+    <message>
+        <source>Select files viber</source>
+        <translation>Wybierz do {limit} plików (obrazy do {imageSize}, wideo do {videoSize}, inne pliki do {fileSize})</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -180,6 +224,10 @@
         <translation>Na saldzie projektu brakuje środków na wysyłanie SMS. Skontaktuj się z administratorem projektu.</translation>
     </message>
     <message>
+        <source>This is not text message</source>
+        <translation>To nie jest wiadomość tekstowa</translation>
+    </message>
+    <message>
         <source>Too many requests</source>
         <translation>Zbyt wiele żądań</translation>
     </message>
@@ -194,6 +242,14 @@
     <message>
         <source>Unexpected error occurred</source>
         <translation>Wystąpił nieoczekiwany błąd</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Nieznany błąd</translation>
+    </message>
+    <message>
+        <source>Unsupported file format</source>
+        <translation>Nieobsługiwany format pliku</translation>
     </message>
     <message>
         <source>Username</source>

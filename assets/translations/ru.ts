@@ -48,8 +48,32 @@
         <translation>Не беспокоить весь день</translation>
     </message>
     <message>
+        <source>Download</source>
+        <translation>Скачать</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>Загрузка</translation>
+    </message>
+    <message>
         <source>Error due to a conflict</source>
         <translation>Ошибка из-за конфликта</translation>
+    </message>
+    <message>
+        <source>Error opening file</source>
+        <translation>Ошибка открытия файла</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не удалось</translation>
+    </message>
+    <message>
+        <source>File already loaded or timed out</source>
+        <translation>Файл уже загружен или время ожидания истекло</translation>
+    </message>
+    <message>
+        <source>File is too big</source>
+        <translation>Файл слишком большой</translation>
     </message>
     <message>
         <source>Forgot your password?</source>
@@ -92,6 +116,10 @@
         <translation>Войти</translation>
     </message>
     <message>
+        <source>MB</source>
+        <translation>МБ</translation>
+    </message>
+    <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Достигнута максимальная длина SMS.</translation>
     </message>
@@ -110,6 +138,10 @@
     <message>
         <source>Online</source>
         <translation>В сети</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
     </message>
     <message>
         <source>Password</source>
@@ -136,6 +168,10 @@
         <translation>Политику конфиденциальности</translation>
     </message>
     <message>
+        <source>Processing</source>
+        <translation>Обработка</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Запрос отменён</translation>
     </message>
@@ -146,6 +182,14 @@
     <message>
         <source>Select SIP account:</source>
         <translation>Выберите SIP-аккаунт:</translation>
+    </message>
+    <message>
+        <source>Select files</source>
+        <translation>Выберите до {limit} файлов (изображения до {imageSize}, другие файлы до {fileSize})</translation>
+    </message>
+    <message>
+        <source>Select files viber</source>
+        <translation>Выберите до {limit} файлов (изображения до {imageSize}, видео до {videoSize}, другие файлы до {fileSize})</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -180,6 +224,10 @@
         <translation>На балансе проекта недостаточно средств для отправки SMS. Обратитесь к администратору проекта.</translation>
     </message>
     <message>
+        <source>This is not text message</source>
+        <translation>Это не текстовое сообщение</translation>
+    </message>
+    <message>
         <source>Too many requests</source>
         <translation>Слишком много запросов</translation>
     </message>
@@ -194,6 +242,14 @@
     <message>
         <source>Unexpected error occurred</source>
         <translation>Произошла непредвиденная ошибка</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Неизвестная ошибка</translation>
+    </message>
+    <message>
+        <source>Unsupported file format</source>
+        <translation>Неподдерживаемый формат файла</translation>
     </message>
     <message>
         <source>Username</source>

@@ -48,8 +48,32 @@
         <translation>Не турбувати весь день</translation>
     </message>
     <message>
+        <source>Download</source>
+        <translation>Завантажити</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>Завантаження</translation>
+    </message>
+    <message>
         <source>Error due to a conflict</source>
         <translation>Помилка через конфлікт</translation>
+    </message>
+    <message>
+        <source>Error opening file</source>
+        <translation>Помилка відкриття файлу</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не вдалося</translation>
+    </message>
+    <message>
+        <source>File already loaded or timed out</source>
+        <translation>Файл уже завантажено або час очікування минув</translation>
+    </message>
+    <message>
+        <source>File is too big</source>
+        <translation>Файл завеликий</translation>
     </message>
     <message>
         <source>Forgot your password?</source>
@@ -92,6 +116,10 @@
         <translation>Увійти</translation>
     </message>
     <message>
+        <source>MB</source>
+        <translation>МБ</translation>
+    </message>
+    <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Досягнуто максимальної довжини SMS.</translation>
     </message>
@@ -110,6 +138,10 @@
     <message>
         <source>Online</source>
         <translation>В мережі</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Відкрити</translation>
     </message>
     <message>
         <source>Password</source>
@@ -136,6 +168,10 @@
         <translation>Політику конфіденційності</translation>
     </message>
     <message>
+        <source>Processing</source>
+        <translation>Обробка</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Запит скасовано</translation>
     </message>
@@ -146,6 +182,14 @@
     <message>
         <source>Select SIP account:</source>
         <translation>Оберіть SIP-акаунт:</translation>
+    </message>
+    <message>
+        <source>Select files</source>
+        <translation>Виберіть до {limit} файлів (зображення до {imageSize}, інші файли до {fileSize})</translation>
+    </message>
+    <message>
+        <source>Select files viber</source>
+        <translation>Виберіть до {limit} файлів (зображення до {imageSize}, відео до {videoSize}, інші файли до {fileSize})</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -180,6 +224,10 @@
         <translation>На балансі проєкту недостатньо коштів для надсилання SMS. Зверніться до адміністратора проєкту.</translation>
     </message>
     <message>
+        <source>This is not text message</source>
+        <translation>Це не текстове повідомлення</translation>
+    </message>
+    <message>
         <source>Too many requests</source>
         <translation>Забагато запитів</translation>
     </message>
@@ -194,6 +242,14 @@
     <message>
         <source>Unexpected error occurred</source>
         <translation>Сталася неочікувана помилка</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Невідома помилка</translation>
+    </message>
+    <message>
+        <source>Unsupported file format</source>
+        <translation>Непідтримуваний формат файлу</translation>
     </message>
     <message>
         <source>Username</source>

@@ -13,6 +13,8 @@
 #include "repositories/app_info_repository.h"
 #include "repositories/authentication_repository.h"
 #include "repositories/events_repository.h"
+#include "repositories/media_repository.h"
+#include "repositories/messenger_api_repository.h"
 #include "repositories/notification_taskbar_repository.h"
 #include "repositories/settings_repository.h"
 #include "repositories/user_repository.h"
@@ -81,4 +83,15 @@ NotificationTaskbarRepository& RepositoryList::notificationTaskbarRepository() {
 EventsRepository& RepositoryList::eventsRepository() {
   if (!_eventsRepository) _eventsRepository = std::make_unique<EventsRepository>(_user);
   return *_eventsRepository;
+}
+
+MessengerAPIRepository& RepositoryList::messengerAPIRepository() {
+  if (!_messengerAPIRepository)
+    _messengerAPIRepository = std::make_unique<MessengerAPIRepository>(_user, std::make_shared<MessengerAPIDataProvider>());
+  return *_messengerAPIRepository;
+}
+
+MediaRepository& RepositoryList::mediaRepository() {
+  if (!_mediaRepository) _mediaRepository = std::make_unique<MediaRepository>(_user, MediaDataProvider::create());
+  return *_mediaRepository;
 }

@@ -15,6 +15,8 @@ class AppInfoRepository;
 class VersionRepository;
 class NotificationTaskbarRepository;
 class EventsRepository;
+class MessengerAPIRepository;
+class MediaRepository;
 
 class RepositoryList {
  public:
@@ -30,6 +32,8 @@ class RepositoryList {
   VersionRepository& versionRepository();
   NotificationTaskbarRepository& notificationTaskbarRepository();
   EventsRepository& eventsRepository();
+  MessengerAPIRepository& messengerAPIRepository();
+  MediaRepository& mediaRepository();
 
   std::shared_ptr<LocalStorage> store() const { return _store; }
 
@@ -45,4 +49,6 @@ class RepositoryList {
   std::unique_ptr<VersionRepository> _versionRepository;
   std::unique_ptr<NotificationTaskbarRepository> _notificationTaskbarRepository;
   std::unique_ptr<EventsRepository> _eventsRepository;
+  std::unique_ptr<MessengerAPIRepository> _messengerAPIRepository;
+  std::unique_ptr<MediaRepository> _mediaRepository;
 };
