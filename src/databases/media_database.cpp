@@ -243,12 +243,12 @@ void MediaDatabase::_openConnection() {
 }
 
 template <class R>
-QCoro::Task<R> MediaDatabase::run(std::function<R(SQLiteConnection&)> statement) {
+QCoro::Task<R> MediaDatabase::run(const std::function<R(SQLiteConnection&)>& statement) {
   vx::Promise<R> done;
   QObject* home = QCoreApplication::instance();
   QMetaObject::invokeMethod(
       _worker,
-      [w = _worker, statement = std::move(statement), done, home]() mutable {
+      [w = _worker, statement, done, home]() mutable {
         try {
           R r = statement(w->connection);
           QMetaObject::invokeMethod(home, [done, r = std::move(r)]() mutable { done.resolve(std::move(r)); },
@@ -285,7 +285,8 @@ QCoro::Task<qint64> MediaDatabase::insertMedia(MessengerMediaCompanion row) {
   ins.optText("download_status", row.downloadStatus);
   ins.time("created_at", row.createdAt);
   ins.time("updated_at", row.updatedAt);
-  qint64 id = co_await run<qint64>([ins](SQLiteConnection& c) mutable { return ins.run(c.db(), "messenger_media"); });
+  const std::function<qint64(SQLiteConnection&)> statement = [ins](SQLiteConnection& c) mutable { return ins.run(c.db(), "messenger_media"); };
+  qint64 id = co_await run<qint64>(statement);
   co_return id;
 }
 
@@ -300,13 +301,14 @@ QCoro::Task<qint64> MediaDatabase::insertMediaFile(MediaFileCompanion row) {
   ins.text("task_id", row.taskId);
   ins.time("created_at", row.createdAt);
   ins.time("updated_at", row.updatedAt);
-  qint64 id = co_await run<qint64>([ins](SQLiteConnection& c) mutable { return ins.run(c.db(), "media_file"); });
+  const std::function<qint64(SQLiteConnection&)> statement = [ins](SQLiteConnection& c) mutable { return ins.run(c.db(), "media_file"); };
+  qint64 id = co_await run<qint64>(statement);
   co_return id;
 }
 
 QCoro::Task<std::optional<MessengerMediaData>> MediaDatabase::getMedia(QString mediaId) {
   AppLogs::d(kTag, QStringLiteral("getMedia: mediaId: ") + mediaId);
-  auto r = co_await run<std::optional<MessengerMediaData>>([id = mediaId.toStdString()](SQLiteConnection& c) {
+  const std::function<std::optional<MessengerMediaData>(SQLiteConnection&)> statement = [id = mediaId.toStdString()](SQLiteConnection& c) {
     SQLite::Statement q(c.db(),
                         "SELECT id, media_id, user_id, dialog_id, message_id, type, download_status, created_at, updated_at"
                         " FROM messenger_media WHERE media_id = ? LIMIT 1");
@@ -314,13 +316,14 @@ QCoro::Task<std::optional<MessengerMediaData>> MediaDatabase::getMedia(QString m
     std::optional<MessengerMediaData> out;
     if (q.executeStep()) out = readMedia(q, 0);
     return out;
-  });
+  };
+  auto r = co_await run<std::optional<MessengerMediaData>>(statement);
   co_return r;
 }
 
 QCoro::Task<std::optional<MessengerMediaWithFiles>> MediaDatabase::getMediaEntity(qint64 entityId) {
   AppLogs::d(kTag, QStringLiteral("getMediaEntity: entityId: ") + QString::number(entityId));
-  auto r = co_await run<std::optional<MessengerMediaWithFiles>>([entityId](SQLiteConnection& c) {
+  const std::function<std::optional<MessengerMediaWithFiles>(SQLiteConnection&)> statement = [entityId](SQLiteConnection& c) {
     SQLite::Statement q(c.db(), std::string(kJoin) + " WHERE m.id = ?");
     q.bind(1, static_cast<int64_t>(entityId));
     std::optional<MessengerMediaWithFiles> out;
@@ -329,13 +332,14 @@ QCoro::Task<std::optional<MessengerMediaWithFiles>> MediaDatabase::getMediaEntit
       out = readJoined(q);
     }
     return out;
-  });
+  };
+  auto r = co_await run<std::optional<MessengerMediaWithFiles>>(statement);
   co_return r;
 }
 
 QCoro::Task<QMap<QString, MessengerMediaWithFiles>> MediaDatabase::getMediaForDialog(QString dialogId) {
   AppLogs::d(kTag, QStringLiteral("getMediaForDialog: dialogId: ") + dialogId);
-  auto r = co_await run<QMap<QString, MessengerMediaWithFiles>>([id = dialogId.toStdString()](SQLiteConnection& c) {
+  const std::function<QMap<QString, MessengerMediaWithFiles>(SQLiteConnection&)> statement = [id = dialogId.toStdString()](SQLiteConnection& c) {
     SQLite::Statement q(c.db(), std::string(kJoin) + " WHERE m.dialog_id = ?");
     q.bind(1, id);
     QMap<QString, MessengerMediaWithFiles> out;
@@ -344,26 +348,28 @@ QCoro::Task<QMap<QString, MessengerMediaWithFiles>> MediaDatabase::getMediaForDi
       out.insert(row.media.mediaId, row);
     }
     return out;
-  });
+  };
+  auto r = co_await run<QMap<QString, MessengerMediaWithFiles>>(statement);
   co_return r;
 }
 
 QCoro::Task<std::optional<QString>> MediaDatabase::getMediaFilePath(qint64 messengerMediaId) {
   AppLogs::d(kTag, QStringLiteral("getMediaFilePath: messengerMediaId: ") + QString::number(messengerMediaId));
-  auto r = co_await run<std::optional<QString>>([messengerMediaId](SQLiteConnection& c) {
+  const std::function<std::optional<QString>(SQLiteConnection&)> statement = [messengerMediaId](SQLiteConnection& c) {
     SQLite::Statement q(c.db(), "SELECT file_path FROM media_file WHERE messenger_media_id = ? LIMIT 1");
     q.bind(1, static_cast<int64_t>(messengerMediaId));
     std::optional<QString> out;
     if (q.executeStep()) out = optText(q.getColumn(0));
     return out;
-  });
+  };
+  auto r = co_await run<std::optional<QString>>(statement);
   co_return r;
 }
 
 QCoro::Task<> MediaDatabase::updateMediaStatus(QString mediaId, TransferStatus status) {
   const QString name = transfer::transferStatusName(status);
   AppLogs::d(kTag, QStringLiteral("updateMediaStatus: ") + name);
-  co_await run<bool>([id = mediaId.toStdString(), name = name.toStdString()](SQLiteConnection& c) {
+  const std::function<bool(SQLiteConnection&)> statement = [id = mediaId.toStdString(), name = name.toStdString()](SQLiteConnection& c) {
     SQLite::Statement find(c.db(), "SELECT id FROM messenger_media WHERE media_id = ? LIMIT 1");
     find.bind(1, id);
     if (!find.executeStep()) throw MediaDatabaseError("updateMediaStatus: no row for media " + id);
@@ -374,56 +380,61 @@ QCoro::Task<> MediaDatabase::updateMediaStatus(QString mediaId, TransferStatus s
     q.bind(3, rowId);
     q.exec();
     return true;
-  });
+  };
+  co_await run<bool>(statement);
 }
 
 QCoro::Task<int> MediaDatabase::updateMediaMessageId(QString mediaId, QString messageId) {
   AppLogs::d(kTag, QStringLiteral("updateMediaMessageId: mediaId: ") + mediaId + QStringLiteral(", messageId: ") + messageId);
-  int n = co_await run<int>([id = mediaId.toStdString(), msg = messageId.toStdString()](SQLiteConnection& c) {
+  const std::function<int(SQLiteConnection&)> statement = [id = mediaId.toStdString(), msg = messageId.toStdString()](SQLiteConnection& c) {
     SQLite::Statement q(c.db(), "UPDATE messenger_media SET message_id = ?, updated_at = ? WHERE media_id = ?");
     q.bind(1, msg);
     q.bind(2, static_cast<int64_t>(now()));
     q.bind(3, id);
     return q.exec();
-  });
+  };
+  int n = co_await run<int>(statement);
   co_return n;
 }
 
 QCoro::Task<int> MediaDatabase::updateMediaFileType(QString mediaId, QString type) {
   AppLogs::d(kTag, QStringLiteral("updateMediaFileType: mediaId: ") + mediaId + QStringLiteral(", type: ") + type);
-  int n = co_await run<int>([id = mediaId.toStdString(), t = type.toStdString()](SQLiteConnection& c) {
+  const std::function<int(SQLiteConnection&)> statement = [id = mediaId.toStdString(), t = type.toStdString()](SQLiteConnection& c) {
     SQLite::Statement q(c.db(), "UPDATE messenger_media SET type = ?, updated_at = ? WHERE media_id = ?");
     q.bind(1, t);
     q.bind(2, static_cast<int64_t>(now()));
     q.bind(3, id);
     return q.exec();
-  });
+  };
+  int n = co_await run<int>(statement);
   co_return n;
 }
 
 QCoro::Task<int> MediaDatabase::removeMediaFile(qint64 messengerMediaId) {
   AppLogs::d(kTag, QStringLiteral("removeMediaFile: messengerMediaId: ") + QString::number(messengerMediaId));
-  int n = co_await run<int>([messengerMediaId](SQLiteConnection& c) {
+  const std::function<int(SQLiteConnection&)> statement = [messengerMediaId](SQLiteConnection& c) {
     SQLite::Statement q(c.db(), "DELETE FROM media_file WHERE messenger_media_id = ?");
     q.bind(1, static_cast<int64_t>(messengerMediaId));
     return q.exec();
-  });
+  };
+  int n = co_await run<int>(statement);
   co_return n;
 }
 
 QCoro::Task<int> MediaDatabase::deleteDialogMedia(QString dialogId) {
   AppLogs::d(kTag, QStringLiteral("deleteDialogMedia: dialogId: ") + dialogId);
-  int n = co_await run<int>([id = dialogId.toStdString()](SQLiteConnection& c) {
+  const std::function<int(SQLiteConnection&)> statement = [id = dialogId.toStdString()](SQLiteConnection& c) {
     SQLite::Statement q(c.db(), "DELETE FROM messenger_media WHERE dialog_id = ?");
     q.bind(1, id);
     return q.exec();
-  });
+  };
+  int n = co_await run<int>(statement);
   co_return n;
 }
 
 QCoro::Task<QStringList> MediaDatabase::getUsersAllDialogIds(QString userId) {
   AppLogs::d(kTag, QStringLiteral("getUsersAllDialogIds: userId: ") + userId);
-  QStringList ids = co_await run<QStringList>([id = userId.toStdString()](SQLiteConnection& c) {
+  const std::function<QStringList(SQLiteConnection&)> statement = [id = userId.toStdString()](SQLiteConnection& c) {
     SQLite::Statement q(c.db(), "SELECT dialog_id FROM messenger_media WHERE user_id = ? ORDER BY id");
     q.bind(1, id);
     QStringList out;
@@ -432,27 +443,30 @@ QCoro::Task<QStringList> MediaDatabase::getUsersAllDialogIds(QString userId) {
       if (!out.contains(d)) out << d;
     }
     return out;
-  });
+  };
+  QStringList ids = co_await run<QStringList>(statement);
   co_return ids;
 }
 
 QCoro::Task<> MediaDatabase::clearDatabase() {
   AppLogs::d(kTag, QStringLiteral("clearDatabase"));
-  co_await run<bool>([](SQLiteConnection& c) {
+  const std::function<bool(SQLiteConnection&)> statement = [](SQLiteConnection& c) {
     c.db().exec("DELETE FROM media_thumbnail");
     c.db().exec("DELETE FROM media_file");
     c.db().exec("DELETE FROM messenger_media");
     return true;
-  });
+  };
+  co_await run<bool>(statement);
 }
 
 QCoro::Task<int> MediaDatabase::deleteMediaRow(qint64 entityId) {
   AppLogs::d(kTag, QStringLiteral("deleteMediaRow: entityId: ") + QString::number(entityId));
-  int n = co_await run<int>([entityId](SQLiteConnection& c) {
+  const std::function<int(SQLiteConnection&)> statement = [entityId](SQLiteConnection& c) {
     SQLite::Statement q(c.db(), "DELETE FROM messenger_media WHERE id = ?");
     q.bind(1, static_cast<int64_t>(entityId));
     return q.exec();
-  });
+  };
+  int n = co_await run<int>(statement);
   co_return n;
 }
 
@@ -460,8 +474,9 @@ QCoro::Task<int> MediaDatabase::countRows(QString table) {
   static const QStringList tables{QStringLiteral("messenger_media"), QStringLiteral("media_file"),
                                   QStringLiteral("media_thumbnail")};
   if (!tables.contains(table)) throw MediaDatabaseError("countRows: unknown table");
-  int n = co_await run<int>([sql = ("SELECT COUNT(*) FROM " + table).toStdString()](SQLiteConnection& c) {
+  const std::function<int(SQLiteConnection&)> statement = [sql = ("SELECT COUNT(*) FROM " + table).toStdString()](SQLiteConnection& c) {
     return c.db().execAndGet(sql).getInt();
-  });
+  };
+  int n = co_await run<int>(statement);
   co_return n;
 }

@@ -128,7 +128,7 @@ class MediaDatabase {
 
  private:
   template <class R>
-  QCoro::Task<R> run(std::function<R(SQLiteConnection&)> statement);
+  QCoro::Task<R> run(const std::function<R(SQLiteConnection&)>& statement);
   void _openConnection();
 
   QString _path;

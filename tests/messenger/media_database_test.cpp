@@ -129,7 +129,8 @@ TEST_F(MediaDb, ManyWritersAtOnce) {
   auto writer = [](std::shared_ptr<MediaDatabase> db, int i, bool* done) -> QCoro::Task<> {
     const QString id = u"m-"_s + QString::number(i);
     const qint64 row = co_await db->insertMedia(media(id, u"busy"_s));
-    for (TransferStatus s : {TransferStatus::running, TransferStatus::complete}) co_await db->updateMediaStatus(id, s);
+    co_await db->updateMediaStatus(id, TransferStatus::running);
+    co_await db->updateMediaStatus(id, TransferStatus::complete);
     co_await db->insertMediaFile(file(row, u"/f"_s + QString::number(i)));
     *done = true;
   };

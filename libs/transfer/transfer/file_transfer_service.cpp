@@ -342,9 +342,9 @@ void FileTransferService::start(const TransferTask& task, ProgressFn progress, S
   QMetaObject::invokeMethod(_worker, [w = _worker, task] { w->start(task); }, Qt::QueuedConnection);
 }
 
-QCoro::Task<TaskResult> FileTransferService::run(TransferTask task, ProgressFn progress, StatusFn status) {
+QCoro::Task<TaskResult> FileTransferService::run(const TransferTask& task, const ProgressFn& progress, const StatusFn& status) {
   vx::Promise<TaskResult> done;
-  start(task, std::move(progress), std::move(status), [done](const TaskResult& r) mutable { done.resolve(r); });
+  start(task, progress, status, [done](const TaskResult& r) mutable { done.resolve(r); });
   TaskResult r = co_await done;
   co_return r;
 }

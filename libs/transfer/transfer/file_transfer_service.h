@@ -85,7 +85,8 @@ class FileTransferService : public QObject {
   // Starts the task; `done` is called once with its final result.
   void start(const TransferTask& task, ProgressFn progress, StatusFn status, DoneFn done);
   // The same, awaited.
-  QCoro::Task<TaskResult> run(TransferTask task, ProgressFn progress, StatusFn status);
+  // The arguments are copied before the first suspension, so references suffice.
+  QCoro::Task<TaskResult> run(const TransferTask& task, const ProgressFn& progress, const StatusFn& status);
   // Answers whether a running task of that id was cancelled.
   QCoro::Task<bool> cancel(QString taskId);
   bool isRunning(const QString& taskId) const { return _tasks.contains(taskId); }

@@ -343,14 +343,14 @@ QCoro::Task<> BaseMediaDataProvider::downloadFile(QString dialogId, MessengerDia
   const QString mediaId = media.id;
   std::weak_ptr<BaseMediaDataProvider> weak = self;
   try {
-    transfer::TaskResult result = co_await _transfers.run(
-        task,
-        [weak, mediaId](double p) {
-          if (auto s = weak.lock()) s->report(mediaId, std::nullopt, p, std::nullopt);
-        },
-        [weak, mediaId](TransferStatus st) {
-          if (auto s = weak.lock()) s->report(mediaId, st, std::nullopt, std::nullopt);
-        });
+    // Named first: g++ 12 mishandles capturing lambdas made inside a co_await expression.
+    const transfer::FileTransferService::ProgressFn onProgress = [weak, mediaId](double p) {
+      if (auto s = weak.lock()) s->report(mediaId, std::nullopt, p, std::nullopt);
+    };
+    const transfer::FileTransferService::StatusFn onStatus = [weak, mediaId](TransferStatus st) {
+      if (auto s = weak.lock()) s->report(mediaId, st, std::nullopt, std::nullopt);
+    };
+    transfer::TaskResult result = co_await _transfers.run(task, onProgress, onStatus);
     if (result.status == TransferStatus::complete) {
       MediaFileCompanion f;
       f.messengerMediaId = entityId;
