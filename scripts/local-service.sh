@@ -12,6 +12,8 @@
 # (127.0.0.1: the registrar's WSS port 5071 is fixed, so instances differ by address).
 # The client's stage override is written to <runtime>/client-config.json.
 set -euo pipefail
+# The logs and run-time files are this user's alone (they name the control interface).
+umask 077
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 RUNTIME="${VOXLINE_SERVICE_DIR:-$HOME/.local/share/voxline-service}"

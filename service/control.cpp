@@ -3,10 +3,12 @@
 //   POST /_control/rules  {"path": "/rpc/backend" (a trailing * matches a prefix),
 //                          "rpcMethod": "...", "httpMethod": "GET", "times": 1,
 //                          "delayMs": 500, "drop": true,
-//                          "status": 503, "json": {...} | "body": "raw" + "contentType",
+//                          "status": 503, "json": {...} | "body": "raw" | "bodyBase64": "...", "bodyRepeat": n + "contentType",
 //                          "result": ... | "error": {...}, "headers": {...}}
 // A rule without an answer key only delays; "drop" closes the connection
 // without an answer. The first matching rule wins; "times" uses it up.
+#include <algorithm>
+
 #include "registry.h"
 #include "state.h"
 
@@ -56,7 +58,7 @@ VOXLINE_SERVICE_METHODS(control_builtin) {
 
   r.control("GET", "requests", [](const Request& req, State& s) { return HttpAnswer::ofJson(filtered(s.requests, req)); });
   r.control("DELETE", "requests", [](const Request&, State& s) {
-    s.requests = json::array();
+    s.clearRequests();
     return HttpAnswer::ofJson({{"ok", true}});
   });
 
@@ -77,7 +79,9 @@ VOXLINE_SERVICE_METHODS(control_builtin) {
     json body = bodyObject(req);
     const QString channel = QString::fromStdString(body.value("channel", std::string("*")));
     const std::string text = body.contains("json") ? body["json"].dump() : body.value("text", std::string());
-    return HttpAnswer::ofJson({{"sent", s.send(channel, QString::fromStdString(text))}});
+    // "repeat" makes a large frame without a large request.
+    const int repeat = std::clamp(body.value("repeat", 1), 1, 64 << 20);
+    return HttpAnswer::ofJson({{"sent", s.send(channel, QString::fromStdString(text).repeated(repeat))}});
   });
   r.control("POST", "ws/drop", [](const Request& req, State& s) {
     json body = bodyObject(req);

@@ -57,7 +57,10 @@ int main(int argc, char** argv) {
   writeDescription(QStringLiteral("%1/service-%2-%3.json").arg(options.runtimeDir, options.address).arg(server.port()));
   if (args.isSet(QStringLiteral("ready-file"))) writeDescription(args.value(QStringLiteral("ready-file")));
 
-  std::printf("voxline-service ready %s\n", description.constData());
+  // The console often goes to a log file; the token stays in the user-only description files.
+  auto shown = server.description();
+  shown.erase("controlToken");
+  std::printf("voxline-service ready %s\n", shown.dump().c_str());
   std::printf("  HTTPS   %s\n  WSS     wss://%s:%u/ws/notify, /ws/chat\n  CA file %s\n", qPrintable(server.baseUrl()),
               qPrintable(options.address), unsigned(server.port()), qPrintable(server.caFile()));
   std::fflush(stdout);

@@ -17,17 +17,24 @@ json Request::toJson() const {
   json q = json::object();
   for (const auto& [k, v] : query.queryItems(QUrl::FullyDecoded)) q[k.toStdString()] = v.toStdString();
   json out = {{"httpMethod", httpMethod.toStdString()}, {"path", path.toStdString()}, {"query", q}, {"headers", h}};
-  if (!bodyJson.is_discarded() && !bodyJson.is_null())
+  if (body.size() > kMaxRecordedBody) {
+    // The log keeps what a test needs to see, not megabytes per request.
+    out["body"] = body.left(kMaxRecordedBody).toStdString();
+    out["bodyBytes"] = body.size();
+    out["bodyCut"] = true;
+  } else if (!bodyJson.is_discarded() && !bodyJson.is_null()) {
     out["body"] = bodyJson;
-  else
+  } else {
     out["body"] = body.toStdString();
+  }
   return out;
 }
 
 HttpAnswer HttpAnswer::ofJson(const json& value, int status) {
   HttpAnswer a;
   a.status = status;
-  a.body = QByteArray::fromStdString(value.dump());
+  // Texts from requests may hold invalid UTF-8: replaced, never a failed dump.
+  a.body = QByteArray::fromStdString(value.dump(-1, ' ', false, json::error_handler_t::replace));
   return a;
 }
 

@@ -40,7 +40,9 @@ struct Request {
   json bodyJson;  // the body parsed as JSON; discarded (null) when it is not JSON
 
   QByteArray header(const QByteArray& name) const;
+  // For the request log; a body over kMaxRecordedBody is kept by its start and size.
   json toJson() const;
+  static constexpr qsizetype kMaxRecordedBody = 64 * 1024;
 };
 
 struct HttpAnswer {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "base/bounded_json.h"
 #include "local_ca.h"
 
 namespace service {
@@ -137,7 +138,7 @@ bool Server::handleRequest(const QHttpServerRequest& r, QTcpSocket* socket) {
   // control token may take it (refused upgrades get the 404 of missingHandler).
   if (r.value("upgrade").toLower() == "websocket") {
     const QString path = r.url().path();
-    if (path == QStringLiteral("/ws/") + mediaPeerChannel()) return r.value("x-control-token") == _token.toUtf8();
+    if (channelName(path) == mediaPeerChannel()) return r.value("x-control-token") == _token.toUtf8();
     return path.startsWith(QStringLiteral("/ws/"));
   }
   Request request;
@@ -146,7 +147,13 @@ bool Server::handleRequest(const QHttpServerRequest& r, QTcpSocket* socket) {
   request.query = r.query();
   for (const auto& [k, v] : r.headers()) request.headers.append({k.toLower(), v});
   request.body = r.body();
-  request.bodyJson = json::parse(request.body.toStdString(), nullptr, false);
+  try {
+    // Room for the large answers tests inject through the control interface; the depth and key limits as everywhere.
+    request.bodyJson = vx::parseJson(request.body, vx::JsonLimits{32u << 20, 64, 5000});
+  } catch (const vx::JsonInputError&) {
+    // Malformed, hostile or no JSON at all: JSON-RPC answers "Parse error".
+    request.bodyJson = json(json::value_t::discarded);
+  }
   serve(request, socket);
   return true;
 }
@@ -166,12 +173,11 @@ void Server::serve(const Request& request, QTcpSocket* socket) {
     rpcMethod = QString::fromStdString(request.bodyJson["method"].get<std::string>());
 
   json record = request.toJson();
-  record["seq"] = _state->requests.size() + 1;
   if (!rpcMethod.isEmpty()) {
     record["rpcMethod"] = rpcMethod.toStdString();
     record["params"] = request.bodyJson.contains("params") ? request.bodyJson["params"] : json();
   }
-  _state->requests.push_back(record);
+  _state->recordRequest(std::move(record));
 
   const std::optional<json> rule = _state->takeRule(request, rpcMethod);
   const int delay = rule && rule->contains("delayMs") ? (*rule)["delayMs"].get<int>() : 0;
@@ -191,7 +197,7 @@ void Server::serve(const Request& request, QTcpSocket* socket) {
 }
 
 HttpAnswer Server::dispatch(const Request& request, const json* rule) {
-  if (rule && (rule->contains("status") || rule->contains("json") || rule->contains("body") ||
+  if (rule && (rule->contains("status") || rule->contains("json") || rule->contains("body") || rule->contains("bodyBase64") ||
                rule->contains("result") || rule->contains("error"))) {
     const int status = rule->value("status", 200);
     HttpAnswer a;
@@ -202,9 +208,13 @@ HttpAnswer Server::dispatch(const Request& request, const json* rule) {
       a = HttpAnswer::ofJson(out, status);
     } else if (rule->contains("json")) {
       a = HttpAnswer::ofJson((*rule)["json"], status);
-    } else if (rule->contains("body")) {
-      a = HttpAnswer::ofText(QByteArray::fromStdString((*rule)["body"].get<std::string>()), status,
-                             QByteArray::fromStdString(rule->value("contentType", std::string("application/json"))));
+    } else if (rule->contains("body") || rule->contains("bodyBase64")) {
+      // Base64 carries bodies that are no valid UTF-8, which a JSON rule cannot.
+      // "bodyRepeat" makes a large body without a large rule.
+      const QByteArray body = (rule->contains("body") ? QByteArray::fromStdString((*rule)["body"].get<std::string>())
+                                                      : QByteArray::fromBase64(QByteArray::fromStdString((*rule)["bodyBase64"].get<std::string>())))
+                                  .repeated(rule->value("bodyRepeat", 1));
+      a = HttpAnswer::ofText(body, status, QByteArray::fromStdString(rule->value("contentType", std::string("application/json"))));
     } else {
       a = HttpAnswer::ofJson({{"message", reason(status).toStdString()}}, status);
     }

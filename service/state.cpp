@@ -63,7 +63,7 @@ const json& State::fixture(const QString& name) const {
 bool State::reset(const QString& fixturesDir, QString* error) {
   if (!load(fixturesDir.isEmpty() ? _fixturesDir : fixturesDir, error)) return false;
   data = json::object();
-  requests = json::array();
+  clearRequests();
   errorReports = json::array();
   channelFrames = json::array();
   channelLog = json::array();
@@ -86,6 +86,9 @@ void State::checkRule(const json& spec) {
   need("status", spec.value("status", json()).is_number_integer() && spec.value("status", 0) >= 100 && spec.value("status", 0) <= 999,
        "an HTTP status");
   need("body", spec.value("body", json()).is_string(), "a text");
+  need("bodyBase64", spec.value("bodyBase64", json()).is_string(), "Base64 text");
+  need("bodyRepeat", spec.value("bodyRepeat", json()).is_number_integer() && spec.value("bodyRepeat", 0) > 0 &&
+                         spec.value("bodyRepeat", 0) <= (64 << 20), "a positive count");
   need("contentType", spec.value("contentType", json()).is_string(), "a text");
   if (spec.contains("headers")) {
     if (!spec["headers"].is_object()) throw std::runtime_error("rule key \"headers\" must be an object of texts");
@@ -114,13 +117,20 @@ std::optional<json> State::takeRule(const Request& request, const QString& rpcMe
   return std::nullopt;
 }
 
+void State::recordRequest(json record) {
+  record["seq"] = ++_requestSeq;
+  requests.push_back(std::move(record));
+  // A long run keeps the latest only; large bodies are already summed up by Request::toJson.
+  if (requests.size() > kMaxRecordedRequests) requests.erase(requests.begin(), requests.begin() + std::ptrdiff_t(requests.size() - kMaxRecordedRequests));
+}
+
 void State::addChannel(QWebSocket* socket) {
   socket->setParent(this);
   Channel c;
   c.id = _nextChannel++;
   c.path = socket->requestUrl().path();
   c.query = socket->requestUrl().query();
-  c.name = c.path.section(u'/', -1);
+  c.name = channelName(c.path);
   for (const QByteArray& name : socket->request().rawHeaderList())
     c.headers[name.toLower().toStdString()] = socket->request().rawHeader(name).toStdString();
   c.socket = socket;

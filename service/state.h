@@ -26,6 +26,9 @@ struct Rule {
 
 // The channel the media peer holds open for its orders (see methods/media_peer.cpp).
 inline QString mediaPeerChannel() { return QStringLiteral("media-peer"); }
+// The channel a WebSocket path names: its last segment ("/ws/notify" is "notify").
+// The one derivation, for the token check of the upgrade and for the channel list alike.
+inline QString channelName(const QString& path) { return path.section(u'/', -1); }
 
 struct Channel {
   int id = 0;
@@ -53,7 +56,14 @@ class State : public QObject {
   // Free state for the method handlers; cleared by reset.
   json data = json::object();
 
+  // The latest requests (at most kMaxRecordedRequests), each with "seq", its number since the last reset.
   json requests = json::array();
+  static constexpr std::size_t kMaxRecordedRequests = 2000;
+  void recordRequest(json record);
+  void clearRequests() {
+    requests = json::array();
+    _requestSeq = 0;
+  }
   json errorReports = json::array();
   json channelFrames = json::array();
   // Every channel connection ever opened, closed ones included, in order.
@@ -74,6 +84,7 @@ class State : public QObject {
 
  private:
   static json describe(const Channel& c);
+  quint64 _requestSeq = 0;
   bool load(const QString& dir, QString* error);
   QString _fixturesDir;
   QHash<QString, json> _fixtures;

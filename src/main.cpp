@@ -1,5 +1,6 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
@@ -23,16 +24,22 @@ QCoro::Task<> start(QElapsedTimer* sinceStart) {
     const QString why = vx::currentExceptionText();
     AppLogs::e("main", QStringLiteral("start-up failed"), why);
     std::fprintf(stderr, "Voxline could not start: %s\n", qPrintable(why));
-    QCoreApplication::exit(1);
+    // A step that fails before the event loop runs would lose a direct exit()
+    // and leave an invisible process that swallows later links: the exit is
+    // queued, and so reaches the loop once it runs.
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     co_return;
   }
-  // For the start-up benchmark: report the first frame of the splash and leave.
+  // For the start-up benchmark: report the first frame of the splash (or, with
+  // the value "/login", of that route) and leave.
   if (qEnvironmentVariableIsSet("VOXLINE_EXIT_AFTER_FIRST_FRAME")) {
     QQuickWindow* window = Bootstrap::instance().window();
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [sinceStart, window] {
+    const QString route = qEnvironmentVariable("VOXLINE_EXIT_AFTER_FIRST_FRAME");
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [sinceStart, window, route] {
       // The shell is on screen once the navigator shows its first route.
       auto* nav = window->property("rootNavigator").value<QObject*>();
       if (!nav || nav->property("depth").toInt() < 1) return;
+      if (route.startsWith(u'/') && nav->property("currentRoute").toString() != route) return;
       std::printf("first-frame-ms %lld\n", static_cast<long long>(sinceStart->elapsed()));
       std::fflush(stdout);
       QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
@@ -45,17 +52,23 @@ int main(int argc, char** argv) {
   static QElapsedTimer sinceStart;
   sinceStart.start();
   QGuiApplication app(argc, argv);
-  // One client per user: a start with a link hands it to the running one and
-  // ends before any window or service exists.
+  // Every line, the platform layers' included, goes through the one logger
+  // from here on (before its start: to the platform's debug log).
+  appLogs();
+  // One client per user: a later start hands over to the running one (its
+  // link, or without one a request to come to the front) and ends before any
+  // window or service exists.
   auto& links = desktop::LinkChannel::instance();
   const QString link = desktop::LinkChannel::linkArgument(QCoreApplication::arguments());
-  if (!link.isEmpty() && desktop::LinkChannel::forward(links.name(), link)) return 0;
+  if (desktop::LinkChannel::forward(links.name(), link)) return 0;
   links.listen();
   links.post(link);
   QGuiApplication::setOrganizationName(QStringLiteral("Zavotel"));
   QGuiApplication::setApplicationName(QStringLiteral("Voxline"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Zavotel Voxline"));
   QGuiApplication::setDesktopFileName(QStringLiteral("voxline"));
+  // Our logo in the title bar and the task switcher (the desktop entry names the same picture).
+  QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/logo/logo_icon.svg")));
   QQuickStyle::setStyle(QStringLiteral("Material"));
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { appLogs().flush(); });
 

@@ -4,8 +4,22 @@
 <context>
     <name>voxline</name>
     <message>
+        <source>Add to
+existing</source>
+        <translation>Добави към
+съществуващ</translation>
+    </message>
+    <message>
         <source>An error has occurred, please try again or contact </source>
         <translation>Възникна грешка, опитайте отново или се свържете с </translation>
+    </message>
+    <message>
+        <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
+        <translation>Възникна грешка при получаването на данните. Презаредете данните с бутона по-долу.</translation>
+    </message>
+    <message>
+        <source>Audio devices are available again</source>
+        <translation>Аудиоустройствата отново са налични</translation>
     </message>
     <message>
         <source>Authentication failure</source>
@@ -20,12 +34,30 @@
         <translation>Продължавайки, приемате</translation>
     </message>
     <message>
+        <source>Close dialog</source>
+        <translation>Затвори диалога</translation>
+    </message>
+    <message>
         <source>Connection receive timeout</source>
         <translation>Времето за получаване на данни изтече</translation>
     </message>
     <message>
         <source>Connection request timeout</source>
         <translation>Времето за изчакване на връзката изтече</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копирай</translation>
+    </message>
+    <message>
+        <source>Create new
+contact</source>
+        <translation>Нов
+контакт</translation>
+    </message>
+    <message>
+        <source>Dear Manager</source>
+        <translation>Уважаеми мениджър</translation>
     </message>
     <message>
         <source>Dialer</source>
@@ -56,6 +88,12 @@
         <translation>Изтегляне</translation>
     </message>
     <message>
+        <source>Edit 
+contact</source>
+        <translation>Редактирай 
+контакт</translation>
+    </message>
+    <message>
         <source>Error due to a conflict</source>
         <translation>Грешка поради конфликт</translation>
     </message>
@@ -68,12 +106,20 @@
         <translation>Неуспешно</translation>
     </message>
     <message>
+        <source>Failed to connect to the dialog, please try again</source>
+        <translation>Неуспешно свързване с разговора, опитайте отново</translation>
+    </message>
+    <message>
         <source>File already loaded or timed out</source>
         <translation>Файлът вече е зареден или времето изтече</translation>
     </message>
     <message>
         <source>File is too big</source>
         <translation>Файлът е твърде голям</translation>
+    </message>
+    <message>
+        <source>Finish the call before starting to listen to a new one</source>
+        <translation>Приключете разговора, преди да започнете да слушате нов</translation>
     </message>
     <message>
         <source>Forgot your password?</source>
@@ -124,6 +170,10 @@
         <translation>Достигната е максималната дължина на SMS.</translation>
     </message>
     <message>
+        <source>Message</source>
+        <translation>Съобщение</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>Няма връзка с интернет</translation>
     </message>
@@ -134,6 +184,10 @@
     <message>
         <source>Not found request error occurred</source>
         <translation>Грешка при заявката: не е намерено</translation>
+    </message>
+    <message>
+        <source>Number copied to clipboard</source>
+        <translation>Номерът е копиран в клипборда</translation>
     </message>
     <message>
         <source>Online</source>
@@ -172,12 +226,20 @@
         <translation>Обработка</translation>
     </message>
     <message>
+        <source>Reload</source>
+        <translation>Презареди</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Заявката е отменена</translation>
     </message>
     <message>
         <source>SIP account name / Email</source>
         <translation>Име на SIP акаунт / Имейл</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Търсене</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -212,12 +274,20 @@
         <translation>Условията на офертата</translation>
     </message>
     <message>
+        <source>The call could not be placed: no connection to the telephony server</source>
+        <translation>Обаждането не може да бъде осъществено: няма връзка със сървъра за телефония</translation>
+    </message>
+    <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
         <translation>Достигнат е лимитът за изпращане на SMS от този номер. Свържете се с </translation>
     </message>
     <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>Номерът, от който е направен опит за изпращане на SMS, не поддържа изпращане на SMS или е изтрит от проекта. Свържете се с </translation>
+    </message>
+    <message>
+        <source>The transfer did not go through; the calls stay as they were</source>
+        <translation>Прехвърлянето не бе успешно; обажданията остават както бяха</translation>
     </message>
     <message>
         <source>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</source>
@@ -242,6 +312,10 @@
     <message>
         <source>Unexpected error occurred</source>
         <translation>Възникна неочаквана грешка</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Неизвестен</translation>
     </message>
     <message>
         <source>Unknown error</source>
@@ -272,6 +346,26 @@
         <translation>Потребителското име е твърде кратко</translation>
     </message>
     <message>
+        <source>Vantix
+info</source>
+        <translation>Vantix
+инфо</translation>
+    </message>
+    <message>
+        <source>Vantix info</source>
+        <translation>Vantix инфо</translation>
+    </message>
+    <message>
+        <source>Vantix is
+empty</source>
+        <translation>Vantix
+е празен</translation>
+    </message>
+    <message>
+        <source>Vantix is empty</source>
+        <translation>Vantix е празен</translation>
+    </message>
+    <message>
         <source>Waiting</source>
         <translation>Изчакване</translation>
     </message>
@@ -280,8 +374,24 @@
         <translation>Можете да поискате изтриване на данните на имейл</translation>
     </message>
     <message>
+        <source>You have an incoming call</source>
+        <translation>Имате входящо обаждане</translation>
+    </message>
+    <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
         <translation>Във вашия SIP акаунт е влязъл друго устройство. Ако не сте били вие, свържете се с </translation>
+    </message>
+    <message>
+        <source>Your audio output device changed to</source>
+        <translation>Устройството ви за извеждане на звук е сменено на</translation>
+    </message>
+    <message>
+        <source>Your microphone changed to</source>
+        <translation>Микрофонът ви е сменен на</translation>
+    </message>
+    <message>
+        <source>Your previous status is restored</source>
+        <translation>Предишният ви статус е възстановен</translation>
     </message>
     <message>
         <source>Your user has been removed from the current project. Please contact </source>
@@ -290,6 +400,14 @@
     <message>
         <source>and</source>
         <translation>и</translation>
+    </message>
+    <message>
+        <source>coming_soon</source>
+        <translation>Очаквайте скоро</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>от</translation>
     </message>
     <message>
         <source>min</source>

@@ -4,8 +4,22 @@
 <context>
     <name>voxline</name>
     <message>
+        <source>Add to
+existing</source>
+        <translation>Add to
+existing</translation>
+    </message>
+    <message>
         <source>An error has occurred, please try again or contact </source>
         <translation>An error has occurred, please try again or contact </translation>
+    </message>
+    <message>
+        <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
+        <translation>An error occurred while retrieving data. Please reload your data using the button below.</translation>
+    </message>
+    <message>
+        <source>Audio devices are available again</source>
+        <translation>Audio devices are available again</translation>
     </message>
     <message>
         <source>Authentication failure</source>
@@ -20,12 +34,30 @@
         <translation>By continuing, you accept the</translation>
     </message>
     <message>
+        <source>Close dialog</source>
+        <translation>Close dialog</translation>
+    </message>
+    <message>
         <source>Connection receive timeout</source>
         <translation>Connection receive timeout</translation>
     </message>
     <message>
         <source>Connection request timeout</source>
         <translation>Connection request timeout</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Create new
+contact</source>
+        <translation>Create new
+contact</translation>
+    </message>
+    <message>
+        <source>Dear Manager</source>
+        <translation>Dear Manager</translation>
     </message>
     <message>
         <source>Dialer</source>
@@ -56,6 +88,12 @@
         <translation>Downloading</translation>
     </message>
     <message>
+        <source>Edit 
+contact</source>
+        <translation>Edit 
+contact</translation>
+    </message>
+    <message>
         <source>Error due to a conflict</source>
         <translation>Error due to a conflict</translation>
     </message>
@@ -68,12 +106,20 @@
         <translation>Failed</translation>
     </message>
     <message>
+        <source>Failed to connect to the dialog, please try again</source>
+        <translation>Failed to connect to the dialog, please try again</translation>
+    </message>
+    <message>
         <source>File already loaded or timed out</source>
         <translation>File already loaded or timed out</translation>
     </message>
     <message>
         <source>File is too big</source>
         <translation>File is too big</translation>
+    </message>
+    <message>
+        <source>Finish the call before starting to listen to a new one</source>
+        <translation>Finish the call before starting to listen to a new one</translation>
     </message>
     <message>
         <source>Forgot your password?</source>
@@ -124,6 +170,10 @@
         <translation>Maximum SMS message length reached.</translation>
     </message>
     <message>
+        <source>Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>No internet connection</translation>
     </message>
@@ -134,6 +184,10 @@
     <message>
         <source>Not found request error occurred</source>
         <translation>Not found request error occurred</translation>
+    </message>
+    <message>
+        <source>Number copied to clipboard</source>
+        <translation>Number copied to clipboard</translation>
     </message>
     <message>
         <source>Online</source>
@@ -172,12 +226,20 @@
         <translation>Processing</translation>
     </message>
     <message>
+        <source>Reload</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Request Cancelled</translation>
     </message>
     <message>
         <source>SIP account name / Email</source>
         <translation>SIP account name / Email</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Search</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -212,12 +274,20 @@
         <translation>Terms of Offer</translation>
     </message>
     <message>
+        <source>The call could not be placed: no connection to the telephony server</source>
+        <translation>The call could not be placed: no connection to the telephony server</translation>
+    </message>
+    <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
         <translation>The limit for sending SMS messages from this number has been reached. Please contact </translation>
     </message>
     <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </translation>
+    </message>
+    <message>
+        <source>The transfer did not go through; the calls stay as they were</source>
+        <translation>The transfer did not go through; the calls stay as they were</translation>
     </message>
     <message>
         <source>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</source>
@@ -242,6 +312,10 @@
     <message>
         <source>Unexpected error occurred</source>
         <translation>Unexpected error occurred</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unknown</translation>
     </message>
     <message>
         <source>Unknown error</source>
@@ -272,6 +346,26 @@
         <translation>Username too short</translation>
     </message>
     <message>
+        <source>Vantix
+info</source>
+        <translation>Vantix
+info</translation>
+    </message>
+    <message>
+        <source>Vantix info</source>
+        <translation>Vantix info</translation>
+    </message>
+    <message>
+        <source>Vantix is
+empty</source>
+        <translation>Vantix is
+empty</translation>
+    </message>
+    <message>
+        <source>Vantix is empty</source>
+        <translation>Vantix is empty</translation>
+    </message>
+    <message>
         <source>Waiting</source>
         <translation>Waiting</translation>
     </message>
@@ -280,8 +374,24 @@
         <translation>You can request data deletion via email at</translation>
     </message>
     <message>
+        <source>You have an incoming call</source>
+        <translation>You have an incoming call</translation>
+    </message>
+    <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
         <translation>Your SIP account is logged in from another device. If it wasn’t you, contact </translation>
+    </message>
+    <message>
+        <source>Your audio output device changed to</source>
+        <translation>Your audio output device changed to</translation>
+    </message>
+    <message>
+        <source>Your microphone changed to</source>
+        <translation>Your microphone changed to</translation>
+    </message>
+    <message>
+        <source>Your previous status is restored</source>
+        <translation>Your previous status is restored</translation>
     </message>
     <message>
         <source>Your user has been removed from the current project. Please contact </source>
@@ -290,6 +400,14 @@
     <message>
         <source>and</source>
         <translation>and</translation>
+    </message>
+    <message>
+        <source>coming_soon</source>
+        <translation>Coming soon</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>from</translation>
     </message>
     <message>
         <source>min</source>

@@ -4,8 +4,22 @@
 <context>
     <name>voxline</name>
     <message>
+        <source>Add to
+existing</source>
+        <translation>Dodaj do
+istniejącego</translation>
+    </message>
+    <message>
         <source>An error has occurred, please try again or contact </source>
         <translation>Wystąpił błąd, spróbuj ponownie lub skontaktuj się z </translation>
+    </message>
+    <message>
+        <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
+        <translation>Podczas pobierania danych wystąpił błąd. Załaduj dane ponownie przyciskiem poniżej.</translation>
+    </message>
+    <message>
+        <source>Audio devices are available again</source>
+        <translation>Urządzenia audio są znowu dostępne</translation>
     </message>
     <message>
         <source>Authentication failure</source>
@@ -20,12 +34,30 @@
         <translation>Kontynuując, akceptujesz</translation>
     </message>
     <message>
+        <source>Close dialog</source>
+        <translation>Zamknij okno</translation>
+    </message>
+    <message>
         <source>Connection receive timeout</source>
         <translation>Przekroczono limit czasu odbioru danych</translation>
     </message>
     <message>
         <source>Connection request timeout</source>
         <translation>Przekroczono limit czasu połączenia</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopiuj</translation>
+    </message>
+    <message>
+        <source>Create new
+contact</source>
+        <translation>Nowy
+kontakt</translation>
+    </message>
+    <message>
+        <source>Dear Manager</source>
+        <translation>Szanowny menedżerze</translation>
     </message>
     <message>
         <source>Dialer</source>
@@ -56,6 +88,12 @@
         <translation>Pobieranie</translation>
     </message>
     <message>
+        <source>Edit 
+contact</source>
+        <translation>Edytuj 
+kontakt</translation>
+    </message>
+    <message>
         <source>Error due to a conflict</source>
         <translation>Błąd spowodowany konfliktem</translation>
     </message>
@@ -68,12 +106,20 @@
         <translation>Niepowodzenie</translation>
     </message>
     <message>
+        <source>Failed to connect to the dialog, please try again</source>
+        <translation>Nie udało się połączyć z rozmową, spróbuj ponownie</translation>
+    </message>
+    <message>
         <source>File already loaded or timed out</source>
         <translation>Plik został już pobrany lub upłynął limit czasu</translation>
     </message>
     <message>
         <source>File is too big</source>
         <translation>Plik jest za duży</translation>
+    </message>
+    <message>
+        <source>Finish the call before starting to listen to a new one</source>
+        <translation>Zakończ połączenie, zanim zaczniesz słuchać nowego</translation>
     </message>
     <message>
         <source>Forgot your password?</source>
@@ -124,6 +170,10 @@
         <translation>Osiągnięto maksymalną długość wiadomości SMS.</translation>
     </message>
     <message>
+        <source>Message</source>
+        <translation>Wiadomość</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>Brak połączenia z internetem</translation>
     </message>
@@ -134,6 +184,10 @@
     <message>
         <source>Not found request error occurred</source>
         <translation>Wystąpił błąd żądania: nie znaleziono</translation>
+    </message>
+    <message>
+        <source>Number copied to clipboard</source>
+        <translation>Numer skopiowany do schowka</translation>
     </message>
     <message>
         <source>Online</source>
@@ -172,12 +226,20 @@
         <translation>Przetwarzanie</translation>
     </message>
     <message>
+        <source>Reload</source>
+        <translation>Załaduj ponownie</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Żądanie anulowane</translation>
     </message>
     <message>
         <source>SIP account name / Email</source>
         <translation>Nazwa konta SIP / E-mail</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Szukaj</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -212,12 +274,20 @@
         <translation>Warunki oferty</translation>
     </message>
     <message>
+        <source>The call could not be placed: no connection to the telephony server</source>
+        <translation>Nie można nawiązać połączenia: brak połączenia z serwerem telefonii</translation>
+    </message>
+    <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
         <translation>Osiągnięto limit wysyłania SMS z tego numeru. Skontaktuj się z </translation>
     </message>
     <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>Numer, z którego próbowano wysłać SMS, nie obsługuje wysyłania SMS lub został usunięty z projektu. Skontaktuj się z </translation>
+    </message>
+    <message>
+        <source>The transfer did not go through; the calls stay as they were</source>
+        <translation>Przekazanie nie powiodło się; połączenia pozostają bez zmian</translation>
     </message>
     <message>
         <source>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</source>
@@ -242,6 +312,10 @@
     <message>
         <source>Unexpected error occurred</source>
         <translation>Wystąpił nieoczekiwany błąd</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Nieznany</translation>
     </message>
     <message>
         <source>Unknown error</source>
@@ -272,6 +346,26 @@
         <translation>Nazwa użytkownika jest za krótka</translation>
     </message>
     <message>
+        <source>Vantix
+info</source>
+        <translation>Vantix
+info</translation>
+    </message>
+    <message>
+        <source>Vantix info</source>
+        <translation>Vantix info</translation>
+    </message>
+    <message>
+        <source>Vantix is
+empty</source>
+        <translation>Vantix
+jest pusty</translation>
+    </message>
+    <message>
+        <source>Vantix is empty</source>
+        <translation>Vantix jest pusty</translation>
+    </message>
+    <message>
         <source>Waiting</source>
         <translation>Oczekiwanie</translation>
     </message>
@@ -280,8 +374,24 @@
         <translation>O usunięcie danych możesz poprosić pod adresem</translation>
     </message>
     <message>
+        <source>You have an incoming call</source>
+        <translation>Masz połączenie przychodzące</translation>
+    </message>
+    <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
         <translation>Na Twoje konto SIP zalogowano się z innego urządzenia. Jeśli to nie Ty, skontaktuj się z </translation>
+    </message>
+    <message>
+        <source>Your audio output device changed to</source>
+        <translation>Twoje urządzenie wyjścia audio zmieniono na</translation>
+    </message>
+    <message>
+        <source>Your microphone changed to</source>
+        <translation>Twój mikrofon zmieniono na</translation>
+    </message>
+    <message>
+        <source>Your previous status is restored</source>
+        <translation>Przywrócono Twój poprzedni status</translation>
     </message>
     <message>
         <source>Your user has been removed from the current project. Please contact </source>
@@ -290,6 +400,14 @@
     <message>
         <source>and</source>
         <translation>i</translation>
+    </message>
+    <message>
+        <source>coming_soon</source>
+        <translation>Wkrótce</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>od</translation>
     </message>
     <message>
         <source>min</source>

@@ -4,8 +4,22 @@
 <context>
     <name>voxline</name>
     <message>
+        <source>Add to
+existing</source>
+        <translation>Добавить к
+существующему</translation>
+    </message>
+    <message>
         <source>An error has occurred, please try again or contact </source>
         <translation>Произошла ошибка, попробуйте ещё раз или обратитесь в </translation>
+    </message>
+    <message>
+        <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
+        <translation>При получении данных произошла ошибка. Перезагрузите данные кнопкой ниже.</translation>
+    </message>
+    <message>
+        <source>Audio devices are available again</source>
+        <translation>Аудиоустройства снова доступны</translation>
     </message>
     <message>
         <source>Authentication failure</source>
@@ -20,12 +34,30 @@
         <translation>Продолжая, вы принимаете</translation>
     </message>
     <message>
+        <source>Close dialog</source>
+        <translation>Закрыть диалог</translation>
+    </message>
+    <message>
         <source>Connection receive timeout</source>
         <translation>Истекло время получения данных</translation>
     </message>
     <message>
         <source>Connection request timeout</source>
         <translation>Истекло время ожидания соединения</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Create new
+contact</source>
+        <translation>Создать
+контакт</translation>
+    </message>
+    <message>
+        <source>Dear Manager</source>
+        <translation>Уважаемый менеджер</translation>
     </message>
     <message>
         <source>Dialer</source>
@@ -56,6 +88,12 @@
         <translation>Загрузка</translation>
     </message>
     <message>
+        <source>Edit 
+contact</source>
+        <translation>Изменить 
+контакт</translation>
+    </message>
+    <message>
         <source>Error due to a conflict</source>
         <translation>Ошибка из-за конфликта</translation>
     </message>
@@ -68,12 +106,20 @@
         <translation>Не удалось</translation>
     </message>
     <message>
+        <source>Failed to connect to the dialog, please try again</source>
+        <translation>Не удалось подключиться к разговору, попробуйте ещё раз</translation>
+    </message>
+    <message>
         <source>File already loaded or timed out</source>
         <translation>Файл уже загружен или время ожидания истекло</translation>
     </message>
     <message>
         <source>File is too big</source>
         <translation>Файл слишком большой</translation>
+    </message>
+    <message>
+        <source>Finish the call before starting to listen to a new one</source>
+        <translation>Завершите звонок, прежде чем начать прослушивать новый</translation>
     </message>
     <message>
         <source>Forgot your password?</source>
@@ -124,6 +170,10 @@
         <translation>Достигнута максимальная длина SMS.</translation>
     </message>
     <message>
+        <source>Message</source>
+        <translation>Сообщение</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>Нет подключения к интернету</translation>
     </message>
@@ -134,6 +184,10 @@
     <message>
         <source>Not found request error occurred</source>
         <translation>Ошибка запроса: не найдено</translation>
+    </message>
+    <message>
+        <source>Number copied to clipboard</source>
+        <translation>Номер скопирован в буфер обмена</translation>
     </message>
     <message>
         <source>Online</source>
@@ -172,12 +226,20 @@
         <translation>Обработка</translation>
     </message>
     <message>
+        <source>Reload</source>
+        <translation>Перезагрузить</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Запрос отменён</translation>
     </message>
     <message>
         <source>SIP account name / Email</source>
         <translation>Имя SIP-аккаунта / Email</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Поиск</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -212,12 +274,20 @@
         <translation>Условия оферты</translation>
     </message>
     <message>
+        <source>The call could not be placed: no connection to the telephony server</source>
+        <translation>Не удалось совершить звонок: нет соединения с сервером телефонии</translation>
+    </message>
+    <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
         <translation>Достигнут лимит отправки SMS с этого номера. Обратитесь в </translation>
     </message>
     <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>Номер, с которого пытались отправить SMS, не поддерживает отправку SMS или был удалён из проекта. Обратитесь в </translation>
+    </message>
+    <message>
+        <source>The transfer did not go through; the calls stay as they were</source>
+        <translation>Перевод не удался; звонки остаются как были</translation>
     </message>
     <message>
         <source>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</source>
@@ -242,6 +312,10 @@
     <message>
         <source>Unexpected error occurred</source>
         <translation>Произошла непредвиденная ошибка</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Неизвестный</translation>
     </message>
     <message>
         <source>Unknown error</source>
@@ -272,6 +346,26 @@
         <translation>Имя пользователя слишком короткое</translation>
     </message>
     <message>
+        <source>Vantix
+info</source>
+        <translation>Vantix
+инфо</translation>
+    </message>
+    <message>
+        <source>Vantix info</source>
+        <translation>Vantix инфо</translation>
+    </message>
+    <message>
+        <source>Vantix is
+empty</source>
+        <translation>Vantix
+пуст</translation>
+    </message>
+    <message>
+        <source>Vantix is empty</source>
+        <translation>Vantix пуст</translation>
+    </message>
+    <message>
         <source>Waiting</source>
         <translation>Ожидание</translation>
     </message>
@@ -280,8 +374,24 @@
         <translation>Запрос на удаление данных можно отправить на адрес</translation>
     </message>
     <message>
+        <source>You have an incoming call</source>
+        <translation>У вас входящий звонок</translation>
+    </message>
+    <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
         <translation>В ваш SIP-аккаунт вошли с другого устройства. Если это были не вы, обратитесь в </translation>
+    </message>
+    <message>
+        <source>Your audio output device changed to</source>
+        <translation>Ваше устройство вывода звука изменено на</translation>
+    </message>
+    <message>
+        <source>Your microphone changed to</source>
+        <translation>Ваш микрофон изменён на</translation>
+    </message>
+    <message>
+        <source>Your previous status is restored</source>
+        <translation>Ваш предыдущий статус восстановлен</translation>
     </message>
     <message>
         <source>Your user has been removed from the current project. Please contact </source>
@@ -290,6 +400,14 @@
     <message>
         <source>and</source>
         <translation>и</translation>
+    </message>
+    <message>
+        <source>coming_soon</source>
+        <translation>Скоро</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>от</translation>
     </message>
     <message>
         <source>min</source>

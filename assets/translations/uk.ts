@@ -4,8 +4,22 @@
 <context>
     <name>voxline</name>
     <message>
+        <source>Add to
+existing</source>
+        <translation>Додати до
+наявного</translation>
+    </message>
+    <message>
         <source>An error has occurred, please try again or contact </source>
         <translation>Сталася помилка, спробуйте ще раз або зверніться до </translation>
+    </message>
+    <message>
+        <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
+        <translation>Під час отримання даних сталася помилка. Перезавантажте дані кнопкою нижче.</translation>
+    </message>
+    <message>
+        <source>Audio devices are available again</source>
+        <translation>Аудіопристрої знову доступні</translation>
     </message>
     <message>
         <source>Authentication failure</source>
@@ -20,12 +34,30 @@
         <translation>Продовжуючи, ви приймаєте</translation>
     </message>
     <message>
+        <source>Close dialog</source>
+        <translation>Закрити діалог</translation>
+    </message>
+    <message>
         <source>Connection receive timeout</source>
         <translation>Час отримання даних вичерпано</translation>
     </message>
     <message>
         <source>Connection request timeout</source>
         <translation>Час очікування з'єднання вичерпано</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копіювати</translation>
+    </message>
+    <message>
+        <source>Create new
+contact</source>
+        <translation>Створити
+контакт</translation>
+    </message>
+    <message>
+        <source>Dear Manager</source>
+        <translation>Шановний менеджере</translation>
     </message>
     <message>
         <source>Dialer</source>
@@ -56,6 +88,12 @@
         <translation>Завантаження</translation>
     </message>
     <message>
+        <source>Edit 
+contact</source>
+        <translation>Змінити 
+контакт</translation>
+    </message>
+    <message>
         <source>Error due to a conflict</source>
         <translation>Помилка через конфлікт</translation>
     </message>
@@ -68,12 +106,20 @@
         <translation>Не вдалося</translation>
     </message>
     <message>
+        <source>Failed to connect to the dialog, please try again</source>
+        <translation>Не вдалося підключитися до розмови, спробуйте ще раз</translation>
+    </message>
+    <message>
         <source>File already loaded or timed out</source>
         <translation>Файл уже завантажено або час очікування минув</translation>
     </message>
     <message>
         <source>File is too big</source>
         <translation>Файл завеликий</translation>
+    </message>
+    <message>
+        <source>Finish the call before starting to listen to a new one</source>
+        <translation>Завершіть дзвінок, перш ніж почати прослуховувати новий</translation>
     </message>
     <message>
         <source>Forgot your password?</source>
@@ -124,6 +170,10 @@
         <translation>Досягнуто максимальної довжини SMS.</translation>
     </message>
     <message>
+        <source>Message</source>
+        <translation>Повідомлення</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>Немає з'єднання з інтернетом</translation>
     </message>
@@ -134,6 +184,10 @@
     <message>
         <source>Not found request error occurred</source>
         <translation>Помилка запиту: не знайдено</translation>
+    </message>
+    <message>
+        <source>Number copied to clipboard</source>
+        <translation>Номер скопійовано в буфер обміну</translation>
     </message>
     <message>
         <source>Online</source>
@@ -172,12 +226,20 @@
         <translation>Обробка</translation>
     </message>
     <message>
+        <source>Reload</source>
+        <translation>Перезавантажити</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Запит скасовано</translation>
     </message>
     <message>
         <source>SIP account name / Email</source>
         <translation>Ім'я SIP-акаунта / Email</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Пошук</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -212,12 +274,20 @@
         <translation>Умови оферти</translation>
     </message>
     <message>
+        <source>The call could not be placed: no connection to the telephony server</source>
+        <translation>Не вдалося здійснити дзвінок: немає з'єднання з сервером телефонії</translation>
+    </message>
+    <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
         <translation>Досягнуто ліміту надсилання SMS з цього номера. Зверніться до </translation>
     </message>
     <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>Номер, з якого намагалися надіслати SMS, не підтримує надсилання SMS або був видалений з проєкту. Зверніться до </translation>
+    </message>
+    <message>
+        <source>The transfer did not go through; the calls stay as they were</source>
+        <translation>Переведення не вдалося; дзвінки залишаються як були</translation>
     </message>
     <message>
         <source>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</source>
@@ -242,6 +312,10 @@
     <message>
         <source>Unexpected error occurred</source>
         <translation>Сталася неочікувана помилка</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Невідомий</translation>
     </message>
     <message>
         <source>Unknown error</source>
@@ -272,6 +346,26 @@
         <translation>Ім'я користувача закоротке</translation>
     </message>
     <message>
+        <source>Vantix
+info</source>
+        <translation>Vantix
+інфо</translation>
+    </message>
+    <message>
+        <source>Vantix info</source>
+        <translation>Vantix інфо</translation>
+    </message>
+    <message>
+        <source>Vantix is
+empty</source>
+        <translation>Vantix
+порожній</translation>
+    </message>
+    <message>
+        <source>Vantix is empty</source>
+        <translation>Vantix порожній</translation>
+    </message>
+    <message>
         <source>Waiting</source>
         <translation>Очікування</translation>
     </message>
@@ -280,8 +374,24 @@
         <translation>Запит на видалення даних можна надіслати на адресу</translation>
     </message>
     <message>
+        <source>You have an incoming call</source>
+        <translation>У вас вхідний дзвінок</translation>
+    </message>
+    <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
         <translation>Ваш SIP-акаунт увійшов з іншого пристрою. Якщо це були не ви, зверніться до </translation>
+    </message>
+    <message>
+        <source>Your audio output device changed to</source>
+        <translation>Ваш пристрій виведення звуку змінено на</translation>
+    </message>
+    <message>
+        <source>Your microphone changed to</source>
+        <translation>Ваш мікрофон змінено на</translation>
+    </message>
+    <message>
+        <source>Your previous status is restored</source>
+        <translation>Ваш попередній статус відновлено</translation>
     </message>
     <message>
         <source>Your user has been removed from the current project. Please contact </source>
@@ -290,6 +400,14 @@
     <message>
         <source>and</source>
         <translation>та</translation>
+    </message>
+    <message>
+        <source>coming_soon</source>
+        <translation>Незабаром</translation>
+    </message>
+    <message>
+        <source>from</source>
+        <translation>від</translation>
     </message>
     <message>
         <source>min</source>

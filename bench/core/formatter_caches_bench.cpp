@@ -85,6 +85,13 @@ void BM_LogLineOutsideDebugMode(benchmark::State& state) {
 }
 BENCHMARK(BM_LogLineOutsideDebugMode);
 
+// The same with an object as its tag, the way state machines and services log.
+void BM_LogLineObjectTagOutsideDebugMode(benchmark::State& state) {
+  CallbackCache<QList<int>> cache;
+  for (auto _ : state) AppLogs::d(&cache, QStringLiteral("get"));
+}
+BENCHMARK(BM_LogLineObjectTagOutsideDebugMode);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "api/api_client.h"
+#include "app/app_logs.h"
 #include "api/log_mask.h"
 #include "local_service.h"
 #include "test_support.h"
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("VOXLINE_BINARY_DIR"))
     qputenv("VOXLINE_BINARY_DIR", QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absolutePath().toUtf8());
   if (qEnvironmentVariableIsEmpty("VOXLINE_SOURCE_DIR")) qputenv("VOXLINE_SOURCE_DIR", VOXLINE_SOURCE_DIR_DEFAULT);
+  // The logger as in a shipped build (outside debug mode it writes nothing),
+  // so that the round trip measures the request and not printing.
+  { auto logs = appLogs().ensureInitialized(); }
   testing_support::LocalService s;
   s.trustCa();
   service = &s;

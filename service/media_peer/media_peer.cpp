@@ -1,6 +1,7 @@
 #include "media_peer.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -59,7 +60,7 @@ MediaPeer::MediaPeer(Options options, QObject* parent) : QObject(parent), _o(std
   connect(&_controlRetry, &QTimer::timeout, this, &MediaPeer::openControl);
   connect(&_control, &QWebSocket::connected, this, [this] {
     say(QStringLiteral("control channel open"));
-    for (const Side* side : {&_echo, &_caller})
+    for (const Side* side : {&_echo, &_caller, &_spy})
       if (side->ua && side->ua->isRegistered())
         report({{"event", "registered"}, {"login", side->ua->settings().authorizationUser.toStdString()}});
   });
@@ -74,13 +75,15 @@ MediaPeer::MediaPeer(Options options, QObject* parent) : QObject(parent), _o(std
 
 MediaPeer::~MediaPeer() {
   _stopping = true;
-  for (Side* side : {&_echo, &_caller})
+  for (Side* side : {&_echo, &_caller, &_spy})
     if (side->ua) side->ua->removeListener(side->listener.get());
   _echo.ua.reset();
   _caller.ua.reset();
+  _spy.ua.reset();
 }
 
-MediaPeer::Side MediaPeer::makeSide(const QString& login, bool echo) {
+MediaPeer::Side MediaPeer::makeSide(const QString& login, Role role) {
+  const bool echo = role == Role::Echo;
   QString password, displayName;
   if (_users.is_array())
     for (const auto& u : _users)
@@ -102,9 +105,12 @@ MediaPeer::Side MediaPeer::makeSide(const QString& login, bool echo) {
   side.engine = std::make_unique<vxrtc::Engine>(eo);
   side.ua = std::make_unique<sip::UserAgent>(side.engine.get());
   side.listener = std::make_unique<Listener>();
-  side.listener->onCall = [this, echo](const std::shared_ptr<sip::Call>& call, sip::CallState state, const sip::Cause& cause) {
-    if (echo) onEchoCall(call, state, cause);
-    else onCallerCall(call, state, cause);
+  side.listener->onCall = [this, role](const std::shared_ptr<sip::Call>& call, sip::CallState state, const sip::Cause& cause) {
+    switch (role) {
+      case Role::Echo: onEchoCall(call, state, cause); break;
+      case Role::Caller: onCallerCall(call, state, cause); break;
+      case Role::Spy: onSpyCall(call, state, cause); break;
+    }
   };
   side.listener->onRegistration = [this, login](sip::RegistrationState state, const sip::Cause& cause) {
     say(QStringLiteral("%1: %2 %3").arg(login, sip::toString(state)).arg(cause.statusCode));
@@ -134,8 +140,9 @@ MediaPeer::Side MediaPeer::makeSide(const QString& login, bool echo) {
 void MediaPeer::start() {
   _users = readJson(_o.usersFile);
   trustCa(_o.runtimeDir + QStringLiteral("/ca.pem"));
-  _echo = makeSide(_o.echoUser, true);
-  _caller = makeSide(_o.callerUser, false);
+  _echo = makeSide(_o.echoUser, Role::Echo);
+  _caller = makeSide(_o.callerUser, Role::Caller);
+  _spy = makeSide(_o.spyUser, Role::Spy);
   openControl();
 }
 
@@ -148,14 +155,14 @@ void MediaPeer::stop(std::function<void()> done) {
   cap->setSingleShot(true);
   connect(cap, &QTimer::timeout, this, &MediaPeer::finishStop);
   cap->start(3000);
-  for (Side* side : {&_echo, &_caller})
+  for (Side* side : {&_echo, &_caller, &_spy})
     if (side->ua && side->ua->transportState() != sip::TransportState::Disconnected) side->ua->stop();
   checkStopped();
 }
 
 void MediaPeer::checkStopped() {
   if (!_stopping) return;
-  for (const Side* side : {&_echo, &_caller})
+  for (const Side* side : {&_echo, &_caller, &_spy})
     if (side->ua && side->ua->transportState() != sip::TransportState::Disconnected) return;
   finishStop();
 }
@@ -203,7 +210,12 @@ MediaPeer::Order MediaPeer::parseOrder(const json& frame) {
 
 void MediaPeer::onControlText(const QString& textFrame) {
   const json frame = json::parse(textFrame.toStdString(), nullptr, false);
-  if (!frame.is_object() || frame.value("action", std::string()) != "call") return;  // broadcasts to every channel
+  if (!frame.is_object()) return;
+  if (frame.value("action", std::string()) == "hold") {
+    holdOrder(frame);
+    return;
+  }
+  if (frame.value("action", std::string()) != "call") return;  // broadcasts to every channel
   try {
     place(parseOrder(frame));
   } catch (const std::exception& e) {
@@ -263,6 +275,43 @@ void MediaPeer::onEchoCall(const std::shared_ptr<sip::Call>& call, sip::CallStat
   if (state == sip::CallState::Confirmed || call->isOver())
     report({{"event", "echo"}, {"from", call->remoteUser().toStdString()}, {"state", sip::toString(state).toStdString()},
             {"status", cause.statusCode}});
+}
+
+// Holds or resumes the answered call of an order (re-INVITE from the peer's side).
+void MediaPeer::holdOrder(const json& frame) {
+  const int order = frame.value("id", 0);
+  const bool hold = frame.value("hold", true);
+  for (const auto& call : _caller.ua ? _caller.ua->calls() : std::vector<std::shared_ptr<sip::Call>>{}) {
+    if (_orders.value(call->id()) != order || call->isOver() || !call->isEstablished()) continue;
+    try {
+      if (hold)
+        call->hold();
+      else
+        call->unhold();
+      report({{"event", "hold"}, {"id", order}, {"hold", hold}});
+    } catch (const std::exception& e) {
+      report({{"event", "hold"}, {"id", order}, {"hold", hold}, {"reason", e.what()}});
+    }
+    return;
+  }
+  report({{"event", "hold"}, {"id", order}, {"hold", hold}, {"reason", "no answered call of that order"}});
+}
+
+// The listen-in target: answers with a tone when the INVITE names a listen-in
+// id of the form the service issues, and refuses with 404 otherwise.
+void MediaPeer::onSpyCall(const std::shared_ptr<sip::Call>& call, sip::CallState state, const sip::Cause& cause) {
+  if (call->direction() != sip::CallDirection::Incoming) return;
+  static const QRegularExpression spyId(QStringLiteral("^[0-9A-Za-z._-]{1,128}$"));
+  const QString id = call->initialHeader(u"X-spy-unique").trimmed();
+  if (state == sip::CallState::CallInitiation && (!spyId.match(id).hasMatch() || !id.contains(QRegularExpression(QStringLiteral("[0-9]"))))) {
+    report({{"event", "spy"}, {"spyId", id.toStdString()}, {"state", "REFUSED"}});
+    call->terminate(404);
+    return;
+  }
+  if (state == sip::CallState::Progress) call->answer({});
+  if (state == sip::CallState::Confirmed || call->isOver())
+    report({{"event", "spy"}, {"spyId", id.toStdString()}, {"from", call->remoteUser().toStdString()},
+            {"state", sip::toString(state).toStdString()}, {"status", cause.statusCode}});
 }
 
 void MediaPeer::report(json event) {

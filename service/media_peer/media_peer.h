@@ -33,6 +33,7 @@ struct Options {
   QString usersFile;      // the demo SIP users (login, password, displayName)
   QString echoUser = QStringLiteral("900");
   QString callerUser = QStringLiteral("800");
+  QString spyUser = QStringLiteral("spychannel");  // the listen-in target
   double toneHz = 440;
   int ringTimeoutMs = 30000;   // an unanswered order is given up after this
   int controlRetryMs = 2000;   // the control channel is reopened this often while down
@@ -44,7 +45,7 @@ class MediaPeer : public QObject {
   explicit MediaPeer(Options options, QObject* parent = nullptr);
   ~MediaPeer() override;
 
-  // Registers both users and opens the control channel; throws when the
+  // Registers the users and opens the control channel; throws when the
   // users file lacks one of them.
   void start();
   // Ends every call, unregisters, closes; `done` runs once both agents are down.
@@ -68,7 +69,10 @@ class MediaPeer : public QObject {
     std::unique_ptr<Listener> listener;
     std::unique_ptr<sip::UserAgent> ua;
   };
-  Side makeSide(const QString& login, bool echo);
+  enum class Role { Echo, Caller, Spy };
+  Side makeSide(const QString& login, Role role);
+  void onSpyCall(const std::shared_ptr<sip::Call>& call, sip::CallState state, const sip::Cause& cause);
+  void holdOrder(const json& frame);
   void onEchoCall(const std::shared_ptr<sip::Call>& call, sip::CallState state, const sip::Cause& cause);
   void onCallerCall(const std::shared_ptr<sip::Call>& call, sip::CallState state, const sip::Cause& cause);
   void openControl();
@@ -81,7 +85,7 @@ class MediaPeer : public QObject {
 
   Options _o;
   json _users;
-  Side _echo, _caller;
+  Side _echo, _caller, _spy;
   QWebSocket _control;
   QTimer _controlRetry;
   QHash<QString, int> _orders;  // call id -> order id

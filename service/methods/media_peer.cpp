@@ -59,6 +59,17 @@ VOXLINE_SERVICE_METHODS(media_peer) {
     return HttpAnswer::ofJson({{"id", id}});
   });
 
+  // {"id": N, "hold": true|false}: the peer holds or resumes the answered call of order N.
+  r.control("POST", "media/hold", [](const Request& req, State& s) {
+    const json body = req.bodyJson;
+    if (!body.is_object() || !body.value("id", json()).is_number_integer() || !body.value("hold", json()).is_boolean())
+      return HttpAnswer::ofJson({{"message", "\"id\" (an order) and \"hold\" (a boolean) are required"}}, 400);
+    json frame = {{"action", "hold"}, {"id", body["id"]}, {"hold", body["hold"]}};
+    if (s.send(mediaPeerChannel(), QString::fromStdString(frame.dump())) == 0)
+      return HttpAnswer::ofJson({{"message", "the media peer is not connected"}}, 503);
+    return HttpAnswer::ofJson({{"ok", true}});
+  });
+
   r.control("GET", "media/events", [](const Request&, State& s) {
     json out = json::array();
     const std::string channel = mediaPeerChannel().toStdString();

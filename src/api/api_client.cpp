@@ -14,6 +14,7 @@
 #include "app/app_debug.h"
 #include "app/app_logs.h"
 #include "base/async.h"
+#include "base/bounded_json.h"
 #include "buildinfo.h"
 
 using json = nlohmann::ordered_json;
@@ -174,12 +175,22 @@ QCoro::Task<ApiResponse> ApiClient::request(Verb verb, QString url, std::optiona
     // Certificates are checked as usual; a refused one only marks the failure.
     bool sslRefused = false;
     connect(reply, &QNetworkReply::sslErrors, reply, [&sslRefused](const QList<QSslError>&) { sslRefused = true; });
+    // An answer larger than any the service sends is cut off while it arrives.
+    const qint64 maxBytes = qint64(vx::JsonLimits::httpAnswer().maxBytes);
+    bool oversized = false;
+    connect(reply, &QNetworkReply::downloadProgress, reply, [&oversized, reply, maxBytes](qint64 received, qint64 total) {
+      if (oversized || (received <= maxBytes && total <= maxBytes)) return;
+      oversized = true;
+      reply->abort();
+    });
     co_await qCoro(reply).waitForFinished();
     if (!self) co_return ApiResponse::error(RequestCancelled());
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
-    // The lambda above must not outlive this frame.
+    // The lambdas above must not outlive this frame.
     disconnect(reply, &QNetworkReply::sslErrors, reply, nullptr);
+    disconnect(reply, &QNetworkReply::downloadProgress, reply, nullptr);
 
+    if (oversized) throw vx::JsonInputError("JSON refused: an answer of more than " + std::to_string(maxBytes) + " bytes");
     if (reply->error() != QNetworkReply::NoError) std::rethrow_exception(replyFailure(reply, sslRefused));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status > 299) std::rethrow_exception(replyFailure(reply, sslRefused));
@@ -187,7 +198,9 @@ QCoro::Task<ApiResponse> ApiClient::request(Verb verb, QString url, std::optiona
     const QByteArray bytes = reply->readAll();
     json body;
     if (isJsonContentType(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())) {
-      if (!bytes.trimmed().isEmpty()) body = json::parse(bytes.toStdString());  // throws on a malformed body
+      // Throws on a malformed or hostile body; a large one is parsed off the UI thread.
+      if (!bytes.trimmed().isEmpty()) body = co_await vx::parseJsonAsync(bytes, vx::JsonLimits::httpAnswer());
+      if (!self) co_return ApiResponse::error(RequestCancelled());
     } else {
       body = bytes.toStdString();
     }
@@ -222,7 +235,7 @@ QCoro::Task<ApiResponse> ApiClient::request(Verb verb, QString url, std::optiona
       std::rethrow_exception(caught);
     } catch (const TypeError&) {
       if (withBody) co_return ApiResponse::error(UnexpectedError());
-    } catch (const nlohmann::json::parse_error&) {
+    } catch (const vx::JsonInputError&) {
       co_return ApiResponse::error(UnexpectedError());
     } catch (...) {
     }

@@ -77,7 +77,9 @@ void AppDebug::apply(const QHash<QString, QString>& values) {
     _storageEncryption = false;
   _objectIdentity = values.value(QStringLiteral("OBJECT_IDENTITY")).toLower() == QStringLiteral("true");
   _sipLogs = values.value(QStringLiteral("SIP_LOGS")).toLower() == QStringLiteral("true");
-  if (values.contains(QStringLiteral("DEBUG_PROXY"))) _debugProxy = values.value(QStringLiteral("DEBUG_PROXY")).toLower();
+  // An empty value (the README's own file) means no proxy, not a proxy at host "".
+  const QString proxy = values.value(QStringLiteral("DEBUG_PROXY")).trimmed();
+  if (!proxy.isEmpty()) _debugProxy = proxy.toLower();
 }
 
 QCoro::Task<bool> AppDebug::initialization() {

@@ -16,9 +16,17 @@
 #include "reporting/error_reporter.h"
 
 QString LogTag::text(bool objectIdentity) const {
+  if (_chars) return QString::fromUtf8(_chars);
   if (!_object) return _text;
-  if (!objectIdentity) return _type;
-  return _type + u'@' + QString::number(_id);
+  const QString type = vx::readableTypeName(*_type);
+  if (!objectIdentity) return type;
+  return type + u'@' + QString::number(vx::identityNumber(_object));
+}
+
+const QLoggingCategory& AppLogs::debugLog() {
+  // Every level off by default (QtFatalMsg): a shipped build shows nothing.
+  static const QLoggingCategory category("voxline.log", QtFatalMsg);
+  return category;
 }
 
 struct AppLogs::Logger {
@@ -87,15 +95,42 @@ QString AppLogs::formatLine(vx::LogLevel level, const QString& text, const QStri
 
 void AppLogs::write(vx::LogLevel level, const LogTag& tag, const QString& message, const QString& error,
                     const QString& stack) {
-  const QString text = tag.text(appDebug().objectIdentity()) + u':' + message;
   if (_logger) {
-    _logger->print(formatLine(level, text, error));
+    // Outside debug mode the filter passes nothing: build nothing either.
+    if (!_logger->debugMode) return;
+    _logger->print(formatLine(level, tag.text(appDebug().objectIdentity()) + u':' + message, error));
     return;
   }
   // No logger yet (or any more): the platform's debug log, and errors to the reporting client.
-  std::fprintf(stderr, "%s%s%s%s%s\n", qPrintable(text), error.isEmpty() ? "" : "  ERROR: ", qPrintable(error),
-               stack.isEmpty() ? "" : "\n", qPrintable(stack));
   const bool report = level == vx::LogLevel::Error || (level == vx::LogLevel::Warning && appDebug().debugMode() && !error.isEmpty());
+  const QtMsgType type = level == vx::LogLevel::Debug     ? QtDebugMsg
+                         : level == vx::LogLevel::Info    ? QtInfoMsg
+                         : level == vx::LogLevel::Warning ? QtWarningMsg
+                                                          : QtCriticalMsg;
+  const bool toDebugLog = debugLog().isEnabled(type);
+  if (!report && !toDebugLog) return;
+  const QString text = tag.text(appDebug().objectIdentity()) + u':' + message;
+  if (toDebugLog) {
+    QString line = text;
+    if (!error.isEmpty()) line += QStringLiteral("  ERROR: ") + error;
+    if (!stack.isEmpty()) line += u'\n' + stack;
+    const QByteArray bytes = line.toUtf8();
+    const QMessageLogger logger;
+    switch (type) {
+      case QtDebugMsg:
+        logger.debug(debugLog(), "%s", bytes.constData());
+        break;
+      case QtInfoMsg:
+        logger.info(debugLog(), "%s", bytes.constData());
+        break;
+      case QtWarningMsg:
+        logger.warning(debugLog(), "%s", bytes.constData());
+        break;
+      default:
+        logger.critical(debugLog(), "%s", bytes.constData());
+        break;
+    }
+  }
   if (report) {
     reporting::ErrorReporter::instance().captureException(QStringLiteral("LoggedError"),
                                                           error.isEmpty() ? std::optional<QString>(text) : std::optional<QString>(error), stack);

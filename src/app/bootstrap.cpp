@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QPointer>
+#include <QTimer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QStandardPaths>
@@ -23,6 +25,7 @@
 #include "api/api_client.h"
 #include "app/app_notifications_manager.h"
 #include "app/error_filter.h"
+#include "desktop/link_channel.h"
 #include "desktop/system_notices.h"
 #include "bloc/provider.h"
 #include "buildinfo.h"
@@ -40,7 +43,21 @@
 
 namespace {
 const char* kTag = "bootstrap";
+
+// Coroutines get what they need as parameters, copied into their frame; the
+// lambdas that start them may capture (a lambda coroutine's captures would
+// live in its closure, which can be gone when it resumes).
+QCoro::Task<> loadPreferencesFile(QString path) {
+  PreferencesFile(path).load();
+  co_return;
 }
+
+QCoro::Task<nlohmann::ordered_json> backendRpc(std::shared_ptr<ApiClient> client, QString method,
+                                               nlohmann::ordered_json params) {
+  ApiResponse response = co_await client->rpc(method, Env::zvxBackendApi(), params);
+  co_return response.data;
+}
+}  // namespace
 
 Bootstrap& Bootstrap::instance() {
   static Bootstrap* b = new Bootstrap();
@@ -79,10 +96,7 @@ StorageChecker::Probe Bootstrap::storeProbe() {
   // so no second store instance ever writes beside the real one.
   const QString path = PreferencesFile::defaultPath();
   probe.fileName = QFileInfo(path).fileName();
-  probe.open = [path]() -> QCoro::Task<> {
-    PreferencesFile(path).load();
-    co_return;
-  };
+  probe.open = [path] { return loadPreferencesFile(path); };
   probe.isFormatError = [](std::exception_ptr e) {
     try {
       std::rethrow_exception(e);
@@ -124,6 +138,11 @@ QCoro::Task<> Bootstrap::run() {
 
   // 4. Lifecycle observer.
   co_await appLifecycle().ensureInitialized();
+  // The receiver of SIGTERM, SIGINT, SIGHUP and logind's notices, on every
+  // route: the receiver created last gets the notices; with none, a terminate
+  // notice closes the window through its normal path (pending store writes
+  // finish) instead of killing the process.
+  desktop::SystemNotices::instance().start();
   // 5. Store probe: repairs a store file that cannot be parsed.
   if (!co_await StorageChecker::ensureInitialized(storeProbe()))
     AppLogs::w(kTag, QStringLiteral("store probe: no application-support folder"));
@@ -139,10 +158,9 @@ QCoro::Task<> Bootstrap::run() {
   co_await appVersion().ensureInitialized();
   ApiClient::setApplicationFullName(appVersion().fullName());
   // 9. Internet checker; its public-address look-up asks the main backend.
-  appInternetChecker().setRpc([client = std::make_shared<ApiClient>()](
-                                  const QString& method, const nlohmann::ordered_json& params) -> QCoro::Task<nlohmann::ordered_json> {
-    ApiResponse response = co_await client->rpc(method, Env::zvxBackendApi(), params);
-    co_return response.data;
+  appInternetChecker().setRpc([client = std::make_shared<ApiClient>()](const QString& method,
+                                                                      const nlohmann::ordered_json& params) {
+    return backendRpc(client, method, params);
   });
   co_await appInternetChecker().ensureInitialized();
   // 10. Deep links: from here on links reach their handlers (the start's own link included).
@@ -163,6 +181,11 @@ QCoro::Task<> Bootstrap::run() {
   // A click on a desktop notification brings the window to the front; an end
   // of the session that nobody handles closes it.
   appNotify().setOnClick([] { appWindowManager().show(); });
+  // A later start without a link hands over to this one: its window comes to the front.
+  desktop::LinkChannel::instance().setRaiseReceiver([] {
+    AppLogs::d(kTag, QStringLiteral("a second start: the window comes to the front"));
+    appWindowManager().show();
+  });
   desktop::SystemNotices::instance().setEndHostWindow([] {
     appWindowManager().setPreventClose(false);
     appWindowManager().close();
@@ -188,5 +211,20 @@ void Bootstrap::runner() {
   // 3. The translation root, then the root view with its shell.
   i18n::Translations::instance().init(_startLocale, _startLocale);
   _window->setProperty("supportUrl", Env::support());
-  _window->setProperty("running", true);
+  // The shell (and, with a stored user, the main page) takes longer to build
+  // than a frame, and a window that has not drawn yet shows black meanwhile:
+  // the window draws its background first, then the shell is built.
+  QPointer<QQuickWindow> window = _window;
+  auto start = std::make_shared<QMetaObject::Connection>();
+  auto run = [window, start] {
+    QObject::disconnect(*start);
+    if (window && !window->property("running").toBool()) window->setProperty("running", true);
+  };
+  if (!_window->isVisible()) {
+    run();
+    return;
+  }
+  *start = QObject::connect(_window, &QQuickWindow::frameSwapped, _window, run, Qt::QueuedConnection);
+  // A window that is never drawn (minimised at start, a platform without frames) still gets its shell.
+  QTimer::singleShot(500, _window, run);
 }

@@ -5,6 +5,7 @@
 #include <QSysInfo>
 
 #include "app/app_logs.h"
+#include "base/bounded_json.h"
 
 using keystore::SecretStatus;
 
@@ -72,11 +73,17 @@ std::optional<QString> EncryptedLocalStorage::decryptValue(const QString& stored
   return QString::fromUtf8(*plain);
 }
 
+namespace {
+bool isAsciiHexDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
+}  // namespace
+
 std::optional<QByteArray> EncryptedLocalStorage::readNameIv() const {
   const auto hex = _storage->text(kIvEntry);
   if (!hex || hex->size() != 2 * StoreCipher::kIvSize) return std::nullopt;
+  // ASCII hexadecimal only: other digits would pass isDigit() and be skipped by
+  // the decoder, giving another IV and orphaning every entry.
   for (QChar c : *hex)
-    if (!c.isDigit() && !QStringLiteral("abcdefABCDEF").contains(c)) return std::nullopt;
+    if (!isAsciiHexDigit(c.unicode())) return std::nullopt;
   return QByteArray::fromHex(hex->toLatin1());
 }
 
@@ -108,9 +115,11 @@ QCoro::Task<> EncryptedLocalStorage::init() {
     _encrypter = std::make_unique<StoreCipher>(key.data);
     _iv = *iv;
     if (!hasCheck) {
-      // Nothing to compare with: keep the entries and put the check back.
-      AppLogs::w(this, QStringLiteral("init: no device check entry; written anew"));
-      writeCheck();
+      // Deleting the check entry must not defeat the device binding: the
+      // check fails, and the entries are kept aside rather than lost.
+      const QString aside = _storage->setAside();
+      AppLogs::e(this, QStringLiteral("init: no device check entry; the store starts empty and the file is kept as ") + aside);
+      co_await startFresh();
       co_return;
     }
     const auto check = decryptValue(*_storage->text(kCheckEntry));
@@ -130,7 +139,8 @@ QCoro::Task<> EncryptedLocalStorage::init() {
   if (hasCheck) {
     // Written with a key that is gone, or its name IV is damaged: unreadable with what we have, kept aside.
     const QString aside = _storage->setAside();
-    AppLogs::e(this, QStringLiteral("init: the store cannot be read with the key at hand; the file is kept as ") + aside);
+    AppLogs::e(this, QStringLiteral("init: the store cannot be read with the key at hand; the file is kept as ") + aside,
+               key.error);
   }
   co_await startFresh();
 }
@@ -168,7 +178,13 @@ QCoro::Task<bool> EncryptedLocalStorage::migrateEarlierFile() {
   for (const QString& name : _storage->names()) {
     if (!name.startsWith(kPrefix) || isControl(name)) continue;
     const auto plain = decryptValue(_storage->text(name).value_or(QString()), &_iv);
-    if (!plain || !Json::accept(plain->toStdString())) {
+    bool readable = plain.has_value();
+    try {
+      if (readable) (void)vx::parseJson(plain->toUtf8(), vx::JsonLimits::storeEntry());
+    } catch (const vx::JsonInputError&) {
+      readable = false;
+    }
+    if (!readable) {
       AppLogs::w(this, QStringLiteral("init: an earlier entry does not decrypt; left as it is"));
       continue;
     }
@@ -201,7 +217,7 @@ std::optional<Json> EncryptedLocalStorage::get(const QString& key) {
     if (!stored) return std::nullopt;
     const auto plain = decryptValue(*stored);
     if (!plain) throw std::runtime_error("the value does not decrypt");
-    Json value = Json::parse(plain->toStdString());
+    Json value = vx::parseJson(plain->toUtf8(), vx::JsonLimits::storeEntry());
     if (!value.is_object()) throw JsonReadError(std::string("the value is ") + value.type_name() + ", not an object");
     return value;
   } catch (...) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/async.h"
+#include "base/bounded_json.h"
 
 using OJson = nlohmann::ordered_json;
 
@@ -180,18 +181,35 @@ QString PreferencesFile::defaultPath() {
   return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/preferences.json");
 }
 
+void PreferencesFile::removeStaleSaves() const {
+  // A write killed between creating its temporary file and renaming it leaves
+  // "<name>.XXXXXX" behind; one older than a minute belongs to no live write.
+  const QFileInfo info(_path);
+  const QDateTime before = QDateTime::currentDateTime().addSecs(-60);
+  const QStringList pattern{info.fileName() + QStringLiteral(".??????")};
+  const QDir dir = info.absoluteDir();
+  for (const QFileInfo& stale : dir.entryInfoList(pattern, QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+    if (stale.lastModified() < before) QFile::remove(stale.absoluteFilePath());
+  }
+}
+
 void PreferencesFile::load() {
   waitForWrites();
+  removeStaleSaves();
   QFile f(_path);
   if (!f.exists()) {
     _entries = OJson::object();
     return;
   }
+  const vx::JsonLimits limits = vx::JsonLimits::storeFile();
+  if (std::size_t(f.size()) > limits.maxBytes)
+    throw LocalStorageFormatError("the preferences file " + _path.toStdString() + " holds " + std::to_string(f.size()) +
+                                  " bytes, more than " + std::to_string(limits.maxBytes));
   if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot open " + _path.toStdString() + ": " + f.errorString().toStdString());
   const QByteArray content = f.readAll();
   OJson parsed;
   try {
-    parsed = OJson::parse(content.constData(), content.constData() + content.size());
+    parsed = vx::parseJson(content, limits);
   } catch (const std::exception& e) {
     throw LocalStorageFormatError("the preferences file " + _path.toStdString() + " does not parse: " + e.what());
   }
@@ -215,7 +233,11 @@ QStringList PreferencesFile::names() const {
 }
 
 void PreferencesFile::setText(const QString& name, const QString& value) {
-  _entries[name.toStdString()] = value.toStdString();
+  // The whole file is serialised for each write; an entry this large has no place in it.
+  std::string text = value.toStdString();
+  if (text.size() > kMaxEntryBytes)
+    throw std::length_error("an entry of " + std::to_string(text.size()) + " bytes, more than " + std::to_string(kMaxEntryBytes));
+  _entries[name.toStdString()] = std::move(text);
   changed("set");
 }
 

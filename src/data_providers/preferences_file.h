@@ -25,6 +25,10 @@ class PreferencesFileWriter;
 
 class PreferencesFile {
  public:
+  // Bounds what one write serialises on the caller's thread; every entry the
+  // client keeps is far smaller.
+  static constexpr std::size_t kMaxEntryBytes = 4u << 20;
+
   explicit PreferencesFile(QString path);
   ~PreferencesFile();  // finishes pending writes
 
@@ -32,14 +36,16 @@ class PreferencesFile {
   static QString defaultPath();
   QString path() const { return _path; }
 
-  // Reads the file into the cache (a missing file is an empty store).
-  // Throws LocalStorageFormatError when it is not a JSON object.
+  // Reads the file into the cache (a missing file is an empty store), after
+  // removing stale temporary files of killed writes. Throws
+  // LocalStorageFormatError when it is not a JSON object or over the limits.
   void load();
 
   std::optional<QString> text(const QString& name) const;
   bool contains(const QString& name) const;
   QStringList names() const;
 
+  // Throws std::length_error for a value over kMaxEntryBytes.
   void setText(const QString& name, const QString& value);
   void remove(const QString& name);
   void clear();
@@ -62,6 +68,7 @@ class PreferencesFile {
 
  private:
   void changed(const char* op);
+  void removeStaleSaves() const;
 
   QString _path;
   nlohmann::ordered_json _entries = nlohmann::ordered_json::object();

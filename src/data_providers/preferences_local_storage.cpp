@@ -1,6 +1,7 @@
 #include "data_providers/preferences_local_storage.h"
 
 #include "app/app_logs.h"
+#include "base/bounded_json.h"
 
 const QString PreferencesLocalStorage::kPrefix = QStringLiteral("app.");
 
@@ -20,7 +21,7 @@ std::optional<Json> PreferencesLocalStorage::get(const QString& key) {
   try {
     const auto text = _storage->text(kPrefix + key);
     if (!text) return std::nullopt;
-    Json value = Json::parse(text->toStdString());
+    Json value = vx::parseJson(text->toUtf8(), vx::JsonLimits::storeEntry());
     if (!value.is_object()) throw JsonReadError(std::string("the value is ") + value.type_name() + ", not an object");
     return value;
   } catch (...) {

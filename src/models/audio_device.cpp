@@ -1,5 +1,7 @@
 #include "models/audio_device.h"
 
+#include "vxrtc/engine.h"
+
 QString audioDeviceTypeName(AudioDeviceType type) {
   switch (type) {
     case AudioDeviceType::input: return QStringLiteral("input");
@@ -33,4 +35,19 @@ Json AudioDevice::toJson() const {
 QString AudioDevice::toString() const {
   return QStringLiteral("id: ") + id + QStringLiteral(", label: ") + label + QStringLiteral(", type: ") +
          audioDeviceTypeName(type);
+}
+
+AudioDevice AudioDevice::fromMediaDeviceInfo(const vxrtc::AudioDeviceInfo& info) {
+  AudioDevice d;
+  d.id = info.id;
+  d.label = info.label;
+  if (info.kind == QLatin1String("audioinput"))
+    d.type = AudioDeviceType::input;
+  else if (info.kind == QLatin1String("audiooutput"))
+    d.type = AudioDeviceType::output;
+  return d;
+}
+
+AudioDevice AudioDevice::fromDefaultDevice(const QString& id, const QString& name, bool input) {
+  return AudioDevice{id, name, input ? AudioDeviceType::input : AudioDeviceType::output};
 }

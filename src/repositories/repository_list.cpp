@@ -11,6 +11,11 @@
 #include "data_providers/user_data_provider.h"
 #include "data_providers/zvx_version_api_data_provider.h"
 #include "repositories/app_info_repository.h"
+#include "repositories/audio_device_repository.h"
+#include "repositories/call_statistic_repository.h"
+#include "repositories/sipua_repository.h"
+#include "repositories/telephony_data_store_repository.h"
+#include "services/app_media_engine.h"
 #include "repositories/authentication_repository.h"
 #include "repositories/events_repository.h"
 #include "repositories/media_repository.h"
@@ -94,4 +99,32 @@ MessengerAPIRepository& RepositoryList::messengerAPIRepository() {
 MediaRepository& RepositoryList::mediaRepository() {
   if (!_mediaRepository) _mediaRepository = std::make_unique<MediaRepository>(_user, MediaDataProvider::create());
   return *_mediaRepository;
+AudioDeviceRepository& RepositoryList::audioDeviceRepository() {
+  if (!_audioDeviceRepository)
+    _audioDeviceRepository = std::make_unique<AudioDeviceRepository>(
+        std::make_shared<AudioDevicesDataProvider>(AppMediaEngine::engine()));
+  return *_audioDeviceRepository;
+}
+
+SIPUARepository& RepositoryList::sipuaRepository() {
+  if (!_sipuaRepository) _sipuaRepository = std::make_unique<SIPUARepository>(_settings, _user);
+  return *_sipuaRepository;
+}
+
+TelephonyDataStoreRepository& RepositoryList::telephonyDataStoreRepository() {
+  if (!_telephonyDataStoreRepository) _telephonyDataStoreRepository = std::make_unique<TelephonyDataStoreRepository>();
+  return *_telephonyDataStoreRepository;
+}
+
+CallStatisticRepository& RepositoryList::callStatisticRepository() {
+  if (!_callStatisticRepository)
+    _callStatisticRepository =
+        std::make_unique<CallStatisticRepository>(std::make_shared<CallStatisticDataProvider>(), _user);
+  return *_callStatisticRepository;
+}
+
+CallControlRepository& RepositoryList::callControlRepository() {
+  if (!_callControlRepository)
+    _callControlRepository = std::make_unique<CallControlRepository>(_user, std::make_shared<CallControlAPIDataProvider>());
+  return *_callControlRepository;
 }

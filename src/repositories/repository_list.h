@@ -17,6 +17,11 @@ class NotificationTaskbarRepository;
 class EventsRepository;
 class MessengerAPIRepository;
 class MediaRepository;
+class AudioDeviceRepository;
+class SIPUARepository;
+class TelephonyDataStoreRepository;
+class CallStatisticRepository;
+class CallControlRepository;
 
 class RepositoryList {
  public:
@@ -34,6 +39,11 @@ class RepositoryList {
   EventsRepository& eventsRepository();
   MessengerAPIRepository& messengerAPIRepository();
   MediaRepository& mediaRepository();
+  AudioDeviceRepository& audioDeviceRepository();
+  SIPUARepository& sipuaRepository();
+  TelephonyDataStoreRepository& telephonyDataStoreRepository();
+  CallStatisticRepository& callStatisticRepository();
+  CallControlRepository& callControlRepository();
 
   std::shared_ptr<LocalStorage> store() const { return _store; }
 
@@ -51,4 +61,9 @@ class RepositoryList {
   std::unique_ptr<EventsRepository> _eventsRepository;
   std::unique_ptr<MessengerAPIRepository> _messengerAPIRepository;
   std::unique_ptr<MediaRepository> _mediaRepository;
+  std::unique_ptr<AudioDeviceRepository> _audioDeviceRepository;
+  std::unique_ptr<SIPUARepository> _sipuaRepository;
+  std::unique_ptr<TelephonyDataStoreRepository> _telephonyDataStoreRepository;
+  std::unique_ptr<CallStatisticRepository> _callStatisticRepository;
+  std::unique_ptr<CallControlRepository> _callControlRepository;
 };

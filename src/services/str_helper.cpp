@@ -1,28 +1,71 @@
 #include "services/str_helper.h"
 
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
+
+#include <utility>
 
 #include <stdexcept>
 
 #include "i18n/i18n.h"
 
+namespace {
+// The end of the first n grapheme clusters of text (its size when it has fewer).
+qsizetype characterBoundary(const QString& text, qsizetype n) {
+  if (n <= 0) return 0;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  qsizetype count = 0;
+  qsizetype at = 0;
+  while ((at = finder.toNextBoundary()) >= 0) {
+    if (++count == n) return at;
+  }
+  return text.size();
+}
+
+// Words split at runs of any Unicode blank, the ones trimmed() removes too.
+QStringList blankSeparatedWords(const QString& text) {
+  QStringList words;
+  QString word;
+  for (const QChar c : text) {
+    if (c.isSpace()) {
+      if (!word.isEmpty()) words.append(std::exchange(word, {}));
+    } else {
+      word.append(c);
+    }
+  }
+  if (!word.isEmpty()) words.append(word);
+  return words;
+}
+}  // namespace
+
+qsizetype StrHelper::characterCount(const QString& text) {
+  if (text.isEmpty()) return 0;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  qsizetype count = 0;
+  while (finder.toNextBoundary() >= 0) ++count;
+  return count;
+}
+
+QString StrHelper::leftCharacters(const QString& text, qsizetype n) {
+  // Never more characters than code units: a short text needs no scan.
+  if (text.size() <= n) return text;
+  return text.left(characterBoundary(text, n));
+}
+
 QString StrHelper::ellipsis(const QString& text, qsizetype n) {
-  if (text.size() > n) return text.left(n) + QStringLiteral("...");
-  return text;
+  if (text.size() <= n) return text;
+  const qsizetype end = characterBoundary(text, n);
+  if (end >= text.size()) return text;
+  return text.left(end) + QStringLiteral("...");
 }
 
 QString StrHelper::getInitials(const QString& text) {
   if (text.isEmpty()) return {};
-  if (text.size() == 1) return text;
-  static const QRegularExpression blanks(QStringLiteral("\\s+"));
-  const QStringList words = text.trimmed().toUpper().split(blanks);
-  if (words.size() == 1) {
-    const QString& w = words.first();
-    if (w.isEmpty()) return {};
-    return w.left(2);
-  }
-  if (words.at(0).isEmpty() || words.at(1).isEmpty()) return {};
-  return QString(words.at(0).at(0)) + words.at(1).at(0);
+  if (characterCount(text) == 1) return text;
+  const QStringList words = blankSeparatedWords(text.toUpper());
+  if (words.isEmpty()) return {};
+  if (words.size() == 1) return leftCharacters(words.first(), 2);
+  return leftCharacters(words.at(0), 1) + leftCharacters(words.at(1), 1);
 }
 
 QString StrHelper::getShortPhoneNumber(const QString& number) {

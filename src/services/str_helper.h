@@ -7,12 +7,18 @@
 
 class StrHelper {
  public:
+  // Counts and cuts characters as the user sees them (grapheme clusters), so
+  // that an emoji or a letter with its accent is never split.
   static QString ellipsis(const QString& text, qsizetype n);
   static QString getInitials(const QString& text);
   // The last nine characters; throws std::invalid_argument for a shorter number.
   static QString getShortPhoneNumber(const QString& number);
   static bool comparePhoneNumbers(const QString& a, const std::optional<QString>& b);
   static std::optional<QString> getPhoneNumberFromDiversion(const QString& value);
+
+  // The number of user-visible characters, and the first n of them.
+  static qsizetype characterCount(const QString& text);
+  static QString leftCharacters(const QString& text, qsizetype n);
 
   // The call texts, given a call's status name ("init", "progress", "ended",
   // ...) and its duration text; telephony passes its call record through the

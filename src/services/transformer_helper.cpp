@@ -8,6 +8,7 @@
 #include "i18n/i18n.h"
 #include "phone_number_mask/phone_number_mask.h"
 #include "services/check_helper.h"
+#include "services/str_helper.h"
 
 namespace {
 QString twoDigits(qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
@@ -21,7 +22,7 @@ QString TransformerHelper::prettyDurationTransformer(qint64 seconds) {
 
 QString TransformerHelper::prettyDirectionTransformer(const QString& text) {
   if (text.contains(u'*') || text.contains(u'@') || text.contains(QStringLiteral("//")) || checkIsName(text) ||
-      text.size() <= 5)
+      StrHelper::characterCount(text) <= 5)
     return text;
   static const PhoneNumberMask mask(QStringLiteral("+### ### #### ####"));
   const PhoneNumberMaskResult r = mask.apply(text);
@@ -74,5 +75,6 @@ QString TransformerHelper::durationToApproximatelyWordTransformer(qint64 seconds
 }
 
 QString TransformerHelper::getTimeFormatFromSeconds(qint64 seconds) {
+  if (seconds < 0) seconds = 0;  // a clock that went back shows no negative time
   return twoDigits((seconds / 60) % 60) + u':' + twoDigits(seconds % 60);
 }

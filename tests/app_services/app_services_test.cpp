@@ -25,6 +25,14 @@ using testing_support::waitUntil;
 
 namespace {
 
+// The store probe's read, the way a store would: the file must be one JSON object.
+QCoro::Task<> readStoreFile(QString file) {
+  QFile f(file);
+  if (!f.exists()) co_return;
+  if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read");
+  if (!QJsonDocument::fromJson(f.readAll()).isObject()) throw StoreFormatError("store file is not a JSON object");
+}
+
 // A service whose start waits until the test lets it finish.
 class SlowService : public App {
  public:
@@ -220,12 +228,7 @@ TEST(StorageChecker, HealthyBrokenAndMissingFolder) {
     StorageChecker::Probe p;
     p.fileName = u"store.json"_s;
     p.folder = [folder]() -> std::optional<QString> { return folder; };
-    p.open = [file]() -> QCoro::Task<> {
-      QFile f(file);
-      if (!f.exists()) co_return;
-      if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read");
-      if (!QJsonDocument::fromJson(f.readAll()).isObject()) throw StoreFormatError("store file is not a JSON object");
-    };
+    p.open = [file] { return readStoreFile(file); };
     return p;
   };
 

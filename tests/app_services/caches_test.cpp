@@ -20,12 +20,14 @@ struct ManualFetch {
   int calls = 0;
   std::vector<vx::Promise<int>> pending;
   std::function<QCoro::Task<int>()> fn() {
-    return [this]() -> QCoro::Task<int> {
-      ++calls;
-      pending.emplace_back();
-      vx::Promise<int> p = pending.back();
-      co_return co_await p;
-    };
+    return [this] { return start(this); };
+  }
+  static QCoro::Task<int> start(ManualFetch* self) {
+    ++self->calls;
+    self->pending.emplace_back();
+    vx::Promise<int> p = self->pending.back();
+    const int value = co_await p;
+    co_return value;
   }
   void complete(int v) { pending.back().resolve(v); }
   void fail() { pending.back().reject(std::make_exception_ptr(std::runtime_error("fetch failed"))); }

@@ -37,8 +37,34 @@ TEST(StrHelper, EllipsisAndInitials) {
                                          {u"anna"_s, u"AN"_s},
                                          {u" b "_s, u"B"_s},
                                          {u"john  ronald smith"_s, u"JR"_s},
-                                         {u"  олена\tковаль "_s, u"ОК"_s}})
+                                         {u"  олена\tковаль "_s, u"ОК"_s},
+                                         // any Unicode blank separates words, as trimmed() trims them
+                                         {u"john\u00A0smith"_s, u"JS"_s},
+                                         {u"anna\u2003maria"_s, u"AM"_s},
+                                         // a character the user sees is never cut
+                                         {u"\U0001F600"_s, u"\U0001F600"_s},
+                                         {u"\U0001F600\U0001F601x"_s, u"\U0001F600\U0001F601"_s},
+                                         {u"\U0001F469\u200D\U0001F4BB bob"_s, u"\U0001F469\u200D\U0001F4BBB"_s},
+                                         {u"e\u0301va"_s, u"E\u0301V"_s}})
     EXPECT_EQ(StrHelper::getInitials(c.in), c.out) << qPrintable(c.in);
+}
+
+TEST(StrHelper, EllipsisCountsUserVisibleCharacters) {
+  struct Case {
+    QString in;
+    qsizetype n;
+    QString out;
+  };
+  for (const Case& c : std::vector<Case>{{u"a\U0001F600b"_s, 2, u"a\U0001F600..."_s},
+                                         {u"a\U0001F600b"_s, 3, u"a\U0001F600b"_s},  // three characters, four units
+                                         {u"\U0001F600\U0001F600"_s, 1, u"\U0001F600..."_s},
+                                         {u"e\u0301e\u0301"_s, 1, u"e\u0301..."_s},
+                                         {u"\U0001F1FA\U0001F1E6\U0001F1F5\U0001F1F1"_s, 1, u"\U0001F1FA\U0001F1E6..."_s},
+                                         {u"abc"_s, 0, u"..."_s}}) {
+    const QString out = StrHelper::ellipsis(c.in, c.n);
+    EXPECT_EQ(out, c.out) << qPrintable(c.in) << " n=" << c.n;
+    EXPECT_EQ(QString::fromUtf8(out.toUtf8()), out) << "valid text, no lone surrogate";
+  }
 }
 
 TEST(StrHelper, PhoneNumbers) {
@@ -75,6 +101,8 @@ TEST(TransformerHelper, Durations) {
   EXPECT_EQ(TransformerHelper::prettyDurationTransformer(6000 * 60), u"6000 "_s + min + u"  00 "_s + sec + u' ');
   EXPECT_EQ(TransformerHelper::getTimeFormatFromSeconds(3725), u"02:05");
   EXPECT_EQ(TransformerHelper::getTimeFormatFromSeconds(59), u"00:59");
+  EXPECT_EQ(TransformerHelper::getTimeFormatFromSeconds(-1), u"00:00");
+  EXPECT_EQ(TransformerHelper::getTimeFormatFromSeconds(-3725), u"00:00");
   struct Case {
     qint64 s;
     const char* key;
@@ -99,6 +127,7 @@ TEST(TransformerHelper, DirectionsAndClearedNumbers) {
                                          {u"*21*380501234567#"_s, u"*21*380501234567#"_s},
                                          {u"sip://x"_s, u"sip://x"_s},
                                          {u"Олена 2"_s, u"Олена 2"_s},     // a letter: a name
+                                         {u"\U0001F4DE\U0001F4DE\U0001F4DE"_s, u"\U0001F4DE\U0001F4DE\U0001F4DE"_s},  // three characters
                                          {u"380501234567"_s, u"+380 50 123 4567"_s},
                                          {u"+380501234567"_s, u"+380 50 123 4567"_s}})
     EXPECT_EQ(TransformerHelper::prettyDirectionTransformer(c.in), c.out) << qPrintable(c.in);

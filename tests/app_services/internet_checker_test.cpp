@@ -118,11 +118,11 @@ TEST(InternetChecker, NetworkNoticesReportIpChangesFromTheBackend) {
   int asked = 0;
   bool failNext = false;
   auto opts = fastOptions({u"127.0.0.1:"_s + QString::number(closedPort())});
-  opts.rpc = [&](const QString& method, const nlohmann::ordered_json& params) -> QCoro::Task<nlohmann::ordered_json> {
+  opts.rpc = [&](const QString& method, const nlohmann::ordered_json& params) {
     EXPECT_EQ(method, u"getClientIP");
     EXPECT_TRUE(params.is_object() && params.empty());
-    if (failNext) throw std::runtime_error("backend down");
-    co_return answers.at(size_t(asked++));
+    if (failNext) return testing_support::failedTask<nlohmann::ordered_json>(std::runtime_error("backend down"));
+    return testing_support::readyTask(answers.at(size_t(asked++)));
   };
   AppInternetConnectionChecker checker(opts);
   run(checker.ensureInitialized());

@@ -147,11 +147,12 @@ TEST(BlocLifetime, HandlerWaitingOnOutsideWorkOutlivesClose) {
   class WaitBloc : public bloc::Bloc<CounterEvent, CounterState> {
    public:
     explicit WaitBloc(vx::Promise<int> p) : Bloc(std::make_shared<Value>(0)), _p(p) {
-      on<WaitEvent>(HandlerOf<WaitEvent>([this](auto, Emitter emitter) -> QCoro::Task<> {
-        const int v = co_await _p;
-        emitter(Value(v));
-        reached = true;
-      }));
+      on<WaitEvent>(HandlerOf<WaitEvent>([this](auto, Emitter emitter) { return wait(this, std::move(emitter)); }));
+    }
+    static QCoro::Task<> wait(WaitBloc* self, Emitter emitter) {
+      const int v = co_await self->_p;
+      emitter(Value(v));
+      self->reached = true;
     }
     vx::Promise<int> _p;
     bool reached = false;
@@ -180,7 +181,7 @@ TEST(BlocHandlers, FailingHandlerIsLoggedAndTheMachineGoesOn) {
   class Failing : public bloc::Bloc<CounterEvent, CounterState> {
    public:
     Failing() : Bloc(std::make_shared<Value>(0)) {
-      on<Step>(HandlerOf<Step>([this](auto e, Emitter emitter) -> QCoro::Task<> {
+      on<Step>(HandlerOf<Step>([](auto e, Emitter emitter) -> QCoro::Task<> {
         if (e->value < 0) throw std::runtime_error("boom");
         emitter(Value(e->value));
         co_return;

@@ -64,3 +64,43 @@ TEST(LogRouting, ErrorsBeforeTheLoggerReachTheReportingClient) {
   EXPECT_EQ(captured, 2);
   AppDebug::instance().reset();
 }
+
+namespace {
+struct Message {
+  QtMsgType type;
+  QString category;
+  QString text;
+};
+QList<Message>* gMessages = nullptr;
+void keepMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (gMessages) gMessages->append({type, QString::fromLatin1(context.category), text});
+}
+}  // namespace
+
+TEST(LogRouting, BeforeTheLoggerLinesGoToThePlatformDebugLogOnlyWhenItIsOn) {
+  ASSERT_FALSE(appLogs().hasLogger());
+  QList<Message> messages;
+  gMessages = &messages;
+  const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+  // As in a shipped build: no logging rules, so the debug log takes nothing.
+  QLoggingCategory::setFilterRules(QString());
+  for (QtMsgType type : {QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg})
+    EXPECT_FALSE(AppLogs::debugLog().isEnabled(type)) << type;
+  AppLogs::d("AppConfig", "ensureInitialized: stage:local");
+  AppLogs::i("early", "info");
+  AppLogs::w("early", "warning", "err");
+  EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.value(0).text);
+
+  // Switched on by the developer: every line with its level, error and stack.
+  QLoggingCategory::setFilterRules(QStringLiteral("voxline.log=true"));
+  AppLogs::d("AppConfig", "ensureInitialized: stage:local");
+  AppLogs::w("early", "warning", "err", "frame 1");
+  qInstallMessageHandler(previous);
+  gMessages = nullptr;
+  ASSERT_EQ(messages.size(), 2);
+  EXPECT_EQ(messages[0].type, QtDebugMsg);
+  EXPECT_EQ(messages[0].category, "voxline.log");
+  EXPECT_EQ(messages[0].text, "AppConfig:ensureInitialized: stage:local");
+  EXPECT_EQ(messages[1].type, QtWarningMsg);
+  EXPECT_EQ(messages[1].text, "early:warning  ERROR: err\nframe 1");
+}

@@ -19,7 +19,8 @@ struct ClientRun {
   QString err;
 };
 
-ClientRun startClient(const QString& home, const QByteArray& debugEnv, const QByteArray& configOverride = {}) {
+ClientRun startClient(const QString& home, const QByteArray& debugEnv, const QByteArray& configOverride = {},
+                      const QString& loggingRules = {}) {
   QTemporaryDir tmp;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("HOME", home);
@@ -28,6 +29,11 @@ ClientRun startClient(const QString& home, const QByteArray& debugEnv, const QBy
   env.insert("XDG_CONFIG_HOME", home + "/.config");
   env.insert("VOXLINE_EXIT_AFTER_FIRST_FRAME", "1");
   env.insert("QT_QPA_PLATFORM", "offscreen");
+  if (loggingRules.isEmpty()) {
+    env.remove("QT_LOGGING_RULES");
+  } else {
+    env.insert("QT_LOGGING_RULES", loggingRules);
+  }
   const QString debugPath = tmp.path() + "/debug.env";
   QFile f(debugPath);
   f.open(QIODevice::WriteOnly);
@@ -90,14 +96,30 @@ TEST(Startup, OutsideDebugModeNothingIsWritten) {
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_FALSE(QFileInfo::exists(home.path() + "/Documents/appLogs.txt"));
   EXPECT_FALSE(r.out.contains("TIME: "));
+  // Not even the lines logged before the logger exists reach the console.
+  for (const char* line : {"AppConfig:", "AppDebug", "bootstrap:", "LinkChannel", "AppLogs"})
+    EXPECT_FALSE(r.err.contains(line) || r.out.contains(line)) << line << "\n" << r.err.toStdString();
+}
+
+TEST(Startup, EarlyLinesGoToThePlatformDebugLogWhenItIsSwitchedOn) {
+  QTemporaryDir home;
+  const ClientRun r = startClient(home.path(), "", {}, "voxline.log=true");
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("AppConfig:ensureInitialized: stage:")) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("initialization: no debug config")) << r.err.toStdString();
+  // Once the logger exists (outside debug mode) nothing more is written.
+  EXPECT_FALSE(r.err.contains("bootstrap:init")) << r.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(home.path() + "/Documents/appLogs.txt"));
 }
 
 TEST(Startup, BadInputStillStarts) {
   QTemporaryDir home;
   // Binary garbage as the debug file, and a configuration override that is no JSON object.
-  const ClientRun r = startClient(home.path(), QByteArray("\x00\xff=\x01\nZVX_DEBUG", 12), "[\"not\", \"an object\"]");
+  const ClientRun r = startClient(home.path(), QByteArray("\x00\xff=\x01\nZVX_DEBUG", 12), "[\"not\", \"an object\"]",
+                                  "voxline.log=true");
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_TRUE(r.out.contains("first-frame-ms"));
+  // Logged before the logger exists: in the platform's debug log.
   EXPECT_TRUE(r.err.contains("VOXLINE_CONFIG ignored")) << r.err.toStdString();
 }
 

@@ -61,6 +61,20 @@ TEST_F(LinkChannelTest, ForwardedLinksArriveInOrderAndTheSocketIsTheUsersOnly) {
   EXPECT_FALSE(LinkChannel::forward(name, QString(LinkChannel::kMaxLinkBytes + 1, 'a')));
 }
 
+TEST_F(LinkChannelTest, AStartWithoutALinkAsksTheRunningOneToComeToTheFront) {
+  int raised = 0;
+  channel->setRaiseReceiver([&] { ++raised; });
+  EXPECT_TRUE(forwardFromAnotherStart(name, QString()));
+  ASSERT_TRUE(waitUntil([&] { return raised == 1; }));
+  EXPECT_TRUE(forwardFromAnotherStart(name, "tel:101"));
+  ASSERT_TRUE(waitUntil([&] { return links.size() == 1; }));
+  spin(50);
+  EXPECT_EQ(raised, 1) << "a link is no request to come to the front";
+  EXPECT_EQ(links, std::vector<QString>{"tel:101"}) << "the empty request is no link";
+  // Nobody listens: the start goes on by itself.
+  EXPECT_FALSE(LinkChannel::forward(dir.path() + "/nobody", QString(), 500));
+}
+
 TEST(LinkChannel, OwnLinkWaitsForTheSubscriberAndAStaleSocketIsReplaced) {
   QTemporaryDir dir;
   const QString name = dir.path() + "/voxline-links";
@@ -115,7 +129,6 @@ TEST_F(LinkChannelTest, BadPeersAreCutOffWithoutHarm) {
       {"too long, then a line end", QByteArray(LinkChannel::kMaxLinkBytes + 1, 'a') + "\n"},
       {"not UTF-8", QByteArray("tel:\xff\xfe\xfd\n")},
       {"control characters", QByteArray("tel:12\x00" "34\n", 9)},
-      {"an empty line", QByteArray("\n")},
   };
   for (const Bad& b : bad) {
     RawPeer peer(name);

@@ -1,13 +1,23 @@
-// The real client started twice by one user: the first start takes its own
-// link, a second start with a link hands it to the first and ends at once.
+// The real client as a process: started twice by one user (the first start
+// takes its own link, a second start hands over to the first and ends at
+// once), and a signed-in client against the local service, ended by SIGTERM.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <csignal>
+
+#include "data_providers/preferences_local_storage.h"
+#include "data_providers/settings_data_provider.h"
+#include "data_providers/user_data_provider.h"
+#include "local_service.h"
+#include "models/account.h"
+#include "models/user.h"
 #include "test_support.h"
 
 using testing_support::waitUntil;
@@ -21,7 +31,8 @@ class ClientStarts : public ::testing::Test {
     QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile f(home.path() + "/debug.env");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("ZVX_DEBUG=true\n");
+    // The plain store, so that the test reads what reached the file.
+    f.write("ZVX_DEBUG=true\nLOCAL_STORAGE_ENCRYPTION=false\n");
   }
   void TearDown() override {
     if (first.state() != QProcess::NotRunning) {
@@ -31,6 +42,7 @@ class ClientStarts : public ::testing::Test {
     }
   }
   QString runtime() const { return home.path() + "/run"; }
+  QString storeFile() const { return home.path() + "/.local/share/Zavotel/Voxline/preferences.json"; }
   QString logFile() const { return home.path() + "/Documents/appLogs.txt"; }
   QString log() const {
     QFile f(logFile());
@@ -46,12 +58,14 @@ class ClientStarts : public ::testing::Test {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("VOXLINE_DEBUG_ENV", home.path() + "/debug.env");
     env.remove("VOXLINE_EXIT_AFTER_FIRST_FRAME");
+    if (!configFile.isEmpty()) env.insert("VOXLINE_CONFIG", configFile);
     p.setProcessEnvironment(env);
     p.setProgram(testing_support::binaryDir() + "/bin/voxline-client");
   }
 
   QTemporaryDir home;
   QProcess first;
+  QString configFile;
 };
 
 TEST_F(ClientStarts, ASecondStartForwardsItsLinkToTheFirst) {
@@ -80,6 +94,72 @@ TEST_F(ClientStarts, ASecondStartForwardsItsLinkToTheFirst) {
   EXPECT_FALSE(log().contains("code=X")) << "the sign-in code stays out of the log";
   EXPECT_EQ(first.state(), QProcess::Running);
   EXPECT_EQ(log().count("bootstrap:init"), 1) << "the second start started nothing";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ClientStarts, ASecondStartWithoutALinkBringsTheRunningWindowToTheFront) {
+  prepare(first);
+  first.start();
+  ASSERT_TRUE(first.waitForStarted());
+  // The hand-over receiver is in place once the window is (the push check follows it).
+  ASSERT_TRUE(waitUntil([&] { return log().contains(QRegularExpression("PushManager(@\\d+)?:isPlatformCompliant")); }, 60000))
+      << log().toStdString();
+
+  QProcess second;
+  prepare(second);
+  second.start();
+  ASSERT_TRUE(second.waitForFinished(20000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+  ASSERT_TRUE(waitUntil([&] { return log().contains("a second start: the window comes to the front"); }, 10000))
+      << log().toStdString();
+  EXPECT_EQ(first.state(), QProcess::Running);
+  EXPECT_EQ(log().count("bootstrap:init"), 1) << "the second start started nothing";
+}
+
+// A signed-in start against the local service: one re-login, then SIGTERM
+// closes the window through its normal path and the store's last write is on disk.
+TEST_F(ClientStarts, ASignedInClientRenewsOnceAndEndsCleanlyOnSigterm) {
+  testing_support::LocalService service;
+  configFile = service.configFile();
+  const QString demoAccount = QStringLiteral(R"({"id": 1001, "kongAuthKey": "local-kong-1001", "employeeFio": "Olena Demo",
+    "lumoId": null, "extensionNumber": "101", "staffId": 7001, "userId": 501, "server": "local",
+    "registrationServer": "127.0.0.1", "host": "alpha.voxline.local", "departments": [], "sipForZvx": ["101"],
+    "apiToken": null, "userSocialNetworkId": null})");
+  {
+    auto store = std::make_shared<PreferencesLocalStorage>(storeFile());
+    testing_support::run(store->init());
+    UserDataProvider(store).setUser(User::fromAccount(
+        Account::fromJson(nlohmann::ordered_json::parse(demoAccount.toStdString())), AppStatus::online, "olena.demo",
+        "olena-demo-pw", "demo-101-pw", "101", std::nullopt, std::nullopt, LoginType::credentials));
+    SettingsDataProvider(store).setDefaultSettings();
+    store->waitForWrites();
+  }
+  prepare(first);
+  first.start();
+  ASSERT_TRUE(first.waitForStarted());
+  // Signed in: the main window, the renewal at creation, then the first internet-up notice.
+  ASSERT_TRUE(waitUntil([&] { return log().contains(QRegularExpression("AuthenticationBloc(@\\d+)?:onInternetOnline")); },
+                        60000))
+      << log().toStdString();
+  ASSERT_TRUE(waitUntil([&] { return log().count("_authenticationRefreshUser") >= 2; }, 10000)) << log().toStdString();
+  testing_support::spin(1500);
+  EXPECT_EQ(service.requests("/rpc/backend", "zvxApplicationGetSips").size(), 1u)
+      << "the start's renewal covers the first internet-up notice";
+
+  ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGTERM), 0);
+  ASSERT_TRUE(first.waitForFinished(20000));
+  EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+  // The renewal wrote the service's accounts into the stored settings, and they reached the file.
+  auto store = std::make_shared<PreferencesLocalStorage>(storeFile());
+  testing_support::run(store->init());
+  const auto settings = SettingsDataProvider(store).getSettings();
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->accountsSettings.accounts.size(), 4);
 }
 
 }  // namespace

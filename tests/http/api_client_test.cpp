@@ -191,9 +191,9 @@ TEST_F(ApiClientTest, BackOffWaitsOneToTwoNSecondsAfterNFailures) {
   service->addRule({{"path", "/minicrm/down"}, {"status", 500}});
   ApiClient client;
   std::vector<int> waits;
-  client.setBackOffSleeper([&waits](int ms) -> QCoro::Task<> {
+  client.setBackOffSleeper([&waits](int ms) {
     waits.push_back(ms);
-    co_return;
+    return testing_support::readyTask();
   });
   const QString down = service->url(QStringLiteral("/minicrm/down"));
   std::vector<int> counters;

@@ -30,6 +30,11 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
+QCoro::Task<json> backendRpc(std::shared_ptr<ApiClient> client, QString method, json params) {
+  ApiResponse r = co_await client->rpc(method, Env::zvxBackendApi(), params);
+  co_return r.data;
+}
+
 class SignInTest : public ServiceSuite {
  protected:
   void SetUp() override {
@@ -264,9 +269,8 @@ TEST_F(SignInTest, CloudCopyPresenceReportAndPublicAddress) {
             (json{{"projectId", "1001"}, {"sip", "101"}, {"qmtOffline", false}}));
 
   auto client = std::make_shared<ApiClient>();
-  ClientIpDataProvider ip([client](const QString& method, const json& params) -> QCoro::Task<json> {
-    ApiResponse r = co_await client->rpc(method, Env::zvxBackendApi(), params);
-    co_return r.data;
+  ClientIpDataProvider ip([client](const QString& method, const json& params) {
+    return backendRpc(client, method, params);
   });
   EXPECT_EQ(run(ip.getClientIp()), std::optional<QString>("127.0.0.1"));
 }

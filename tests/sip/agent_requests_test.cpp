@@ -20,6 +20,7 @@ class SipPeer : public ::testing::Test {
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     QObject::connect(&server, &QWebSocketServer::newConnection, [this] {
       peer = server.nextPendingConnection();
+      peer->setParent(&server);  // the caller owns it; the server deletes it at the end
       QObject::connect(peer, &QWebSocket::textMessageReceived, [this](const QString& m) { received.append(m); });
     });
     sip::UserAgentSettings s;
@@ -27,6 +28,8 @@ class SipPeer : public ::testing::Test {
     s.uri = sip::Uri::parse(u"sip:101@127.0.0.1:5071");
     s.contactUri = s.uri;
     s.registerAtStart = false;
+    s.authorizationUser = QStringLiteral("101");
+    s.password = QStringLiteral("pw-101");
     agent.ua->start(s);
     ASSERT_TRUE(agent.recorder.waitFor(Report::Transport, "CONNECTED"));
     ASSERT_TRUE(waitUntil([this] { return peer != nullptr; }));
@@ -142,4 +145,88 @@ TEST_F(SipPeer, AnswersA2xxUntilTheAckComesAndRefusesToSendHeaderInjections) {
   EXPECT_TRUE(refer.contains("Refer-To: <sip:1%0D%0A03@127.0.0.1:5071?Replaces=c%0D%0Aid%3Bto-tag%3Dt%3Bfrom-tag%3Df>"))
       << refer.toStdString();
   EXPECT_NO_THROW(sip::Message::parse(refer.toUtf8()));
+}
+
+TEST_F(SipPeer, BareLineEndsNeverMakeACall) {
+  // A value hiding a Record-Route behind a bare LF: refused with 400 (the lines a response needs are clean).
+  QByteArray hidden = request("INVITE", "Contact: <sip:200@127.0.0.1:7000>\nX-Uniqueid: 17.1@@Record-Route: "
+                                        "<sip:evil.invalid;lr>\nContent-Length: 0\n");
+  hidden.replace("\n", "\r\n").replace("@@", "\n");
+  const qsizetype before = received.size();
+  peer->sendTextMessage(QString::fromUtf8(hidden));
+  ASSERT_TRUE(waitUntil([&] { return received.size() > before; }));
+  EXPECT_EQ(received.last().section(u'\r', 0, 0), "SIP/2.0 400 Bad Request");
+  EXPECT_FALSE(received.last().contains("evil"));
+  // A whole message with bare LF line ends gets no answer at all, and a bare CR likewise.
+  for (QByteArray wire : {request("INVITE", "Contact: <sip:200@127.0.0.1:7000>\nContent-Length: 0\n"),
+                          request("OPTIONS").replace("\n", "\r\n").replace("Call-ID:", "X-A: 1\rCall-ID:")}) {
+    const qsizetype count = received.size();
+    peer->sendTextMessage(QString::fromUtf8(wire));
+    testing_support::spin(300);
+    EXPECT_EQ(received.size(), count);
+  }
+  EXPECT_TRUE(agent.recorder.callStates().isEmpty());
+  EXPECT_TRUE(agent.ua->calls().empty());
+  EXPECT_EQ(ask(request("OPTIONS")), "SIP/2.0 200 OK");
+}
+
+namespace {
+
+// The peer as a registrar: answers each REGISTER by the next status of a script, challenging with 401.
+struct Registrar {
+  QWebSocket* peer;
+  QStringList script;  // "200", "401", "403"
+  QStringList registers;
+
+  void answer(const QString& text) {
+    const sip::Message r = sip::Message::parse(text.toUtf8());
+    if (r.isResponse() || r.method() != "REGISTER") return;
+    registers.append(text);
+    const QString status = script.isEmpty() ? QStringLiteral("200") : script.takeFirst();
+    QString reply = "SIP/2.0 " + status + (status == "200" ? " OK" : status == "401" ? " Unauthorized" : " Forbidden") +
+                    "\r\nVia: " + r.header(u"Via") + "\r\nFrom: " + r.header(u"From") + "\r\nTo: " + r.header(u"To") +
+                    ";tag=reg\r\nCall-ID: " + r.callId() + "\r\nCSeq: " + r.header(u"CSeq") + "\r\n";
+    if (status == "401")
+      reply += "WWW-Authenticate: Digest realm=\"127.0.0.1\", nonce=\"n" + QString::number(registers.size()) +
+               "\", qop=\"auth\"\r\n";
+    if (status == "200") reply += "Contact: " + r.header(u"Contact") + "\r\n";
+    peer->sendTextMessage(reply + "Content-Length: 0\r\n\r\n");
+  }
+};
+
+}  // namespace
+
+TEST_F(SipPeer, StopAnswersAChallengedUnregisterAndReportsWhatReallyHappened) {
+  struct Case {
+    const char* name;
+    QStringList unregisterAnswers;
+    QString state;
+    int status;
+  };
+  for (const Case& c : {Case{"challenged, then accepted", {"401", "200"}, "UNREGISTERED", 200},
+                        Case{"challenged, then refused", {"401", "403"}, "REGISTRATION_FAILED", 403}}) {
+    SCOPED_TRACE(c.name);
+    if (!agent.ua->isStarted()) {
+      peer = nullptr;
+      agent.ua->start(agent.ua->settings());
+      ASSERT_TRUE(waitUntil([this] { return peer != nullptr; }));
+    }
+    Registrar registrar{peer, {"200"}, {}};
+    QObject::connect(peer, &QWebSocket::textMessageReceived, [&registrar](const QString& m) { registrar.answer(m); });
+    agent.ua->registerNow();
+    ASSERT_TRUE(waitUntil([&] { return agent.ua->isRegistered(); }));
+    agent.recorder.reports.clear();
+    registrar.script = c.unregisterAnswers;
+    agent.ua->stop();
+    ASSERT_TRUE(agent.recorder.waitFor(Report::Transport, "DISCONNECTED"));
+    ASSERT_EQ(registrar.registers.size(), 3);
+    EXPECT_TRUE(registrar.registers[1].contains("Expires: 0"));
+    EXPECT_TRUE(registrar.registers[2].contains("Expires: 0"));
+    EXPECT_TRUE(registrar.registers[2].contains("Authorization: Digest username=\"101\", realm=\"127.0.0.1\""));
+    EXPECT_EQ(agent.recorder.count(Report::Registration, "UNREGISTERED"), c.state == "UNREGISTERED" ? 1 : 0);
+    const Report* r = agent.recorder.last(Report::Registration, c.state);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->cause.statusCode, c.status);
+    QObject::disconnect(peer, nullptr, nullptr, nullptr);
+  }
 }

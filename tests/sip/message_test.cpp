@@ -84,6 +84,16 @@ struct TrickyCase {
   std::function<void(const Message&)> check;
 };
 
+// Every case parses (with CRLF line ends) and passes its check.
+void expectEachParses(const std::vector<TrickyCase>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Message m;
+    ASSERT_NO_THROW(m = Message::parse(crlf(c.text)));
+    c.check(m);
+  }
+}
+
 TEST(SipMessage, TrickyValidMessagesParse) {
   const std::vector<TrickyCase> cases = {
       {"compact forms and odd spacing",
@@ -130,7 +140,7 @@ TEST(SipMessage, TrickyValidMessagesParse) {
        "Contact: \"A, B\" <sip:a@1.2.3.4>, <sip:c@5.6.7.8>;q=0.5\n"
        "Content-Length: 2\n\nhi",
        [](const Message& m) {
-         EXPECT_EQ(m.from().displayName, "Bob  Smith");
+         EXPECT_EQ(m.from().displayName, "Bob Smith");  // linear white space compares as one blank
          EXPECT_EQ(m.to().displayName, "Sales, \\ and \"more\"");
          const auto contacts = m.nameAddrs(u"m");
          ASSERT_EQ(contacts.size(), 2);
@@ -138,7 +148,7 @@ TEST(SipMessage, TrickyValidMessagesParse) {
          EXPECT_EQ(contacts[1].params.get(u"q"), "0.5");
          EXPECT_EQ(m.body(), "hi");
        }},
-      {"Refer-To with an escaped Replaces header and bare LF lines",
+      {"Refer-To with an escaped Replaces header",
        "REFER sip:b@h SIP/2.0\n"
        "Via: SIP/2.0/WSS a.invalid;branch=z9hG4bK4\n"
        "From: <sip:a@h>;tag=1\nTo: <sip:b@h>;tag=2\nCall-ID: z\nCSeq: 4 REFER\n"
@@ -159,15 +169,132 @@ TEST(SipMessage, TrickyValidMessagesParse) {
          EXPECT_TRUE(m.body().isEmpty());
        }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    // Every case parses the same with CRLF and with bare LF line ends.
-    for (const QByteArray& wire : {crlf(c.text), QByteArray(c.text)}) {
-      Message m;
-      ASSERT_NO_THROW(m = Message::parse(wire));
-      c.check(m);
+  expectEachParses(cases);
+}
+
+// Lines end in CRLF and nothing else: a bare LF or CR anywhere in the header part is refused, so that no
+// value can carry a header of its own (a hidden Record-Route would route the call through another host).
+TEST(SipMessage, BareLineEndsAndInjectedHeadersAreRefused) {
+  const QByteArray lines[] = {
+      "INVITE sip:101@h SIP/2.0", "Via: SIP/2.0/WSS a.invalid;branch=z9hG4bK1", "Max-Forwards: 70",
+      "From: \"Ann\" <sip:a@h>;tag=1", "To: <sip:101@h>", "Call-ID: c1", "CSeq: 1 INVITE",
+      "Contact: <sip:a@10.0.0.1>", "Record-Route: <sip:proxy.invalid;lr>", "X-Uniqueid: 17.1",
+  };
+  auto build = [&](qsizetype target, const QByteArray& insert, bool atEnd) {
+    QByteArray wire;
+    for (qsizetype i = 0; i < qsizetype(std::size(lines)); ++i) {
+      QByteArray line = lines[i];
+      if (i == target) line = atEnd ? line + insert : line.left(line.size() / 2) + insert + line.mid(line.size() / 2);
+      wire += line + "\r\n";
+    }
+    return wire + "Content-Length: 0\r\n\r\n";
+  };
+  ASSERT_NO_THROW(Message::parse(build(-1, {}, false)));
+  const QByteArray injections[] = {"\nRecord-Route: <sip:evil.invalid;lr>", "\rRecord-Route: <sip:evil.invalid;lr>",
+                                   "\n", "\r", "\n\n", "\n \n"};
+  for (qsizetype i = 0; i < qsizetype(std::size(lines)); ++i) {
+    for (const QByteArray& inject : injections) {
+      for (bool atEnd : {true, false}) {
+        SCOPED_TRACE(lines[i].toStdString() + " + " + QByteArray(inject).toPercentEncoding().toStdString());
+        EXPECT_THROW(Message::parse(build(i, inject, atEnd)), ParseError);
+      }
     }
   }
+  // A whole message with bare LF line ends, and one that ends its headers with LF LF.
+  EXPECT_THROW(Message::parse(QByteArray(kInvite)), ParseError);
+  EXPECT_THROW(Message::parse(build(-1, {}, false).replace("\r\n\r\n", "\r\n\n")), ParseError);
+  // The body is not the header part: bare LFs and blank lines there are content.
+  const Message m = Message::parse(crlf(kInvite).replace("Content-Length: 4", "Content-Length: 9")
+                                       .replace("\r\n\r\nv=0\r\n", "\r\n\r\nv=0\n\n\na=x"));
+  EXPECT_EQ(m.body(), "v=0\n\n\na=x");
+}
+
+// Valid input that strict or naive readers get wrong (RFC 4475 and the grammar of RFC 3261 §25).
+TEST(SipMessage, LenientButCorrectReading) {
+  const std::vector<TrickyCase> cases = {
+      {"blanks around the colon of a Via sent-by",
+       "SIP/2.0 200 OK\nVia: SIP/2.0/WSS host : 8443 ;branch=z9hG4bKa\nVia: SIP/2.0/UDP [2001:db8::9] :5060\n"
+       "From: <sip:a@h>;tag=1\nTo: <sip:b@h>\nCall-ID: c\nCSeq: 1 OPTIONS\n\n",
+       [](const Message& m) {
+         const auto vias = m.vias();
+         ASSERT_EQ(vias.size(), 2);
+         EXPECT_EQ(vias[0].host, "host");
+         EXPECT_EQ(vias[0].port, 8443);
+         EXPECT_EQ(vias[0].branch(), "z9hG4bKa");
+         EXPECT_EQ(vias[1].host, "[2001:db8::9]");
+         EXPECT_EQ(vias[1].port, 5060);
+       }},
+      {"a tab between the CSeq number and method, and a folded CSeq",
+       "SIP/2.0 200 OK\nVia: SIP/2.0/WSS a.invalid;branch=z9hG4bK1\nFrom: <sip:a@h>;tag=1\nTo: <sip:b@h>\n"
+       "Call-ID: c\nCSeq: 0009\n\t INVITE\n\n",
+       [](const Message& m) {
+         EXPECT_EQ(m.cseq().number, 9u);
+         EXPECT_EQ(m.cseq().method, "INVITE");
+         EXPECT_EQ(CSeq::parse(u"4\tBYE").method, "BYE");
+       }},
+      {"tabs and runs of blanks in display names",
+       "SIP/2.0 200 OK\nVia: SIP/2.0/WSS a.invalid;branch=z9hG4bK1\nFrom: Bob\t\tSmith  Jr <sip:a@h>;tag=1\n"
+       "To: \"Ann \t  Lee\" <sip:b@h>\nCall-ID: c\nCSeq: 1 OPTIONS\n\n",
+       [](const Message& m) {
+         EXPECT_EQ(m.from().displayName, "Bob Smith Jr");
+         EXPECT_EQ(m.to().displayName, "Ann Lee");
+       }},
+      {"a folded To with blanks around the parameter's equals sign (RFC 4475 3.1.1.1)",
+       "SIP/2.0 200 OK\nVia: SIP/2.0/WSS a.invalid;branch=z9hG4bK1\nFrom: <sip:a@h>;tag=1\n"
+       "TO :\n sip:vivekg@chair-dnrc.example.com ;   tag    = 1918181833n\nCall-ID: c\nCSeq: 1 OPTIONS\n\n",
+       [](const Message& m) {
+         EXPECT_EQ(m.to().uri.user, "vivekg");
+         EXPECT_EQ(m.to().tag(), "1918181833n");
+       }},
+      {"the Request-URI kept as received, its escapes resolved for reading",
+       "OPTIONS sip:%61lice@h;Foo=%62ar SIP/2.0\nVia: SIP/2.0/WSS a.invalid;branch=z9hG4bK1\n"
+       "From: <sip:a@h>;tag=1\nTo: <sip:b@h>\nCall-ID: c\nCSeq: 1 OPTIONS\n\n",
+       [](const Message& m) {
+         EXPECT_EQ(m.requestUri().user, "alice");
+         EXPECT_EQ(m.requestUri().param(u"foo"), "bar");
+         EXPECT_TRUE(m.serialize().startsWith("OPTIONS sip:%61lice@h;Foo=%62ar SIP/2.0\r\n"));
+         EXPECT_TRUE(m.requestUri().equivalent(Uri::parse(u"sip:alice@H;foo=bar")));
+       }},
+  };
+  expectEachParses(cases);
+}
+
+// The equivalent and different URIs of RFC 3261 §19.1.4.
+TEST(SipMessage, UriEquivalenceResolvesEscapesAndCase) {
+  const std::vector<std::tuple<const char*, const char*, bool>> cases = {
+      {"sip:%61lice@atlanta.com;transport=TCP", "sip:alice@AtLanTa.CoM;Transport=tcp", true},
+      {"sip:carol@chicago.com", "sip:carol@chicago.com;newparam=5", true},
+      {"sip:carol@chicago.com;security=on", "sip:carol@chicago.com;newparam=5", true},
+      {"sip:biloxi.com;transport=tcp;method=REGISTER?to=sip:bob%40biloxi.com",
+       "sip:biloxi.com;method=REGISTER;transport=tcp?to=sip:bob%40biloxi.com", true},
+      {"sip:alice@atlanta.com?subject=project%20x&priority=urgent",
+       "sip:alice@atlanta.com?priority=urgent&subject=project%20x", true},
+      {"sip:101@h;transport=%77s", "sip:101@h;transport=ws", true},
+      {"SIP:ALICE@AtLanTa.CoM;Transport=udp", "sip:alice@AtLanTa.CoM;Transport=UDP", false},
+      {"sip:bob@biloxi.com", "sip:bob@biloxi.com:5060", false},
+      {"sip:bob@biloxi.com", "sip:bob@biloxi.com;transport=udp", false},
+      {"sip:carol@chicago.com?Subject=next%20meeting", "sip:carol@chicago.com?Subject=another%20meeting", false},
+      {"sip:carol@chicago.com;security=on", "sip:carol@chicago.com;security=off", false},
+  };
+  for (const auto& [a, b, same] : cases) {
+    SCOPED_TRACE(std::string(a) + " vs " + b);
+    EXPECT_EQ(Uri::parse(QString::fromLatin1(a)).equivalent(Uri::parse(QString::fromLatin1(b))), same);
+    EXPECT_EQ(Uri::parse(QString::fromLatin1(b)).equivalent(Uri::parse(QString::fromLatin1(a))), same);
+  }
+}
+
+TEST(SipMessage, TheLogNeverShowsCredentials) {
+  const QByteArray wire = crlf(
+      "REGISTER sip:h SIP/2.0\nVia: SIP/2.0/WSS a.invalid;branch=z9hG4bK1\n"
+      "Authorization: Digest username=\"101\", response=\"6629fae49393a05397450978507c4ef1\"\n"
+      "proxy-authorization  :Digest username=\"101\",\n response=\"0123456789abcdef0123456789abcdef\"\n"
+      "WWW-Authenticate: Digest realm=\"h\", nonce=\"n\"\nContent-Length: 3\n\nabc");
+  const QString text = textForLog(wire);
+  EXPECT_FALSE(text.contains("response=")) << text.toStdString();
+  EXPECT_FALSE(text.contains("username")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Authorization: [hidden]\r\n"));
+  EXPECT_TRUE(text.contains("proxy-authorization  : [hidden]\r\nWWW-Authenticate: Digest realm=\"h\", nonce=\"n\"\r\n"));
+  EXPECT_TRUE(text.endsWith("Content-Length: 3\r\n\r\nabc"));
 }
 
 TEST(SipMessage, MalformedMessagesAreRefused) {
@@ -267,6 +394,21 @@ TEST(SipDigest, AnswersTheKnownVectorsOfRfc2617) {
   EXPECT_TRUE(answer.contains("opaque=\"5ccc069c403ebaf9f0171e9517f40e41\""));
   // The same nonce again counts up.
   EXPECT_TRUE(auth.authorize(ch, {"Mufasa", "Circle Of Life"}, "GET", "/dir/index.html").contains("nc=00000002"));
+  // A second challenge (a proxy's 407 between two REGISTERs) has its own count, and the first nonce
+  // goes on from where it was: a count is never sent twice for one nonce.
+  const auto proxy = DigestChallenge::parse(u"Digest realm=\"testrealm@host.com\", nonce=\"other\", qop=\"auth\"");
+  EXPECT_TRUE(auth.authorize(proxy, {"Mufasa", "Circle Of Life"}, "INVITE", "sip:b@h").contains("nc=00000001"));
+  EXPECT_TRUE(auth.authorize(ch, {"Mufasa", "Circle Of Life"}, "GET", "/dir/index.html").contains("nc=00000003"));
+  EXPECT_TRUE(auth.authorize(proxy, {"Mufasa", "Circle Of Life"}, "INVITE", "sip:b@h").contains("nc=00000002"));
+}
+
+TEST(SipDigest, AnEmptyOpaqueIsEchoedEmpty) {
+  DigestAuthenticator auth;
+  auto ch = DigestChallenge::parse(u"Digest realm=\"x\", nonce=\"n\", opaque=\"\", qop=auth");
+  EXPECT_TRUE(ch.hasOpaque);
+  EXPECT_TRUE(auth.authorize(ch, {"u", "p"}, "REGISTER", "sip:h").contains(", opaque=\"\""));
+  ch = DigestChallenge::parse(u"Digest realm=\"x\", nonce=\"n\", qop=auth");
+  EXPECT_FALSE(auth.authorize(ch, {"u", "p"}, "REGISTER", "sip:h").contains("opaque"));
 }
 
 TEST(SipDigest, RefusesChallengesItCannotAnswer) {

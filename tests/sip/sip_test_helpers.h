@@ -72,6 +72,19 @@ class Recorder : public sip::UserAgentListener {
   void transportStateChanged(sip::TransportState state, const sip::Cause& cause) override {
     reports.push_back({Report::Transport, sip::toString(state), cause, nullptr});
   }
+  // REFERs received, and the steps of the REFERs sent ("ACCEPTED 202", "SUCCEEDED 200", ...).
+  std::vector<sip::IncomingRefer> refers;
+  QStringList transfers;
+  std::function<void(const std::shared_ptr<sip::Call>&, const sip::IncomingRefer&)> onRefer;
+
+  void referReceived(const std::shared_ptr<sip::Call>& call, const sip::IncomingRefer& refer) override {
+    refers.push_back(refer);
+    if (onRefer) onRefer(call, refer);
+  }
+  void transferStateChanged(const std::shared_ptr<sip::Call>&, sip::TransferState state,
+                            const sip::Cause& cause) override {
+    transfers.append(sip::toString(state) + u' ' + QString::number(cause.statusCode));
+  }
   void newMessage(const sip::Message& m) override { messages.push_back(m); }
   void newReinvite(const std::shared_ptr<sip::Call>&, const sip::Message&) override { ++reinvites; }
 

@@ -120,19 +120,53 @@ TEST_F(SipWithSipp, HoldAndUnholdByReinvite) {
                                                       "CONFIRMED", "HOLD", "UNHOLD", "ENDED"}));
 }
 
+TEST_F(SipWithSipp, AHoldAnswered491IsRetriedAfterTheOwnersWait) {
+  SippRun uas;
+  startAnswering(uas, "uas_hold_491.xml");
+  int failures = 0;
+  struct : sip::UserAgentListener {
+    int* failures;
+    void holdFailed(const std::shared_ptr<sip::Call>&, bool, const sip::Cause&) override { ++*failures; }
+  } watcher;
+  watcher.failures = &failures;
+  agent.ua->addListener(&watcher);
+  agent.recorder.onCall = [](const std::shared_ptr<sip::Call>& c, CallState s) {
+    if (s == CallState::Confirmed) c->hold();
+    if (s == CallState::Hold) c->hangup();
+  };
+  agent.ua->call("200");
+  ASSERT_EQ(uas.wait(), 0) << uas.output().toStdString();
+  ASSERT_TRUE(agent.recorder.waitFor(Report::Call, "ENDED"));
+  agent.ua->removeListener(&watcher);
+  EXPECT_EQ(agent.recorder.callStates(), (QStringList{"CALL_INITIATION", "CONNECTING", "PROGRESS", "ACCEPTED",
+                                                      "CONFIRMED", "HOLD", "ENDED"}));
+  EXPECT_EQ(failures, 0);
+  // Two hold offers: the refused one and its retry, both sendonly.
+  QStringList offers;
+  for (const QString& m : agent.sentRequests("INVITE"))
+    if (m.contains("a=sendonly")) offers.append(m);
+  EXPECT_EQ(offers.size(), 2);
+}
+
 TEST_F(SipWithSipp, TransfersReachTheFarEndWithTheirHeaders) {
   struct Case {
     const char* scenario;
     std::optional<sip::ReplacesRef> replaces;
     QStringList extra;
+    QStringList transfer;     // the steps reported to the owner
+    QStringList notifications;
   };
   const std::vector<Case> cases = {
-      {"uas_refer_blind.xml", std::nullopt, {}},
-      {"uas_refer_replaces.xml", sip::ReplacesRef{"cid@host", "tt", "ff"}, {"Referred-By:<sip:200@voxline.local>"}},
+      {"uas_refer_blind.xml", std::nullopt, {}, {"ACCEPTED 202", "SUCCEEDED 200"}, {"SIP/2.0 200 OK"}},
+      // The caller's Referred-By stands alone; the Replaces value is escaped inside the Refer-To.
+      {"uas_refer_replaces.xml", sip::ReplacesRef{"cid@host", "tt", "ff"}, {"Referred-By:<sip:200@voxline.local>"},
+       {"ACCEPTED 202", "SUCCEEDED 200"}, {"SIP/2.0 200 OK"}},
+      {"uas_refer_refused.xml", std::nullopt, {}, {"FAILED 603"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
     agent.recorder.reports.clear();
+    agent.recorder.transfers.clear();
     agent.recorder.onCall = [&c](const std::shared_ptr<sip::Call>& call, CallState s) {
       if (s == CallState::Confirmed) call->refer("103", c.replaces, c.extra);
     };
@@ -143,8 +177,26 @@ TEST_F(SipWithSipp, TransfersReachTheFarEndWithTheirHeaders) {
     // The far end reports the transfer by NOTIFY and then hangs up.
     ASSERT_TRUE(agent.recorder.waitFor(Report::Call, "ENDED"));
     EXPECT_TRUE(agent.recorder.last(Report::Call, "ENDED")->cause.remote);
-    EXPECT_EQ(call->referNotifications(), QStringList{"SIP/2.0 200 OK"});
+    EXPECT_EQ(call->referNotifications(), c.notifications);
+    EXPECT_EQ(agent.recorder.transfers, c.transfer);
   }
+}
+
+TEST_F(SipWithSipp, AnUpdateOfferIsAnsweredInTheDialog) {
+  agent.recorder.onCall = [](const std::shared_ptr<sip::Call>& c, CallState s) {
+    if (s == CallState::Progress) c->answer({});
+  };
+  SippRun uac;
+  startCalling(uac, "uac_update.xml");
+  ASSERT_EQ(uac.wait(), 0) << uac.output().toStdString();
+  ASSERT_TRUE(agent.recorder.waitFor(Report::Call, "ENDED"));
+  auto call = agent.recorder.lastCall();
+  auto* media = static_cast<sip::FixedSdpSession*>(call->media());
+  ASSERT_NE(media, nullptr);
+  ASSERT_EQ(media->remoteDescriptions.size(), 2);
+  EXPECT_TRUE(media->remoteDescriptions.last().contains("a=sendonly"));
+  EXPECT_EQ(agent.recorder.callStates(),
+            (QStringList{"CALL_INITIATION", "PROGRESS", "ACCEPTED", "CONFIRMED", "ENDED"}));
 }
 
 TEST_F(SipWithSipp, IncomingCallAnsweredShowsItsHeaders) {

@@ -57,6 +57,48 @@ TEST_F(SipAgent, RegistersWithDigestRefreshesAndUnregistersOnStop) {
   EXPECT_EQ(a.recorder.last(Report::Transport, "DISCONNECTED")->cause.reasonPhrase, "close by local");
 }
 
+// The registrar (401) and the proxy (407) challenge with nonces of their own: a call and a re-registration
+// in either order both authenticate at the first try, and the SIP log shows no credentials.
+TEST_F(SipAgent, ChallengedCallAndReRegistrationBothAuthenticate) {
+  QStringList logLines;
+  vx::setLogSink([&logLines](vx::LogLevel, const QString&, const QString& m, const QString&) { logLines.append(m); });
+  Agent caller, callee;
+  auto s = settingsFor(kamailio, "101");
+  s.logging = true;
+  ASSERT_TRUE(caller.startAndRegister(s));
+  ASSERT_TRUE(callee.startAndRegister(settingsFor(kamailio, "102")));
+  callee.recorder.onCall = [](const std::shared_ptr<sip::Call>& call, CallState state) {
+    if (state == CallState::Progress) call->answer({});
+  };
+  auto call = caller.ua->call("102");
+  ASSERT_TRUE(caller.recorder.waitFor(Report::Call, "CONFIRMED"));
+  const QStringList invites = caller.sentRequests("INVITE");
+  ASSERT_EQ(invites.size(), 2);
+  EXPECT_TRUE(invites[1].contains("Proxy-Authorization: Digest username=\"101\""));
+  EXPECT_TRUE(invites[1].contains("nc=00000001"));
+
+  caller.ua->registerNow();
+  ASSERT_TRUE(caller.recorder.waitFor(Report::Registration, "REGISTERED", 2));
+  EXPECT_EQ(caller.recorder.last(Report::Registration, "REGISTERED")->cause.statusCode, 200);
+  const QStringList registers = caller.sentRequests("REGISTER");
+  ASSERT_EQ(registers.size(), 3);  // challenged once at the start, never again
+  EXPECT_TRUE(registers[2].contains("nc=00000002"));
+
+  // And a second call after the re-registration: its own nonce again, counted on.
+  call->hangup();
+  ASSERT_TRUE(callee.recorder.waitFor(Report::Call, "ENDED"));
+  caller.ua->call("102");
+  ASSERT_TRUE(caller.recorder.waitFor(Report::Call, "CONFIRMED", 2));
+  EXPECT_EQ(caller.sentRequests("REGISTER").size(), 3);
+  vx::setLogSink({});
+
+  const QString log = logLines.join(u'\n');
+  EXPECT_TRUE(log.contains("Proxy-Authorization: [hidden]"));
+  EXPECT_TRUE(log.contains("Authorization: [hidden]"));
+  EXPECT_FALSE(log.contains("response=\"")) << log.right(3000).toStdString();
+  EXPECT_FALSE(log.contains("username=\""));
+}
+
 TEST_F(SipAgent, RegistrationFailuresCarryTheirStatus) {
   struct Case {
     const char* login;
@@ -195,4 +237,93 @@ TEST_F(SipAgent, RejectedAndCancelledCallsBetweenAgents) {
   caller.ua->call("103");
   ASSERT_TRUE(caller.recorder.waitFor(Report::Call, "FAILED", 3));
   EXPECT_EQ(caller.recorder.last(Report::Call, "FAILED")->cause.statusCode, 480);
+}
+
+// Transfers between three agents of ours: 101 transfers 102 to 103. 102 follows the REFER (a call of its
+// own, with Replaces for an attended transfer), and 101 learns the outcome from 102's NOTIFYs.
+TEST_F(SipAgent, TransfersAreFollowedAndTheirOutcomeReported) {
+  Agent a, b, c;
+  ASSERT_TRUE(a.startAndRegister(settingsFor(kamailio, "101")));
+  ASSERT_TRUE(b.startAndRegister(settingsFor(kamailio, "102")));
+  ASSERT_TRUE(c.startAndRegister(settingsFor(kamailio, "103")));
+  auto answer = [](const std::shared_ptr<sip::Call>& call, CallState state) {
+    if (state == CallState::Progress && call->direction() == sip::CallDirection::Incoming) call->answer({});
+  };
+  b.recorder.onCall = answer;
+  c.recorder.onCall = answer;
+  auto talk = [&](Agent& from, const QString& to) {
+    auto call = from.ua->call(to);
+    EXPECT_TRUE(waitUntil([&] { return call->state() == CallState::Confirmed; }));
+    return call;
+  };
+  auto callsOf = [](Agent& x) { return x.ua->calls().size(); };
+
+  {
+    SCOPED_TRACE("blind");
+    b.recorder.onRefer = [](const std::shared_ptr<sip::Call>& call, const sip::IncomingRefer&) { call->followRefer(); };
+    auto ab = talk(a, "102");
+    ab->refer("103");
+    ASSERT_TRUE(waitUntil([&] { return a.recorder.transfers.contains("SUCCEEDED 200"); }));
+    EXPECT_EQ(a.recorder.transfers.first(), "ACCEPTED 202");
+    EXPECT_TRUE(a.recorder.transfers.contains("PROGRESS 100"));
+    ASSERT_EQ(b.recorder.refers.size(), 1u);
+    EXPECT_EQ(b.recorder.refers[0].target.user, "103");
+    EXPECT_FALSE(b.recorder.refers[0].replaces.has_value());
+    EXPECT_TRUE(b.recorder.refers[0].referredBy.contains("sip:101@"));
+    EXPECT_EQ(callsOf(c), 1u);
+    ab->hangup();  // the transferor leaves once the transfer went through
+    ASSERT_TRUE(waitUntil([&] { return callsOf(a) == 0 && callsOf(b) == 1; }));
+    b.ua->calls().front()->hangup();
+    ASSERT_TRUE(waitUntil([&] { return callsOf(b) == 0 && callsOf(c) == 0; }));
+  }
+  {
+    SCOPED_TRACE("attended, with Replaces");
+    a.recorder.transfers.clear();
+    auto ab = talk(a, "102");
+    auto ac = talk(a, "103");
+    auto cOld = c.ua->calls().front();
+    ab->refer("103", sip::ReplacesRef{ac->callId(), ac->remoteTag(), ac->localTag()});
+    ASSERT_TRUE(waitUntil([&] { return a.recorder.transfers.contains("SUCCEEDED 200"); }));
+    ASSERT_TRUE(b.recorder.refers.back().replaces.has_value());
+    EXPECT_EQ(b.recorder.refers.back().replaces->callId, ac->callId());
+    // 103's old call went, replaced by the call from 102, answered without ringing.
+    ASSERT_TRUE(waitUntil([&] { return ac->isOver(); }));
+    EXPECT_TRUE(a.recorder.last(Report::Call, "ENDED")->cause.remote);
+    EXPECT_TRUE(cOld->isOver());
+    EXPECT_EQ(c.recorder.last(Report::Call, "ENDED")->cause.reasonPhrase, "Replaced");
+    ASSERT_EQ(callsOf(c), 1u);
+    auto cNew = c.ua->calls().front();
+    EXPECT_EQ(cNew->replacedCallId(), cOld->id());
+    EXPECT_EQ(cNew->remoteUser(), "102");
+    EXPECT_EQ(cNew->state(), CallState::Confirmed);
+    ab->hangup();
+    ASSERT_TRUE(waitUntil([&] { return callsOf(a) == 0 && callsOf(b) == 1; }));
+    cNew->hangup();
+    ASSERT_TRUE(waitUntil([&] { return callsOf(b) == 0 && callsOf(c) == 0; }));
+  }
+  struct Refused {
+    const char* name;
+    std::function<void(const std::shared_ptr<sip::Call>&, const sip::IncomingRefer&)> onRefer;
+    bool replaces;
+    QString outcome;
+  };
+  for (const Refused& r : {Refused{"declined by the transferee",
+                                   [](auto& call, auto&) { call->declineRefer(603); }, false, "FAILED 603"},
+                           Refused{"Replaces naming a call the target does not have",
+                                   [](auto& call, auto&) { call->followRefer(); }, true, "FAILED 481"}}) {
+    SCOPED_TRACE(r.name);
+    a.recorder.transfers.clear();
+    b.recorder.onRefer = r.onRefer;
+    auto ab = talk(a, "102");
+    const qsizetype cCalls = c.recorder.count(Report::Call, "CALL_INITIATION");
+    ab->refer("103", r.replaces ? std::optional(sip::ReplacesRef{"no-such-call", "x1", "y2"}) : std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return a.recorder.transfers.contains(r.outcome); })) << a.recorder.transfers.join(", ").toStdString();
+    EXPECT_FALSE(a.recorder.transfers.contains("SUCCEEDED 200"));
+    // Nothing is left behind, and the call being transferred stands.
+    EXPECT_EQ(c.recorder.count(Report::Call, "CALL_INITIATION"), cCalls);
+    EXPECT_EQ(ab->state(), CallState::Confirmed);
+    EXPECT_EQ(callsOf(b), 1u);
+    ab->hangup();
+    ASSERT_TRUE(waitUntil([&] { return callsOf(a) == 0 && callsOf(b) == 0 && callsOf(c) == 0; }));
+  }
 }

@@ -197,7 +197,36 @@ TEST_F(StoreTest, ADeviceCheckMismatchClearsTheWholeFile) {
   EXPECT_EQ(after.size(), 2u);
 }
 
-TEST_F(StoreTest, AMissingCheckEntryIsPutBackWithoutLosingData) {
+TEST_F(StoreTest, ADamagedIvEntryCountsAsUnreadableAndOrphansNothing) {
+  // Digits outside ASCII pass a generic digit test and a hex decoder skips
+  // them, which gave another IV: every entry stayed in the file, unreachable.
+  for (const QString& damage : {QStringLiteral("\u0663"), QStringLiteral("\uFF13"), QStringLiteral("g")}) {
+    SCOPED_TRACE(damage.toStdString());
+    QDir(QFileInfo(filePath()).absolutePath()).removeRecursively();
+    service->secrets.clear();
+    {
+      auto store = open();
+      UserDataProvider(store).setUser(sampleUser());
+      store->waitForWrites();
+    }
+    Json file = fileJson();
+    QString iv = QString::fromStdString(file["app.st"].get<std::string>());
+    iv[5] = damage.at(0);
+    file["app.st"] = iv.toStdString();
+    writeFile(filePath(), QByteArray::fromStdString(file.dump()));
+    const QByteArray before = readFile(filePath());
+
+    auto store = open();
+    EXPECT_FALSE(UserDataProvider(store).getUser());
+    store->waitForWrites();
+    const QStringList aside = QDir(QFileInfo(filePath()).absolutePath()).entryList({"preferences.json.unreadable-*"});
+    ASSERT_EQ(aside.size(), 1) << "kept aside, not orphaned in place";
+    EXPECT_EQ(readFile(QFileInfo(filePath()).absolutePath() + "/" + aside.first()), before);
+    EXPECT_EQ(fileJson().size(), 2u) << fileJson().dump();  // a fresh IV and check entry only
+  }
+}
+
+TEST_F(StoreTest, AMissingCheckEntryFailsTheCheckAndTheFileIsKeptAside) {
   {
     auto store = open();
     UserDataProvider(store).setUser(sampleUser());
@@ -205,11 +234,17 @@ TEST_F(StoreTest, AMissingCheckEntryIsPutBackWithoutLosingData) {
   }
   Json file = fileJson();
   file.erase("app.tt");
-  writeFile(filePath(), QByteArray::fromStdString(file.dump()));
+  const QByteArray withoutCheck = QByteArray::fromStdString(file.dump());
+  writeFile(filePath(), withoutCheck);
   auto store = open();
-  EXPECT_EQ(UserDataProvider(store).getUser(), sampleUser());
+  // Deleting one entry does not defeat the device binding.
+  EXPECT_FALSE(UserDataProvider(store).getUser());
   store->waitForWrites();
   EXPECT_TRUE(fileJson().contains("app.tt"));
+  EXPECT_EQ(fileJson().size(), 2u);
+  const QStringList aside = QDir(QFileInfo(filePath()).absolutePath()).entryList({"preferences.json.unreadable-*"});
+  ASSERT_EQ(aside.size(), 1);
+  EXPECT_EQ(readFile(QFileInfo(filePath()).absolutePath() + "/" + aside.first()), withoutCheck);
 }
 
 TEST_F(StoreTest, AnUnansweringSecretServiceNeverWipesTheStore) {

@@ -41,6 +41,20 @@ T run(QCoro::Task<T> task, int timeoutMs = 30000) {
 }
 void run(QCoro::Task<> task, int timeoutMs = 30000);
 
+// Tasks that are done at once: a fake of a coroutine interface returns one of
+// these from a plain lambda, which may capture (a lambda coroutine may not: its
+// captures live in a closure that can be gone when it resumes).
+inline QCoro::Task<> readyTask() { co_return; }
+template <class T>
+QCoro::Task<T> readyTask(T value) {
+  co_return value;
+}
+template <class T, class E>
+QCoro::Task<T> failedTask(E error) {
+  throw error;
+  co_return T{};
+}
+
 // A temporary home: HOME and the XDG folders point inside it while it lives.
 class TempHome {
  public:

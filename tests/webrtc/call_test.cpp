@@ -9,6 +9,19 @@
 using testing_support::run;
 using testing_support::waitUntil;
 
+namespace {
+// Awaits an offer and notes whether it failed. A coroutine of its own with
+// parameters: a capturing lambda coroutine would keep `threw` in a closure
+// that is gone once it first waits.
+QCoro::Task<> offerNotingFailure(vxrtc::Session* session, bool* threw) {
+  try {
+    co_await session->createOffer();
+  } catch (const std::exception&) {
+    *threw = true;
+  }
+}
+}  // namespace
+
 TEST(WebrtcCall, ConnectsWithDtlsSrtpAndEachSideHearsTheOther) {
   CallPair call;
   const QString offer = run(call.a->createOffer());
@@ -187,13 +200,7 @@ TEST(WebrtcCall, CloseIsSafeWhileOperationsAndCallbacksAreInFlight) {
   {
     CallPair call;
     bool threw = false;
-    auto task = [&]() -> QCoro::Task<> {
-      try {
-        co_await call.a->createOffer();
-      } catch (const std::exception&) {
-        threw = true;
-      }
-    }();
+    auto task = offerNotingFailure(call.a.get(), &threw);
     call.a->close();
     call.a->close();  // twice is fine
     EXPECT_TRUE(waitUntil([&] { return threw; }, 3000));
@@ -208,13 +215,7 @@ TEST(WebrtcCall, CloseIsSafeWhileOperationsAndCallbacksAreInFlight) {
     ASSERT_TRUE(call.connect());
     bool threw = false;
     auto stats = call.b->stats();
-    auto task = [&]() -> QCoro::Task<> {
-      try {
-        co_await call.a->createOffer();
-      } catch (const std::exception&) {
-        threw = true;
-      }
-    }();
+    auto task = offerNotingFailure(call.a.get(), &threw);
     call.a.reset();
     EXPECT_TRUE(waitUntil([&] { return threw; }, 3000));
     call.b.reset();
@@ -244,4 +245,46 @@ TEST(WebrtcCall, CloseIsSafeWhileOperationsAndCallbacksAreInFlight) {
       b.reset();
     }
   }
+}
+
+TEST(WebrtcCall, AnOfferGatheredAheadGoesOutAtOnceAndSuchASessionCanStillAnswer) {
+  QUdpSocket silentStun;  // the STUN server never answers: a fresh offer would wait for the cap
+  ASSERT_TRUE(silentStun.bind(QHostAddress::LocalHost, 0));
+  auto audioA = std::make_shared<vxrtc::TestAudio>(440);
+  auto audioB = std::make_shared<vxrtc::TestAudio>(660);
+  auto optionsA = CallPair::options(audioA, false);
+  optionsA.iceGatheringTimeoutMs = 700;
+  vxrtc::Engine a(optionsA), b(CallPair::options(audioB, false));
+  sip::MediaOptions media;
+  media.iceServers = {QStringLiteral("stun:127.0.0.1:%1").arg(silentStun.localPort())};
+  a.prepareOffer(media);
+  ASSERT_TRUE(waitUntil([&] { return a.hasPreparedOffer(); }, 3000));
+
+  // Other options get a session of their own; equal ones the prepared one.
+  sip::MediaOptions other;
+  auto plain = a.createSession(other);
+  EXPECT_TRUE(a.hasPreparedOffer());
+  auto s = a.createSession(media);
+  EXPECT_FALSE(a.hasPreparedOffer());
+  QElapsedTimer t;
+  t.start();
+  const QString offer = run(s->createOffer());
+  EXPECT_LT(t.elapsed(), 100);
+  EXPECT_TRUE(offer.contains("typ host"));
+  // The prepared offer makes a real call.
+  auto bs = b.createCallSession({});
+  const QString answer = run(bs->createAnswer(offer));
+  run(s->setRemoteAnswer(answer));
+  EXPECT_TRUE(waitUntil([&] { return bs->isConnected(); }, 10000));
+  EXPECT_TRUE(hears(*audioB, 440));
+
+  // The next one is gathered after the first went; handed to an incoming call it answers.
+  ASSERT_TRUE(waitUntil([&] { return a.hasPreparedOffer(); }, 3000));
+  auto incoming = a.createSession(media);
+  auto caller = b.createCallSession({});
+  const QString callerOffer = run(caller->createOffer());
+  const QString reply = run(incoming->createAnswer(callerOffer));
+  run(caller->setRemoteAnswer(reply));
+  EXPECT_TRUE(waitUntil([&] { return caller->isConnected(); }, 10000));
+  plain->close();
 }

@@ -179,8 +179,12 @@ TEST(WebrtcDevices, WithoutASoundServerThereAreNoDevicesAndCallsCarrySilence) {
     ASSERT_TRUE(CallPair::connect(*a, *b));
     EXPECT_FALSE(engine.isPlayingOnServer());
     EXPECT_FALSE(engine.isRecordingOnServer());
-    // Silence, but packets both ways: the call is carried.
-    EXPECT_TRUE(waitUntil([&] { return run(b->stats()).packetsReceived > 20 && run(a->stats()).packetsReceived > 20; }, 5000));
+    // Silence, but packets both ways: the call is carried. The clock without
+    // a sound server keeps its 50 packets a second even on a loaded machine;
+    // what takes long there is each stats() round trip through the WebRTC
+    // threads (up to a second), so the limit only catches a call that carries
+    // nothing.
+    EXPECT_TRUE(waitUntil([&] { return run(b->stats()).packetsReceived > 20 && run(a->stats()).packetsReceived > 20; }, 60000));
     EXPECT_TRUE(isSilent(peerAudio->meter));
   }
   qputenv("PULSE_SERVER", old);

@@ -12,44 +12,17 @@
 
 #include "local_service.h"
 #include "media_agent.h"
+#include "media_peer_process.h"
 
 using siptest::Report;
 using sip::CallState;
 using testing_support::KamailioFixture;
 using testing_support::LocalService;
+using testing_support::MediaPeerProcess;
 using testing_support::waitUntil;
 using json = LocalService::json;
 
 namespace {
-
-class MediaPeerProcess {
- public:
-  MediaPeerProcess(const KamailioFixture& k, const LocalService& s) {
-    _p.setProcessChannelMode(QProcess::MergedChannels);
-    _p.start(testing_support::binaryDir() + QStringLiteral("/bin/voxline-media-peer"),
-             {QStringLiteral("--runtime-dir"), k.runtimeDir(), QStringLiteral("--service-file"),
-              QStringLiteral("%1/service-%2-%3.json").arg(s.runtimeDir(), s.address()).arg(s.port()),
-              QStringLiteral("--sip-address"), k.address(), QStringLiteral("--users"), demoUsersFile()});
-    _p.waitForStarted(10000);
-  }
-  ~MediaPeerProcess() {
-    if (_p.state() == QProcess::NotRunning) return;
-    _p.kill();
-    _p.waitForFinished(5000);
-  }
-  qint64 pid() const { return _p.processId(); }
-  // SIGTERM; answers the exit code (-1 when it did not end in time).
-  int terminate() {
-    ::kill(pid_t(_p.processId()), SIGTERM);
-    if (!waitUntil([&] { return _p.state() == QProcess::NotRunning; }, 8000)) return -1;
-    return _p.exitStatus() == QProcess::NormalExit ? _p.exitCode() : -1;
-  }
-  QString output() { return QString::fromUtf8(_out += _p.readAll()); }
-
- private:
-  QProcess _p;
-  QByteArray _out;
-};
 
 class MediaPeer : public ::testing::Test {
  protected:
@@ -59,7 +32,7 @@ class MediaPeer : public ::testing::Test {
     LocalService::Options o;
     o.runtimeDir = kamailio.runtimeDir();  // one CA for the registrar and the service, as under ./voxline run
     service = std::make_unique<LocalService>(o);
-    peer = std::make_unique<MediaPeerProcess>(kamailio, *service);
+    peer = std::make_unique<MediaPeerProcess>(kamailio, *service, demoUsersFile());
     ASSERT_TRUE(waitUntil([&] { return registered("900") && registered("800"); }, 15000)) << peer->output().toStdString();
   }
   void TearDown() override {

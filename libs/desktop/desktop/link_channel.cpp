@@ -1,6 +1,8 @@
 #include "desktop/link_channel.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -8,7 +10,13 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "base/log.h"
 
@@ -17,7 +25,46 @@ namespace desktop {
 namespace {
 const QString kTag = QStringLiteral("LinkChannel");
 const QByteArray kAnswer = QByteArrayLiteral("ok\n");
+
+// The user id of the process at the other end of a connected local socket, or -1.
+long long peerUid(QLocalSocket& socket) {
+  struct ucred cred {};
+  socklen_t size = sizeof cred;
+  if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0) return -1;
+  return static_cast<long long>(cred.uid);
+}
 }  // namespace
+
+bool LinkChannel::privateFolder(const QString& folder, QString* why) {
+  const QByteArray path = QFile::encodeName(folder);
+  struct stat st {};
+  if (::lstat(path.constData(), &st) != 0) {
+    *why = QStringLiteral("cannot read %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    *why = folder + QStringLiteral(" is not a folder");
+    return false;
+  }
+  if (st.st_uid != ::getuid()) {
+    *why = QStringLiteral("%1 belongs to user %2, not to this user").arg(folder).arg(st.st_uid);
+    return false;
+  }
+  if ((st.st_mode & 0077) != 0) {
+    *why = QStringLiteral("%1 is open to others (mode %2)").arg(folder).arg(st.st_mode & 0777, 3, 8, QLatin1Char('0'));
+    return false;
+  }
+  return true;
+}
+
+bool LinkChannel::checkFolder(const QString& name) {
+  // A bare name lives in the shared temporary folder, which is open to all by design; the client never uses one.
+  if (!name.contains(QLatin1Char('/'))) return true;
+  QString why;
+  if (privateFolder(QFileInfo(name).absolutePath(), &why)) return true;
+  vx::logd::e(kTag, QStringLiteral("the link socket's folder is refused: ") + why);
+  return false;
+}
 
 LinkChannel::LinkChannel(QString name, QObject* parent) : QObject(parent), _name(std::move(name)) {}
 
@@ -31,7 +78,13 @@ LinkChannel& LinkChannel::instance() {
 QString LinkChannel::defaultName() {
   // The runtime folder belongs to the user alone (Qt checks its owner and mode).
   QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) folder = QDir::tempPath() + QStringLiteral("/voxline-") + QString::number(::getuid());
+  if (folder.isEmpty()) {
+    // A fallback in the shared temporary folder, made user-only. Another user
+    // may have made it first: listen() and forward() refuse a folder that is
+    // not this user's own with that mode.
+    folder = QDir::tempPath() + QStringLiteral("/voxline-") + QString::number(::getuid());
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+  }
   return folder + QStringLiteral("/voxline-links");
 }
 
@@ -48,10 +101,17 @@ QString LinkChannel::linkArgument(const QStringList& arguments) {
 
 bool LinkChannel::forward(const QString& name, const QString& link, int timeoutMs) {
   const QByteArray bytes = link.toUtf8();
-  if (bytes.isEmpty() || bytes.size() > kMaxLinkBytes || bytes.contains('\n')) return false;
+  if (bytes.size() > kMaxLinkBytes || bytes.contains('\n')) return false;
+  if (!checkFolder(name)) return false;
   QLocalSocket socket;
   socket.connectToServer(name);
   if (!socket.waitForConnected(timeoutMs)) return false;
+  // A sign-in code goes to no other user's process.
+  if (const long long uid = peerUid(socket); uid != static_cast<long long>(::getuid())) {
+    vx::logd::e(kTag, QStringLiteral("forward: the listener on %1 runs as user %2; the link is not handed over").arg(name).arg(uid));
+    socket.abort();
+    return false;
+  }
   socket.write(bytes + '\n');
   if (!socket.waitForBytesWritten(timeoutMs)) return false;
   QByteArray answer;
@@ -73,6 +133,7 @@ bool LinkChannel::listen() {
     _server->setMaxPendingConnections(kMaxConnections);
     connect(_server, &QLocalServer::newConnection, this, &LinkChannel::onNewConnection);
   }
+  if (!checkFolder(_name)) return false;
   // Qt puts an owner-only socket in place by renaming, which would take the
   // name from a running instance: ask first whether somebody answers there.
   {
@@ -93,6 +154,13 @@ bool LinkChannel::listen() {
 
 void LinkChannel::onNewConnection() {
   while (QLocalSocket* socket = _server->nextPendingConnection()) {
+    const long long uid = peerUid(*socket);
+    if (uid != static_cast<long long>(::getuid())) {
+      vx::logd::w(kTag, QStringLiteral("a connection of user %1 is refused").arg(uid));
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
     if (_peers.size() >= kMaxConnections) {
       socket->abort();
       socket->deleteLater();
@@ -120,7 +188,8 @@ void LinkChannel::onReadyRead(QLocalSocket* socket) {
     return;
   }
   QString link;
-  const bool ok = acceptable(buffer.left(end), &link);
+  const bool raise = end == 0;  // a start without a link
+  const bool ok = raise || acceptable(buffer.left(end), &link);
   if (!ok) {
     vx::logd::w(kTag, QStringLiteral("a link that is no text is refused"));
     drop(socket);
@@ -133,7 +202,13 @@ void LinkChannel::onReadyRead(QLocalSocket* socket) {
   connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
   socket->disconnectFromServer();
   if (socket->state() == QLocalSocket::UnconnectedState) socket->deleteLater();
-  hand(link);
+  if (!raise) {
+    hand(link);
+  } else if (_raiseReceiver) {
+    QTimer::singleShot(0, this, [this] {
+      if (_raiseReceiver) _raiseReceiver();
+    });
+  }
 }
 
 void LinkChannel::drop(QLocalSocket* socket) {

@@ -6,7 +6,8 @@
 // arrive before anybody subscribed wait for the subscriber.
 //
 // On the wire: the link in UTF-8 followed by "\n"; the listener answers "ok\n"
-// once it has taken it. Anything else (too long, not UTF-8, control
+// once it has taken it. An empty line is a start without a link: the running
+// client comes to the front. Anything else (too long, not UTF-8, control
 // characters, too slow, too many connections at once) is cut off unanswered.
 #include <QByteArray>
 #include <QHash>
@@ -36,17 +37,24 @@ class LinkChannel : public QObject {
 
   // The channel of the running client (the default name).
   static LinkChannel& instance();
-  // The socket of this user: "voxline-links" in the runtime folder.
+  // The socket of this user: "voxline-links" in the runtime folder, or, when
+  // there is none, in a user-only folder of its own under the temporary folder.
   static QString defaultName();
+  // True for a folder (not a link to one) of this user that nobody else may enter; else `why` says why not.
+  static bool privateFolder(const QString& folder, QString* why);
 
   // The link argument of a command line: the first argument with a URI scheme
   // (not an option), or an empty text.
   static QString linkArgument(const QStringList& arguments);
-  // Hands one link to the instance listening on `name`; true once it answered.
+  // Hands one link to the instance listening on `name` (an empty link asks it
+  // to come to the front); true once it answered. Refused (logged) when the
+  // socket's folder or the listening process is not this user's.
   static bool forward(const QString& name, const QString& link, int timeoutMs = 3000);
 
-  // Starts listening; false when another instance listens already or the
-  // socket cannot be made. A socket file nobody answers on is replaced.
+  // Starts listening; false when another instance listens already, the
+  // socket's folder is not this user's own (logged), or the socket cannot be
+  // made. A socket file nobody answers on is replaced. Connections of other
+  // users are refused.
   bool listen();
   bool isListening() const;
   QString name() const { return _name; }
@@ -56,6 +64,8 @@ class LinkChannel : public QObject {
   // Installs the one receiver; waiting links follow on the next turn of the
   // event loop. Without listen() only this start's own link arrives.
   bool subscribe(Receiver receiver);
+  // Runs on the UI thread when a later start without a link hands over.
+  void setRaiseReceiver(std::function<void()> receiver) { _raiseReceiver = std::move(receiver); }
 
  private:
   void onNewConnection();
@@ -64,12 +74,14 @@ class LinkChannel : public QObject {
   void hand(const QString& link);
   void flushWaiting();
   static bool acceptable(const QByteArray& bytes, QString* text);
+  static bool checkFolder(const QString& name);
 
   QString _name;
   QLocalServer* _server = nullptr;
   QHash<QLocalSocket*, QByteArray> _peers;  // connections still writing, with what they sent so far
   QStringList _waiting;
   Receiver _receiver;
+  std::function<void()> _raiseReceiver;
 };
 
 }  // namespace desktop

@@ -80,7 +80,8 @@ SecretRead KeyFile::read(const QString& path) {
     f.setPermissions(kUserOnly);
   }
   const auto decoded = QByteArray::fromBase64Encoding(f.readAll().trimmed(), QByteArray::AbortOnBase64DecodingErrors);
-  if (!decoded || decoded.decoded.isEmpty()) return {SecretStatus::Unavailable, {}, QStringLiteral("the key file is unreadable")};
+  // A damaged key file holds no key: nothing better can be read from it later.
+  if (!decoded || decoded.decoded.isEmpty()) return {SecretStatus::NotFound, {}, QStringLiteral("the key file is damaged")};
   return {SecretStatus::Found, decoded.decoded, {}};
 }
 
@@ -102,16 +103,40 @@ bool KeyFile::write(const QString& path, const QByteArray& data, QString* error)
 KeyStore::KeyStore(std::shared_ptr<SecretService> service, QString name, QString keyFilePath)
     : _service(std::move(service)), _name(std::move(name)), _keyFilePath(std::move(keyFilePath)) {}
 
+QString KeyStore::serviceMarkPath() const { return _keyFilePath + QStringLiteral(".in-service"); }
+
+void KeyStore::markService(bool inService) const {
+  if (!inService) {
+    QFile::remove(serviceMarkPath());
+    return;
+  }
+  if (QFile::exists(serviceMarkPath())) return;
+  QDir().mkpath(QFileInfo(serviceMarkPath()).absolutePath());
+  QFile mark(serviceMarkPath());
+  if (mark.open(QIODevice::WriteOnly)) mark.setPermissions(kUserOnly);
+}
+
 QCoro::Task<SecretRead> KeyStore::read() {
   SecretRead file = KeyFile::read(_keyFilePath);
-  if (file.status != SecretStatus::NotFound) {
+  // Found, or a file that is there and cannot be opened now; a damaged one
+  // (NotFound with its reason) held the key, which is gone with it.
+  if (file.status != SecretStatus::NotFound || !file.error.isEmpty()) {
     _lastSource = file.status == SecretStatus::Found ? KeySource::KeyFile : KeySource::None;
+    if (!file.error.isEmpty() && file.status == SecretStatus::NotFound) vx::logd::w(kTag, QStringLiteral("read: no key"), file.error);
     co_return file;
   }
   // (no co_await inside a conditional expression: g++ 12 miscompiles it)
   SecretRead fromService{SecretStatus::Unavailable, {}, QStringLiteral("no secret service")};
   if (_service) fromService = co_await _service->read(_name);
   _lastSource = fromService.status == SecretStatus::Found ? KeySource::SecretService : KeySource::None;
+  if (fromService.status == SecretStatus::Found) markService(true);
+  if (fromService.status == SecretStatus::Unavailable && !QFile::exists(serviceMarkPath())) {
+    // The key never went to the service and its file is gone: that is "no
+    // key", not "out of reach", or no later run would ever persist again.
+    // The store written with the lost key is kept aside by its owner.
+    vx::logd::w(kTag, QStringLiteral("read: the key file is gone and no secret service answers; no key"), fromService.error);
+    co_return SecretRead{SecretStatus::NotFound, {}, QStringLiteral("the key file is gone; ") + fromService.error};
+  }
   co_return fromService;
 }
 
@@ -120,11 +145,13 @@ QCoro::Task<bool> KeyStore::write(const QByteArray& key) {
   if (_service) taken = co_await _service->write(_name, key);
   if (taken) {
     QFile::remove(_keyFilePath);
+    markService(true);
     _lastSource = KeySource::SecretService;
     co_return true;
   }
   QString error;
   if (KeyFile::write(_keyFilePath, key, &error)) {
+    markService(false);
     vx::logd::w(kTag, QStringLiteral("write: no secret service answered; the key is kept in a user-only file"));
     _lastSource = KeySource::KeyFile;
     co_return true;

@@ -2,7 +2,8 @@
 // Keeps one secret (the local store's key) for the user. It lives in the
 // system's secret service; where that service does not answer (a headless
 // machine, a locked or absent keyring) it lives in a file that only the user
-// can read. A service that does not answer is never taken as "no key".
+// can read. A service that does not answer is never taken as "no key" while
+// the key is known to live there; a key file that is gone or damaged is.
 #include <QByteArray>
 #include <QString>
 #include <QCoroTask>
@@ -67,8 +68,13 @@ class KeyStore {
 
   KeySource lastSource() const { return _lastSource; }
   QString keyFilePath() const { return _keyFilePath; }
+  // An empty file beside the key file: the key went to the secret service, so
+  // a service that does not answer has it out of reach rather than lost.
+  QString serviceMarkPath() const;
 
  private:
+  void markService(bool inService) const;
+
   std::shared_ptr<SecretService> _service;
   QString _name;
   QString _keyFilePath;

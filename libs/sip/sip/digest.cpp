@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace sip {
 
 namespace {
@@ -26,7 +28,10 @@ DigestChallenge DigestChallenge::parse(QStringView header) {
     if (value.startsWith(u'"')) value = unquoteString(value);
     if (name == QLatin1String("realm")) c.realm = value;
     else if (name == QLatin1String("nonce")) c.nonce = value;
-    else if (name == QLatin1String("opaque")) c.opaque = value;
+    else if (name == QLatin1String("opaque")) {
+      c.opaque = value;
+      c.hasOpaque = true;
+    }
     else if (name == QLatin1String("algorithm")) c.algorithm = value;
     else if (name == QLatin1String("stale")) c.stale = value.compare(u"true", Qt::CaseInsensitive) == 0;
     else if (name == QLatin1String("qop")) {
@@ -49,12 +54,16 @@ QString DigestAuthenticator::authorize(const DigestChallenge& ch, const DigestCr
   else if (ch.qop.contains(QLatin1String("auth-int"))) qop = QStringLiteral("auth-int");
   else if (!ch.qop.isEmpty()) throw ParseError("unsupported qop");
 
-  if (ch.nonce != _lastNonce) {
-    _lastNonce = ch.nonce;
-    _nc = 0;
+  auto it = std::find_if(_counts.begin(), _counts.end(),
+                         [&](const NonceCount& c) { return c.realm == ch.realm && c.nonce == ch.nonce; });
+  if (it == _counts.end()) {
+    constexpr std::size_t kKept = 8;  // registrar, proxy and a few stale ones
+    if (_counts.size() >= kKept) _counts.erase(_counts.begin());
+    _counts.push_back({ch.realm, ch.nonce, 0});
+    it = _counts.end() - 1;
   }
-  ++_nc;
-  const QString nc = QStringLiteral("%1").arg(_nc, 8, 16, QLatin1Char('0'));
+  const quint32 count = ++it->nc;
+  const QString nc = QStringLiteral("%1").arg(count, 8, 16, QLatin1Char('0'));
   const QString cnonce = !_fixedCnonce.isEmpty()
                              ? _fixedCnonce
                              : QString::number(QRandomGenerator::system()->generate64(), 16);
@@ -72,7 +81,7 @@ QString DigestAuthenticator::authorize(const DigestChallenge& ch, const DigestCr
                 quoteString(ch.realm) + QStringLiteral(", nonce=") + quoteString(ch.nonce) +
                 QStringLiteral(", uri=") + quoteString(uri) + QStringLiteral(", response=\"") + response + u'"' +
                 QStringLiteral(", algorithm=") + ch.algorithm;
-  if (!ch.opaque.isNull() && !ch.opaque.isEmpty()) out += QStringLiteral(", opaque=") + quoteString(ch.opaque);
+  if (ch.hasOpaque || !ch.opaque.isEmpty()) out += QStringLiteral(", opaque=") + quoteString(ch.opaque);
   if (!qop.isEmpty()) out += QStringLiteral(", qop=") + qop + QStringLiteral(", nc=") + nc + QStringLiteral(", cnonce=\"") + cnonce + u'"';
   checkHeaderValue(out);
   return out;

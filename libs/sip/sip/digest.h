@@ -5,6 +5,8 @@
 // with nc and cnonce, or the old form without qop.
 #include <QString>
 
+#include <vector>
+
 #include "sip/message.h"
 
 namespace sip {
@@ -13,6 +15,7 @@ struct DigestChallenge {
   QString realm;
   QString nonce;
   QString opaque;
+  bool hasOpaque = false;  // opaque="" is echoed as it came, empty (RFC 7616 §3.4)
   QString algorithm = QStringLiteral("MD5");
   QStringList qop;  // offered qop values
   bool stale = false;
@@ -36,8 +39,14 @@ class DigestAuthenticator {
   void setCnonceForTesting(const QString& cnonce) { _fixedCnonce = cnonce; }
 
  private:
-  QString _lastNonce;
-  quint32 _nc = 0;
+  // Every nonce keeps its own count (RFC 7616 §3.4): answering a registrar's and a proxy's challenge in any
+  // order never sends one nonce with a count it has sent before.
+  struct NonceCount {
+    QString realm;
+    QString nonce;
+    quint32 nc = 0;
+  };
+  std::vector<NonceCount> _counts;  // most recent last, a few kept
   QString _fixedCnonce;
 };
 

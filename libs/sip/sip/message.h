@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -53,6 +54,12 @@ struct Uri {
   QString header(QStringView name) const;
   QString hostPort() const;
   QString toString() const;
+  // The value of a URI parameter with its %-escapes resolved (null when absent or a flag).
+  QString param(QStringView name) const;
+  // URI equivalence (RFC 3261 §19.1.4): escapes resolved, host, scheme and parameter names without case,
+  // user, ttl, method, maddr and transport must agree when either side has them, other parameters only
+  // when both have them, and URI headers must agree.
+  bool equivalent(const Uri& other) const;
   static Uri parse(QStringView text);  // throws ParseError
 };
 
@@ -115,7 +122,12 @@ class Message {
 
   const QString& method() const { return _method; }
   const Uri& requestUri() const { return _uri; }
-  void setRequestUri(const Uri& uri) { _uri = uri; }
+  void setRequestUri(const Uri& uri) {
+    _uri = uri;
+    _uriText.clear();
+  }
+  // The Request-URI as written: as received for a parsed request (§8.2.2.1 keeps it), else as built.
+  QString requestUriText() const { return _uriText.isEmpty() ? _uri.toString() : _uriText; }
   int status() const { return _status; }
   const QString& reason() const { return _reason; }
 
@@ -126,7 +138,10 @@ class Message {
   QStringList headerLines(QStringView name) const;
   // Every value of a comma-list header (Via, Route, Contact, ...) across all its lines.
   QStringList headerValues(QStringView name) const;
-  const QList<Header>& headers() const { return _headers; }
+  const QList<Header>& headers() const {
+    materialize();
+    return _headers;
+  }
 
   void addHeader(const QString& name, const QString& value);    // appends; throws on CR/LF/NUL
   void setHeader(const QString& name, const QString& value);    // replaces every line of that name
@@ -135,7 +150,7 @@ class Message {
   // An extra header line "Name: value" given by a caller; throws std::invalid_argument when it is not one.
   void addHeaderLine(const QString& line);
 
-  const QByteArray& body() const { return _body; }
+  const QByteArray& body() const;
   void setBody(const QByteArray& body, const QString& contentType = QString());
 
   // Typed views (throw ParseError when the header is missing or malformed).
@@ -157,12 +172,38 @@ class Message {
  private:
   QString _method;
   Uri _uri;
+  QString _uriText;  // the received spelling of the Request-URI
   int _status = 0;
   QString _reason;
-  QList<Header> _headers;
-  QByteArray _body;
+  // A parsed message keeps the received bytes and where each header lies in them; a header's text is
+  // made only when somebody reads it, and the list of headers only when somebody edits or lists them.
+  struct Slot {
+    qint32 nameOff, nameLen, valueOff, valueLen;
+    qint16 known;  // index of a well-known header name, -1 for any other
+    bool folded;   // its value runs over continuation lines
+  };
+  void materialize() const;  // builds _headers from the slots
+  void edited();             // after a change: forget what was read from the bytes
+  QString slotValue(const Slot& slot) const;
+  QString slotName(const Slot& slot) const;
+  template <typename F>
+  void forEachValue(QStringView name, F&& f) const;  // raw values of one header name, in order
+
+  mutable QList<Header> _headers;
+  mutable bool _lazy = false;  // _headers not built yet
+  QByteArray _raw;             // shared with the caller's buffer, never copied
+  QList<Slot> _slots;
+  qsizetype _bodyOff = 0, _bodyLen = 0;
+  mutable QByteArray _body;
+  mutable bool _bodyLazy = false;
+  // Views read while parsing (every message needs them) or on first request.
+  struct Views;
+  std::shared_ptr<Views> _views;
   bool _local = false;
 };
+
+// A message as text for the SIP log: the values of Authorization and Proxy-Authorization are hidden.
+QString textForLog(const QByteArray& wire);
 
 // The standard reason phrase of a status code ("Busy Here" for 486).
 QString reasonPhrase(int status);

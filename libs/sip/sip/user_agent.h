@@ -69,7 +69,28 @@ struct ReplacesRef {
   QString callId;
   QString toTag;
   QString fromTag;
+  bool earlyOnly = false;  // ";early-only": replace an early dialog only
+
+  // "callid;to-tag=a;from-tag=b", the value of a Replaces header.
+  QString toString() const;
+  // Reads a Replaces value; throws ParseError when a part is missing or holds what a header cannot carry.
+  static ReplacesRef parse(QStringView value);
 };
+
+// A REFER the far end sent on a call (RFC 3515): the target to call, with the Replaces reference of an
+// attended transfer. It waits on the call until the owner follows or declines it.
+struct IncomingRefer {
+  Uri target;                          // the Refer-To URI without its URI headers
+  std::optional<ReplacesRef> replaces;  // the Replaces URI header of the Refer-To, unescaped
+  QString referredBy;                  // the raw Referred-By value, empty when none came
+  quint32 id = 0;                      // the CSeq of the REFER: the "id" of its subscription
+};
+
+// The outcome of a REFER we sent, as the far end reports it: Accepted (202), Progress (a NOTIFY with a
+// provisional status), then Succeeded (a NOTIFY with a 2xx) or Failed (the REFER refused, a NOTIFY with
+// a final error, or the subscription ended without a final status).
+enum class TransferState { Accepted, Progress, Succeeded, Failed };
+QString toString(TransferState state);  // "ACCEPTED", "PROGRESS", "SUCCEEDED", "FAILED"
 
 class Call;
 
@@ -81,6 +102,15 @@ class UserAgentListener {
   virtual void transportStateChanged(TransportState state, const Cause& cause) {}
   virtual void newMessage(const Message& message) {}
   virtual void newReinvite(const std::shared_ptr<Call>& call, const Message& request) {}
+  // A hold (`hold`) or unhold the far end refused for good, after the retries a 491 asks for; the call
+  // keeps its state and the cause carries the last answer.
+  virtual void holdFailed(const std::shared_ptr<Call>& call, bool hold, const Cause& cause) {}
+  // The far end asked to transfer `call` (a REFER, answered 202 with a NOTIFY "100 Trying"). The owner
+  // follows it with Call::followRefer() or declines it with Call::declineRefer(), now or later.
+  virtual void referReceived(const std::shared_ptr<Call>& call, const IncomingRefer& refer) {}
+  // Each step of a REFER sent on `call` (Call::refer). The cause carries the status of the REFER's answer
+  // or of the NOTIFY's sipfrag, and whether the far end (not a timeout or the transport) gave it.
+  virtual void transferStateChanged(const std::shared_ptr<Call>& call, TransferState state, const Cause& cause) {}
 };
 
 // One call. The agent keeps it while it lasts; holders may keep it after it
@@ -126,11 +156,25 @@ class Call : public std::enable_shared_from_this<Call> {
   // RFC 4733 tones through the media session; false when it cannot send them.
   bool sendDtmf(const QString& tones);
   // REFER to `target` (user part or SIP URI), with a Replaces reference when
-  // given, and extra header lines ("Name: value"). Our own Referred-By is added.
+  // given (escaped into the Refer-To), and extra header lines ("Name: value").
+  // Exactly one Referred-By goes: the one among the extra lines, else our own URI.
+  // Its outcome is reported through UserAgentListener::transferStateChanged.
   void refer(const QString& target, const std::optional<ReplacesRef>& replaces = std::nullopt,
              const QStringList& extraHeaders = {});
   // The sipfrag status lines of the NOTIFYs of our REFERs, in order ("SIP/2.0 200 OK").
   QStringList referNotifications() const { return _referNotifications; }
+
+  // The REFER the far end sent that waits for the owner (see UserAgentListener::referReceived).
+  std::optional<IncomingRefer> pendingRefer() const { return _pendingRefer; }
+  // Follows the pending REFER: calls its target (with its Replaces and Referred-By headers, and the extra
+  // lines) and reports that call's progress to the referrer by NOTIFY until it is answered or fails.
+  // Answers the new call, or none when it could not be placed (the referrer is told 503).
+  std::shared_ptr<Call> followRefer(const MediaOptions& options = {}, const QStringList& extraHeaders = {});
+  // Declines the pending REFER: the referrer gets a final NOTIFY with this status.
+  void declineRefer(int statusCode = 603);
+  // For a call that came with Replaces (RFC 3891): the id of the call it replaced, which the agent ended
+  // once this one was answered. Such a call is answered at once with the replaced call's media options.
+  QString replacedCallId() const { return _replacedId; }
 
  private:
   friend class UserAgent;
@@ -179,9 +223,20 @@ class Call : public std::enable_shared_from_this<Call> {
   bool _confirmed = false;
   // in-dialog offers
   bool _reinvitePending = false;
+  int _reinviteAttempts = 0;
+  std::unique_ptr<QTimer> _reinviteRetry;  // the wait after a 491
   bool _localHold = false;
   bool _muted = false;
   QStringList _referNotifications;
+  bool _transferOpen = false;  // a REFER of ours waits for its final NOTIFY
+  // a REFER of the far end
+  std::optional<IncomingRefer> _pendingRefer;
+  std::weak_ptr<Call> _referrer;  // on a call placed by followRefer(): the call whose REFER it follows
+  quint32 _referrerId = 0;
+  bool _referNotified = false;    // the final NOTIFY went
+  // Replaces
+  std::weak_ptr<Call> _replaced;
+  QString _replacedId;
 };
 
 class UserAgent : public QObject {
@@ -295,6 +350,18 @@ class UserAgent : public QObject {
   void stopRetransmit(const std::shared_ptr<Call>& call);
   void sendRefer(const std::shared_ptr<Call>& call, const QString& target, const std::optional<ReplacesRef>& replaces,
                  const QStringList& extraHeaders);
+  void onRefer(const std::shared_ptr<Call>& call, const Message& request);
+  void onReferNotify(const std::shared_ptr<Call>& call, const Message& request);
+  void reportTransfer(const std::shared_ptr<Call>& call, TransferState state, const Cause& cause);
+  // A NOTIFY of the REFER subscription `id` on `call` with a sipfrag status line; `final` ends it.
+  void sendReferNotify(const std::shared_ptr<Call>& call, quint32 id, int status, const QString& reason, bool final);
+  // Mirrors the progress of a call placed for a REFER to its referrer.
+  void notifyReferrer(const std::shared_ptr<Call>& call, CallState state, const Cause& cause);
+  std::shared_ptr<Call> followRefer(const std::shared_ptr<Call>& call, const MediaOptions& options,
+                                    const QStringList& extraHeaders);
+  // The answer to an INVITE with Replaces: 0 to go on, else the status that refuses it.
+  int checkReplaces(const Message& request, std::shared_ptr<Call>& replaced);
+  void endReplaced(const std::shared_ptr<Call>& call);
   void reap(const std::shared_ptr<Call>& call);
 
   MediaEngine* _mediaEngine;

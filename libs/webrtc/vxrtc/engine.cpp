@@ -305,6 +305,10 @@ QCoro::Task<QString> Session::createOffer() {
   auto core = _core;
   auto alive = core->alive;
   core->ensureUsable("createOffer");
+  if (!_preparedOffer.isEmpty() && core->direction == sip::MediaDirection::SendRecv) {
+    QString offer = std::exchange(_preparedOffer, QString());
+    co_return offer;
+  }
   if (core->transceiver) core->transceiver->SetDirectionWithError(toWebrtc(core->direction));
   auto done = core->trackOp();
   core->pc->SetLocalDescription(rtc::make_ref_counted<DescriptionObserver>(done));
@@ -345,6 +349,15 @@ QCoro::Task<QString> Session::createAnswer(const QString& remoteOffer) {
   auto core = _core;
   auto alive = core->alive;
   core->ensureUsable("createAnswer");
+  if (!std::exchange(_preparedOffer, QString()).isEmpty()) {
+    // A session gathered ahead for an offer: its own offer goes back first.
+    auto rolledBack = core->trackOp();
+    core->pc->SetLocalDescription(webrtc::CreateSessionDescription(webrtc::SdpType::kRollback, ""),
+                                  rtc::make_ref_counted<DescriptionObserver>(rolledBack));
+    const QString rollbackError = co_await rolledBack;
+    SessionCore::ensureAlive(alive, core, "createAnswer");
+    if (!rollbackError.isEmpty()) throw std::runtime_error("createAnswer: rollback:" + rollbackError.toStdString());
+  }
   co_await applyRemote(core, webrtc::SdpType::kOffer, remoteOffer, "createAnswer");
   if (core->transceiver) core->transceiver->SetDirectionWithError(toWebrtc(core->direction));
   auto done = core->trackOp();
@@ -469,11 +482,51 @@ Engine::Engine(EngineOptions options, QObject* parent) : QObject(parent), _core(
 }
 
 Engine::~Engine() {
+  dropPreparedOffer();
   if (_core->pulse) _core->pulse->setChangeCallback(nullptr);
 }
 
 std::unique_ptr<sip::MediaSession> Engine::createSession(const sip::MediaOptions& options) {
+  if (_spare && _spareReady && options.iceServers == _spareServers && options.audio && !options.video) {
+    std::unique_ptr<Session> ready = std::move(_spare);
+    ready->_preparedOffer = std::exchange(_spareOffer, QString());
+    _spareReady = false;
+    // The next one is gathered after this call's offer has gone out.
+    QTimer::singleShot(0, this, [this, options] { prepareOffer(options); });
+    return ready;
+  }
   return createCallSession(options);
+}
+
+void Engine::prepareOffer(const sip::MediaOptions& options) {
+  if (_spare && options.iceServers == _spareServers) return;
+  dropPreparedOffer();
+  _spareServers = options.iceServers;
+  _spare = createCallSession(options);
+  vx::detach(gatherSpare(_spareGeneration), QStringLiteral("prepareOffer"));
+}
+
+void Engine::dropPreparedOffer() {
+  ++_spareGeneration;
+  if (_spare) _spare->close();
+  _spare.reset();
+  _spareReady = false;
+  _spareOffer.clear();
+}
+
+QCoro::Task<> Engine::gatherSpare(int generation) {
+  QPointer<Engine> self(this);
+  Session* spare = _spare.get();
+  QString offer;
+  try {
+    offer = co_await spare->createOffer();
+  } catch (...) {
+    vx::logd::w(kTag, QStringLiteral("prepareOffer: ") + vx::currentExceptionText());
+    co_return;
+  }
+  if (!self || generation != _spareGeneration || _spare.get() != spare) co_return;
+  _spareOffer = offer;
+  _spareReady = true;
 }
 
 std::unique_ptr<Session> Engine::createCallSession(const sip::MediaOptions& options) {

@@ -85,6 +85,8 @@ class Session : public sip::MediaSession {
   friend class SessionCore;
   Session(std::shared_ptr<EngineCore> engine, const sip::MediaOptions& options);
   std::shared_ptr<SessionCore> _core;
+  // An offer gathered ahead by the engine: the first createOffer() answers it at once.
+  QString _preparedOffer;
 };
 
 class Engine : public QObject, public sip::MediaEngine {
@@ -95,6 +97,16 @@ class Engine : public QObject, public sip::MediaEngine {
 
   std::unique_ptr<sip::MediaSession> createSession(const sip::MediaOptions& options) override;
   std::unique_ptr<Session> createCallSession(const sip::MediaOptions& options);
+
+  // Keeps one session with its offer gathered ahead for these options, so
+  // that the next call placed with them sends its offer at once (no wait for
+  // STUN answers). The next session made with equal options is that one; a
+  // new one is prepared after it. A session handed to an incoming call drops
+  // its offer and answers as usual.
+  void prepareOffer(const sip::MediaOptions& options);
+  bool hasPreparedOffer() const { return _spare && _spareReady; }
+  // Drops the prepared session (options changed, agent stopped).
+  void dropPreparedOffer();
 
   // Whether the sound server answers now.
   bool hasSoundServer() const;
@@ -125,8 +137,15 @@ class Engine : public QObject, public sip::MediaEngine {
   void devicesChanged();
 
  private:
+  QCoro::Task<> gatherSpare(int generation);
+
   std::shared_ptr<EngineCore> _core;
   QTimer* _settle = nullptr;
+  std::unique_ptr<Session> _spare;
+  QStringList _spareServers;
+  bool _spareReady = false;
+  int _spareGeneration = 0;
+  QString _spareOffer;
 };
 
 }  // namespace vxrtc

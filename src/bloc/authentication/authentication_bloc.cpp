@@ -37,14 +37,27 @@ QCoro::Task<> AuthenticationBloc::_authenticationLogoutRequested(std::shared_ptr
 
 QCoro::Task<> AuthenticationBloc::_authenticationRefreshUser(std::shared_ptr<const AuthenticationRefreshUser>, Emitter) {
   AppLogs::d(this, QStringLiteral("_authenticationRefreshUser"));
+  // Requests are handled one at a time: one that waited behind a renewal that
+  // succeeded, with the connection kept meanwhile, is covered by it.
+  if (_renewedDuring == _connectionLosses) {
+    AppLogs::d(this, QStringLiteral("_authenticationRefreshUser: renewed already on this connection"));
+    co_return;
+  }
+  const quint64 connection = _connectionLosses;
   co_await _repository.refreshUser();  // a failure ends the handler (and is logged by the runtime)
   if (isClosed()) co_return;
+  _renewedDuring = connection;
   if (state()->status != AuthenticationStatus::authenticated) co_await _repository.logout();
 }
 
 void AuthenticationBloc::onInternetOnline() {
   AbstractInternetBloc::onInternetOnline();
   if (!isClosed()) add<AuthenticationRefreshUser>();
+}
+
+void AuthenticationBloc::onInternetOffline() {
+  AbstractInternetBloc::onInternetOffline();
+  ++_connectionLosses;  // the next internet-up renews again
 }
 
 void AuthenticationBloc::close() {

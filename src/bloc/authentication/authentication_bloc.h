@@ -2,6 +2,8 @@
 // The one state machine of the whole run: mirrors the sign-in status of the
 // authentication repository, renews the stored sign-in at start and whenever
 // the internet comes back, and signs out on request.
+#include <optional>
+
 #include "bloc/authentication/authentication_event.h"
 #include "bloc/authentication/authentication_state.h"
 #include "bloc/bloc/abstract_internet_bloc.h"
@@ -18,6 +20,7 @@ class AuthenticationBloc : public AbstractInternetBloc<AuthenticationEvent, Auth
 
  protected:
   void onInternetOnline() override;
+  void onInternetOffline() override;
 
  private:
   QCoro::Task<> _authenticationStatusChanged(std::shared_ptr<const AuthenticationStatusChanged> e, Emitter emitter);
@@ -25,4 +28,9 @@ class AuthenticationBloc : public AbstractInternetBloc<AuthenticationEvent, Auth
   QCoro::Task<> _authenticationRefreshUser(std::shared_ptr<const AuthenticationRefreshUser> e, Emitter emitter);
 
   AuthenticationRepository& _repository;
+  // One renewal per connection: a renewal that succeeded covers the requests
+  // that follow it until the internet is reported lost (the start's own and
+  // the first internet-up notice are then one request to the service).
+  quint64 _connectionLosses = 0;
+  std::optional<quint64> _renewedDuring;
 };

@@ -23,16 +23,10 @@ class BaseBloc : public bloc::Bloc<EventT, StateT> {
   template <class E, class Required>
   void onIf(HandlerOf<E> handler, bloc::Transformer transformer = bloc::Transformer::Concurrent) {
     AppLogs::d(this, QStringLiteral("onIf"));
-    this->template on<E>(HandlerOf<E>([this, h = std::move(handler)](std::shared_ptr<const E> e,
-                                                                     Emitter emitter) -> QCoro::Task<> {
-                           if (!this->template stateIs<Required>()) {
-                             const auto& s = this->state();
-                             AppLogs::d(this, QStringLiteral("onIf: skip due to state need:") +
-                                                  vx::readableTypeName(typeid(Required)) + QStringLiteral(" exist:") +
-                                                  (s ? s->typeName() : QStringLiteral("null")));
-                             co_return;
-                           }
-                           co_await h(std::move(e), std::move(emitter));
+    // The coroutine takes what it needs as parameters (its frame keeps them);
+    // the capturing lambda around it only starts it.
+    this->template on<E>(HandlerOf<E>([this, h = std::move(handler)](std::shared_ptr<const E> e, Emitter emitter) {
+                           return _runIf<E, Required>(this, h, std::move(e), std::move(emitter));
                          }),
                          transformer);
   }
@@ -44,5 +38,17 @@ class BaseBloc : public bloc::Bloc<EventT, StateT> {
                         return (self->*fn)(std::move(e), std::move(em));
                       }),
                       transformer);
+  }
+
+ private:
+  template <class E, class Required>
+  static QCoro::Task<> _runIf(BaseBloc* self, HandlerOf<E> handler, std::shared_ptr<const E> e, Emitter emitter) {
+    if (!self->template stateIs<Required>()) {
+      const auto& s = self->state();
+      AppLogs::d(self, QStringLiteral("onIf: skip due to state need:") + vx::readableTypeName(typeid(Required)) +
+                           QStringLiteral(" exist:") + (s ? s->typeName() : QStringLiteral("null")));
+      co_return;
+    }
+    co_await handler(std::move(e), std::move(emitter));
   }
 };

@@ -4,6 +4,7 @@
 
 #include "app/app_logs.h"
 #include "base/async.h"
+#include "base/bounded_json.h"
 
 namespace {
 const char* kTag = "BaseEventsDataProvider";
@@ -83,14 +84,22 @@ bool BaseEventsDataProvider::hasListener(const std::shared_ptr<EventsListener>& 
 }
 
 void BaseEventsDataProvider::onData(const QString& frameText) {
+  const vx::JsonLimits limits = vx::JsonLimits::eventFrame();
+  // A hostile frame is logged by its start only.
+  const QString shown = frameText.size() > 512 ? frameText.left(512) + QStringLiteral("… (%1 characters)").arg(frameText.size())
+                                               : frameText;
   Json frame;
   try {
-    frame = Json::parse(frameText.toStdString());
-  } catch (...) {
-    frame = Json();
+    // Every character is at least one byte of UTF-8: a frame that is too long is refused before converting it.
+    if (std::size_t(frameText.size()) > limits.maxBytes)
+      throw vx::JsonInputError("JSON refused: a frame of " + std::to_string(frameText.size()) + " characters");
+    frame = vx::parseJson(frameText.toUtf8(), limits);
+  } catch (const std::exception& e) {
+    AppLogs::e(kTag, QStringLiteral("onData: unreadable frame: ") + shown, QString::fromUtf8(e.what()));
+    return;
   }
   if (!frame.is_object() || !frame.contains("eventid") || !frame["eventid"].is_string()) {
-    AppLogs::e(kTag, QStringLiteral("onData: unreadable frame"), frameText);
+    AppLogs::e(kTag, QStringLiteral("onData: unreadable frame"), shown);
     return;
   }
   const std::string id = frame["eventid"].get<std::string>();
@@ -108,7 +117,7 @@ void BaseEventsDataProvider::onData(const QString& frameText) {
       if (!deliver(*l, id, frame))
         AppLogs::w(kTag, QStringLiteral("onData: Unknown event:") + QString::fromStdString(id));
     } catch (...) {
-      AppLogs::e(kTag, QStringLiteral("onData: ") + frameText, vx::currentExceptionText());
+      AppLogs::e(kTag, QStringLiteral("onData: ") + shown, vx::currentExceptionText());
     }
     if (_changedWhileDispatching) {
       AppLogs::e(kTag, QStringLiteral("onData: the listener list changed during the delivery of ") +

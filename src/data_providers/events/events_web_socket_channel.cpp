@@ -2,12 +2,15 @@
 
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QUrl>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/app_logs.h"
 #include "base/async.h"
+#include "base/bounded_json.h"
 #include "env/env.h"
 
 EventsWebSocketChannel::EventsWebSocketChannel(QString baseUrl, Headers headers, FrameCallback onFrame, QObject* parent)
@@ -16,6 +19,20 @@ EventsWebSocketChannel::EventsWebSocketChannel(QString baseUrl, Headers headers,
   QObject::connect(&_pingTimer, &QTimer::timeout, this, [this] {
     if (_socket) ping(_socket.get());
   });
+  _retryTimer.setSingleShot(true);
+  QObject::connect(&_retryTimer, &QTimer::timeout, this, [this] {
+    if (_disposed || _connected) return;
+    vx::detach(connect(), QStringLiteral("EventsWebSocketChannel:reconnect"));
+  });
+}
+
+int EventsWebSocketChannel::backOffMs(int retry, const std::function<int(int bound)>& draw) {
+  if (retry <= 0) return 0;
+  int step = kFirstBackOffMs;
+  for (int i = 1; i < retry && step < kMaxBackOffMs; ++i) step *= 2;
+  step = std::min(step, kMaxBackOffMs);
+  // Jitter keeps many clients from retrying in step after a server restart.
+  return step - step / 2 + draw(step / 2 + 1);
 }
 
 EventsWebSocketChannel::~EventsWebSocketChannel() {
@@ -43,6 +60,8 @@ QCoro::Task<> EventsWebSocketChannel::connect() {
     AppLogs::d(this, QStringLiteral("connect: already connected"));
     co_return;
   }
+  // Called while a retry waits: this is the retry.
+  _retryTimer.stop();
   QPointer<EventsWebSocketChannel> self(this);
   const quint64 disposals = _disposals;
   if (_socket) {
@@ -75,6 +94,12 @@ QCoro::Task<> EventsWebSocketChannel::connect() {
   }
   _socket = std::make_unique<QWebSocket>();
   QWebSocket* ws = _socket.get();
+  // A message larger than any event is cut off while it arrives (see
+  // listen()); one frame that large is refused by the socket from its header.
+  const auto maxFrame = quint64(vx::JsonLimits::eventFrame().maxBytes);
+  ws->setMaxAllowedIncomingFrameSize(maxFrame);
+  ws->setMaxAllowedIncomingMessageSize(4 * maxFrame);
+  _messageChars = 0;
   listen(ws);
   // The flags come first: a socket that fails inside open() must leave them cleared.
   _connected = true;
@@ -98,11 +123,27 @@ void EventsWebSocketChannel::listen(QWebSocket* ws) {
       AppLogs::eCurrent(this, QStringLiteral("onData: ") + frame);
     }
   });
+  QObject::connect(ws, &QWebSocket::textFrameReceived, this, [this, ws](const QString& part, bool last) {
+    // Data arriving answers for the connection as a pong would: a large
+    // message must not look like a dead peer.
+    _pongAwaited = false;
+    _messageChars += part.size();
+    if (std::size_t(_messageChars) > vx::JsonLimits::eventFrame().maxBytes) {
+      AppLogs::e(this, QStringLiteral("onData: a frame over %1 bytes is refused; the connection is closed")
+                           .arg(vx::JsonLimits::eventFrame().maxBytes));
+      _messageChars = 0;
+      ws->abort();
+      return;
+    }
+    if (last) _messageChars = 0;
+  });
   QObject::connect(ws, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray& frame) {
     AppLogs::e(this, QStringLiteral("onData: a binary frame of %1 bytes dropped").arg(frame.size()));
   });
   QObject::connect(ws, &QWebSocket::pong, this, [this](quint64, const QByteArray&) {
     _pongAwaited = false;
+    // An answered ping proves a working connection: the next loss retries at once.
+    _retries = 0;
     emit pongReceived();
   });
   QObject::connect(ws, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
@@ -132,15 +173,14 @@ void EventsWebSocketChannel::lost(QWebSocket* ws, const QString& why, bool error
     AppLogs::d(this, QStringLiteral("connect: ") + why);
   if (_disposed) return;
   _connected = false;
-  // Reconnect at once, but from the event loop: a server that refuses at once
-  // then costs one attempt per turn of the loop instead of a loop inside it.
-  if (_reconnectQueued) return;
-  _reconnectQueued = true;
-  QTimer::singleShot(0, this, [this] {
-    _reconnectQueued = false;
-    if (_disposed || _connected) return;
-    vx::detach(connect(), QStringLiteral("EventsWebSocketChannel:reconnect"));
-  });
+  // Always from the event loop, never inside the socket's own signal; a
+  // connection that opened and closed again without answering a ping (a
+  // server that accepts and drops, or refuses the upgrade) keeps backing off.
+  if (_retryTimer.isActive()) return;
+  const int pause = backOffMs(_retries, [](int bound) { return int(QRandomGenerator::global()->bounded(bound)); });
+  ++_retries;
+  if (pause > 0) AppLogs::d(this, QStringLiteral("connect: retry in %1 ms").arg(pause));
+  _retryTimer.start(pause);
 }
 
 QCoro::Task<> EventsWebSocketChannel::closeSocket(std::unique_ptr<QWebSocket> ws) {
@@ -158,6 +198,7 @@ QCoro::Task<> EventsWebSocketChannel::closeSocket(std::unique_ptr<QWebSocket> ws
 
 QCoro::Task<> EventsWebSocketChannel::dispose(bool needReset) {
   if (needReset) _id.reset();
+  _retryTimer.stop();
   if (_disposed) co_return;
   _connected = false;
   _disposed = true;

@@ -1,7 +1,9 @@
 #pragma once
 // One server-event WebSocket that reconnects after an error or the end of its
-// stream, without a pause and without a limit, until it is disposed. The
-// address is the base address followed directly by the channel id.
+// stream, without a limit, until it is disposed. The first retry is immediate;
+// later ones back off with jitter up to a second, so that a refusing server
+// costs a few attempts a second instead of a core. The address is the base
+// address followed directly by the channel id.
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -22,6 +24,13 @@ class EventsWebSocketChannel : public QObject {
   using Headers = QList<QPair<QByteArray, QByteArray>>;
 
   static constexpr int kPingIntervalMs = 2000;
+  static constexpr int kFirstBackOffMs = 100;
+  static constexpr int kMaxBackOffMs = 1000;
+
+  // The pause before retry number `retry` (0 is the first after a working
+  // connection): 0, then a doubling step from kFirstBackOffMs up to
+  // kMaxBackOffMs, each drawn from its upper half.
+  static int backOffMs(int retry, const std::function<int(int bound)>& draw);
 
   EventsWebSocketChannel(QString baseUrl, Headers headers, FrameCallback onFrame, QObject* parent = nullptr);
   ~EventsWebSocketChannel() override;
@@ -30,7 +39,8 @@ class EventsWebSocketChannel : public QObject {
   static Headers handshakeHeaders();
 
   void setup(const QString& id);
-  // Throws when no id was set up; returns once the socket is opening.
+  // Throws when no id was set up; returns once the socket is opening. A retry
+  // that waits out its back-off is made at once (wake, internet up).
   QCoro::Task<> connect();
   QCoro::Task<> dispose(bool needReset = false);
 
@@ -59,9 +69,12 @@ class EventsWebSocketChannel : public QObject {
   std::unique_ptr<QWebSocket> _socket;
   QTimer _pingTimer;
   bool _pongAwaited = false;
+  qint64 _messageChars = 0;  // of the message arriving in frames
   bool _connected = false;
   bool _disposed = false;
-  bool _reconnectQueued = false;
+  // Retries since the last working connection (one whose ping was answered).
+  int _retries = 0;
+  QTimer _retryTimer;
   // Counts the disposals, so a connect that awaited across one does not reopen.
   quint64 _disposals = 0;
 };

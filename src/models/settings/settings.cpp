@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include "app/app_logs.h"
+#include "base/bounded_json.h"
 
 namespace {
 // A present section must be an object.
@@ -51,7 +52,7 @@ Settings Settings::fromBase64(const std::optional<QString>& text) {
   try {
     const auto decoded = QByteArray::fromBase64Encoding(text->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || text->isEmpty()) throw std::runtime_error("not Base64");
-    return fromJson(Json::parse(decoded.decoded.toStdString()));
+    return fromJson(vx::parseJson(decoded.decoded, vx::JsonLimits::httpAnswer()));
   } catch (...) {
     AppLogs::eCurrent("Settings", QStringLiteral("fromBase64"));
     return defaultState();

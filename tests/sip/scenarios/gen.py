@@ -97,10 +97,11 @@ def request(method, seq, extra='', body=None, ctype=None):
 def recv_bye():
     return '  <recv request="BYE"/>\n' + plain_reply(200, 'OK')
 
-def check(regexp, where='msg', name='x'):
+def check(regexp, where='msg', name='x', absent=False):
     regexp = regexp.replace('<', '&lt;').replace('>', '&gt;')
     CHECKED.append(name)
-    return f'      <ereg regexp="{regexp}" search_in="{where}" check_it="true" assign_to="{name}"/>\n'
+    how = 'check_it_inverse="true"' if absent else 'check_it="true"'
+    return f'      <ereg regexp="{regexp}" search_in="{where}" {how} assign_to="{name}"/>\n'
 
 def reinvite(direction, answer_dir, ver):
     return (f'  <recv request="INVITE">\n    <action>\n{check("a=" + direction, "body", "d" + str(ver))}    </action>\n  </recv>\n' +
@@ -131,14 +132,22 @@ SCENARIOS = {
                             '  <recv request="ACK"/>\n'),
     'uas_hold.xml': ('Answer, then take a hold (sendonly) and an unhold (sendrecv) re-INVITE, then the BYE.',
                      answer() + reinvite('sendonly', 'recvonly', 2) + reinvite('sendrecv', 'sendrecv', 3) + recv_bye()),
+    'uas_hold_491.xml': ('Answer, refuse the hold re-INVITE with 491 Request Pending, accept its retry, then the BYE.',
+                         answer() + '  <recv request="INVITE"/>\n' +
+                         plain_reply(491, 'Request Pending') + '  <recv request="ACK"/>\n' +
+                         reinvite('sendonly', 'recvonly', 2) + recv_bye()),
     'uas_refer_blind.xml': ('Answer, take a blind REFER to 103 with our Referred-By, report success by NOTIFY, hang up.',
                             answer() + refer(check(r'Refer-To: *<sip:103@[^?>]*>', 'msg', 'rt') +
-                                             check(r'Referred-By: *<sip:101@', 'msg', 'rb'))),
+                                             check(r'Referred-By: *<sip:101@', 'msg', 'rb') +
+                                             check(r'Referred-By:.*Referred-By:', 'msg', 'rb2', absent=True))),
     'uas_refer_replaces.xml': ('Answer, take a REFER with Replaces and the extra header lines, NOTIFY, hang up.',
                                answer() + refer(
                                    check(r'Refer-To: *<sip:103@[^?>]*\?Replaces=cid%40host%3Bto-tag%3Dtt%3Bfrom-tag%3Dff>', 'msg', 'rt') +
-                                   check(r'Referred-By: *<sip:101@', 'msg', 'rb') +
-                                   check(r'Referred-By: *<sip:200@voxline.local>', 'msg', 'rb2'))),
+                                   check(r'Referred-By: *<sip:200@voxline.local>', 'msg', 'rb') +
+                                   check(r'Referred-By:.*Referred-By:', 'msg', 'rb2', absent=True))),
+    'uas_refer_refused.xml': ('Answer, refuse the REFER with 603 Decline, hang up.',
+                              answer() + '  <recv request="REFER"/>\n' + plain_reply(603, 'Decline') +
+                              '  <pause milliseconds="300"/>\n' + request('BYE', 1) + '  <recv response="200"/>\n'),
 }
 
 here = pathlib.Path(__file__).parent

@@ -1,0 +1,410 @@
+// The telephony state machine over real calls: the client's SIP agent and
+// media engine, the local Kamailio, the media peer (echo at 900, ordered calls
+// from 800) and a second agent of ours where a call needs a far end that
+// rings, is busy or never answers.
+#include "app/app_deep_linking.h"
+#include "repositories/call_statistic_repository.h"
+#include "telephony_suite.h"
+
+using testing_support::spin;
+using testing_support::waitUntil;
+using json = testing_support::LocalService::json;
+
+namespace {
+class Telephony : public TelephonySuite {};
+
+// Demo user 102 as an agent of ours that answers a ring as it is told.
+struct FarEnd {
+  enum Mode { Answer, Busy, NeverAnswer };
+  explicit FarEnd(Mode m, const testing_support::KamailioFixture& k) : agent(880) {
+    agent.recorder.onCall = [m](const std::shared_ptr<sip::Call>& call, sip::CallState s) {
+      if (s != sip::CallState::Progress || call->direction() != sip::CallDirection::Incoming) return;
+      if (m == Answer) call->answer({});
+      if (m == Busy) call->terminate(486);
+    };
+    registered = agent.startAndRegister(k, QStringLiteral("102"));
+  }
+  MediaAgent agent;
+  bool registered = false;
+};
+}  // namespace
+
+TEST_F(Telephony, AnEchoCallFromDialToHangUpWithMuteHoldAndTheCloseTimer) {
+  openBloc();
+  EXPECT_EQ(state().kamailioTransportStatus, KamailioTransportStatus::connected);
+  bloc->add<CallTheNumberVoipEvent>(QStringLiteral("900"), QString(), ExtendedCallTypes::outgoing);
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+  const auto call = state().activeCall;
+  EXPECT_EQ(call->number, "900");
+  EXPECT_EQ(call->extendedType, ExtendedCallTypes::outgoing);
+  EXPECT_TRUE(state().isAutoRouteToCallView);
+  EXPECT_TRUE(bloc->isTickerRunning());
+  EXPECT_EQ(state().callingCalls->size(), 0);
+  ASSERT_TRUE(waitUntil([&] { return static_cast<vxrtc::Session*>(call->call->media())->isConnected(); }, 10000));
+  EXPECT_TRUE(hears(*clientAudio, 440));
+
+  // Mute: the echo falls silent; unmute brings it back.
+  bloc->add<MuteCallControlVoipEvent>(call->id, false);
+  ASSERT_TRUE(waitUntil([&] { return call->call->isMuted(); }));
+  EXPECT_TRUE(silent(*clientAudio));
+  bloc->add<UnmuteCallControlVoipEvent>(call->id, false);
+  ASSERT_TRUE(waitUntil([&] { return !call->call->isMuted(); }));
+  EXPECT_TRUE(hears(*clientAudio, 440));
+
+  // Hold is read from the agent's call; the far side goes quiet while held.
+  bloc->add<HoldCallControlVoipEvent>(call->id);
+  ASSERT_TRUE(waitUntil([&] { return call->isHold(); }));
+  EXPECT_EQ(state().getWaitingCalls().size(), 1u);
+  EXPECT_TRUE(silent(*clientAudio));
+  bloc->add<UnholdCallControlVoipEvent>(call->id);
+  ASSERT_TRUE(waitUntil([&] { return !call->isHold(); }));
+  EXPECT_TRUE(hears(*clientAudio, 440));
+
+  // The ticker moves the session time while the call lasts.
+  const qint64 t0 = state().activeCallsSessionTime;
+  ASSERT_TRUE(waitFor([&](const VoIPState& s) { return s.activeCallsSessionTime > t0; }, 3000));
+
+  bloc->add<EndCallControlVoIPEvent>(call->id, false);
+  ASSERT_TRUE(waitNoCalls());
+  EXPECT_EQ(state().endedCallId.value_or(QString()), call->id);
+  EXPECT_EQ(call->extendedStatus, ExtendedCallStatuses::ended);
+  EXPECT_FALSE(bloc->isTickerRunning());
+  // With no call left the call screen is told to close after the delay.
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.isCloseCallView; }, 3000));
+  EXPECT_TRUE(waitUntil([&] {
+    for (const json& e : events())
+      if (e.value("event", std::string()) == "echo" && e.value("state", std::string()) == "ENDED") return true;
+    return false;
+  }));
+}
+
+TEST_F(Telephony, IncomingCallsAreKeyedByTheirHeadersAndAnsweredOrDeclined) {
+  struct Case {
+    const char* name;
+    bool accept;
+  } cases[] = {{"accepted", true}, {"declined", false}};
+  openBloc();
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sounds.clear();
+    const QString unique = QStringLiteral("1717171717.%1").arg(++n);
+    const int id = order({{"X-Uniqueid", unique.toStdString()},
+                          {"X-G-Clientid", "GA1.2.345.678"},
+                          {"Diversion", "<sip:0441234567@voxline.local>;reason=unconditional"}},
+                         1500);
+    ASSERT_TRUE(waitFor([&](const VoIPState& s) { return s.callingCalls->contains(unique) && s.activeCallId() == unique; }));
+    auto rec = state().calls->get(unique);
+    EXPECT_EQ(rec->number, "800");
+    EXPECT_EQ(rec->extendedType, ExtendedCallTypes::incoming);
+    EXPECT_EQ(rec->clientId.value_or(QString()), "GA1.2.345.678");
+    EXPECT_TRUE(state().callingCalls->contains(unique));
+    EXPECT_EQ(state().activeCallId(), unique);  // nothing else was active
+    const auto data = RepositoryList::instance().telephonyDataStoreRepository().getTelephonyData(QStringLiteral("800"));
+    EXPECT_EQ(data.to, "0441234567");
+    EXPECT_TRUE(sounds.contains(QStringLiteral("play ringtone.mp3 loop"))) << sounds.join(", ").toStdString();
+
+    if (c.accept) {
+      bloc->add<AcceptCallControlVoIPEvent>(unique, false);
+      ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+      EXPECT_FALSE(state().callingCalls->contains(unique));
+      EXPECT_TRUE(hears(*clientAudio, 440));  // the peer's tone
+      // The peer hangs up after its tone: the record goes.
+      ASSERT_TRUE(waitNoCalls(8000));
+      EXPECT_TRUE(waitUntil([&] { return orderStates(id).contains("ENDED"); }));
+    } else {
+      bloc->add<DeclineCallControlVoIPEvent>(unique);
+      ASSERT_TRUE(waitNoCalls());
+      EXPECT_TRUE(waitUntil([&] { return orderStates(id).contains("FAILED"); }));
+      EXPECT_EQ(orderCause(id, "FAILED"), 486);
+    }
+    EXPECT_EQ(state().endedCallId.value_or(QString()), unique);
+    EXPECT_TRUE(waitUntil([&] { return sounds.contains(QStringLiteral("stop")); }, 2000));  // 500 ms after a decline
+  }
+}
+
+TEST_F(Telephony, FiveCallsRingTheSixthIsDeclinedAndEndAllRemovesEveryRecord) {
+  settings.voIPSettings.declineInbound = false;
+  applySettings();
+  openBloc();
+  std::vector<int> ids;
+  for (int i = 0; i < 6; ++i) {
+    ids.push_back(order({{"X-Uniqueid", QStringLiteral("limit.%1").arg(i).toStdString()}}, 20000));
+    if (i < 5) {
+      ASSERT_TRUE(waitFor([&](const VoIPState& s) { return s.calls->size() == i + 1; })) << i;
+      ASSERT_TRUE(waitFor([&](const VoIPState& s) { return s.callingCalls->size() == i + 1; })) << i;
+    }
+  }
+  EXPECT_TRUE(state().disableOutgoingCall());
+  ASSERT_TRUE(waitUntil([&] { return orderStates(ids[5]).contains("FAILED"); }));
+  EXPECT_EQ(orderCause(ids[5], "FAILED"), 486);
+  EXPECT_TRUE(waitFor([](const VoIPState& s) { return s.calls->size() == 5; }));
+  const int ringtones = static_cast<int>(sounds.count(QStringLiteral("play ringtone.mp3 loop")));
+  EXPECT_EQ(ringtones, 5);
+
+  bloc->add<EndAllCallsVoIPEvent>();
+  ASSERT_TRUE(waitNoCalls());
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(waitUntil([&] { return orderStates(ids[i]).contains("FAILED"); })) << i;
+}
+
+TEST_F(Telephony, ACallWhileTalkingIsDeclinedOrWaitsAndTheUserSwitchesBetweenThem) {
+  for (bool declineInbound : {true, false}) {
+    SCOPED_TRACE(declineInbound ? "decline inbound" : "waiting call");
+    settings.voIPSettings.declineInbound = declineInbound;
+    applySettings();
+    openBloc();
+    bloc->add<CallTheNumberVoipEvent>(QStringLiteral("900"), QString(), ExtendedCallTypes::outgoing);
+    ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+    const auto echo = state().activeCall;
+    const int id = order({{"X-Uniqueid", declineInbound ? "second.declined" : "second.waiting"}}, 20000);
+    if (declineInbound) {
+      EXPECT_TRUE(waitUntil([&] { return orderStates(id).contains("FAILED"); }));
+      EXPECT_EQ(orderCause(id, "FAILED"), 486);
+      EXPECT_EQ(state().activeCall, echo);
+    } else {
+      ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.callingCalls->contains(QStringLiteral("second.waiting")); }));
+      EXPECT_EQ(state().activeCall, echo);  // a ringing call does not take over
+      EXPECT_EQ(state().previousActiveCallId, echo->id);
+      bloc->add<AcceptCallControlVoIPEvent>(QStringLiteral("second.waiting"), false);
+      ASSERT_TRUE(waitFor([](const VoIPState& s) {
+        return s.activeCallId() == "second.waiting" && s.activeCall->extendedStatus == ExtendedCallStatuses::progress;
+      }));
+      ASSERT_TRUE(waitUntil([&] { return echo->isHold(); }));
+      EXPECT_EQ(state().getWaitingCallsWithoutActive().size(), 1u);
+      // Back to the echo: the ordered call is held, the echo talks again.
+      bloc->add<ChangeActiveControlVoipEvent>(echo->id, true);
+      ASSERT_TRUE(waitFor([&](const VoIPState& s) { return s.activeCall == echo; }));
+      ASSERT_TRUE(waitUntil([&] { return !echo->isHold() && state().calls->get("second.waiting")->isHold(); }));
+    }
+    bloc->add<EndAllCallsVoIPEvent>();
+    ASSERT_TRUE(waitNoCalls());
+    closeBloc();
+  }
+}
+
+TEST_F(Telephony, OutgoingBusyAndFailedCallsEndTheirRecords) {
+  openBloc();
+  {
+    SCOPED_TRACE("busy");
+    FarEnd busy(FarEnd::Busy, *kamailio);
+    ASSERT_TRUE(busy.registered);
+    bloc->add<CallTheNumberVoipEvent>(QStringLiteral("102"), QString(), ExtendedCallTypes::outgoing);
+    ASSERT_TRUE(waitFor([](const VoIPState& s) { return !s.calls->isEmpty(); }));
+    ASSERT_TRUE(waitNoCalls());
+    EXPECT_TRUE(sounds.contains(QStringLiteral("play busy.wav"))) << sounds.join(", ").toStdString();
+    EXPECT_EQ(state().activeCall->extendedStatus, ExtendedCallStatuses::busy);
+  }
+  {
+    SCOPED_TRACE("nobody registered");
+    sounds.clear();
+    bloc->add<CallTheNumberVoipEvent>(QStringLiteral("103"), QString(), ExtendedCallTypes::outgoing);
+    ASSERT_TRUE(waitFor([](const VoIPState& s) { return !s.calls->isEmpty(); }));
+    ASSERT_TRUE(waitNoCalls());
+    EXPECT_FALSE(sounds.contains(QStringLiteral("play busy.wav")));
+    EXPECT_EQ(state().activeCall->extendedStatus, ExtendedCallStatuses::ended);
+  }
+}
+
+TEST_F(Telephony, AReconnectWhileTalkingWaitsForTheLastCallToEnd) {
+  openBloc();
+  bloc->add<CallTheNumberVoipEvent>(QStringLiteral("900"), QString(), ExtendedCallTypes::outgoing);
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+  const auto call = state().activeCall;
+  sip::UserAgent* before = RepositoryList::instance().sipuaRepository().agent();
+  bloc->add<ReconnectVoIPEvent>();
+  spin(500);
+  EXPECT_TRUE(bloc->isReconnectPending());
+  EXPECT_EQ(RepositoryList::instance().sipuaRepository().agent(), before);
+  EXPECT_FALSE(call->call->isOver());
+  EXPECT_TRUE(hears(*clientAudio, 440));
+
+  bloc->add<EndCallControlVoIPEvent>(call->id, false);
+  ASSERT_TRUE(waitNoCalls());
+  ASSERT_TRUE(waitUntil([&] { return RepositoryList::instance().sipuaRepository().agent() != before; }));
+  EXPECT_FALSE(bloc->isReconnectPending());
+  ASSERT_TRUE(waitUntil([&] { return RepositoryList::instance().sipuaRepository().isRegistered(); }, 10000));
+}
+
+TEST_F(Telephony, ACallPlacedWithoutATransportFailsVisiblyAndLeavesNothing) {
+  User u = *RepositoryList::instance().userRepository().getUser();
+  u.registrationServer = QStringLiteral("registrar.invalid");
+  RepositoryList::instance().userRepository().setUser(u);
+  makeBloc();
+  bloc->add<CallTheNumberVoipEvent>(QStringLiteral("900"), QString(), ExtendedCallTypes::outgoing);
+  ASSERT_TRUE(sawError(VoIPError::callNotPlacedError));
+  EXPECT_TRUE(state().calls->isEmpty());
+  EXPECT_NE(state().kamailioRegistrationStatus, KamailioRegistrationStatus::registered);
+}
+
+TEST_F(Telephony, ListenInLinksAreCheckedBeforeAnythingReachesAHeader) {
+  openBloc();
+  struct Case {
+    const char* name;
+    QString spyId;
+  } refused[] = {{"letters only", "abcdef"},
+                 {"line break", "123\r\nX-Evil: 1"},
+                 {"NUL", QStringLiteral("12") + QChar(u'\0') + "3"},
+                 {"semicolon", "12;3"},
+                 {"blank", "12 3"}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    errors.clear();
+    bloc->add<SetVoIPErrorEvent>();  // the notice view's reset: the next notice is a new state
+    bloc->add<_SpyCallTheNumberVoipEvent>(QStringLiteral("0441234567"), c.spyId, ExtendedCallTypes::deepLinkSpy, QStringLiteral("GA1.1"));
+    ASSERT_TRUE(sawError(VoIPError::connectToSpyError));
+    spin(200);
+    EXPECT_TRUE(state().calls->isEmpty());
+  }
+  // A number with a line break is no number to call.
+  errors.clear();
+  bloc->add<SetVoIPErrorEvent>();
+  bloc->add<CallTheNumberVoipEvent>(QStringLiteral("900\r\nX-Evil: 1"), QString(), ExtendedCallTypes::outgoing);
+  ASSERT_TRUE(sawError(VoIPError::callNotPlacedError));
+  spin(200);
+  EXPECT_TRUE(state().calls->isEmpty());
+}
+
+TEST_F(Telephony, ThePowerDialersUnansweredCallIsCutAtTheDiallingLimitAndTheNextNumberStarts) {
+  settings.powerDialerSettings.dialingDuration = QStringLiteral("3");
+  applySettings();
+  powerDialer.started = true;
+  powerDialer.loaded = VoIPPowerDialer::Loaded{true, true, true, false, false};
+  FarEnd silentFarEnd(FarEnd::NeverAnswer, *kamailio);
+  ASSERT_TRUE(silentFarEnd.registered);
+  openBloc();
+  bloc->add<CallTheNumberVoipEvent>(QStringLiteral("102"), QString(), ExtendedCallTypes::powerDialer);
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.activeCall != nullptr; }));
+  EXPECT_EQ(state().activeCall->extendedType, ExtendedCallTypes::powerDialer);
+  // Three ticks of 200 ms, then the cut; the agent reports the cancelled call as failed.
+  ASSERT_TRUE(waitNoCalls(5000));
+  EXPECT_TRUE(waitUntil([&] { return powerDialer.log.contains("startNext"); }, 3000)) << powerDialer.log.join(", ").toStdString();
+  EXPECT_TRUE(powerDialer.log.contains("status fail"));
+  EXPECT_FALSE(powerDialer.log.contains("callEnded"));
+
+  // A call the user places by hand while the power dialer runs is never cut.
+  powerDialer.log.clear();
+  bloc->add<CallTheNumberVoipEvent>(QStringLiteral("102"), QString(), ExtendedCallTypes::outgoing);
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return !s.calls->isEmpty(); }));
+  spin(1500);
+  EXPECT_EQ(state().calls->size(), 1);
+  EXPECT_TRUE(powerDialer.log.contains("pause"));
+  bloc->add<EndAllCallsVoIPEvent>();
+  ASSERT_TRUE(waitNoCalls());
+}
+
+TEST_F(Telephony, TheCallStatisticsFlagGoesToTheMainBackend) {
+  auto& repo = RepositoryList::instance().callStatisticRepository();
+  service->control("DELETE", "requests");
+  EXPECT_TRUE(testing_support::run(repo.setZVXCallStatisticRedis()));
+  const json sent = service->requests("/rpc/backend", "setVoxlineCallStatisticsRedis").back()["params"];
+  // The project id goes as text although the stored user holds a number.
+  EXPECT_EQ(sent, (json{{"sip", "101"}, {"projectId", "7001"}, {"isZVXApp", true}}));
+
+  struct Case {
+    const char* name;
+    json rule;
+    bool expected;
+    bool throws;
+  } cases[] = {
+      {"a boolean true is no OK", {{"result", true}}, false, false},
+      {"false", {{"result", false}}, false, false},
+      {"a JSON-RPC error", {{"error", {{"code", -32000}, {"message", "denied"}}}}, false, true},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.name);
+    c.rule["path"] = "/rpc/backend";
+    c.rule["rpcMethod"] = "setVoxlineCallStatisticsRedis";
+    c.rule["times"] = 1;
+    service->control("POST", "rules", c.rule);
+    if (c.throws) {
+      EXPECT_ANY_THROW(testing_support::run(repo.setZVXCallStatisticRedis()));
+    } else {
+      EXPECT_EQ(testing_support::run(repo.setZVXCallStatisticRedis()), c.expected);
+    }
+  }
+}
+
+TEST_F(Telephony, HostileHeadersOfAnIncomingCallNeverBecomeKeysOrClientIds) {
+  settings.voIPSettings.declineInbound = false;
+  applySettings();
+  openBloc();
+  const std::string huge(1000, 'x');
+  struct Case {
+    const char* name;
+    json headers;
+  } cases[] = {
+      {"huge X-Uniqueid and client id", {{"X-Uniqueid", huge}, {"X-G-Clientid", huge}}},
+      {"client id with markup", {{"X-Uniqueid", "hostile.1"}, {"X-G-Clientid", "<script>x</script>"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int id = order(c.headers, 1000);
+    ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.calls->size() == 1; }));
+    const auto rec = state().calls->values().front();
+    EXPECT_LE(rec->id.size(), 128);
+    EXPECT_FALSE(rec->clientId.value_or(QString()).contains(u'<'));
+    EXPECT_LE(rec->clientId.value_or(QString()).size(), 128);
+    bloc->add<DeclineCallControlVoIPEvent>(rec->id);
+    ASSERT_TRUE(waitNoCalls());
+    EXPECT_TRUE(waitUntil([&] { return orderStates(id).contains("FAILED"); }));
+  }
+
+  // A reused X-Uniqueid never takes over the record of the live call.
+  const int first = order({{"X-Uniqueid", "reused.1"}}, 20000);
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.calls->contains(QStringLiteral("reused.1")); }));
+  const auto live = state().calls->get(QStringLiteral("reused.1"));
+  const int second = order({{"X-Uniqueid", "reused.1"}}, 20000);
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.calls->size() == 2; }));
+  EXPECT_EQ(state().calls->get(QStringLiteral("reused.1")), live);
+  bloc->add<EndAllCallsVoIPEvent>();
+  ASSERT_TRUE(waitNoCalls());
+  EXPECT_TRUE(waitUntil([&] { return orderStates(first).contains("FAILED") && orderStates(second).contains("FAILED"); }));
+}
+
+TEST_F(Telephony, AListenInLinkCallsTheListenInTargetAndAPlacedCallEndsIt) {
+  openBloc();
+  appDeepLinking().receiveLink(QStringLiteral("zvspy://listen?number=0441234567&spyId=1717.42&clientId=GA1.2.3"));
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+  const auto spy = state().activeCall;
+  EXPECT_EQ(spy->extendedType, ExtendedCallTypes::deepLinkSpy);
+  EXPECT_EQ(spy->number, "0441234567");  // the link's number, not the SIP target
+  EXPECT_EQ(spy->clientId.value_or(QString()), "GA1.2.3");
+  EXPECT_EQ(spy->call->remoteUser(), "spychannel");
+  EXPECT_EQ(spy->call->initialHeader(u"X-spy-unique"), "1717.42");
+  EXPECT_TRUE(state().isAutoRouteToCallView);
+  EXPECT_TRUE(hears(*clientAudio, 440));
+
+  // A second listen-in while one is open: the notice, and no call.
+  appDeepLinking().receiveLink(QStringLiteral("zvspy://listen?number=0441234568&spyId=1717.43"));
+  ASSERT_TRUE(sawError(VoIPError::spyCallExistError));
+  EXPECT_EQ(state().calls->size(), 1);
+
+  // A call link ends the listen-in call first.
+  appDeepLinking().receiveLink(QStringLiteral("zvtel:900"));
+  ASSERT_TRUE(waitFor([&](const VoIPState& s) { return !s.calls->contains(spy->id) && s.activeCall && s.activeCall->number == "900"; }));
+  bloc->add<EndAllCallsVoIPEvent>();
+  ASSERT_TRUE(waitNoCalls());
+  // A link dialled while the window was open is not dialled again at the next sign-in.
+  EXPECT_FALSE(appDeepLinking().getInitialNumber().has_value());
+}
+
+TEST_F(Telephony, ATransferTheFarEndRefusesKeepsTheCallAndTellsTheUser) {
+  openBloc();
+  order({{"X-Uniqueid", "refused.transfer"}}, 20000);
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.callingCalls->contains(QStringLiteral("refused.transfer")); }));
+  bloc->add<AcceptCallControlVoIPEvent>(QStringLiteral("refused.transfer"), false);
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+  // Targets that cannot go into a header are refused before anything is sent.
+  bloc->add<BlindTransferVoipEvent>(QStringLiteral("102\r\nX-Evil: 1"));
+  ASSERT_TRUE(sawError(VoIPError::transferFailedError));
+  errors.clear();
+  bloc->add<SetVoIPErrorEvent>();
+  // The peer does not take transfers: the call stays, and the user is told.
+  bloc->add<BlindTransferVoipEvent>(QStringLiteral("102"));
+  ASSERT_TRUE(sawError(VoIPError::transferFailedError, 8000));
+  EXPECT_TRUE(state().calls->contains(QStringLiteral("refused.transfer")));
+  EXPECT_EQ(state().activeCall->extendedStatus, ExtendedCallStatuses::progress);
+  EXPECT_FALSE(state().activeCall->call->isOver());
+  bloc->add<EndAllCallsVoIPEvent>();
+  ASSERT_TRUE(waitNoCalls());
+}
