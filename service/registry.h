@@ -50,6 +50,10 @@ struct HttpAnswer {
   QByteArray contentType = "application/json";
   QByteArray body;
   QList<QPair<QByteArray, QByteArray>> headers;
+  // Large bodies: written in slices of this many bytes, one per event-loop
+  // turn (0: at once); cutAfter >= 0 closes the connection after that many body bytes.
+  qint64 bytesPerTick = 0;
+  qint64 cutAfter = -1;
 
   static HttpAnswer ofJson(const json& value, int status = 200);
   static HttpAnswer ofText(const QByteArray& text, int status = 200, const QByteArray& contentType = "text/plain");

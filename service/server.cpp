@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include "base/bounded_json.h"
@@ -97,6 +99,7 @@ Server::Server(Options options, QObject* parent)
 }
 
 void Server::start() {
+  _state->runtimeDir = _options.runtimeDir;
   LocalCa ca(_options.runtimeDir);
   _caFile = ca.caFile();
   const LeafCertificate leaf = ca.issue({_options.address});
@@ -275,8 +278,46 @@ void Server::write(QTcpSocket* socket, const HttpAnswer& a) {
   }
   if (!hasType && !a.contentType.isEmpty()) out += "Content-Type: " + a.contentType + "\r\n";
   out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n\r\n";
-  out += a.body;
+  if (a.bytesPerTick <= 0 && a.cutAfter < 0) {
+    out += a.body;
+    socket->write(out);
+    return;
+  }
   socket->write(out);
+  // Sliced: the next slice when the socket has sent most of the last one.
+  struct Stream {
+    QByteArray body;
+    qint64 at = 0, slice = 0, cutAfter = -1;
+  };
+  auto st = std::make_shared<Stream>(Stream{a.body, 0, a.bytesPerTick > 0 ? a.bytesPerTick : a.body.size(), a.cutAfter});
+  QPointer<QTcpSocket> guard(socket);
+  auto next = std::make_shared<std::function<void()>>();
+  // The slice function holds itself until the body is out; it is let go from the event loop, never while running.
+  auto release = [next] { QTimer::singleShot(0, qApp, [next] { *next = nullptr; }); };
+  *next = [guard, st, next, release] {
+    if (!guard) {
+      release();
+      return;
+    }
+    qint64 n = std::min(st->slice, st->body.size() - st->at);
+    if (st->cutAfter >= 0) n = std::min(n, st->cutAfter - st->at);
+    if (n > 0) guard->write(st->body.constData() + st->at, n);
+    st->at += n;
+    if (st->cutAfter >= 0 && st->at >= st->cutAfter) {
+      guard->flush();
+      guard->abort();
+      release();
+      return;
+    }
+    if (st->at >= st->body.size()) {
+      release();
+      return;
+    }
+    QTimer::singleShot(1, guard, [next] {
+      if (*next) (*next)();
+    });
+  };
+  (*next)();
 }
 
 }  // namespace service

@@ -50,6 +50,9 @@ class State : public QObject {
   // Reloads the fixtures (optionally from another folder) and clears all run-time state.
   bool reset(const QString& fixturesDir, QString* error);
 
+  // The service's own data folder (its runtime folder).
+  QString runtimeDir;
+
   // Free state for the method handlers; cleared by reset.
   json data = json::object();
 

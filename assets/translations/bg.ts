@@ -88,6 +88,14 @@ contact</source>
         <translation>Не безпокойте цял ден</translation>
     </message>
     <message>
+        <source>Download</source>
+        <translation>Изтегли</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>Изтегляне</translation>
+    </message>
+    <message>
         <source>Edit 
 contact</source>
         <translation>Редактирай 
@@ -98,8 +106,24 @@ contact</source>
         <translation>Грешка поради конфликт</translation>
     </message>
     <message>
+        <source>Error opening file</source>
+        <translation>Грешка при отваряне на файла</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Неуспешно</translation>
+    </message>
+    <message>
         <source>Failed to connect to the dialog, please try again</source>
         <translation>Неуспешно свързване с разговора, опитайте отново</translation>
+    </message>
+    <message>
+        <source>File already loaded or timed out</source>
+        <translation>Файлът вече е зареден или времето изтече</translation>
+    </message>
+    <message>
+        <source>File is too big</source>
+        <translation>Файлът е твърде голям</translation>
     </message>
     <message>
         <source>Finish the call before starting to listen to a new one</source>
@@ -150,6 +174,10 @@ contact</source>
         <translation>Вход</translation>
     </message>
     <message>
+        <source>MB</source>
+        <translation>МБ</translation>
+    </message>
+    <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Достигната е максималната дължина на SMS.</translation>
     </message>
@@ -178,6 +206,10 @@ contact</source>
         <translation>На линия</translation>
     </message>
     <message>
+        <source>Open</source>
+        <translation>Отвори</translation>
+    </message>
+    <message>
         <source>Password</source>
         <translation>Парола</translation>
     </message>
@@ -202,6 +234,10 @@ contact</source>
         <translation>Политиката за поверителност</translation>
     </message>
     <message>
+        <source>Processing</source>
+        <translation>Обработка</translation>
+    </message>
+    <message>
         <source>Reload</source>
         <translation>Презареди</translation>
     </message>
@@ -220,6 +256,14 @@ contact</source>
     <message>
         <source>Select SIP account:</source>
         <translation>Изберете SIP акаунт:</translation>
+    </message>
+    <message>
+        <source>Select files</source>
+        <translation>Изберете до {limit} файла (изображения до {imageSize}, други файлове до {fileSize})</translation>
+    </message>
+    <message>
+        <source>Select files viber</source>
+        <translation>Изберете до {limit} файла (изображения до {imageSize}, видео до {videoSize}, други файлове до {fileSize})</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -262,6 +306,10 @@ contact</source>
         <translation>По баланса на проекта няма достатъчно средства за изпращане на SMS. Свържете се с администратора на проекта.</translation>
     </message>
     <message>
+        <source>This is not text message</source>
+        <translation>Това не е текстово съобщение</translation>
+    </message>
+    <message>
         <source>Too many requests</source>
         <translation>Твърде много заявки</translation>
     </message>
@@ -280,6 +328,14 @@ contact</source>
     <message>
         <source>Unknown</source>
         <translation>Неизвестен</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Неизвестна грешка</translation>
+    </message>
+    <message>
+        <source>Unsupported file format</source>
+        <translation>Неподдържан файлов формат</translation>
     </message>
     <message>
         <source>Username</source>

@@ -88,6 +88,14 @@ contact</translation>
         <translation>Do not disturb all day</translation>
     </message>
     <message>
+        <source>Download</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>Downloading</translation>
+    </message>
+    <message>
         <source>Edit 
 contact</source>
         <translation>Edit 
@@ -98,8 +106,24 @@ contact</translation>
         <translation>Error due to a conflict</translation>
     </message>
     <message>
+        <source>Error opening file</source>
+        <translation>Error opening file</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
         <source>Failed to connect to the dialog, please try again</source>
         <translation>Failed to connect to the dialog, please try again</translation>
+    </message>
+    <message>
+        <source>File already loaded or timed out</source>
+        <translation>File already loaded or timed out</translation>
+    </message>
+    <message>
+        <source>File is too big</source>
+        <translation>File is too big</translation>
     </message>
     <message>
         <source>Finish the call before starting to listen to a new one</source>
@@ -150,6 +174,10 @@ contact</translation>
         <translation>Login</translation>
     </message>
     <message>
+        <source>MB</source>
+        <translation>MB</translation>
+    </message>
+    <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Maximum SMS message length reached.</translation>
     </message>
@@ -178,6 +206,10 @@ contact</translation>
         <translation>Online</translation>
     </message>
     <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message>
         <source>Password</source>
         <translation>Password</translation>
     </message>
@@ -202,6 +234,10 @@ contact</translation>
         <translation>Privacy Policy</translation>
     </message>
     <message>
+        <source>Processing</source>
+        <translation>Processing</translation>
+    </message>
+    <message>
         <source>Reload</source>
         <translation>Reload</translation>
     </message>
@@ -220,6 +256,14 @@ contact</translation>
     <message>
         <source>Select SIP account:</source>
         <translation>Select SIP account:</translation>
+    </message>
+    <message>
+        <source>Select files</source>
+        <translation>Select files</translation>
+    </message>
+    <message>
+        <source>Select files viber</source>
+        <translation>Select files viber</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -262,6 +306,10 @@ contact</translation>
         <translation>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</translation>
     </message>
     <message>
+        <source>This is not text message</source>
+        <translation>This is not text message</translation>
+    </message>
+    <message>
         <source>Too many requests</source>
         <translation>Too many requests</translation>
     </message>
@@ -280,6 +328,14 @@ contact</translation>
     <message>
         <source>Unknown</source>
         <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>Unsupported file format</source>
+        <translation>Unsupported file format</translation>
     </message>
     <message>
         <source>Username</source>

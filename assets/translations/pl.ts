@@ -88,6 +88,14 @@ kontakt</translation>
         <translation>Nie przeszkadzać cały dzień</translation>
     </message>
     <message>
+        <source>Download</source>
+        <translation>Pobierz</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>Pobieranie</translation>
+    </message>
+    <message>
         <source>Edit 
 contact</source>
         <translation>Edytuj 
@@ -98,8 +106,24 @@ kontakt</translation>
         <translation>Błąd spowodowany konfliktem</translation>
     </message>
     <message>
+        <source>Error opening file</source>
+        <translation>Błąd otwierania pliku</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Niepowodzenie</translation>
+    </message>
+    <message>
         <source>Failed to connect to the dialog, please try again</source>
         <translation>Nie udało się połączyć z rozmową, spróbuj ponownie</translation>
+    </message>
+    <message>
+        <source>File already loaded or timed out</source>
+        <translation>Plik został już pobrany lub upłynął limit czasu</translation>
+    </message>
+    <message>
+        <source>File is too big</source>
+        <translation>Plik jest za duży</translation>
     </message>
     <message>
         <source>Finish the call before starting to listen to a new one</source>
@@ -150,6 +174,10 @@ kontakt</translation>
         <translation>Zaloguj</translation>
     </message>
     <message>
+        <source>MB</source>
+        <translation>MB</translation>
+    </message>
+    <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Osiągnięto maksymalną długość wiadomości SMS.</translation>
     </message>
@@ -178,6 +206,10 @@ kontakt</translation>
         <translation>Dostępny</translation>
     </message>
     <message>
+        <source>Open</source>
+        <translation>Otwórz</translation>
+    </message>
+    <message>
         <source>Password</source>
         <translation>Hasło</translation>
     </message>
@@ -202,6 +234,10 @@ kontakt</translation>
         <translation>Politykę prywatności</translation>
     </message>
     <message>
+        <source>Processing</source>
+        <translation>Przetwarzanie</translation>
+    </message>
+    <message>
         <source>Reload</source>
         <translation>Załaduj ponownie</translation>
     </message>
@@ -220,6 +256,14 @@ kontakt</translation>
     <message>
         <source>Select SIP account:</source>
         <translation>Wybierz konto SIP:</translation>
+    </message>
+    <message>
+        <source>Select files</source>
+        <translation>Wybierz do {limit} plików (obrazy do {imageSize}, inne pliki do {fileSize})</translation>
+    </message>
+    <message>
+        <source>Select files viber</source>
+        <translation>Wybierz do {limit} plików (obrazy do {imageSize}, wideo do {videoSize}, inne pliki do {fileSize})</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -262,6 +306,10 @@ kontakt</translation>
         <translation>Na saldzie projektu brakuje środków na wysyłanie SMS. Skontaktuj się z administratorem projektu.</translation>
     </message>
     <message>
+        <source>This is not text message</source>
+        <translation>To nie jest wiadomość tekstowa</translation>
+    </message>
+    <message>
         <source>Too many requests</source>
         <translation>Zbyt wiele żądań</translation>
     </message>
@@ -280,6 +328,14 @@ kontakt</translation>
     <message>
         <source>Unknown</source>
         <translation>Nieznany</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Nieznany błąd</translation>
+    </message>
+    <message>
+        <source>Unsupported file format</source>
+        <translation>Nieobsługiwany format pliku</translation>
     </message>
     <message>
         <source>Username</source>

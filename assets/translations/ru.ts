@@ -88,6 +88,14 @@ contact</source>
         <translation>Не беспокоить весь день</translation>
     </message>
     <message>
+        <source>Download</source>
+        <translation>Скачать</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>Загрузка</translation>
+    </message>
+    <message>
         <source>Edit 
 contact</source>
         <translation>Изменить 
@@ -98,8 +106,24 @@ contact</source>
         <translation>Ошибка из-за конфликта</translation>
     </message>
     <message>
+        <source>Error opening file</source>
+        <translation>Ошибка открытия файла</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не удалось</translation>
+    </message>
+    <message>
         <source>Failed to connect to the dialog, please try again</source>
         <translation>Не удалось подключиться к разговору, попробуйте ещё раз</translation>
+    </message>
+    <message>
+        <source>File already loaded or timed out</source>
+        <translation>Файл уже загружен или время ожидания истекло</translation>
+    </message>
+    <message>
+        <source>File is too big</source>
+        <translation>Файл слишком большой</translation>
     </message>
     <message>
         <source>Finish the call before starting to listen to a new one</source>
@@ -150,6 +174,10 @@ contact</source>
         <translation>Войти</translation>
     </message>
     <message>
+        <source>MB</source>
+        <translation>МБ</translation>
+    </message>
+    <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Достигнута максимальная длина SMS.</translation>
     </message>
@@ -178,6 +206,10 @@ contact</source>
         <translation>В сети</translation>
     </message>
     <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
         <source>Password</source>
         <translation>Пароль</translation>
     </message>
@@ -202,6 +234,10 @@ contact</source>
         <translation>Политику конфиденциальности</translation>
     </message>
     <message>
+        <source>Processing</source>
+        <translation>Обработка</translation>
+    </message>
+    <message>
         <source>Reload</source>
         <translation>Перезагрузить</translation>
     </message>
@@ -220,6 +256,14 @@ contact</source>
     <message>
         <source>Select SIP account:</source>
         <translation>Выберите SIP-аккаунт:</translation>
+    </message>
+    <message>
+        <source>Select files</source>
+        <translation>Выберите до {limit} файлов (изображения до {imageSize}, другие файлы до {fileSize})</translation>
+    </message>
+    <message>
+        <source>Select files viber</source>
+        <translation>Выберите до {limit} файлов (изображения до {imageSize}, видео до {videoSize}, другие файлы до {fileSize})</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -262,6 +306,10 @@ contact</source>
         <translation>На балансе проекта недостаточно средств для отправки SMS. Обратитесь к администратору проекта.</translation>
     </message>
     <message>
+        <source>This is not text message</source>
+        <translation>Это не текстовое сообщение</translation>
+    </message>
+    <message>
         <source>Too many requests</source>
         <translation>Слишком много запросов</translation>
     </message>
@@ -280,6 +328,14 @@ contact</source>
     <message>
         <source>Unknown</source>
         <translation>Неизвестный</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Неизвестная ошибка</translation>
+    </message>
+    <message>
+        <source>Unsupported file format</source>
+        <translation>Неподдерживаемый формат файла</translation>
     </message>
     <message>
         <source>Username</source>

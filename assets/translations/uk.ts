@@ -88,6 +88,14 @@ contact</source>
         <translation>Не турбувати весь день</translation>
     </message>
     <message>
+        <source>Download</source>
+        <translation>Завантажити</translation>
+    </message>
+    <message>
+        <source>Downloading</source>
+        <translation>Завантаження</translation>
+    </message>
+    <message>
         <source>Edit 
 contact</source>
         <translation>Змінити 
@@ -98,8 +106,24 @@ contact</source>
         <translation>Помилка через конфлікт</translation>
     </message>
     <message>
+        <source>Error opening file</source>
+        <translation>Помилка відкриття файлу</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не вдалося</translation>
+    </message>
+    <message>
         <source>Failed to connect to the dialog, please try again</source>
         <translation>Не вдалося підключитися до розмови, спробуйте ще раз</translation>
+    </message>
+    <message>
+        <source>File already loaded or timed out</source>
+        <translation>Файл уже завантажено або час очікування минув</translation>
+    </message>
+    <message>
+        <source>File is too big</source>
+        <translation>Файл завеликий</translation>
     </message>
     <message>
         <source>Finish the call before starting to listen to a new one</source>
@@ -150,6 +174,10 @@ contact</source>
         <translation>Увійти</translation>
     </message>
     <message>
+        <source>MB</source>
+        <translation>МБ</translation>
+    </message>
+    <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Досягнуто максимальної довжини SMS.</translation>
     </message>
@@ -178,6 +206,10 @@ contact</source>
         <translation>В мережі</translation>
     </message>
     <message>
+        <source>Open</source>
+        <translation>Відкрити</translation>
+    </message>
+    <message>
         <source>Password</source>
         <translation>Пароль</translation>
     </message>
@@ -202,6 +234,10 @@ contact</source>
         <translation>Політику конфіденційності</translation>
     </message>
     <message>
+        <source>Processing</source>
+        <translation>Обробка</translation>
+    </message>
+    <message>
         <source>Reload</source>
         <translation>Перезавантажити</translation>
     </message>
@@ -220,6 +256,14 @@ contact</source>
     <message>
         <source>Select SIP account:</source>
         <translation>Оберіть SIP-акаунт:</translation>
+    </message>
+    <message>
+        <source>Select files</source>
+        <translation>Виберіть до {limit} файлів (зображення до {imageSize}, інші файли до {fileSize})</translation>
+    </message>
+    <message>
+        <source>Select files viber</source>
+        <translation>Виберіть до {limit} файлів (зображення до {imageSize}, відео до {videoSize}, інші файли до {fileSize})</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -262,6 +306,10 @@ contact</source>
         <translation>На балансі проєкту недостатньо коштів для надсилання SMS. Зверніться до адміністратора проєкту.</translation>
     </message>
     <message>
+        <source>This is not text message</source>
+        <translation>Це не текстове повідомлення</translation>
+    </message>
+    <message>
         <source>Too many requests</source>
         <translation>Забагато запитів</translation>
     </message>
@@ -280,6 +328,14 @@ contact</source>
     <message>
         <source>Unknown</source>
         <translation>Невідомий</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Невідома помилка</translation>
+    </message>
+    <message>
+        <source>Unsupported file format</source>
+        <translation>Непідтримуваний формат файлу</translation>
     </message>
     <message>
         <source>Username</source>

@@ -16,7 +16,7 @@ MessengerWSSDialogChat MessengerWSSDialogChat::fromJson(const nlohmann::ordered_
   r.dialogId = text(t, "dialog_id");
   const auto& last = t.at("lastMessage");
   if (!last.is_array()) throw std::invalid_argument("lastMessage is no list");
-  r.lastMessage = last;
+  r.lastMessage = readMessages(last, "MessengerWSSDialogChat");
   r.client = text(t, "client");
   return r;
 }

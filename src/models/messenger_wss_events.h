@@ -1,15 +1,17 @@
 #pragma once
 // The payloads of the messenger's server events.
+#include <QList>
 #include <QString>
 
 #include <nlohmann/json.hpp>
 
+#include "models/messenger/messenger_dialog_chat.h"
+
 // From the "text" object of "message_from_lumo".
 struct MessengerWSSDialogChat {
   QString dialogId;
-  // The message objects of "lastMessage", as received; the messenger reads
-  // them into its message records.
-  nlohmann::ordered_json lastMessage = nlohmann::ordered_json::array();
+  // The messages of "lastMessage", system messages dropped (a malformed one is skipped and logged).
+  QList<MessengerDialogChatMessage> lastMessage;
   QString client;
   static MessengerWSSDialogChat fromJson(const nlohmann::ordered_json& text);
 };

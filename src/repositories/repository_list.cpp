@@ -18,6 +18,8 @@
 #include "services/app_media_engine.h"
 #include "repositories/authentication_repository.h"
 #include "repositories/events_repository.h"
+#include "repositories/media_repository.h"
+#include "repositories/messenger_api_repository.h"
 #include "repositories/notification_taskbar_repository.h"
 #include "repositories/settings_repository.h"
 #include "repositories/user_repository.h"
@@ -88,6 +90,15 @@ EventsRepository& RepositoryList::eventsRepository() {
   return *_eventsRepository;
 }
 
+MessengerAPIRepository& RepositoryList::messengerAPIRepository() {
+  if (!_messengerAPIRepository)
+    _messengerAPIRepository = std::make_unique<MessengerAPIRepository>(_user, std::make_shared<MessengerAPIDataProvider>());
+  return *_messengerAPIRepository;
+}
+
+MediaRepository& RepositoryList::mediaRepository() {
+  if (!_mediaRepository) _mediaRepository = std::make_unique<MediaRepository>(_user, MediaDataProvider::create());
+  return *_mediaRepository;
 AudioDeviceRepository& RepositoryList::audioDeviceRepository() {
   if (!_audioDeviceRepository)
     _audioDeviceRepository = std::make_unique<AudioDeviceRepository>(

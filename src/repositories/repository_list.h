@@ -15,6 +15,8 @@ class AppInfoRepository;
 class VersionRepository;
 class NotificationTaskbarRepository;
 class EventsRepository;
+class MessengerAPIRepository;
+class MediaRepository;
 class AudioDeviceRepository;
 class SIPUARepository;
 class TelephonyDataStoreRepository;
@@ -40,6 +42,8 @@ class RepositoryList {
   VersionRepository& versionRepository();
   NotificationTaskbarRepository& notificationTaskbarRepository();
   EventsRepository& eventsRepository();
+  MessengerAPIRepository& messengerAPIRepository();
+  MediaRepository& mediaRepository();
   AudioDeviceRepository& audioDeviceRepository();
   SIPUARepository& sipuaRepository();
   TelephonyDataStoreRepository& telephonyDataStoreRepository();
@@ -66,6 +70,8 @@ class RepositoryList {
   std::unique_ptr<VersionRepository> _versionRepository;
   std::unique_ptr<NotificationTaskbarRepository> _notificationTaskbarRepository;
   std::unique_ptr<EventsRepository> _eventsRepository;
+  std::unique_ptr<MessengerAPIRepository> _messengerAPIRepository;
+  std::unique_ptr<MediaRepository> _mediaRepository;
   std::unique_ptr<AudioDeviceRepository> _audioDeviceRepository;
   std::unique_ptr<SIPUARepository> _sipuaRepository;
   std::unique_ptr<TelephonyDataStoreRepository> _telephonyDataStoreRepository;

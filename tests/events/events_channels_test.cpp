@@ -300,7 +300,7 @@ TEST_F(EventChannels, WithoutMessengerIdOnlyTheNotificationsChannelOpens) {
   EXPECT_EQ(opened().size(), 1u);
   EXPECT_EQ(events.provider().messengerChannel(), nullptr);
 
-  send("notify", R"({"eventid":"message_from_lumo","text":{"dialog_id":"d5","lastMessage":[{"a":1}],"client":"Max"}})");
+  send("notify", R"({"eventid":"message_from_lumo","text":{"dialog_id":"d5","lastMessage":[{"message_id":7,"text":"hi","system":false,"timestamp":{"date":"2026-12-15 10:00:00.000000","timezone_type":3,"timezone":"UTC"},"direction":"1"}],"client":"Max"}})");
   ASSERT_TRUE(testing_support::waitUntil([&] { return heard == QStringList{u"A:chat(d5,Max,1)"_s}; }));
 }
 

@@ -1,0 +1,675 @@
+#include "data_providers/media/media_data_provider.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <stdexcept>
+
+#include "api/api_exception.h"
+#include "app/app_logs.h"
+#include "base/async.h"
+#include "env/env.h"
+#include "extensions/platform_file_extension.h"
+#include "services/digest_helper.h"
+
+using transfer::TransferTask;
+
+namespace {
+const char* kTag = "MediaDataProvider";
+
+// A file-system failure with the operation's message and the cause.
+class FileSystemError : public std::runtime_error {
+ public:
+  FileSystemError(const QString& message, const QString& path = {}, const QString& osError = {})
+      : std::runtime_error((message + (path.isEmpty() ? QString() : QStringLiteral(": ") + path) +
+                            (osError.isEmpty() ? QString() : QStringLiteral(" (") + osError + u')'))
+                               .toStdString()) {}
+};
+
+QString joinUrl(QString base, const QString& tail) {
+  while (base.endsWith(u'/')) base.chop(1);
+  return base + tail;
+}
+
+QString encodedId(const QString& id) { return QString::fromLatin1(QUrl::toPercentEncoding(id)); }
+
+// Folders of the media cache are the user's alone; the downloads folder keeps the user's defaults.
+bool ensureFolder(const QString& path) {
+  const QString cache = media_paths::mediaCacheFolder();
+  const bool inCache = path == cache || path.startsWith(cache + u'/');
+  if (inCache && !QFileInfo(cache).isDir()) {
+    if (!QDir().mkpath(cache)) return false;
+    QFile::setPermissions(cache, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  if (!QDir().mkpath(path)) return false;
+  if (inCache) QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  return true;
+}
+
+template <class T>
+QCoro::Task<> discard(QCoro::Task<T> task) {
+  co_await std::move(task);
+}
+
+bool sameContent(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly) || f.size() != bytes.size()) return false;
+  return f.readAll() == bytes;
+}
+
+bool sameFile(const QString& a, const QString& b) {
+  QFile fa(a), fb(b);
+  if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size()) return false;
+  QCryptographicHash ha(QCryptographicHash::Sha256), hb(QCryptographicHash::Sha256);
+  ha.addData(&fa);
+  hb.addData(&fb);
+  return ha.result() == hb.result();
+}
+}  // namespace
+
+// --- MediaStreamValues ---
+
+void MediaStreamValues::insert(const QString& id, MediaStreamValue v) {
+  auto it = _index.find(id);
+  if (it != _index.end()) {
+    _values[*it] = std::move(v);
+    return;
+  }
+  _index.insert(id, _keys.size());
+  _keys << id;
+  _values << std::move(v);
+}
+
+void MediaStreamValues::clear() {
+  _index.clear();
+  _keys.clear();
+  _values.clear();
+}
+
+// --- Paths ---
+
+namespace media_paths {
+
+QString mediaCacheFolder() {
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  return base + QStringLiteral("/media");
+}
+
+QString dialogFolderName(const QString& dialogId) {
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_-]{0,127}$"));
+  if (plain.match(dialogId).hasMatch()) return dialogId;
+  return QStringLiteral("d-") + QString::fromLatin1(
+                                    QCryptographicHash::hash(dialogId.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
+}
+
+QString dialogCacheFolder(const QString& dialogId) { return mediaCacheFolder() + u'/' + dialogFolderName(dialogId); }
+
+std::optional<QString> downloadsFolder() {
+  const QString d = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  if (d.isEmpty()) return std::nullopt;
+  return d + QStringLiteral("/Zavotel Voxline");
+}
+
+QString safeFileName(const QString& name) {
+  QString out;
+  out.reserve(name.size());
+  for (QChar c : name) out += (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7f) ? QChar(u'_') : c;
+  out = out.trimmed();
+  if (out.isEmpty() || out == u"." || out == u"..") return QStringLiteral("file");
+  // Hidden names would hide from the user and could meet our partial files.
+  if (out.startsWith(u'.')) out.prepend(u'_');
+  constexpr int kMaxBytes = 200;
+  if (out.toUtf8().size() > kMaxBytes) {
+    const qsizetype dot = out.lastIndexOf(u'.');
+    QString ext = dot > 0 && out.size() - dot <= 16 ? out.mid(dot) : QString();
+    QString stem = out.left(out.size() - ext.size());
+    while (!stem.isEmpty() && (stem + ext).toUtf8().size() > kMaxBytes) stem.chop(1);
+    if (!stem.isEmpty() && stem.back().isHighSurrogate()) stem.chop(1);
+    out = stem + ext;
+  }
+  return out;
+}
+
+QString uniqueFileName(const QString& folder, const QString& name) {
+  if (!QFileInfo::exists(folder + u'/' + name)) return name;
+  const qsizetype dot = name.lastIndexOf(u'.');
+  const QString stem = dot > 0 ? name.left(dot) : name;
+  const QString ext = dot > 0 ? name.mid(dot) : QString();
+  for (int n = 1;; ++n) {
+    const QString candidate = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(ext);
+    if (!QFileInfo::exists(folder + u'/' + candidate)) return candidate;
+  }
+}
+
+bool isInside(const QString& folder, const QString& path) {
+  const QString f = QFileInfo(folder).canonicalFilePath();
+  if (f.isEmpty()) return false;
+  const QFileInfo p(path);
+  const QString dir = p.absoluteDir().canonicalPath();
+  if (dir.isEmpty()) return false;
+  const QString resolved = p.exists() ? p.canonicalFilePath() : dir + u'/' + p.fileName();
+  return resolved.startsWith(f + u'/');
+}
+
+}  // namespace media_paths
+
+// --- Provider ---
+
+std::shared_ptr<MediaDataProvider> MediaDataProvider::create() {
+  return std::make_shared<DesktopMediaDataProvider>(transfer::FileTransferService::instance(), MediaDatabase::instance());
+}
+
+BaseMediaDataProvider::BaseMediaDataProvider(transfer::FileTransferService& transfers, std::shared_ptr<MediaDatabase> db)
+    : _transfers(transfers), _db(std::move(db)) {}
+
+void BaseMediaDataProvider::publish() { _controller.add(_values); }
+
+QCoro::Task<> BaseMediaDataProvider::getStreamUpdatesFromDb(QString dialogId) {
+  auto self = shared_from_this();
+  AppLogs::d(kTag, QStringLiteral("getStreamUpdatesFromDb"));
+  QMap<QString, MessengerMediaWithFiles> rows = co_await _db->getMediaForDialog(dialogId);
+  for (auto it = rows.begin(); it != rows.end(); ++it) {
+    MediaStreamValue v;
+    v.media = it.value();
+    if (it.value().media.downloadStatus) v.taskStatus = transfer::transferStatusFromName(*it.value().media.downloadStatus);
+    if (const MediaStreamValue* old = _values.find(it.key())) v.progress = old->progress;
+    _values.insert(it.key(), std::move(v));
+  }
+  publish();
+}
+
+QCoro::Task<> BaseMediaDataProvider::updateMediaStream(QString mediaId, std::optional<TransferStatus> status,
+                                                       std::optional<double> progress,
+                                                       std::optional<MediaErrorType> errorType) {
+  auto self = shared_from_this();
+  if (!_values.contains(mediaId)) co_return;
+  if (progress) {
+    const MediaStreamValue* v = _values.find(mediaId);
+    if (v->progress != 1.0) _values.insert(mediaId, v->copyWith(std::nullopt, progress, std::nullopt));
+  }
+  if (status) {
+    _values.insert(mediaId, _values.find(mediaId)->copyWith(status, std::nullopt, std::nullopt));
+    co_await _db->updateMediaStatus(mediaId, *status);
+  }
+  if (errorType) {
+    const MediaStreamValue* v = _values.find(mediaId);
+    if (v && v->taskStatus != TransferStatus::complete) _values.insert(mediaId, v->copyWith(std::nullopt, std::nullopt, errorType));
+  }
+  if (_values.contains(mediaId)) publish();
+}
+
+void BaseMediaDataProvider::report(const QString& mediaId, std::optional<TransferStatus> s, std::optional<double> p,
+                                   std::optional<MediaErrorType> e) {
+  vx::detach(updateMediaStream(mediaId, s, p, e), QStringLiteral("updateMediaStream"));
+}
+
+vx::Subscription BaseMediaDataProvider::dialogMediaStream(QString dialogId, Listener listener) {
+  AppLogs::d(kTag, QStringLiteral("dialogMediaStream"));
+  struct Pending {
+    bool active = true;
+    vx::Subscription inner;
+  };
+  auto pending = std::make_shared<Pending>();
+  auto start = [](std::shared_ptr<BaseMediaDataProvider> self, QString dialogId, Listener listener,
+                  std::shared_ptr<Pending> pending) -> QCoro::Task<> {
+    try {
+      co_await self->getStreamUpdatesFromDb(dialogId);
+    } catch (...) {
+      AppLogs::eCurrent(kTag, QStringLiteral("dialogMediaStream"));
+    }
+    if (pending->active) pending->inner = self->_controller.listen(std::move(listener));
+  };
+  vx::detach(start(shared_from_this(), dialogId, std::move(listener), pending), QStringLiteral("dialogMediaStream"));
+  return vx::Subscription([pending] {
+    pending->active = false;
+    pending->inner.cancel();
+  });
+}
+
+QCoro::Task<> BaseMediaDataProvider::requestMediaFiles(QString dialogId, QString userId,
+                                                       QList<MessengerDialogChatMessage> messages) {
+  auto self = shared_from_this();
+  AppLogs::d(kTag, QStringLiteral("requestMediaFiles: dialogId: ") + dialogId);
+  for (const MessengerDialogChatMessage& message : messages) {
+    if (!message.media) continue;
+    for (const MessengerDialogMedia& item : *message.media) {
+      try {
+        std::optional<MessengerMediaData> row = co_await _db->getMedia(item.id);
+        qint64 entityId = 0;
+        bool download = false;
+        if (!row) {
+          MessengerMediaCompanion c;
+          c.mediaId = item.id;
+          c.userId = userId;
+          c.dialogId = dialogId;
+          c.messageId = std::optional<QString>(message.id);
+          c.type = item.fileType;
+          c.downloadStatus = std::optional<QString>(QStringLiteral("enqueued"));
+          c.createdAt = std::optional<QDateTime>(QDateTime::currentDateTimeUtc());
+          entityId = co_await _db->insertMedia(c);
+          co_await getStreamUpdatesFromDb(dialogId);
+          download = true;
+        } else {
+          entityId = row->id;
+          co_await updateEntityIfNeeded(*row, item.fileType, item.id, message.id);
+          std::optional<QString> path = co_await _db->getMediaFilePath(entityId);
+          const bool present = path && QFileInfo::exists(*path);
+          if (!present && row->downloadStatus == u"complete") {
+            co_await _db->removeMediaFile(entityId);
+            co_await updateMediaStream(item.id, TransferStatus::enqueued, std::nullopt, std::nullopt);
+          }
+          if (mediaStatusFromCode(item.status) == MediaStatus::processing &&
+              message.direction == MessengerDialogChatMessageDirection::fromManager)
+            vx::detach(_retryUpload(entityId, item.id), QStringLiteral("_retryUpload"));
+          download = !(present || item.status == -1 || message.error);
+        }
+        if (download && item.fileType == u"image" && !item.fileName.isEmpty())
+          co_await downloadFile(dialogId, item, message.id, entityId);
+      } catch (...) {
+        AppLogs::eCurrent(kTag, QStringLiteral("requestMediaFiles"));
+      }
+    }
+  }
+  try {
+    co_await getStreamUpdatesFromDb(dialogId);
+  } catch (...) {
+    AppLogs::eCurrent(kTag, QStringLiteral("requestMediaFiles"));
+  }
+}
+
+QCoro::Task<> BaseMediaDataProvider::updateEntityIfNeeded(MessengerMediaData row, QString fileType, QString mediaId,
+                                                          QString messageId) {
+  auto self = shared_from_this();
+  if (row.type != fileType) co_await _db->updateMediaFileType(mediaId, fileType);
+  if (row.downloadStatus == u"running" && !_activeTransfers.contains(mediaId)) {
+    // Cut off (an earlier run ended mid-transfer): failed, so it is fetched again, never taken as complete.
+    vx::detach(_db->updateMediaStatus(mediaId, TransferStatus::failed), QStringLiteral("updateEntityIfNeeded"));
+  }
+  if (!row.messageId) co_await _db->updateMediaMessageId(mediaId, messageId);
+}
+
+QList<QPair<QByteArray, QByteArray>> BaseMediaDataProvider::getHeaders(const QString& mediaId, const QString& messageId) {
+  AppLogs::d(kTag, QStringLiteral("getHeaders: mediaId: ") + mediaId + QStringLiteral(", messageId: ") + messageId);
+  return {{"zv-media-hash", getMediaFileHash(mediaId, messageId).toUtf8()}, {"zv-timestamp", getTimestamp().toUtf8()}};
+}
+
+MediaErrorType BaseMediaDataProvider::_parseErrorType(const std::optional<transfer::TaskFailure>& failure) {
+  AppLogs::d(kTag, QStringLiteral("_parseErrorType"));
+  if (!failure) return MediaErrorType::unknown;
+  try {
+    const auto form = failure->toJson();
+    if (form.value("description", std::string()) == "Bad state: Canceled") return MediaErrorType::canceled;
+    auto e = form.find("error");
+    if (e != form.end() && e->is_object()) {
+      auto d = e->find("description");
+      if (d != e->end() && d->is_string()) return mediaErrorTypeFromMessage(QString::fromStdString(d->get<std::string>()));
+    }
+  } catch (...) {
+    AppLogs::eCurrent(kTag, QStringLiteral("_parseErrorType"));
+  }
+  return MediaErrorType::unknown;
+}
+
+QCoro::Task<> BaseMediaDataProvider::downloadFile(QString dialogId, MessengerDialogMedia media, QString messageId,
+                                                  qint64 entityId, std::optional<QString> downloadPath) {
+  auto self = shared_from_this();
+  AppLogs::d(kTag, QStringLiteral("downloadFile: mediaId: ") + media.id + QStringLiteral(", messageId: ") + messageId);
+  if (_activeTransfers.contains(media.id)) {
+    AppLogs::w(kTag, QStringLiteral("downloadFile: already downloading: ") + media.id);
+    co_return;
+  }
+  const QString folder = downloadPath.value_or(media_paths::dialogCacheFolder(dialogId));
+  if (!ensureFolder(folder))
+    ApiException::rethrow(std::make_exception_ptr(FileSystemError(QStringLiteral("Cannot create the folder"), folder)));
+  TransferTask task;
+  task.kind = TransferTask::Kind::download;
+  task.url = QUrl(joinUrl(Env::lumoStorage(), QStringLiteral("/file/") + encodedId(media.id)));
+  task.headers = getHeaders(media.id, messageId);
+  task.directory = QFileInfo(folder).absoluteFilePath();
+  task.filename = media_paths::uniqueFileName(task.directory, media_paths::safeFileName(media.fileName));
+  task.retries = 3;
+  task.allowPause = true;
+  task.resumeKey = media.id;
+  _activeTransfers.insert(media.id, task.taskId);
+  _downloadFolders.insert(task.taskId, task.directory);
+  const QString mediaId = media.id;
+  std::weak_ptr<BaseMediaDataProvider> weak = self;
+  try {
+    // Named first: g++ 12 mishandles capturing lambdas made inside a co_await expression.
+    const transfer::FileTransferService::ProgressFn onProgress = [weak, mediaId](double p) {
+      if (auto s = weak.lock()) s->report(mediaId, std::nullopt, p, std::nullopt);
+    };
+    const transfer::FileTransferService::StatusFn onStatus = [weak, mediaId](TransferStatus st) {
+      if (auto s = weak.lock()) s->report(mediaId, st, std::nullopt, std::nullopt);
+    };
+    transfer::TaskResult result = co_await _transfers.run(task, onProgress, onStatus);
+    if (result.status == TransferStatus::complete) {
+      MediaFileCompanion f;
+      f.messengerMediaId = entityId;
+      f.name = task.filename;
+      f.filePath = std::optional<QString>(task.filePath());
+      f.taskId = task.taskId;
+      f.createdAt = std::optional<QDateTime>(QDateTime::currentDateTimeUtc());
+      co_await _db->insertMediaFile(f);
+    } else if (result.status == TransferStatus::failed) {
+      report(mediaId, std::nullopt, std::nullopt, _parseErrorType(result.failure));
+    }
+  } catch (...) {
+    AppLogs::eCurrent(kTag, QStringLiteral("downloadFile: Error downloading media file"));
+    if (_activeTransfers.value(mediaId) == task.taskId) _activeTransfers.remove(mediaId);
+    _downloadFolders.remove(task.taskId);
+    ApiException::rethrow(std::current_exception());
+  }
+  if (_activeTransfers.value(mediaId) == task.taskId) _activeTransfers.remove(mediaId);
+  _downloadFolders.remove(task.taskId);
+}
+
+bool BaseMediaDataProvider::isAllowedUploadUrl(const QUrl& url) {
+  if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty()) return false;
+  for (const QString& configured : {Env::lumoStorage(), Env::media()}) {
+    const QUrl host(configured);
+    if (host.scheme() == u"https" && host.host().compare(url.host(), Qt::CaseInsensitive) == 0 &&
+        host.port(443) == url.port(443))
+      return true;
+  }
+  return false;
+}
+
+TransferTask BaseMediaDataProvider::uploadTask(const QUrl& url, const QString& localPath) const {
+  TransferTask task;
+  task.kind = TransferTask::Kind::upload;
+  task.url = url;
+  const QFileInfo info(localPath);
+  task.directory = info.absolutePath();
+  task.filename = info.fileName();
+  task.fileField = QStringLiteral("file");
+  const QMimeType mime = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+  task.mimeType = mime.isDefault() ? QStringLiteral("application/octet-stream") : mime.name();
+  task.retries = 0;
+  task.allowPause = false;
+  return task;
+}
+
+QCoro::Task<> BaseMediaDataProvider::uploadMediaFiles(QString dialogId, QList<PlatformMediaFile> files, QString userId) {
+  auto self = shared_from_this();
+  AppLogs::d(kTag, QStringLiteral("uploadMediaFiles"));
+  QList<QPair<QString, TransferTask>> tasks;
+  QList<qint64> inserted;
+  try {
+    // Every address is checked before anything is written, so a bad one leaves no rows behind.
+    QList<QPair<QUrl, QString>> targets;
+    for (const PlatformMediaFile& f : files) {
+      const QUrl url(f.uploadUrl);
+      const QString mediaId = url.path().section(u'/', -1);
+      if (mediaId.isEmpty()) throw std::invalid_argument("The upload address has no media id");
+      if (!isAllowedUploadUrl(url)) throw std::invalid_argument("The upload address is not on a storage host");
+      if (!QFileInfo(f.localPath).isFile()) throw std::invalid_argument("The file to upload is missing");
+      targets << qMakePair(url, QUrl::fromPercentEncoding(mediaId.toUtf8()));
+    }
+    for (qsizetype i = 0; i < files.size(); ++i) {
+      const PlatformMediaFile& f = files[i];
+      TransferTask task = uploadTask(targets[i].first, f.localPath);
+      const QString mediaId = targets[i].second;
+      MessengerMediaCompanion c;
+      c.mediaId = mediaId;
+      c.userId = userId;
+      c.dialogId = dialogId;
+      c.type = mediaTypeName(PlatformFileExtension::mediaType(f.platformFile));
+      c.downloadStatus = std::optional<QString>(QStringLiteral("enqueued"));
+      c.createdAt = std::optional<QDateTime>(QDateTime::currentDateTimeUtc());
+      const qint64 rowId = co_await _db->insertMedia(c);
+      inserted << rowId;
+      MediaFileCompanion fc;
+      fc.messengerMediaId = rowId;
+      fc.name = task.filename;
+      fc.filePath = std::optional<QString>(f.localPath);
+      fc.taskId = task.taskId;
+      fc.createdAt = std::optional<QDateTime>(QDateTime::currentDateTimeUtc());
+      co_await _db->insertMediaFile(fc);
+      std::optional<MessengerMediaWithFiles> entity = co_await _db->getMediaEntity(rowId);
+      if (!entity) continue;
+      MediaStreamValue v;
+      v.media = *entity;
+      v.taskStatus = TransferStatus::enqueued;
+      v.progress = 0.0;
+      _values.insert(mediaId, v);
+      publish();
+      tasks << qMakePair(mediaId, task);
+    }
+  } catch (...) {
+    AppLogs::eCurrent(kTag, QStringLiteral("uploadMediaFiles"));
+    // A failed registration leaves no rows or echoes of this call behind.
+    std::exception_ptr error = std::current_exception();
+    if (!tasks.isEmpty()) {
+      QStringList dropped;
+      for (const auto& t : tasks) dropped << t.first;
+      MediaStreamValues kept;
+      for (const QString& k : _values.keys())
+        if (!dropped.contains(k)) kept.insert(k, *_values.find(k));
+      _values = kept;
+      publish();
+    }
+    for (qint64 rowId : inserted) vx::detach(discard(_db->deleteMediaRow(rowId)), QStringLiteral("uploadMediaFiles"));
+    ApiException::rethrow(error);
+  }
+  for (const auto& [mediaId, task] : tasks) uploadMediaFile(mediaId, task);
+}
+
+void BaseMediaDataProvider::uploadMediaFile(QString mediaId, TransferTask task) {
+  AppLogs::d(kTag, QStringLiteral("uploadMediaFile: mediaId: ") + mediaId);
+  _activeTransfers.insert(mediaId, task.taskId);
+  std::weak_ptr<BaseMediaDataProvider> weak = shared_from_this();
+  const QString taskId = task.taskId;
+  _transfers.start(
+      task,
+      [weak, mediaId](double p) {
+        if (auto s = weak.lock()) s->report(mediaId, std::nullopt, p, std::nullopt);
+      },
+      [weak, mediaId](TransferStatus st) {
+        if (auto s = weak.lock()) s->report(mediaId, st, std::nullopt, std::nullopt);
+      },
+      [weak, mediaId, taskId](const transfer::TaskResult& r) {
+        auto s = weak.lock();
+        if (!s) return;
+        if (r.status == TransferStatus::failed) {
+          const MediaErrorType type = _parseErrorType(r.failure);
+          if (type == MediaErrorType::canceled) {
+            AppLogs::w(kTag, QStringLiteral("uploadMediaFile: upload cancelled. MediaId: ") + mediaId);
+            s->report(mediaId, TransferStatus::canceled, std::nullopt, std::nullopt);
+          } else {
+            AppLogs::w(kTag, QStringLiteral("uploadMediaFile: upload failed. MediaId: ") + mediaId);
+            s->report(mediaId, std::nullopt, std::nullopt, type);
+          }
+        }
+        if (s->_activeTransfers.value(mediaId) == taskId) s->_activeTransfers.remove(mediaId);
+      });
+}
+
+QCoro::Task<> BaseMediaDataProvider::_retryUpload(qint64 entityId, QString mediaId) {
+  auto self = shared_from_this();
+  AppLogs::d(kTag, QStringLiteral("_retryUpload: mediaId: ") + mediaId);
+  if (_activeTransfers.contains(mediaId)) co_return;
+  std::optional<MessengerMediaWithFiles> entity = co_await _db->getMediaEntity(entityId);
+  if (!entity || !entity->file || !entity->file->filePath) co_return;
+  if (_activeTransfers.contains(mediaId)) co_return;
+  const QString path = *entity->file->filePath;
+  // Only our own copies in the media cache are sent again.
+  if (!QFileInfo(path).isFile() || !media_paths::isInside(media_paths::mediaCacheFolder(), path)) co_return;
+  const QUrl url(joinUrl(Env::media(), QStringLiteral("/upload/") + encodedId(mediaId)));
+  if (!isAllowedUploadUrl(url)) co_return;
+  uploadMediaFile(mediaId, uploadTask(url, path));
+}
+
+QCoro::Task<std::optional<MessengerMediaData>> BaseMediaDataProvider::getMediaEntityById(QString mediaId) {
+  auto self = shared_from_this();
+  AppLogs::d(kTag, QStringLiteral("getMediaEntityById: entityId: ") + mediaId);
+  std::optional<MessengerMediaData> r = co_await _db->getMedia(mediaId);
+  co_return r;
+}
+
+QCoro::Task<QString> BaseMediaDataProvider::copyFileToAppMemory(QString filePath, QString dialogId) {
+  AppLogs::d(kTag, QStringLiteral("copyFileToAppMemory: filePath: ") + filePath + QStringLiteral(", dialogId: ") + dialogId);
+  if (filePath.isEmpty()) {
+    AppLogs::w(kTag, QStringLiteral("copyFileToAppMemory: invalid file path"));
+    throw std::invalid_argument("File path cannot be empty");
+  }
+  try {
+    const QFileInfo source(filePath);
+    if (!source.isFile()) {
+      AppLogs::d(kTag, QStringLiteral("copyFileToAppMemory: source file does not exist"));
+      throw FileSystemError(QStringLiteral("Failed to copy file to temporary directory"), filePath);
+    }
+    const QString folder = media_paths::dialogCacheFolder(dialogId);
+    if (!ensureFolder(folder))
+      throw FileSystemError(QStringLiteral("Failed to copy file to temporary directory"), filePath);
+    QString name = media_paths::safeFileName(source.fileName());
+    QString target = folder + u'/' + name;
+    // The same file again is reused; another file of that name gets a name of its own.
+    if (QFileInfo::exists(target) && !sameFile(target, source.absoluteFilePath())) {
+      name = media_paths::uniqueFileName(folder, name);
+      target = folder + u'/' + name;
+    }
+    if (!QFileInfo::exists(target)) {
+      if (!media_paths::isInside(folder, target))
+        throw FileSystemError(QStringLiteral("Failed to copy file to temporary directory"), filePath);
+      QFile src(source.absoluteFilePath());
+      if (!src.copy(target))
+        throw FileSystemError(QStringLiteral("Failed to copy file to temporary directory"), filePath, src.errorString());
+    }
+    AppLogs::d(kTag, QStringLiteral("copyFileToAppMemory: file successfully copied to: ") + target);
+    co_return target;
+  } catch (...) {
+    AppLogs::eCurrent(kTag, QStringLiteral("copyFileToAppMemory"));
+    throw;
+  }
+}
+
+QCoro::Task<QString> BaseMediaDataProvider::copyVirtualFileToAppMemory(QByteArray bytes, QString dialogId, QString fileName) {
+  AppLogs::d(kTag, QStringLiteral("copyVirtualFileToAppMemory: dialogId: ") + dialogId);
+  try {
+    const QString folder = media_paths::dialogCacheFolder(dialogId);
+    if (!ensureFolder(folder)) throw FileSystemError(QStringLiteral("Cannot create the folder"), folder);
+    QString name = media_paths::safeFileName(fileName);
+    QString target = folder + u'/' + name;
+    if (QFileInfo::exists(target) && !sameContent(target, bytes)) {
+      name = media_paths::uniqueFileName(folder, name);
+      target = folder + u'/' + name;
+    }
+    if (!QFileInfo::exists(target)) {
+      if (!media_paths::isInside(folder, target)) throw FileSystemError(QStringLiteral("The file leaves its folder"), target);
+      QSaveFile out(target);
+      if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        throw FileSystemError(QStringLiteral("Cannot write"), target, out.errorString());
+    }
+    AppLogs::d(kTag, QStringLiteral("copyVirtualFileToAppMemory: file successfully copied to: ") + target);
+    co_return target;
+  } catch (...) {
+    AppLogs::eCurrent(kTag, QStringLiteral("copyVirtualFileToAppMemory"));
+    throw;
+  }
+}
+
+QCoro::Task<qint64> BaseMediaDataProvider::getMediaCacheSize() {
+  AppLogs::d(kTag, QStringLiteral("getMediaCacheSize"));
+  const QString folder = media_paths::mediaCacheFolder();
+  if (!QFileInfo(folder).isDir()) {
+    AppLogs::w(kTag, QStringLiteral("getMediaCacheSize: media directory does not exist"));
+    co_return 0;
+  }
+  qint64 size = 0;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    it.next();
+    size += it.fileInfo().size();
+  }
+  AppLogs::d(kTag, QStringLiteral("getMediaCacheSize: size: ") + QString::number(size) + QStringLiteral(" bytes"));
+  co_return size;
+}
+
+QCoro::Task<> BaseMediaDataProvider::deleteCachedMedia() {
+  auto self = shared_from_this();
+  AppLogs::d(kTag, QStringLiteral("deleteCachedMedia"));
+  vx::detach(_db->clearDatabase(), QStringLiteral("deleteCachedMedia"));
+  const QString folder = media_paths::mediaCacheFolder();
+  if (QFileInfo(folder).isDir()) {
+    if (!QDir(folder).removeRecursively()) {
+      AppLogs::e(kTag, QStringLiteral("deleteCachedMedia"));
+      throw FileSystemError(QStringLiteral("Failed to delete cached media"), folder);
+    }
+    AppLogs::d(kTag, QStringLiteral("deleteCachedMedia: deleted files from: ") + folder);
+  } else {
+    AppLogs::d(kTag, QStringLiteral("deleteCachedMedia: no files found at: ") + folder);
+  }
+  co_return;
+}
+
+QCoro::Task<> BaseMediaDataProvider::deleteDialogMedia(QString dialogId) {
+  auto self = shared_from_this();
+  AppLogs::d(kTag, QStringLiteral("deleteDialogMedia: dialogId: ") + dialogId);
+  vx::detach(discard(_db->deleteDialogMedia(dialogId)), QStringLiteral("deleteDialogMedia"));
+  const QString folder = media_paths::dialogCacheFolder(dialogId);
+  if (QFileInfo(folder).isDir() && media_paths::isInside(media_paths::mediaCacheFolder(), folder)) {
+    QDir(folder).removeRecursively();
+    AppLogs::d(kTag, QStringLiteral("deleteDialogMedia: deleted files from: ") + folder);
+  } else {
+    AppLogs::d(kTag, QStringLiteral("deleteDialogMedia: no files found at: ") + folder);
+  }
+  co_return;
+}
+
+QCoro::Task<QStringList> BaseMediaDataProvider::getUsersAllDialogIds(QString userId) {
+  auto self = shared_from_this();
+  AppLogs::d(kTag, QStringLiteral("getUsersAllDialogIds: userId: ") + userId);
+  QStringList ids = co_await _db->getUsersAllDialogIds(userId);
+  co_return ids;
+}
+
+void BaseMediaDataProvider::clearMediaCache() {
+  AppLogs::d(kTag, QStringLiteral("clearMediaCache"));
+  _values.clear();
+}
+
+void BaseMediaDataProvider::dispose() {
+  AppLogs::d(kTag, QStringLiteral("dispose"));
+  _values.clear();
+  _activeTransfers.clear();
+}
+
+// --- Desktop ---
+
+QCoro::Task<> DesktopMediaDataProvider::downloadOnRequest(QString dialogId, MessengerDialogMedia media) {
+  auto self = shared_from_this();
+  AppLogs::d(kTag, QStringLiteral("downloadOnRequest: mediaId: ") + media.id);
+  try {
+    const std::optional<QString> folder = media_paths::downloadsFolder();
+    std::optional<MessengerMediaData> row = co_await _db->getMedia(media.id);
+    if (row && row->messageId) {
+      co_await downloadFile(dialogId, media, *row->messageId, row->id, folder);
+      co_await getStreamUpdatesFromDb(dialogId);
+    }
+  } catch (...) {
+    AppLogs::eCurrent(kTag, QStringLiteral("downloadOnRequest"));
+  }
+}
+
+QCoro::Task<> DesktopMediaDataProvider::cancelDownload(MessengerDialogMedia media, QString dialogId) {
+  auto self = shared_from_this();
+  AppLogs::d(kTag, QStringLiteral("cancelDownload: mediaId: ") + media.id);
+  const QString taskId = _activeTransfers.value(media.id);
+  if (taskId.isEmpty()) co_return;
+  co_await _transfers.cancel(taskId);
+  report(media.id, TransferStatus::canceled, std::nullopt, std::nullopt);
+  if (_activeTransfers.value(media.id) == taskId) _activeTransfers.remove(media.id);
+  // The transfer service removed the partial file this task wrote; files of
+  // the same name that were there before stay.
+  AppLogs::d(kTag, QStringLiteral("cancelDownload: no file found: ") + _downloadFolders.value(taskId));
+  co_await getStreamUpdatesFromDb(dialogId);
+}
