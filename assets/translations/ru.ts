@@ -4,12 +4,60 @@
 <context>
     <name>voxline</name>
     <message>
+        <source> and </source>
+        <translation> и </translation>
+    </message>
+    <message>
+        <source>--help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>. To use your custom STUN-server with max priority, enter its address in the field.</source>
+        <translation>. Чтобы использовать свой STUN-сервер с наивысшим приоритетом, введите его адрес в поле.</translation>
+    </message>
+    <message>
+        <source>A replacement registration server is in use</source>
+        <translation>Используется другой сервер регистрации</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>О приложении</translation>
+    </message>
+    <message>
+        <source>Always on top</source>
+        <translation>Поверх всех окон</translation>
+    </message>
+    <message>
         <source>An error has occurred, please try again or contact </source>
         <translation>Произошла ошибка, попробуйте ещё раз или обратитесь в </translation>
     </message>
     <message>
+        <source>Application settings</source>
+        <translation>Настройки приложения</translation>
+    </message>
+    <message>
+        <source>Application window settings</source>
+        <translation>Настройки окна приложения</translation>
+    </message>
+    <message>
+        <source>Apply changes now</source>
+        <translation>Применить изменения сейчас</translation>
+    </message>
+    <message>
         <source>Audio devices are available again</source>
         <translation>Аудиоустройства снова доступны</translation>
+    </message>
+    <message>
+        <source>Audio files</source>
+        <translation>Аудиофайлы</translation>
+    </message>
+    <message>
+        <source>Audio input device</source>
+        <translation>Устройство ввода звука</translation>
+    </message>
+    <message>
+        <source>Audio output device</source>
+        <translation>Устройство вывода звука</translation>
     </message>
     <message>
         <source>Authentication failure</source>
@@ -20,8 +68,28 @@
         <translation>Идёт аутентификация</translation>
     </message>
     <message>
+        <source>Bulgarian</source>
+        <translation>Болгарский</translation>
+    </message>
+    <message>
         <source>By continuing, you accept the</source>
         <translation>Продолжая, вы принимаете</translation>
+    </message>
+    <message>
+        <source>Call control</source>
+        <translation>Управление звонками</translation>
+    </message>
+    <message>
+        <source>Call history settings</source>
+        <translation>Настройки истории звонков</translation>
+    </message>
+    <message>
+        <source>Choose file</source>
+        <translation>Выбрать файл</translation>
+    </message>
+    <message>
+        <source>Communicate with users through the channel that suits them best: by phone or in messengers. All calls and messages are routed to a single interface. Get valuable customer insights. Save about 5 hours of working time per month per manager.</source>
+        <translation>Общайтесь с пользователями по тому каналу, который им удобнее всего: по телефону или в мессенджерах. Все звонки и сообщения поступают в единый интерфейс. Получайте ценные сведения о клиентах. Экономьте около 5 часов рабочего времени в месяц на каждого менеджера.</translation>
     </message>
     <message>
         <source>Connection receive timeout</source>
@@ -32,12 +100,28 @@
         <translation>Истекло время ожидания соединения</translation>
     </message>
     <message>
+        <source>Connection settings</source>
+        <translation>Настройки соединения</translation>
+    </message>
+    <message>
         <source>Dear Manager</source>
         <translation>Уважаемый менеджер</translation>
     </message>
     <message>
+        <source>Debug</source>
+        <translation>Отладка</translation>
+    </message>
+    <message>
+        <source>Devices</source>
+        <translation>Устройства</translation>
+    </message>
+    <message>
         <source>Dialer</source>
         <translation>Набор номера</translation>
+    </message>
+    <message>
+        <source>Dialing duration in seconds</source>
+        <translation>Длительность набора, секунд</translation>
     </message>
     <message>
         <source>Dismiss</source>
@@ -54,6 +138,14 @@
     <message>
         <source>Do not disturb all day</source>
         <translation>Не беспокоить весь день</translation>
+    </message>
+    <message>
+        <source>Enable push notification</source>
+        <translation>Включить push-уведомления</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>Английский</translation>
     </message>
     <message>
         <source>Error due to a conflict</source>
@@ -88,6 +180,14 @@
         <translation>Неверный номер отправителя или получателя. Попробуйте ещё раз или обратитесь в </translation>
     </message>
     <message>
+        <source>Language</source>
+        <translation>Язык</translation>
+    </message>
+    <message>
+        <source>Leave feedback</source>
+        <translation>Оставить отзыв</translation>
+    </message>
+    <message>
         <source>Less than day ago</source>
         <translation>Меньше суток назад</translation>
     </message>
@@ -104,12 +204,28 @@
         <translation>Меньше недели назад</translation>
     </message>
     <message>
+        <source>Licenses</source>
+        <translation>Лицензии</translation>
+    </message>
+    <message>
+        <source>Log file: </source>
+        <translation>Файл журнала: </translation>
+    </message>
+    <message>
         <source>Login</source>
         <translation>Войти</translation>
     </message>
     <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Достигнута максимальная длина SMS.</translation>
+    </message>
+    <message>
+        <source>Media settings</source>
+        <translation>Настройки медиа</translation>
+    </message>
+    <message>
+        <source>Messengers</source>
+        <translation>Мессенджеры</translation>
     </message>
     <message>
         <source>No internet connection</source>
@@ -122,6 +238,14 @@
     <message>
         <source>Not found request error occurred</source>
         <translation>Ошибка запроса: не найдено</translation>
+    </message>
+    <message>
+        <source>Notifications and sounds</source>
+        <translation>Уведомления и звуки</translation>
+    </message>
+    <message>
+        <source>Notifications settings</source>
+        <translation>Настройки уведомлений</translation>
     </message>
     <message>
         <source>Online</source>
@@ -148,16 +272,88 @@
         <translation>Укажите правильный аккаунт</translation>
     </message>
     <message>
+        <source>Please select an output file:</source>
+        <translation>Выберите файл для сохранения:</translation>
+    </message>
+    <message>
+        <source>Polish</source>
+        <translation>Польский</translation>
+    </message>
+    <message>
+        <source>Power Dialer settings</source>
+        <translation>Настройки Power Dialer</translation>
+    </message>
+    <message>
         <source>Privacy Policy</source>
         <translation>Политику конфиденциальности</translation>
+    </message>
+    <message>
+        <source>Provide custom STUN server like </source>
+        <translation>Укажите свой STUN-сервер, например </translation>
+    </message>
+    <message>
+        <source>Provide custom registration server</source>
+        <translation>Укажите свой сервер регистрации</translation>
+    </message>
+    <message>
+        <source>Registration server is too long</source>
+        <translation>Адрес сервера регистрации слишком длинный</translation>
+    </message>
+    <message>
+        <source>Registration server is too short</source>
+        <translation>Адрес сервера регистрации слишком короткий</translation>
+    </message>
+    <message>
+        <source>Registration server is wrong format</source>
+        <translation>Неверный формат сервера регистрации</translation>
+    </message>
+    <message>
+        <source>Reject incoming calls while active Power Dialer</source>
+        <translation>Отклонять входящие звонки, пока работает Power Dialer</translation>
+    </message>
+    <message>
+        <source>Reject incoming calls while active conversation</source>
+        <translation>Отклонять входящие звонки во время разговора</translation>
     </message>
     <message>
         <source>Request Cancelled</source>
         <translation>Запрос отменён</translation>
     </message>
     <message>
+        <source>Ringtone file</source>
+        <translation>Файл мелодии звонка</translation>
+    </message>
+    <message>
+        <source>Ringtone volume</source>
+        <translation>Громкость мелодии звонка</translation>
+    </message>
+    <message>
+        <source>Russian</source>
+        <translation>Русский</translation>
+    </message>
+    <message>
         <source>SIP account name / Email</source>
         <translation>Имя SIP-аккаунта / Email</translation>
+    </message>
+    <message>
+        <source>STUN server</source>
+        <translation>STUN-сервер</translation>
+    </message>
+    <message>
+        <source>STUN server is too long</source>
+        <translation>Адрес STUN-сервера слишком длинный</translation>
+    </message>
+    <message>
+        <source>STUN server is too short</source>
+        <translation>Адрес STUN-сервера слишком короткий</translation>
+    </message>
+    <message>
+        <source>STUN server is wrong format</source>
+        <translation>Неверный формат STUN-сервера</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -172,6 +368,10 @@
         <translation>Сервис недоступен</translation>
     </message>
     <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
         <source>Sign in</source>
         <translation>Войти</translation>
     </message>
@@ -184,8 +384,28 @@
         <translation>Условия оферты</translation>
     </message>
     <message>
+        <source>Terms of Use</source>
+        <translation>Условия использования</translation>
+    </message>
+    <message>
         <source>The call could not be placed: no connection to the telephony server</source>
         <translation>Не удалось совершить звонок: нет соединения с сервером телефонии</translation>
+    </message>
+    <message>
+        <source>The chosen file cannot be read</source>
+        <translation>Выбранный файл не удаётся прочитать</translation>
+    </message>
+    <message>
+        <source>The chosen file could not be copied</source>
+        <translation>Не удалось скопировать выбранный файл</translation>
+    </message>
+    <message>
+        <source>The chosen file does not exist</source>
+        <translation>Выбранный файл не существует</translation>
+    </message>
+    <message>
+        <source>The default STUN-server addresses are </source>
+        <translation>Стандартные адреса STUN-серверов: </translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
@@ -196,6 +416,10 @@
         <translation>Номер, с которого пытались отправить SMS, не поддерживает отправку SMS или был удалён из проекта. Обратитесь в </translation>
     </message>
     <message>
+        <source>The ringtone folder cannot be created</source>
+        <translation>Не удаётся создать папку мелодий</translation>
+    </message>
+    <message>
         <source>The transfer did not go through; the calls stay as they were</source>
         <translation>Перевод не удался; звонки остаются как были</translation>
     </message>
@@ -204,8 +428,16 @@
         <translation>На балансе проекта недостаточно средств для отправки SMS. Обратитесь к администратору проекта.</translation>
     </message>
     <message>
+        <source>Timeout between calls in seconds</source>
+        <translation>Пауза между звонками, секунд</translation>
+    </message>
+    <message>
         <source>Too many requests</source>
         <translation>Слишком много запросов</translation>
+    </message>
+    <message>
+        <source>Ukrainian</source>
+        <translation>Украинский</translation>
     </message>
     <message>
         <source>Unable to process the data</source>
@@ -221,7 +453,11 @@
     </message>
     <message>
         <source>Unknown</source>
-        <translation>Неизвестный</translation>
+        <translation>Неизвестно</translation>
+    </message>
+    <message>
+        <source>User registration server</source>
+        <translation>Сервер регистрации пользователя</translation>
     </message>
     <message>
         <source>Username</source>
@@ -242,6 +478,22 @@
     <message>
         <source>Username too short</source>
         <translation>Имя пользователя слишком короткое</translation>
+    </message>
+    <message>
+        <source>Vantix settings</source>
+        <translation>Настройки Vantix</translation>
+    </message>
+    <message>
+        <source>Version copied to clipboard</source>
+        <translation>Версия скопирована в буфер обмена</translation>
+    </message>
+    <message>
+        <source>VoIP settings</source>
+        <translation>Настройки VoIP</translation>
+    </message>
+    <message>
+        <source>Volume settings</source>
+        <translation>Настройки громкости</translation>
     </message>
     <message>
         <source>Waiting</source>
@@ -294,6 +546,10 @@
     <message>
         <source>support.</source>
         <translation>поддержку.</translation>
+    </message>
+    <message>
+        <source>the default ringtone will be used</source>
+        <translation>будет использована стандартная мелодия</translation>
     </message>
 </context>
 </TS>
