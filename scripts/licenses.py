@@ -12,13 +12,19 @@ def main():
     entries = json.loads(src.read_text(encoding="utf-8"))
     result = []
     for e in entries:
-        if "file" in e:
-            path = (src.parent / e["file"]).resolve()
-        else:
-            path = pathlib.Path("/usr/share/doc") / e["package"] / "copyright"
-        if not path.is_file():
-            sys.exit(f"licenses.py: no licence text for {e['name']}: {path}")
-        text = path.read_text(encoding="utf-8", errors="replace")
+        # One package, or several whose texts follow one another under their names.
+        packages = e["package"] if isinstance(e.get("package"), list) else [e.get("package")]
+        texts = []
+        for package in packages:
+            if "file" in e:
+                path = (src.parent / e["file"]).resolve()
+            else:
+                path = pathlib.Path("/usr/share/doc") / package / "copyright"
+            if not path.is_file():
+                sys.exit(f"licenses.py: no licence text for {e['name']}: {path}")
+            body = path.read_text(encoding="utf-8", errors="replace")
+            texts.append(body if len(packages) == 1 else f"{package}\n\n{body}")
+        text = "\n\n".join(texts)
         result.append({"name": e["name"], "description": e["description"],
                        "source": e.get("source", ""), "text": text})
     data = json.dumps(result, ensure_ascii=False, indent=0)

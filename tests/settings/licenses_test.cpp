@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QHash>
 #include <QSet>
 
 #include "licenses.h"
@@ -18,17 +19,34 @@ QString runCommand(const QString& program, const QStringList& args) {
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The Debian source package of the package that holds a file.
-QString sourcePackageOf(const QString& file) {
-  // Under the merged /usr the package may name either spelling of the path.
-  QString owner;
-  for (const QString& path : {file, QString(file).replace("/usr/lib/", "/lib/"), QString(file).replace(QRegularExpression("^/lib/"), "/usr/lib/")}) {
-    owner = runCommand("dpkg", {"-S", path}).section(':', 0, 0).trimmed();
-    if (!owner.isEmpty()) break;
+// The Debian source package of each file's package, asked of dpkg once for all files.
+QHash<QString, QString> sourcePackagesOf(const QStringList& files) {
+  QStringList paths;
+  for (const QString& f : files) {
+    // Under the merged /usr a package may name either spelling of the path.
+    paths << f;
+    if (f.startsWith("/usr/lib/")) paths << QString(f).mid(4);
+    else if (f.startsWith("/lib/")) paths << "/usr" + f;
   }
-  if (owner.isEmpty()) return {};
-  const QString source = runCommand("dpkg-query", {"-W", "-f=${source:Package}", owner}).trimmed();
-  return source.isEmpty() ? owner : source;
+  QHash<QString, QString> ownerOf;  // path -> package
+  for (const QString& line : runCommand("dpkg", QStringList{"-S"} + paths).split('\n', Qt::SkipEmptyParts)) {
+    const int sep = line.lastIndexOf(": ");
+    if (sep > 0) ownerOf.insert(line.mid(sep + 2).trimmed(), line.left(sep).section(':', 0, 0).trimmed());
+  }
+  QStringList packages = ownerOf.values();
+  packages.removeDuplicates();
+  QHash<QString, QString> sourceOf;  // package -> source
+  for (const QString& line :
+       runCommand("dpkg-query", QStringList{"-W", "-f=${Package} ${source:Package}\n"} + packages).split('\n', Qt::SkipEmptyParts))
+    sourceOf.insert(line.section(' ', 0, 0), line.section(' ', 1, 1));
+  QHash<QString, QString> out;
+  for (const QString& f : files) {
+    QString owner = ownerOf.value(f);
+    if (owner.isEmpty()) owner = ownerOf.value(f.startsWith("/usr/lib/") ? f.mid(4) : "/usr" + f);
+    const QString source = sourceOf.value(owner);
+    out.insert(f, source.isEmpty() ? owner : source);
+  }
+  return out;
 }
 
 }  // namespace
@@ -41,7 +59,7 @@ TEST(Licenses, EveryLinkedLibraryIsListedWithItsLicenceText) {
     SCOPED_TRACE(e.name.toStdString());
     EXPECT_GT(e.text.size(), 200) << "a real licence text";
     EXPECT_FALSE(e.description.isEmpty());
-    listed.insert(e.source);
+    for (const QString& source : e.source.split(' ', Qt::SkipEmptyParts)) listed.insert(source);
   }
   for (const QString& name : {"Qt", "QCoro", "OpenSSL", "QtKeychain", "SQLite", "nlohmann/json", "WebRTC (tg_owt)"}) {
     bool found = false;
@@ -59,15 +77,19 @@ TEST(Licenses, EveryLinkedLibraryIsListedWithItsLicenceText) {
   QSet<QString> direct;
   for (auto it = needed.globalMatch(dynamic); it.hasNext();) direct.insert(it.next().captured(1));
   ASSERT_FALSE(direct.isEmpty()) << dynamic.toStdString();
-  int checked = 0;
+  QHash<QString, QString> fileOf;  // soname -> resolved file
   for (auto it = line.globalMatch(ldd); it.hasNext();) {
     const auto m = it.next();
-    const QString soname = m.captured(1);
-    if (!direct.contains(soname)) continue;
     // The sanitizers of the test build are not shipped.
-    if (soname.startsWith("libasan") || soname.startsWith("libubsan")) continue;
-    const QString source = sourcePackageOf(m.captured(2));
-    SCOPED_TRACE(soname.toStdString() + " from " + source.toStdString());
+    if (!direct.contains(m.captured(1)) || m.captured(1).startsWith("libasan") || m.captured(1).startsWith("libubsan"))
+      continue;
+    fileOf.insert(m.captured(1), m.captured(2));
+  }
+  const QHash<QString, QString> sources = sourcePackagesOf(fileOf.values());
+  int checked = 0;
+  for (auto it = fileOf.cbegin(); it != fileOf.cend(); ++it) {
+    const QString source = sources.value(it.value());
+    SCOPED_TRACE(it.key().toStdString() + " from " + source.toStdString());
     EXPECT_TRUE(listed.contains(source));
     ++checked;
   }
