@@ -64,6 +64,13 @@ function(voxline_qml_feature name)
     SOURCES ${cpp}
     RESOURCES ${A_RESOURCES}
   )
+  # Every engine looks for modules under qrc:/qt-project.org/imports: a copy
+  # of the module's qmldir there (its "prefer" line points at the files under
+  # qrc:/Voxline/<Name>/) lets any view import the module's QML types, not
+  # only its C++ ones.
+  get_target_property(module_dir ${target} QT_QML_MODULE_OUTPUT_DIRECTORY)
+  qt_add_resources(${target} ${target}_imports PREFIX /qt-project.org/imports/Voxline/${name}
+    BASE ${module_dir} FILES ${module_dir}/qmldir)
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC voxline_core Qt6::Quick Qt6::QuickControls2 ${A_LIBS})
   voxline_warnings(${target})
@@ -85,10 +92,12 @@ function(voxline_link_qml_features target)
   target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated/${target})
 endfunction()
 
-# voxline_test(<name> LABEL <area> SOURCES ... [LIBS ...] [ENV ...] [QML] [TIMEOUT s] [RUN_SERIAL])
-# One GoogleTest executable under CTest, labelled with its area.
+# voxline_test(<name> LABEL <area> SOURCES ... [LIBS ...] [ENV ...] [QML] [XVFB] [TIMEOUT s] [RUN_SERIAL])
+# One GoogleTest executable under CTest, labelled with its area. XVFB runs it
+# on a virtual X server (xvfb-run, 1280x1024) instead of offscreen: screens
+# whose look is checked need it, offscreen rendering does not draw all of Material.
 function(voxline_test name)
-  cmake_parse_arguments(A "QML;RUN_SERIAL" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(A "QML;RUN_SERIAL;XVFB" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
   if(NOT A_LABEL)
     message(FATAL_ERROR "voxline_test(${name}): every test needs a LABEL")
   endif()
@@ -98,7 +107,12 @@ function(voxline_test name)
     voxline_link_qml_features(${name})
   endif()
   voxline_warnings(${name})
-  add_test(NAME ${name} COMMAND ${name})
+  if(A_XVFB)
+    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+    list(APPEND A_ENV QT_QPA_PLATFORM=xcb)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   _voxline_test_properties(${name} "${A_LABEL};${A_LABELS}" "${A_TIMEOUT}" "${A_RUN_SERIAL}" "${A_ENV}")
 endfunction()
 

@@ -30,7 +30,7 @@ with os.fdopen(fd, "w", encoding="utf-8") as f:
 os.chmod(tmp, 0o644)
 os.replace(tmp, target)
 PY
-install -m 0644 "$ROOT/assets/images/logo/logo_big.svg" "$ICONS/voxline.svg"
+install -m 0644 "$ROOT/assets/images/logo/logo_icon.svg" "$ICONS/voxline.svg"
 if command -v update-desktop-database >/dev/null 2>&1; then
   update-desktop-database -q "$APPS" || true
 fi

@@ -1,5 +1,6 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
@@ -31,13 +32,16 @@ QCoro::Task<> start(QElapsedTimer* sinceStart) {
     QCoreApplication::exit(1);
     co_return;
   }
-  // For the start-up benchmark: report the first frame of the splash and leave.
+  // For the start-up benchmark: report the first frame of the splash (or, with
+  // the value "/login", of that route) and leave.
   if (qEnvironmentVariableIsSet("VOXLINE_EXIT_AFTER_FIRST_FRAME")) {
     QQuickWindow* window = Bootstrap::instance().window();
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [sinceStart, window] {
+    const QString route = qEnvironmentVariable("VOXLINE_EXIT_AFTER_FIRST_FRAME");
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [sinceStart, window, route] {
       // The shell is on screen once the navigator shows its first route.
       auto* nav = window->property("rootNavigator").value<QObject*>();
       if (!nav || nav->property("depth").toInt() < 1) return;
+      if (route.startsWith(u'/') && nav->property("currentRoute").toString() != route) return;
       std::printf("first-frame-ms %lld\n", static_cast<long long>(sinceStart->elapsed()));
       std::fflush(stdout);
       QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
@@ -61,6 +65,8 @@ int main(int argc, char** argv) {
   QGuiApplication::setApplicationName(QStringLiteral("Voxline"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Zavotel Voxline"));
   QGuiApplication::setDesktopFileName(QStringLiteral("voxline"));
+  // Our logo in the title bar and the task switcher (the desktop entry names the same picture).
+  QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/logo/logo_icon.svg")));
   QQuickStyle::setStyle(QStringLiteral("Material"));
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { appLogs().flush(); });
 

@@ -24,12 +24,22 @@
         <translation>Относно</translation>
     </message>
     <message>
+        <source>Add to
+existing</source>
+        <translation>Добави към
+съществуващ</translation>
+    </message>
+    <message>
         <source>Always on top</source>
         <translation>Винаги отгоре</translation>
     </message>
     <message>
         <source>An error has occurred, please try again or contact </source>
         <translation>Възникна грешка, опитайте отново или се свържете с </translation>
+    </message>
+    <message>
+        <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
+        <translation>Възникна грешка при получаването на данните. Презаредете данните с бутона по-долу.</translation>
     </message>
     <message>
         <source>Application settings</source>
@@ -88,6 +98,10 @@
         <translation>Изберете файл</translation>
     </message>
     <message>
+        <source>Close dialog</source>
+        <translation>Затвори диалога</translation>
+    </message>
+    <message>
         <source>Communicate with users through the channel that suits them best: by phone or in messengers. All calls and messages are routed to a single interface. Get valuable customer insights. Save about 5 hours of working time per month per manager.</source>
         <translation>Общувайте с потребителите по канала, който им е най-удобен: по телефона или в месинджъри. Всички обаждания и съобщения постъпват в един интерфейс. Получавайте ценна информация за клиентите. Спестете около 5 часа работно време на месец за всеки мениджър.</translation>
     </message>
@@ -102,6 +116,16 @@
     <message>
         <source>Connection settings</source>
         <translation>Настройки на връзката</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копирай</translation>
+    </message>
+    <message>
+        <source>Create new
+contact</source>
+        <translation>Нов
+контакт</translation>
     </message>
     <message>
         <source>Dear Manager</source>
@@ -138,6 +162,12 @@
     <message>
         <source>Do not disturb all day</source>
         <translation>Не безпокойте цял ден</translation>
+    </message>
+    <message>
+        <source>Edit 
+contact</source>
+        <translation>Редактирай 
+контакт</translation>
     </message>
     <message>
         <source>Enable push notification</source>
@@ -224,6 +254,10 @@
         <translation>Настройки на медията</translation>
     </message>
     <message>
+        <source>Message</source>
+        <translation>Съобщение</translation>
+    </message>
+    <message>
         <source>Messengers</source>
         <translation>Месинджъри</translation>
     </message>
@@ -246,6 +280,10 @@
     <message>
         <source>Notifications settings</source>
         <translation>Настройки на известията</translation>
+    </message>
+    <message>
+        <source>Number copied to clipboard</source>
+        <translation>Номерът е копиран в клипборда</translation>
     </message>
     <message>
         <source>Online</source>
@@ -316,6 +354,10 @@
         <translation>Отхвърляне на входящите обаждания по време на разговор</translation>
     </message>
     <message>
+        <source>Reload</source>
+        <translation>Презареди</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Заявката е отменена</translation>
     </message>
@@ -354,6 +396,10 @@
     <message>
         <source>Save</source>
         <translation>Запази</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Търсене</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -480,6 +526,26 @@
         <translation>Потребителското име е твърде кратко</translation>
     </message>
     <message>
+        <source>Vantix
+info</source>
+        <translation>Vantix
+инфо</translation>
+    </message>
+    <message>
+        <source>Vantix info</source>
+        <translation>Vantix инфо</translation>
+    </message>
+    <message>
+        <source>Vantix is
+empty</source>
+        <translation>Vantix
+е празен</translation>
+    </message>
+    <message>
+        <source>Vantix is empty</source>
+        <translation>Vantix е празен</translation>
+    </message>
+    <message>
         <source>Vantix settings</source>
         <translation>Настройки на Vantix</translation>
     </message>
@@ -530,6 +596,10 @@
     <message>
         <source>and</source>
         <translation>и</translation>
+    </message>
+    <message>
+        <source>coming_soon</source>
+        <translation>Очаквайте скоро</translation>
     </message>
     <message>
         <source>from</source>

@@ -24,12 +24,22 @@
         <translation>About</translation>
     </message>
     <message>
+        <source>Add to
+existing</source>
+        <translation>Add to
+existing</translation>
+    </message>
+    <message>
         <source>Always on top</source>
         <translation>Always on top</translation>
     </message>
     <message>
         <source>An error has occurred, please try again or contact </source>
         <translation>An error has occurred, please try again or contact </translation>
+    </message>
+    <message>
+        <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
+        <translation>An error occurred while retrieving data. Please reload your data using the button below.</translation>
     </message>
     <message>
         <source>Application settings</source>
@@ -88,6 +98,10 @@
         <translation>Choose file</translation>
     </message>
     <message>
+        <source>Close dialog</source>
+        <translation>Close dialog</translation>
+    </message>
+    <message>
         <source>Communicate with users through the channel that suits them best: by phone or in messengers. All calls and messages are routed to a single interface. Get valuable customer insights. Save about 5 hours of working time per month per manager.</source>
         <translation>Communicate with users through the channel that suits them best: by phone or in messengers. All calls and messages are routed to a single interface. Get valuable customer insights. Save about 5 hours of working time per month per manager.</translation>
     </message>
@@ -102,6 +116,16 @@
     <message>
         <source>Connection settings</source>
         <translation>Connection settings</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Create new
+contact</source>
+        <translation>Create new
+contact</translation>
     </message>
     <message>
         <source>Dear Manager</source>
@@ -138,6 +162,12 @@
     <message>
         <source>Do not disturb all day</source>
         <translation>Do not disturb all day</translation>
+    </message>
+    <message>
+        <source>Edit 
+contact</source>
+        <translation>Edit 
+contact</translation>
     </message>
     <message>
         <source>Enable push notification</source>
@@ -224,6 +254,10 @@
         <translation>Media settings</translation>
     </message>
     <message>
+        <source>Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
         <source>Messengers</source>
         <translation>Messengers</translation>
     </message>
@@ -246,6 +280,10 @@
     <message>
         <source>Notifications settings</source>
         <translation>Notifications settings</translation>
+    </message>
+    <message>
+        <source>Number copied to clipboard</source>
+        <translation>Number copied to clipboard</translation>
     </message>
     <message>
         <source>Online</source>
@@ -316,6 +354,10 @@
         <translation>Reject incoming calls while active conversation</translation>
     </message>
     <message>
+        <source>Reload</source>
+        <translation>Reload</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Request Cancelled</translation>
     </message>
@@ -354,6 +396,10 @@
     <message>
         <source>Save</source>
         <translation>Save</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Search</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -480,6 +526,26 @@
         <translation>Username too short</translation>
     </message>
     <message>
+        <source>Vantix
+info</source>
+        <translation>Vantix
+info</translation>
+    </message>
+    <message>
+        <source>Vantix info</source>
+        <translation>Vantix info</translation>
+    </message>
+    <message>
+        <source>Vantix is
+empty</source>
+        <translation>Vantix is
+empty</translation>
+    </message>
+    <message>
+        <source>Vantix is empty</source>
+        <translation>Vantix is empty</translation>
+    </message>
+    <message>
         <source>Vantix settings</source>
         <translation>Vantix settings</translation>
     </message>
@@ -530,6 +596,10 @@
     <message>
         <source>and</source>
         <translation>and</translation>
+    </message>
+    <message>
+        <source>coming_soon</source>
+        <translation>Coming soon</translation>
     </message>
     <message>
         <source>from</source>

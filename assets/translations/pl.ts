@@ -24,12 +24,22 @@
         <translation>O aplikacji</translation>
     </message>
     <message>
+        <source>Add to
+existing</source>
+        <translation>Dodaj do
+istniejącego</translation>
+    </message>
+    <message>
         <source>Always on top</source>
         <translation>Zawsze na wierzchu</translation>
     </message>
     <message>
         <source>An error has occurred, please try again or contact </source>
         <translation>Wystąpił błąd, spróbuj ponownie lub skontaktuj się z </translation>
+    </message>
+    <message>
+        <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
+        <translation>Podczas pobierania danych wystąpił błąd. Załaduj dane ponownie przyciskiem poniżej.</translation>
     </message>
     <message>
         <source>Application settings</source>
@@ -88,6 +98,10 @@
         <translation>Wybierz plik</translation>
     </message>
     <message>
+        <source>Close dialog</source>
+        <translation>Zamknij okno</translation>
+    </message>
+    <message>
         <source>Communicate with users through the channel that suits them best: by phone or in messengers. All calls and messages are routed to a single interface. Get valuable customer insights. Save about 5 hours of working time per month per manager.</source>
         <translation>Komunikuj się z użytkownikami kanałem, który najbardziej im odpowiada: telefonicznie lub w komunikatorach. Wszystkie połączenia i wiadomości trafiają do jednego interfejsu. Zdobywaj cenne informacje o klientach. Oszczędzaj około 5 godzin pracy miesięcznie na każdego menedżera.</translation>
     </message>
@@ -102,6 +116,16 @@
     <message>
         <source>Connection settings</source>
         <translation>Ustawienia połączenia</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopiuj</translation>
+    </message>
+    <message>
+        <source>Create new
+contact</source>
+        <translation>Nowy
+kontakt</translation>
     </message>
     <message>
         <source>Dear Manager</source>
@@ -138,6 +162,12 @@
     <message>
         <source>Do not disturb all day</source>
         <translation>Nie przeszkadzać cały dzień</translation>
+    </message>
+    <message>
+        <source>Edit 
+contact</source>
+        <translation>Edytuj 
+kontakt</translation>
     </message>
     <message>
         <source>Enable push notification</source>
@@ -224,6 +254,10 @@
         <translation>Ustawienia multimediów</translation>
     </message>
     <message>
+        <source>Message</source>
+        <translation>Wiadomość</translation>
+    </message>
+    <message>
         <source>Messengers</source>
         <translation>Komunikatory</translation>
     </message>
@@ -246,6 +280,10 @@
     <message>
         <source>Notifications settings</source>
         <translation>Ustawienia powiadomień</translation>
+    </message>
+    <message>
+        <source>Number copied to clipboard</source>
+        <translation>Numer skopiowany do schowka</translation>
     </message>
     <message>
         <source>Online</source>
@@ -316,6 +354,10 @@
         <translation>Odrzucaj połączenia przychodzące podczas rozmowy</translation>
     </message>
     <message>
+        <source>Reload</source>
+        <translation>Załaduj ponownie</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Żądanie anulowane</translation>
     </message>
@@ -354,6 +396,10 @@
     <message>
         <source>Save</source>
         <translation>Zapisz</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Szukaj</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -480,6 +526,26 @@
         <translation>Nazwa użytkownika jest za krótka</translation>
     </message>
     <message>
+        <source>Vantix
+info</source>
+        <translation>Vantix
+info</translation>
+    </message>
+    <message>
+        <source>Vantix info</source>
+        <translation>Vantix info</translation>
+    </message>
+    <message>
+        <source>Vantix is
+empty</source>
+        <translation>Vantix
+jest pusty</translation>
+    </message>
+    <message>
+        <source>Vantix is empty</source>
+        <translation>Vantix jest pusty</translation>
+    </message>
+    <message>
         <source>Vantix settings</source>
         <translation>Ustawienia Vantix</translation>
     </message>
@@ -530,6 +596,10 @@
     <message>
         <source>and</source>
         <translation>i</translation>
+    </message>
+    <message>
+        <source>coming_soon</source>
+        <translation>Wkrótce</translation>
     </message>
     <message>
         <source>from</source>

@@ -24,12 +24,22 @@
         <translation>О приложении</translation>
     </message>
     <message>
+        <source>Add to
+existing</source>
+        <translation>Добавить к
+существующему</translation>
+    </message>
+    <message>
         <source>Always on top</source>
         <translation>Поверх всех окон</translation>
     </message>
     <message>
         <source>An error has occurred, please try again or contact </source>
         <translation>Произошла ошибка, попробуйте ещё раз или обратитесь в </translation>
+    </message>
+    <message>
+        <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
+        <translation>При получении данных произошла ошибка. Перезагрузите данные кнопкой ниже.</translation>
     </message>
     <message>
         <source>Application settings</source>
@@ -88,6 +98,10 @@
         <translation>Выбрать файл</translation>
     </message>
     <message>
+        <source>Close dialog</source>
+        <translation>Закрыть диалог</translation>
+    </message>
+    <message>
         <source>Communicate with users through the channel that suits them best: by phone or in messengers. All calls and messages are routed to a single interface. Get valuable customer insights. Save about 5 hours of working time per month per manager.</source>
         <translation>Общайтесь с пользователями по тому каналу, который им удобнее всего: по телефону или в мессенджерах. Все звонки и сообщения поступают в единый интерфейс. Получайте ценные сведения о клиентах. Экономьте около 5 часов рабочего времени в месяц на каждого менеджера.</translation>
     </message>
@@ -102,6 +116,16 @@
     <message>
         <source>Connection settings</source>
         <translation>Настройки соединения</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Create new
+contact</source>
+        <translation>Создать
+контакт</translation>
     </message>
     <message>
         <source>Dear Manager</source>
@@ -138,6 +162,12 @@
     <message>
         <source>Do not disturb all day</source>
         <translation>Не беспокоить весь день</translation>
+    </message>
+    <message>
+        <source>Edit 
+contact</source>
+        <translation>Изменить 
+контакт</translation>
     </message>
     <message>
         <source>Enable push notification</source>
@@ -224,6 +254,10 @@
         <translation>Настройки медиа</translation>
     </message>
     <message>
+        <source>Message</source>
+        <translation>Сообщение</translation>
+    </message>
+    <message>
         <source>Messengers</source>
         <translation>Мессенджеры</translation>
     </message>
@@ -246,6 +280,10 @@
     <message>
         <source>Notifications settings</source>
         <translation>Настройки уведомлений</translation>
+    </message>
+    <message>
+        <source>Number copied to clipboard</source>
+        <translation>Номер скопирован в буфер обмена</translation>
     </message>
     <message>
         <source>Online</source>
@@ -316,6 +354,10 @@
         <translation>Отклонять входящие звонки во время разговора</translation>
     </message>
     <message>
+        <source>Reload</source>
+        <translation>Перезагрузить</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Запрос отменён</translation>
     </message>
@@ -354,6 +396,10 @@
     <message>
         <source>Save</source>
         <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Поиск</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -480,6 +526,26 @@
         <translation>Имя пользователя слишком короткое</translation>
     </message>
     <message>
+        <source>Vantix
+info</source>
+        <translation>Vantix
+инфо</translation>
+    </message>
+    <message>
+        <source>Vantix info</source>
+        <translation>Vantix инфо</translation>
+    </message>
+    <message>
+        <source>Vantix is
+empty</source>
+        <translation>Vantix
+пуст</translation>
+    </message>
+    <message>
+        <source>Vantix is empty</source>
+        <translation>Vantix пуст</translation>
+    </message>
+    <message>
         <source>Vantix settings</source>
         <translation>Настройки Vantix</translation>
     </message>
@@ -530,6 +596,10 @@
     <message>
         <source>and</source>
         <translation>и</translation>
+    </message>
+    <message>
+        <source>coming_soon</source>
+        <translation>Скоро</translation>
     </message>
     <message>
         <source>from</source>

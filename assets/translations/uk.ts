@@ -24,12 +24,22 @@
         <translation>Про застосунок</translation>
     </message>
     <message>
+        <source>Add to
+existing</source>
+        <translation>Додати до
+наявного</translation>
+    </message>
+    <message>
         <source>Always on top</source>
         <translation>Завжди поверх інших вікон</translation>
     </message>
     <message>
         <source>An error has occurred, please try again or contact </source>
         <translation>Сталася помилка, спробуйте ще раз або зверніться до </translation>
+    </message>
+    <message>
+        <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
+        <translation>Під час отримання даних сталася помилка. Перезавантажте дані кнопкою нижче.</translation>
     </message>
     <message>
         <source>Application settings</source>
@@ -88,6 +98,10 @@
         <translation>Вибрати файл</translation>
     </message>
     <message>
+        <source>Close dialog</source>
+        <translation>Закрити діалог</translation>
+    </message>
+    <message>
         <source>Communicate with users through the channel that suits them best: by phone or in messengers. All calls and messages are routed to a single interface. Get valuable customer insights. Save about 5 hours of working time per month per manager.</source>
         <translation>Спілкуйтеся з користувачами тим каналом, який їм найзручніший: телефоном або в месенджерах. Усі дзвінки та повідомлення надходять в один інтерфейс. Отримуйте цінні відомості про клієнтів. Заощаджуйте близько 5 годин робочого часу на місяць на кожного менеджера.</translation>
     </message>
@@ -102,6 +116,16 @@
     <message>
         <source>Connection settings</source>
         <translation>Налаштування з'єднання</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копіювати</translation>
+    </message>
+    <message>
+        <source>Create new
+contact</source>
+        <translation>Створити
+контакт</translation>
     </message>
     <message>
         <source>Dear Manager</source>
@@ -138,6 +162,12 @@
     <message>
         <source>Do not disturb all day</source>
         <translation>Не турбувати весь день</translation>
+    </message>
+    <message>
+        <source>Edit 
+contact</source>
+        <translation>Змінити 
+контакт</translation>
     </message>
     <message>
         <source>Enable push notification</source>
@@ -224,6 +254,10 @@
         <translation>Налаштування медіа</translation>
     </message>
     <message>
+        <source>Message</source>
+        <translation>Повідомлення</translation>
+    </message>
+    <message>
         <source>Messengers</source>
         <translation>Месенджери</translation>
     </message>
@@ -246,6 +280,10 @@
     <message>
         <source>Notifications settings</source>
         <translation>Налаштування сповіщень</translation>
+    </message>
+    <message>
+        <source>Number copied to clipboard</source>
+        <translation>Номер скопійовано в буфер обміну</translation>
     </message>
     <message>
         <source>Online</source>
@@ -316,6 +354,10 @@
         <translation>Відхиляти вхідні дзвінки під час розмови</translation>
     </message>
     <message>
+        <source>Reload</source>
+        <translation>Перезавантажити</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Запит скасовано</translation>
     </message>
@@ -354,6 +396,10 @@
     <message>
         <source>Save</source>
         <translation>Зберегти</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Пошук</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -480,6 +526,26 @@
         <translation>Ім'я користувача закоротке</translation>
     </message>
     <message>
+        <source>Vantix
+info</source>
+        <translation>Vantix
+інфо</translation>
+    </message>
+    <message>
+        <source>Vantix info</source>
+        <translation>Vantix інфо</translation>
+    </message>
+    <message>
+        <source>Vantix is
+empty</source>
+        <translation>Vantix
+порожній</translation>
+    </message>
+    <message>
+        <source>Vantix is empty</source>
+        <translation>Vantix порожній</translation>
+    </message>
+    <message>
         <source>Vantix settings</source>
         <translation>Налаштування Vantix</translation>
     </message>
@@ -530,6 +596,10 @@
     <message>
         <source>and</source>
         <translation>та</translation>
+    </message>
+    <message>
+        <source>coming_soon</source>
+        <translation>Незабаром</translation>
     </message>
     <message>
         <source>from</source>

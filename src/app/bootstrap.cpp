@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QPointer>
+#include <QTimer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QStandardPaths>
@@ -188,5 +190,20 @@ void Bootstrap::runner() {
   // 3. The translation root, then the root view with its shell.
   i18n::Translations::instance().init(_startLocale, _startLocale);
   _window->setProperty("supportUrl", Env::support());
-  _window->setProperty("running", true);
+  // The shell (and, with a stored user, the main page) takes longer to build
+  // than a frame, and a window that has not drawn yet shows black meanwhile:
+  // the window draws its background first, then the shell is built.
+  QPointer<QQuickWindow> window = _window;
+  auto start = std::make_shared<QMetaObject::Connection>();
+  auto run = [window, start] {
+    QObject::disconnect(*start);
+    if (window && !window->property("running").toBool()) window->setProperty("running", true);
+  };
+  if (!_window->isVisible()) {
+    run();
+    return;
+  }
+  *start = QObject::connect(_window, &QQuickWindow::frameSwapped, _window, run, Qt::QueuedConnection);
+  // A window that is never drawn (minimised at start, a platform without frames) still gets its shell.
+  QTimer::singleShot(500, _window, run);
 }

@@ -132,7 +132,11 @@ TEST_F(LoginBlocTest, SubmitListsTheAccountsWithTrimmedCredentials) {
   type("olena.demo", "  olena-demo-pw ");
   bloc->add<LoginSubmitted>();
   EXPECT_EQ(now().formStatus, FormSubmissionStatus::inProgress);
+  // Submitting again while it runs (Enter pressed twice) starts no second sign-in.
+  bloc->add<LoginSubmitted>();
   ASSERT_TRUE(waitUntil([&] { return settled(); }, 10000));
+  testing_support::spin(100);
+  EXPECT_EQ(service->requests("/rpc/backend", "zvxApplicationGetSips").size(), 1u);
   EXPECT_EQ(now().status, LoginStatus::accounts);
   EXPECT_EQ(now().formStatus, FormSubmissionStatus::success);
   EXPECT_EQ(now().loginType, LoginType::credentials);
@@ -257,11 +261,11 @@ TEST_F(LoginBlocTest, GoogleSignInTakesTheLatestNonceThroughTheGate) {
 }
 
 TEST_F(LoginBlocTest, GoogleFailuresAndALateCallback) {
-  // The browser does not open: the plain exception's text, and the handler stays.
+  // The browser does not open: the message alone, no "Exception: " before it, and the handler stays.
   browserOpens = false;
   bloc->add<RequestToGoogleSignIn>();
   EXPECT_EQ(now().formStatus, FormSubmissionStatus::failure);
-  EXPECT_EQ(now().error, "Exception: " + i18n::tr("Not found request error occurred"));
+  EXPECT_EQ(now().error, i18n::tr("Not found request error occurred"));
   EXPECT_EQ(appDeepLinking().oauthHandlerCount(), 1);
 
   // A code the service refuses (used twice): failure, and the handler is dropped.

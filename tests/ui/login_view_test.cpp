@@ -1,9 +1,11 @@
-// The sign-in screen rendered offscreen with its real state machine against
-// the local service: typing, the input errors, the alerts, the account list
-// and the SIP login choice that signs the user in.
+// The sign-in screen rendered on a virtual X server with its real state
+// machine against the local service: typing, the input errors, the alerts,
+// the account list and the SIP login choice that signs the user in; its look
+// at three widths, Enter pressed twice, and a browser that cannot be opened.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -23,6 +25,9 @@
 #include "repositories/authentication_repository.h"
 #include "repositories/repository_list.h"
 #include "test_support.h"
+#include "ui/app_links.h"
+#include "ui/snack_bar.h"
+#include "ui_checks.h"
 #include "voxline_qml_plugins.h"
 
 using testing_support::run;
@@ -65,9 +70,7 @@ class LoginViewTest : public ::testing::Test {
     view->setSize(window.size());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    snack = item("snackBar");
-    ASSERT_TRUE(snack);
-    shown = std::make_unique<QSignalSpy>(snack, SIGNAL(shown(QString, QString)));
+    shown = std::make_unique<QSignalSpy>(&SnackBarHub::instance(), &SnackBarHub::shown);
   }
   void TearDown() override { delete view; }
 
@@ -115,11 +118,12 @@ class LoginViewTest : public ::testing::Test {
     auto* label = item(field + "Error");
     return label && label->isVisible() ? label->property("text").toString() : QString();
   }
-  void screenshot(const QString& name) {
-    const QString folder = qEnvironmentVariable("VOXLINE_SCREENSHOT_DIR");
-    if (folder.isEmpty()) return;
-    QDir().mkpath(folder);
-    window.grabWindow().save(folder + "/" + name + ".png");
+  void screenshot(const QString& name) { testing_support::saveScreenshot(window, name); }
+  void resize(int width) {
+    window.resize(width, 710);
+    view->setSize(window.size());
+    testing_support::waitUntil([&] { return window.width() == width; });
+    testing_support::spin(100);
   }
 
   static testing_support::LocalService* service;
@@ -129,7 +133,6 @@ class LoginViewTest : public ::testing::Test {
   QQmlEngine engine;
   QQuickWindow window;
   QQuickItem* view = nullptr;
-  QQuickItem* snack = nullptr;
   std::unique_ptr<QSignalSpy> shown;
 };
 testing_support::LocalService* LoginViewTest::service = nullptr;
@@ -208,4 +211,79 @@ TEST_F(LoginViewTest, BackFromTheListGivesAnEmptyForm) {
   EXPECT_EQ(item("usernameFieldInput")->property("text").toString(), "");
   EXPECT_EQ(item("passwordFieldInput")->property("text").toString(), "");
   EXPECT_TRUE(stateField("usernamePure").toBool());
+}
+
+TEST_F(LoginViewTest, FormAndAccountsFitAtEachWidth) {
+  // The form, untouched and then with an input error under a field.
+  for (int width : {320, 400, 600}) {
+    SCOPED_TRACE(testing::Message() << "width " << width);
+    resize(width);
+    EXPECT_EQ(testing_support::clippedTexts(window), QStringList());
+    // Label and hint never show together; texts are shown as written.
+    EXPECT_FALSE(visible("usernameFieldHint"));
+    EXPECT_EQ(item("loginButtonText")->property("text").toString(), "Login");
+    screenshot(QStringLiteral("login_form_%1").arg(width));
+  }
+  type("usernameField", "ol");
+  item("usernameFieldInput")->forceActiveFocus();
+  QTest::keyClick(&window, Qt::Key_Backspace);
+  QTest::keyClick(&window, Qt::Key_Backspace);
+  EXPECT_TRUE(visible("usernameFieldHint")) << "a focused empty field shows its hint";
+  typeMore("ol");
+  for (int width : {320, 400, 600}) {
+    SCOPED_TRACE(testing::Message() << "width " << width);
+    resize(width);
+    EXPECT_NE(errorUnder("usernameField"), "");
+    EXPECT_EQ(testing_support::clippedTexts(window), QStringList());
+    screenshot(QStringLiteral("login_form_error_%1").arg(width));
+  }
+  // The account list with its cards and the account without SIP logins.
+  type("usernameField", "olena.demo");
+  type("passwordField", "olena-demo-pw");
+  QTest::keyClick(&window, Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return visible("accountList"); }, 10000));
+  for (int width : {320, 400, 600}) {
+    SCOPED_TRACE(testing::Message() << "width " << width);
+    resize(width);
+    EXPECT_EQ(testing_support::clippedTexts(window), QStringList());
+    // The divider under "No sip accounts" is inset as the cards are.
+    auto* divider = item("noSipDivider_1004");
+    auto* card = item("sip_1001_101");
+    ASSERT_TRUE(divider && card);
+    EXPECT_EQ(divider->mapToScene({0, 0}).x(), card->mapToScene({0, 0}).x());
+    EXPECT_EQ(divider->width(), card->width());
+    screenshot(QStringLiteral("login_accounts_%1").arg(width));
+  }
+}
+
+TEST_F(LoginViewTest, EnterWhileSigningInStartsNoSecondSignIn) {
+  type("usernameField", "olena.demo");
+  type("passwordField", "olena-demo-pw");
+  QTest::keyClick(&window, Qt::Key_Return);
+  QTest::keyClick(&window, Qt::Key_Return);
+  QTest::keyClick(&window, Qt::Key_Enter);
+  ASSERT_TRUE(waitUntil([&] { return visible("accountList"); }, 10000));
+  testing_support::spin(200);
+  EXPECT_EQ(service->requests("/rpc/backend", "zvxApplicationGetSips").size(), 1u);
+  int infos = 0;
+  for (const auto& call : *shown) infos += call[0].toString() == "info";
+  EXPECT_EQ(infos, 1) << "one \"Authentication in progress\"";
+}
+
+TEST_F(LoginViewTest, ABrowserThatCannotOpenShowsTheAlert) {
+  // The desktop's opener fails (no browser configured): it exits with an error.
+  QTemporaryDir bin;
+  QFile opener(bin.path() + "/xdg-open");
+  ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+  opener.write("#!/bin/sh\necho 'no method available for opening' >&2\nexit 3\n");
+  opener.close();
+  opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", bin.path().toUtf8() + ":" + path);
+  click("googleButton");
+  const bool alerted = waitUntil([&] { return !alerts().isEmpty(); }, 10000);
+  qputenv("PATH", path);
+  ASSERT_TRUE(alerted);
+  EXPECT_EQ(alerts(), QStringList{i18n::tr("Not found request error occurred")}) << "no technical prefix";
+  EXPECT_TRUE(visible("googleButton"));
 }

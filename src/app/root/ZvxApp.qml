@@ -29,12 +29,8 @@ ApplicationWindow {
     font.family: "Roboto"
     palette.highlight: Qt.rgba(0x27 / 255, 0x6A / 255, 0xC4 / 255, 0.5)
 
-    Image {
-        // Warm the image cache with the picture of the sign-in screen before the first frame.
-        source: "qrc:/assets/images/croco/croco9.png"
-        visible: false
-        asynchronous: false
-    }
+    // The kit's sizes follow this window.
+    Component.onCompleted: Styles.window = window
 
     Loader {
         id: shell

@@ -1,9 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Voxline.Bloc
-import Voxline.Login
+import Voxline.Ui
 
 // The sign-in screen of "/login": the user-name and password form, or the
 // project accounts whose SIP login the user picks. Leaving it is the root
@@ -15,21 +14,14 @@ Page {
 
     readonly property var loginBloc: provider.bloc
     readonly property var loginState: provider.bloc ? provider.bloc.state : null
-    property alias snackBar: snack
-
-    // Responsive text sizes by the window width.
-    readonly property real viewWidth: page.width > 0 ? page.width : 400
-    readonly property real smallFontSize: viewWidth >= 400 ? 12 : viewWidth * 12 / 400
-    readonly property real mediumFontSize: viewWidth <= 400 ? 12 : viewWidth >= 470 ? 14 : viewWidth * 14 / 470
-    readonly property real largeFontSize: viewWidth >= 400 ? 16 : viewWidth * 16 / 400
-    readonly property real extraLargeFontSize: viewWidth >= 450 ? 18 : viewWidth * 0.04
+    readonly property bool inProgress: loginState !== null && loginState.formStatus === "inProgress"
 
     BlocProvider { id: provider; type: "LoginBloc" }
-    LoginLinks { id: links }
 
     function submit() {
-        if (!loginState || !loginState.inputsValid) return
-        Qt.callLater(() => snack.show("info", qsTr("Authentication in progress")))
+        // Enter while a sign-in runs starts no second one.
+        if (!loginState || !loginState.inputsValid || inProgress) return
+        Qt.callLater(() => SnackBarInfo.show(page, qsTr("Authentication in progress")))
         loginBloc.add("LoginSubmitted", {})
     }
 
@@ -49,7 +41,7 @@ Page {
             const s = provider.bloc.state
             if (s.formStatus !== "failure") return
             const text = s.hasError ? s.error : qsTr("Authentication failure")
-            Qt.callLater(() => snack.show("alert", text))
+            Qt.callLater(() => SnackBarAlert.show(page, text))
         }
     }
 
@@ -86,27 +78,23 @@ Page {
         id: footer
         objectName: "privacyPolicy"
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 10 }
-        fontSize: page.smallFontSize
-        links: links
-    }
-
-    LoginSnackBar {
-        id: snack
-        objectName: "snackBar"
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        z: 10
     }
 
     Component {
         id: form
-        Item {
+        Flickable {
+            id: formScroll
             objectName: "loginForm"
             readonly property var s: page.loginState
-            readonly property bool inProgress: s && s.formStatus === "inProgress"
+            contentWidth: width
+            contentHeight: Math.max(height, column.implicitHeight + 32)
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
 
             ColumnLayout {
-                anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter
-                          leftMargin: 40; rightMargin: 40 }
+                id: column
+                anchors { left: parent.left; right: parent.right; leftMargin: 40; rightMargin: 40 }
+                y: Math.max(16, (formScroll.contentHeight - implicitHeight) / 2)
                 spacing: 16
 
                 Image {
@@ -115,9 +103,11 @@ Page {
                     source: "qrc:/assets/images/logo/logo_big.svg"
                     sourceSize.width: 210
                     Layout.preferredWidth: 210
+                    Layout.preferredHeight: 60
                     fillMode: Image.PreserveAspectFit
                 }
-                Item { Layout.preferredHeight: Math.max(0, Math.min(50, page.height - 560)) }
+                // A flexible gap of at most 50.
+                Item { Layout.preferredHeight: Math.max(0, Math.min(50, formScroll.height - 560)) }
 
                 LoginField {
                     id: username
@@ -125,20 +115,17 @@ Page {
                     Layout.fillWidth: true
                     labelText: qsTr("Username")
                     hintText: qsTr("SIP account name / Email")
-                    iconSource: "qrc:/assets/images/login/person.svg"
                     errorText: s && s.loginType === "credentials" && !s.usernamePure && s.usernameError !== ""
                                ? qsTr(s.usernameError) : ""
                     onEdited: (text) => page.loginBloc.add("LoginUsernameChanged", { username: text.trim() })
                     onAccepted: password.input.forceActiveFocus()
                 }
-                LoginField {
+                PasswordField {
                     id: password
                     objectName: "passwordField"
                     Layout.fillWidth: true
-                    password: true
                     labelText: qsTr("Password")
                     hintText: qsTr("Password")
-                    iconSource: "qrc:/assets/images/login/lock.svg"
                     errorText: s && !s.passwordPure && s.passwordError !== "" ? qsTr(s.passwordError) : ""
                     onEdited: (text) => page.loginBloc.add("LoginPasswordChanged", { password: text })
                     onAccepted: page.submit()
@@ -146,51 +133,60 @@ Page {
                 HyperlinkButton {
                     objectName: "forgotPassword"
                     Layout.alignment: Qt.AlignRight
+                    Layout.maximumWidth: column.width
                     text: qsTr("Forgot your password?")
-                    font.pixelSize: 14
-                    url: links.forgotPassword
-                    onActivated: links.open(url)
+                    fontSize: 14
+                    url: AppLinks.forgotPassword
                 }
-                BusyIndicator {
+                CircularIndicator {
                     objectName: "loginProgress"
-                    visible: inProgress
-                    running: visible
+                    visible: page.inProgress
                     Layout.alignment: Qt.AlignHCenter
-                    Material.accent: "#4BAE50"
                 }
-                Button {
+                PrimaryButton {
                     objectName: "loginButton"
-                    visible: !inProgress
+                    visible: !page.inProgress
                     Layout.fillWidth: true
                     Layout.preferredHeight: 48
                     text: qsTr("Login")
-                    Material.background: "#4BAE50"
-                    Material.foreground: "white"
                     onClicked: page.submit()
                 }
-                Button {
+                CustomButton {
+                    id: google
                     objectName: "googleButton"
-                    visible: !inProgress
+                    visible: !page.inProgress
                     Layout.fillWidth: true
                     Layout.preferredHeight: 48
-                    Material.background: "white"
-                    Material.foreground: "#1D221D"
-                    contentItem: Row {
-                        spacing: 8
-                        Item { width: (parent.width - googleIcon.width - googleText.implicitWidth - 8) / 2; height: 1 }
-                        Image {
-                            id: googleIcon
-                            anchors.verticalCenter: parent.verticalCenter
-                            source: "qrc:/assets/images/google.svg"
-                            sourceSize.width: 16
-                            width: 16
-                            fillMode: Image.PreserveAspectFit
-                        }
-                        Label {
-                            id: googleText
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: qsTr("Sign in with") + " Google"
-                            color: "#1D221D"
+                    backgroundColor: "white"
+                    textColor: Styles.dark
+                    text: qsTr("Sign in with") + " Google"
+                    contentItem: Item {
+                        implicitWidth: googleRow.implicitWidth
+                        implicitHeight: googleRow.implicitHeight
+                        Row {
+                            id: googleRow
+                            anchors.centerIn: parent
+                            width: Math.min(implicitWidth, parent.width)
+                            spacing: 8
+                            Image {
+                                id: googleIcon
+                                anchors.verticalCenter: parent.verticalCenter
+                                source: "qrc:/assets/images/google.svg"
+                                sourceSize: Qt.size(16, 16)
+                                width: 16
+                                height: 16
+                            }
+                            Text {
+                                objectName: "googleButtonText"
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: Math.min(implicitWidth, googleRow.parent.width - googleIcon.width - googleRow.spacing)
+                                text: google.text
+                                color: Styles.dark
+                                font.pixelSize: google.fontSize
+                                font.weight: google.fontWeight
+                                font.letterSpacing: 0.25
+                                elide: Text.ElideRight
+                            }
                         }
                     }
                     onClicked: page.loginBloc.add("RequestToGoogleSignIn", {})
@@ -212,26 +208,29 @@ Page {
                     objectName: "accountsBack"
                     Layout.preferredWidth: 40
                     icon.source: "qrc:/assets/images/login/arrow_back.svg"
-                    icon.color: "#1D221D"
+                    icon.color: Styles.dark
                     onClicked: page.loginBloc.add("LoginReset", {})
                 }
-                Label {
+                Text {
+                    objectName: "accountsTitle"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: qsTr("Select SIP account:")
-                    font.pixelSize: page.extraLargeFontSize
+                    font.pixelSize: Styles.fontSizeExtraLarge
                     font.weight: Font.DemiBold
-                    color: "#1D221D"
+                    color: Styles.dark
+                    wrapMode: Text.Wrap
                 }
                 Item { Layout.preferredWidth: 40 }
             }
 
             ScrollView {
+                id: accountsScroll
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 contentWidth: availableWidth
                 Column {
-                    width: parent.width
+                    width: accountsScroll.availableWidth
                     spacing: 4
                     Repeater {
                         model: page.loginState ? page.loginState.accounts : []
@@ -245,20 +244,24 @@ Page {
                                 x: 16
                                 width: parent.width - 32
                                 topPadding: 8
-                                Label {
+                                Text {
                                     width: parent.width
                                     text: accountItem.modelData.host
-                                    font.pixelSize: page.largeFontSize
-                                    font.weight: 600
-                                    color: "#1D221D"
+                                    font.pixelSize: Styles.largeFontSize
+                                    font.weight: Font.DemiBold
+                                    color: Styles.dark
+                                    wrapMode: Text.Wrap
                                 }
-                                Label {
+                                Text {
+                                    // Departments: one line, cut with an ellipsis.
+                                    objectName: "departments_" + accountItem.modelData.id
+                                    readonly property bool elides: true
                                     width: parent.width
                                     visible: accountItem.modelData.departments.length > 0
                                     text: accountItem.modelData.departments.join(", ")
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
-                                    font.pixelSize: page.smallFontSize
+                                    font.pixelSize: Styles.smallFontSize
                                     color: "#5C615C"
                                 }
                             }
@@ -273,14 +276,17 @@ Page {
                                     height: 48
                                     radius: 6
                                     color: tap.pressed ? "#E8F4E8" : "white"
-                                    border.color: "#1F000000"
-                                    Label {
-                                        anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
+                                    border.color: Styles.divider
+                                    Text {
+                                        anchors { left: parent.left; leftMargin: 16; right: arrow.left; rightMargin: 8
+                                                  verticalCenter: parent.verticalCenter }
                                         text: card.modelData
-                                        font.pixelSize: page.mediumFontSize
-                                        color: "#1D221D"
+                                        font.pixelSize: Styles.mediumFontSize
+                                        color: Styles.dark
+                                        elide: Text.ElideRight
                                     }
                                     Image {
+                                        id: arrow
                                         anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
                                         source: "qrc:/assets/images/login/arrow_right.svg"
                                         sourceSize: Qt.size(20, 20)
@@ -294,19 +300,21 @@ Page {
                                 }
                             }
                             Column {
+                                // No logins: a disabled row and a divider, inset as the cards are.
                                 visible: accountItem.modelData.sipForZvx.length === 0
-                                width: parent.width
-                                Label {
+                                x: 16
+                                width: parent.width - 32
+                                Text {
                                     objectName: "noSip_" + accountItem.modelData.id
                                     x: 16
                                     enabled: false
                                     topPadding: 4
                                     bottomPadding: 4
                                     text: qsTr("No sip accounts")
-                                    font.pixelSize: page.mediumFontSize
-                                    color: "#979797"
+                                    font.pixelSize: Styles.mediumFontSize
+                                    color: Styles.grey
                                 }
-                                Rectangle { width: parent.width; height: 1; color: "#1F000000" }
+                                Rectangle { objectName: "noSipDivider_" + accountItem.modelData.id; width: parent.width; height: 1; color: Styles.divider }
                             }
                         }
                     }

@@ -16,10 +16,11 @@ namespace {
 
 using Changes = LoginState::Changes;
 
-// A failure of our own whose text form reads "Exception: " and its message.
+// A failure of our own: its text is the message alone, with no technical
+// prefix, as the user reads it in the alert.
 class PlainException : public std::runtime_error {
  public:
-  explicit PlainException(const QString& message) : std::runtime_error(("Exception: " + message).toStdString()) {}
+  explicit PlainException(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
 // The shown text of the failure in flight (call inside catch).
@@ -98,6 +99,9 @@ QCoro::Task<> LoginBloc::_onSubmitted(std::shared_ptr<const LoginSubmitted>, Emi
   AppLogs::d(this, QStringLiteral("_onSubmitted"));
   const auto s = state();
   if (s->username.isNotValid() || s->password.isNotValid()) co_return;
+  // A sign-in already running (Enter pressed again): a second request would
+  // reset the stored settings in parallel with the first.
+  if (s->formStatus == FormSubmissionStatus::inProgress) co_return;
   emitter(s->copyWith(Changes{.status = LoginStatus::form, .formStatus = FormSubmissionStatus::inProgress}));
   try {
     const QList<Account> accounts = co_await _authenticationRepository.login(

@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Controls
+import Voxline.Ui
+
+// A one-line link cut with an ellipsis: underlined except while hovered,
+// its address as tooltip; a tap opens `url` with the platform's handler.
+// Properties: text, url, color (green), fontSize (14); isHover (read only).
+// Signal: activated() after the tap has asked to open the address.
+Label {
+    id: root
+    property string url
+    property real fontSize: 14
+    readonly property bool isHover: hover.hovered
+    signal activated()
+    // Cut with an ellipsis by design (screen checks allow it).
+    readonly property bool elides: true
+
+    elide: Text.ElideRight
+    maximumLineCount: 1
+    color: Styles.green
+    font.pixelSize: fontSize
+    font.underline: !isHover
+    ToolTip.visible: isHover && url !== ""
+    ToolTip.text: url
+    HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
+    TapHandler {
+        onTapped: {
+            AppLinks.open(root.url)
+            root.activated()
+        }
+    }
+}

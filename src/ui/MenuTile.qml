@@ -1,0 +1,162 @@
+import QtQuick
+import QtQuick.Controls
+import Voxline.Ui
+
+// The action row that opens under a phone number in the call-history and
+// clients-on-site lists. Its buttons follow the signed-in user's account:
+// with a CRM integration Message, visitor insight and Copy; without one and
+// without a contact id Create new contact, Add to existing, Message and a
+// "more" menu (visitor insight, Copy); else Edit contact, Message, visitor
+// insight and Copy.
+// Properties: contactId (or null), clientId, clientName, number (cleared),
+// user ({crmIntegrationExists, projectId, ...}), bloc (the list's state
+// machine, handed to the pages opened), context (the list's item: Add to
+// existing opens its sheet through context.addContactToExistingModalBottomSheet
+// when it has one), navigator (where the pages are pushed; the pages are
+// named routes "SMSMessengerDialogChatView", "InsideInfoView" and
+// "ContactPageClientActionView").
+// Signal: pushed(route, args) after a page was asked for.
+Item {
+    id: tile
+    property var contactId: null
+    property string clientId
+    property string clientName
+    property string number
+    property var user: null
+    property var bloc: null
+    property var context: null
+    property var navigator: null
+    signal pushed(string route, var args)
+
+    readonly property string builder: user && user.crmIntegrationExists ? "getMenuItemsWithoutMiniCrm"
+        : (contactId === null || contactId === undefined ? "getMenuItemsWithPopupWithoutContactId"
+                                                          : "getMenuItemsWithoutPopupWithContactId")
+    readonly property bool hasClient: clientId !== ""
+    readonly property color ink: "#99000000"
+
+    implicitWidth: 450
+    implicitHeight: 85
+
+    function pushRoute(route, args) {
+        // A tile that is gone by now pushes nothing.
+        if (!tile.visible && tile.parent === null) return
+        if (tile.navigator) tile.navigator.push(route, args)
+        tile.pushed(route, args)
+    }
+    function openMessage() { pushRoute("SMSMessengerDialogChatView", { number: number, clientId: clientId, context: tile }) }
+    function openInsight() { pushRoute("InsideInfoView", { clientId: clientId, number: number }) }
+    function copyNumber() {
+        AppClipboard.setText(number)
+        SnackBarInfo.show(tile, qsTr("Number copied to clipboard"))
+    }
+    function createContact() {
+        const template = {
+            contacts: [{ type: "phone", name: "work", value: number, isNew: true, id: Date.now() }],
+            fullName: clientName !== "" ? clientName : "",
+            clientId: clientId,
+            projectId: user ? user.projectId : 0
+        }
+        pushRoute("ContactPageClientActionView", { mode: "create", crmIntegrationExists: !!(user && user.crmIntegrationExists),
+                                              isDisabledSave: false, bloc: bloc, client: template })
+    }
+    function addToExisting() {
+        if (context && typeof context.addContactToExistingModalBottomSheet === "function")
+            context.addContactToExistingModalBottomSheet({ number: number, context: context, bloc: bloc })
+    }
+    function editContact() {
+        pushRoute("ContactPageClientActionView", { mode: "edit", contactId: contactId, number: number,
+                                              crmIntegrationExists: !!(user && user.crmIntegrationExists),
+                                              bloc: bloc, isDisabledSave: false })
+    }
+
+    Component {
+        id: messageButton
+        TileMenuButton { objectName: "tileMessage"; icon: AppIcons.popupMenuIcon("send_message"); iconColor: tile.ink
+                         label: qsTr("Message") + "\n"; action: tile.openMessage }
+    }
+    Component {
+        id: insightButton
+        TileMenuButton {
+            objectName: "tileInsight"
+            icon: AppIcons.popupMenuIcon("vantix_info")
+            iconColor: tile.hasClient ? tile.ink : "#9E9E9E"
+            label: tile.hasClient ? qsTr("Vantix\ninfo")
+                   : (tile.builder === "getMenuItemsWithoutMiniCrm" ? qsTr("Vantix is empty") : qsTr("Vantix is\nempty"))
+            action: tile.hasClient ? tile.openInsight : null
+        }
+    }
+    Component {
+        id: copyButton
+        TileMenuButton { objectName: "tileCopy"; icon: AppIcons.popupMenuIcon("copy"); iconColor: tile.ink
+                         label: qsTr("Copy") + "\n"; action: tile.copyNumber }
+    }
+    Component {
+        id: createButton
+        TileMenuButton { objectName: "tileCreate"; icon: AppIcons.popupMenuIcon("add_contact"); iconColor: tile.ink
+                         label: qsTr("Create new\ncontact"); action: tile.createContact }
+    }
+    Component {
+        id: addButton
+        TileMenuButton { objectName: "tileAdd"; icon: AppIcons.popupMenuIcon("add_to_contact"); iconColor: tile.ink
+                         label: qsTr("Add to\nexisting"); action: tile.addToExisting }
+    }
+    Component {
+        id: editButton
+        TileMenuButton { objectName: "tileEdit"; icon: AppIcons.popupMenuIcon("edit"); iconColor: tile.ink
+                         label: qsTr("Edit \ncontact"); action: tile.editContact }
+    }
+    Component {
+        id: moreButton
+        Item {
+            objectName: "tileMore"
+            implicitWidth: 72
+            implicitHeight: 80
+            ToolButton {
+                id: more
+                anchors { top: parent.top; topMargin: 10; horizontalCenter: parent.horizontalCenter }
+                icon.source: "qrc:/assets/images/ui/more_horiz.svg"
+                icon.color: tile.ink
+                onClicked: menu.open()
+                Menu {
+                    id: menu
+                    objectName: "tileMoreMenu"
+                    MenuItem {
+                        objectName: "tileMoreInsight"
+                        height: 48
+                        enabled: tile.hasClient
+                        icon.source: AppIcons.popupMenuIcon("vantix_info")
+                        icon.color: tile.hasClient ? tile.ink : "#9E9E9E"
+                        spacing: 10
+                        font.pixelSize: Styles.fontSizeMedium
+                        font.capitalization: Font.MixedCase
+                        text: tile.hasClient ? qsTr("Vantix info") : qsTr("Vantix is empty")
+                        onTriggered: tile.openInsight()
+                    }
+                    MenuItem {
+                        objectName: "tileMoreCopy"
+                        height: 48
+                        icon.source: AppIcons.popupMenuIcon("copy")
+                        icon.color: tile.ink
+                        spacing: 10
+                        font.pixelSize: Styles.fontSizeMedium
+                        font.capitalization: Font.MixedCase
+                        text: qsTr("Copy")
+                        onTriggered: tile.copyNumber()
+                    }
+                }
+            }
+        }
+    }
+
+    // The builders: the buttons of each kind of account, in order.
+    function getMenuItemsWithoutMiniCrm() { return [messageButton, insightButton, copyButton] }
+    function getMenuItemsWithPopupWithoutContactId() { return [createButton, addButton, messageButton, moreButton] }
+    function getMenuItemsWithoutPopupWithContactId() { return [editButton, messageButton, insightButton, copyButton] }
+    readonly property var items: tile[builder]()
+
+    MenuTileChildren {
+        objectName: "menuTileChildren"
+        anchors.fill: parent
+        buttons: tile.items
+    }
+}

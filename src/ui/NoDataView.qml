@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Layouts
+import Voxline.Ui
+
+// No data: the mascot who does not know and `text` (shown as given) in
+// "Roboto" at the medium size, centred, full width.
+// Properties: text.
+Item {
+    id: root
+    property string text
+    implicitWidth: 320
+    implicitHeight: column.implicitHeight
+    ColumnLayout {
+        id: column
+        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
+        spacing: 12
+        Image {
+            Layout.alignment: Qt.AlignHCenter
+            source: "qrc:/assets/images/croco/croco_doesnt_know.svg"
+            sourceSize.width: 200
+            Layout.preferredWidth: 200
+            Layout.preferredHeight: 190
+            fillMode: Image.PreserveAspectFit
+        }
+        Text {
+            objectName: "noDataText"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            text: root.text
+            font.family: "Roboto"
+            font.pixelSize: Styles.fontSizeMedium
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            color: "#BF000000"
+        }
+    }
+}

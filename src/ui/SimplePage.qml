@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls
+import Voxline.Ui
+
+// A white page with a white top bar: the translated `title` in "Open Sans" 20
+// and, when `returnButtonHandler` is given, a back button that calls it. The
+// body (the default property: `child`) gets the text style "Open Sans" 16 in
+// black at 75 %.
+// Properties: title (translation key), returnButtonHandler (function or null),
+// child (default: the body's items).
+Page {
+    id: page
+    property var returnButtonHandler: null
+    default property alias child: body.data
+    readonly property color textColor: "#BF000000"
+
+    font.family: "Open Sans"
+    font.pixelSize: 16
+    palette.windowText: textColor
+    palette.text: textColor
+    background: Rectangle { color: "white" }
+
+    header: ToolBar {
+        objectName: "simplePageBar"
+        background: Rectangle { color: "white" }
+        implicitHeight: 56
+        ToolButton {
+            id: back
+            objectName: "backButton"
+            anchors { left: parent.left; leftMargin: 4; verticalCenter: parent.verticalCenter }
+            visible: typeof page.returnButtonHandler === "function"
+            icon.source: "qrc:/assets/images/ui/arrow_back.svg"
+            icon.color: page.textColor
+            onClicked: page.returnButtonHandler()
+        }
+        Text {
+            objectName: "simplePageTitle"
+            readonly property bool elides: true
+            anchors { left: back.visible ? back.right : parent.left; leftMargin: back.visible ? 8 : 16
+                      right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
+            text: qsTr(page.title)
+            font.family: "Open Sans"
+            font.pixelSize: 20
+            color: page.textColor
+            elide: Text.ElideRight
+        }
+    }
+
+    Item {
+        id: body
+        anchors.fill: parent
+    }
+}

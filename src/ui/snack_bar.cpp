@@ -1,0 +1,106 @@
+#include "snack_bar.h"
+
+#include <QJSValue>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+
+namespace {
+const QString kHostName = QStringLiteral("snackBarHost");
+// "Until dismissed": a year.
+constexpr int kForeverSeconds = 31536000;
+
+QQuickItem* hostFor(QQuickItem* context) {
+  QQuickWindow* window = context ? context->window() : nullptr;
+  if (!window) return nullptr;
+  QQuickItem* root = window->contentItem();
+  for (QQuickItem* child : root->childItems())
+    if (child->objectName() == kHostName) return child;
+  QQmlEngine* engine = qmlEngine(context);
+  if (!engine) return nullptr;
+  QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Voxline/Ui/SnackBarView.qml")));
+  // The engine's own context: the bar outlives the view that first showed one.
+  auto* host = qobject_cast<QQuickItem*>(component.beginCreate(engine->rootContext()));
+  if (!host) {
+    qWarning("SnackBar: %s", qPrintable(component.errorString()));
+    return nullptr;
+  }
+  host->setObjectName(kHostName);
+  host->setParentItem(root);
+  host->setParent(root);
+  component.completeCreate();
+  return host;
+}
+}  // namespace
+
+SnackBarHub& SnackBarHub::instance() {
+  static SnackBarHub hub;
+  return hub;
+}
+
+bool _SnackBar::show(QQuickItem* context, SnackBarType type, const Options& o) {
+  QQuickItem* host = hostFor(context);
+  if (!host) return false;
+  QVariantMap args{{QStringLiteral("message"), o.message},
+                   {QStringLiteral("link"), o.link},
+                   {QStringLiteral("linkText"), o.linkText},
+                   {QStringLiteral("background"), o.background},
+                   {QStringLiteral("textColor"), o.text},
+                   {QStringLiteral("seconds"), o.autoHide ? o.seconds : kForeverSeconds},
+                   {QStringLiteral("action"), o.action},
+                   {QStringLiteral("dismissAction"), o.dismissAction},
+                   {QStringLiteral("showCloseIcon"), o.showCloseIcon}};
+  QMetaObject::invokeMethod(host, "present", Q_ARG(QVariant, QVariant(args)));
+  emit SnackBarHub::instance().shown(type == SnackBarType::info ? QStringLiteral("info") : QStringLiteral("alert"),
+                                     o.message);
+  return true;
+}
+
+bool SnackBarInfo::show(QQuickItem* context, const QString& message) {
+  _SnackBar::Options o;
+  o.seconds = 4;
+  o.message = message;
+  o.background = QColor::fromRgba(0xFFC1E4C2);
+  o.text = QColor::fromRgba(0xFF1D221D);
+  return _SnackBar::show(context, SnackBarType::info, o);
+}
+
+namespace {
+_SnackBar::Options alertOptions(const QString& message) {
+  _SnackBar::Options o;
+  o.seconds = 20;
+  o.message = message;
+  o.background = QColor::fromRgba(0xFF78261E);
+  o.text = QColor(Qt::white);
+  return o;
+}
+}  // namespace
+
+bool SnackBarAlert::show(QQuickItem* context, const QString& message, const QJSValue& options) {
+  _SnackBar::Options o = alertOptions(message);
+  if (options.isObject()) {
+    const QJSValue autoHide = options.property(QStringLiteral("autoHide"));
+    if (autoHide.isBool()) o.autoHide = autoHide.toBool();
+    o.link = options.property(QStringLiteral("link")).isString() ? options.property(QStringLiteral("link")).toString() : QString();
+    o.linkText = options.property(QStringLiteral("linkText")).isString()
+                     ? options.property(QStringLiteral("linkText")).toString() : QString();
+    o.showCloseIcon = options.property(QStringLiteral("showCloseIcon")).toBool();
+    // The action keeps its callback: it goes on to the view as the script object it is.
+    const QJSValue action = options.property(QStringLiteral("action"));
+    if (action.isObject()) o.action = QVariant::fromValue(action);
+  }
+  // Without an action of the caller's, "Dismiss".
+  o.dismissAction = !o.action.isValid();
+  return _SnackBar::show(context, SnackBarType::alert, o);
+}
+
+bool SnackBarAlert::show(QQuickItem* context, const QString& message, const QVariantMap& options) {
+  _SnackBar::Options o = alertOptions(message);
+  o.autoHide = options.value(QStringLiteral("autoHide"), true).toBool();
+  o.link = options.value(QStringLiteral("link")).toString();
+  o.linkText = options.value(QStringLiteral("linkText")).toString();
+  o.showCloseIcon = options.value(QStringLiteral("showCloseIcon"), false).toBool();
+  o.dismissAction = true;
+  return _SnackBar::show(context, SnackBarType::alert, o);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Checks of a rendered screen, by measuring its items (not by pixels): texts
+// that run out of their box, out of the window or out of a clipping
+// ancestor, and texts cut with an ellipsis where the screen does not allow
+// it. Also the screenshot every screen test takes of each width.
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QString>
+#include <QStringList>
+
+namespace testing_support {
+
+// One line per clipped text: its object name or text, and why. A text may be
+// elided (cut with "…") only where the screen's design cuts texts: the text
+// or an item above it has a property `elides: true` or an objectName that
+// contains "elides".
+QStringList clippedTexts(QQuickWindow& window);
+
+// Saves the window's frame as <folder>/<name>.png, the folder being
+// $VOXLINE_SCREENSHOT_DIR or else <build folder>/screenshots; answers the path.
+QString saveScreenshot(QQuickWindow& window, const QString& name);
+
+}  // namespace testing_support
