@@ -12,8 +12,13 @@
 #include "app/bootstrap.h"
 #include "base/async.h"
 #include "desktop/link_channel.h"
+#include "bloc/application_settings/application_settings_bloc.h"
 #include "bloc/authentication/authentication_bloc.h"
+#include "bloc/debug/debug_bloc.h"
 #include "bloc/login/login_bloc.h"
+#include "bloc/notifications_and_sounds_settings/notifications_and_sounds_settings_bloc.h"
+#include "bloc/power_dialer_settings/power_dialer_settings_bloc.h"
+#include "bloc/voip_settings/voip_settings_bloc.h"
 #include "voxline_qml_plugins.h"
 
 namespace {
@@ -76,6 +81,11 @@ int main(int argc, char** argv) {
   // The state machines views create by name.
   AuthenticationBloc::registerFactory();
   LoginBloc::registerFactory();
+  ApplicationSettingsBloc::registerFactory();
+  NotificationsAndSoundsSettingsBloc::registerFactory();
+  VoIPSettingsBloc::registerFactory();
+  PowerDialerSettingsBloc::registerFactory();
+  DebugBloc::registerFactory();
   vx::detach(start(&sinceStart), QStringLiteral("main"));
   return app.exec();
 }

@@ -4,10 +4,34 @@
 <context>
     <name>voxline</name>
     <message>
+        <source> and </source>
+        <translation> и </translation>
+    </message>
+    <message>
+        <source>--help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>. To use your custom STUN-server with max priority, enter its address in the field.</source>
+        <translation>. За да използвате собствен STUN сървър с най-висок приоритет, въведете адреса му в полето.</translation>
+    </message>
+    <message>
+        <source>A replacement registration server is in use</source>
+        <translation>Използва се заместващ сървър за регистрация</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Относно</translation>
+    </message>
+    <message>
         <source>Add to
 existing</source>
         <translation>Добави към
 съществуващ</translation>
+    </message>
+    <message>
+        <source>Always on top</source>
+        <translation>Винаги отгоре</translation>
     </message>
     <message>
         <source>An error has occurred, please try again or contact </source>
@@ -18,8 +42,32 @@ existing</source>
         <translation>Възникна грешка при получаването на данните. Презаредете данните с бутона по-долу.</translation>
     </message>
     <message>
+        <source>Application settings</source>
+        <translation>Настройки на приложението</translation>
+    </message>
+    <message>
+        <source>Application window settings</source>
+        <translation>Настройки на прозореца на приложението</translation>
+    </message>
+    <message>
+        <source>Apply changes now</source>
+        <translation>Приложи промените сега</translation>
+    </message>
+    <message>
         <source>Audio devices are available again</source>
         <translation>Аудиоустройствата отново са налични</translation>
+    </message>
+    <message>
+        <source>Audio files</source>
+        <translation>Аудиофайлове</translation>
+    </message>
+    <message>
+        <source>Audio input device</source>
+        <translation>Устройство за аудиовход</translation>
+    </message>
+    <message>
+        <source>Audio output device</source>
+        <translation>Устройство за аудиоизход</translation>
     </message>
     <message>
         <source>Authentication failure</source>
@@ -30,12 +78,32 @@ existing</source>
         <translation>Удостоверяването е в ход</translation>
     </message>
     <message>
+        <source>Bulgarian</source>
+        <translation>Български</translation>
+    </message>
+    <message>
         <source>By continuing, you accept the</source>
         <translation>Продължавайки, приемате</translation>
     </message>
     <message>
+        <source>Call control</source>
+        <translation>Управление на обажданията</translation>
+    </message>
+    <message>
+        <source>Call history settings</source>
+        <translation>Настройки на историята на обажданията</translation>
+    </message>
+    <message>
+        <source>Choose file</source>
+        <translation>Изберете файл</translation>
+    </message>
+    <message>
         <source>Close dialog</source>
         <translation>Затвори диалога</translation>
+    </message>
+    <message>
+        <source>Communicate with users through the channel that suits them best: by phone or in messengers. All calls and messages are routed to a single interface. Get valuable customer insights. Save about 5 hours of working time per month per manager.</source>
+        <translation>Общувайте с потребителите по канала, който им е най-удобен: по телефона или в месинджъри. Всички обаждания и съобщения постъпват в един интерфейс. Получавайте ценна информация за клиентите. Спестете около 5 часа работно време на месец за всеки мениджър.</translation>
     </message>
     <message>
         <source>Connection receive timeout</source>
@@ -44,6 +112,10 @@ existing</source>
     <message>
         <source>Connection request timeout</source>
         <translation>Времето за изчакване на връзката изтече</translation>
+    </message>
+    <message>
+        <source>Connection settings</source>
+        <translation>Настройки на връзката</translation>
     </message>
     <message>
         <source>Contact</source>
@@ -68,8 +140,20 @@ contact</source>
         <translation>Уважаеми мениджър</translation>
     </message>
     <message>
+        <source>Debug</source>
+        <translation>Отстраняване на грешки</translation>
+    </message>
+    <message>
+        <source>Devices</source>
+        <translation>Устройства</translation>
+    </message>
+    <message>
         <source>Dialer</source>
         <translation>Набиране</translation>
+    </message>
+    <message>
+        <source>Dialing duration in seconds</source>
+        <translation>Продължителност на набирането в секунди</translation>
     </message>
     <message>
         <source>Dismiss</source>
@@ -100,6 +184,14 @@ contact</source>
 contact</source>
         <translation>Редактирай 
 контакт</translation>
+    </message>
+    <message>
+        <source>Enable push notification</source>
+        <translation>Включване на push известия</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>Английски</translation>
     </message>
     <message>
         <source>Error due to a conflict</source>
@@ -150,8 +242,16 @@ contact</source>
         <translation>Невалиден номер на подателя или получателя. Опитайте отново или се свържете с </translation>
     </message>
     <message>
+        <source>Language</source>
+        <translation>Език</translation>
+    </message>
+    <message>
         <source>Lead</source>
         <translation>Лийд</translation>
+    </message>
+    <message>
+        <source>Leave feedback</source>
+        <translation>Оставете отзив</translation>
     </message>
     <message>
         <source>Less than day ago</source>
@@ -170,6 +270,14 @@ contact</source>
         <translation>Преди по-малко от седмица</translation>
     </message>
     <message>
+        <source>Licenses</source>
+        <translation>Лицензи</translation>
+    </message>
+    <message>
+        <source>Log file: </source>
+        <translation>Файл с дневника: </translation>
+    </message>
+    <message>
         <source>Login</source>
         <translation>Вход</translation>
     </message>
@@ -182,8 +290,16 @@ contact</source>
         <translation>Достигната е максималната дължина на SMS.</translation>
     </message>
     <message>
+        <source>Media settings</source>
+        <translation>Настройки на медията</translation>
+    </message>
+    <message>
         <source>Message</source>
         <translation>Съобщение</translation>
+    </message>
+    <message>
+        <source>Messengers</source>
+        <translation>Месинджъри</translation>
     </message>
     <message>
         <source>No internet connection</source>
@@ -196,6 +312,14 @@ contact</source>
     <message>
         <source>Not found request error occurred</source>
         <translation>Грешка при заявката: не е намерено</translation>
+    </message>
+    <message>
+        <source>Notifications and sounds</source>
+        <translation>Известия и звуци</translation>
+    </message>
+    <message>
+        <source>Notifications settings</source>
+        <translation>Настройки на известията</translation>
     </message>
     <message>
         <source>Number copied to clipboard</source>
@@ -230,12 +354,52 @@ contact</source>
         <translation>Посочете правилен акаунт</translation>
     </message>
     <message>
+        <source>Please select an output file:</source>
+        <translation>Изберете файл за запис:</translation>
+    </message>
+    <message>
+        <source>Polish</source>
+        <translation>Полски</translation>
+    </message>
+    <message>
+        <source>Power Dialer settings</source>
+        <translation>Настройки на Power Dialer</translation>
+    </message>
+    <message>
         <source>Privacy Policy</source>
         <translation>Политиката за поверителност</translation>
     </message>
     <message>
         <source>Processing</source>
         <translation>Обработка</translation>
+    </message>
+    <message>
+        <source>Provide custom STUN server like </source>
+        <translation>Въведете собствен STUN сървър, например </translation>
+    </message>
+    <message>
+        <source>Provide custom registration server</source>
+        <translation>Въведете собствен сървър за регистрация</translation>
+    </message>
+    <message>
+        <source>Registration server is too long</source>
+        <translation>Адресът на сървъра за регистрация е твърде дълъг</translation>
+    </message>
+    <message>
+        <source>Registration server is too short</source>
+        <translation>Адресът на сървъра за регистрация е твърде кратък</translation>
+    </message>
+    <message>
+        <source>Registration server is wrong format</source>
+        <translation>Грешен формат на сървъра за регистрация</translation>
+    </message>
+    <message>
+        <source>Reject incoming calls while active Power Dialer</source>
+        <translation>Отхвърляне на входящите обаждания, докато работи Power Dialer</translation>
+    </message>
+    <message>
+        <source>Reject incoming calls while active conversation</source>
+        <translation>Отхвърляне на входящите обаждания по време на разговор</translation>
     </message>
     <message>
         <source>Reload</source>
@@ -246,8 +410,40 @@ contact</source>
         <translation>Заявката е отменена</translation>
     </message>
     <message>
+        <source>Ringtone file</source>
+        <translation>Файл с мелодия за звънене</translation>
+    </message>
+    <message>
+        <source>Ringtone volume</source>
+        <translation>Сила на мелодията за звънене</translation>
+    </message>
+    <message>
+        <source>Russian</source>
+        <translation>Руски</translation>
+    </message>
+    <message>
         <source>SIP account name / Email</source>
         <translation>Име на SIP акаунт / Имейл</translation>
+    </message>
+    <message>
+        <source>STUN server</source>
+        <translation>STUN сървър</translation>
+    </message>
+    <message>
+        <source>STUN server is too long</source>
+        <translation>Адресът на STUN сървъра е твърде дълъг</translation>
+    </message>
+    <message>
+        <source>STUN server is too short</source>
+        <translation>Адресът на STUN сървъра е твърде кратък</translation>
+    </message>
+    <message>
+        <source>STUN server is wrong format</source>
+        <translation>Грешен формат на STUN сървъра</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Запази</translation>
     </message>
     <message>
         <source>Search</source>
@@ -274,6 +470,10 @@ contact</source>
         <translation>Услугата не е достъпна</translation>
     </message>
     <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
         <source>Sign in</source>
         <translation>Вход</translation>
     </message>
@@ -286,8 +486,28 @@ contact</source>
         <translation>Условията на офертата</translation>
     </message>
     <message>
+        <source>Terms of Use</source>
+        <translation>Условия за ползване</translation>
+    </message>
+    <message>
         <source>The call could not be placed: no connection to the telephony server</source>
         <translation>Обаждането не може да бъде осъществено: няма връзка със сървъра за телефония</translation>
+    </message>
+    <message>
+        <source>The chosen file cannot be read</source>
+        <translation>Избраният файл не може да бъде прочетен</translation>
+    </message>
+    <message>
+        <source>The chosen file could not be copied</source>
+        <translation>Избраният файл не можа да бъде копиран</translation>
+    </message>
+    <message>
+        <source>The chosen file does not exist</source>
+        <translation>Избраният файл не съществува</translation>
+    </message>
+    <message>
+        <source>The default STUN-server addresses are </source>
+        <translation>Адресите на STUN сървърите по подразбиране са </translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
@@ -296,6 +516,10 @@ contact</source>
     <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>Номерът, от който е направен опит за изпращане на SMS, не поддържа изпращане на SMS или е изтрит от проекта. Свържете се с </translation>
+    </message>
+    <message>
+        <source>The ringtone folder cannot be created</source>
+        <translation>Папката за мелодии не може да бъде създадена</translation>
     </message>
     <message>
         <source>The transfer did not go through; the calls stay as they were</source>
@@ -310,8 +534,16 @@ contact</source>
         <translation>Това не е текстово съобщение</translation>
     </message>
     <message>
+        <source>Timeout between calls in seconds</source>
+        <translation>Пауза между обажданията в секунди</translation>
+    </message>
+    <message>
         <source>Too many requests</source>
         <translation>Твърде много заявки</translation>
+    </message>
+    <message>
+        <source>Ukrainian</source>
+        <translation>Украински</translation>
     </message>
     <message>
         <source>Unable to process the data</source>
@@ -327,7 +559,7 @@ contact</source>
     </message>
     <message>
         <source>Unknown</source>
-        <translation>Неизвестен</translation>
+        <translation>Неизвестно</translation>
     </message>
     <message>
         <source>Unknown error</source>
@@ -336,6 +568,10 @@ contact</source>
     <message>
         <source>Unsupported file format</source>
         <translation>Неподдържан файлов формат</translation>
+    </message>
+    <message>
+        <source>User registration server</source>
+        <translation>Сървър за регистрация на потребителя</translation>
     </message>
     <message>
         <source>Username</source>
@@ -380,6 +616,22 @@ empty</source>
     <message>
         <source>Vantix is empty</source>
         <translation>Vantix е празен</translation>
+    </message>
+    <message>
+        <source>Vantix settings</source>
+        <translation>Настройки на Vantix</translation>
+    </message>
+    <message>
+        <source>Version copied to clipboard</source>
+        <translation>Версията е копирана в клипборда</translation>
+    </message>
+    <message>
+        <source>VoIP settings</source>
+        <translation>Настройки на VoIP</translation>
+    </message>
+    <message>
+        <source>Volume settings</source>
+        <translation>Настройки на силата на звука</translation>
     </message>
     <message>
         <source>Waiting</source>
@@ -436,6 +688,10 @@ empty</source>
     <message>
         <source>support.</source>
         <translation>поддръжката.</translation>
+    </message>
+    <message>
+        <source>the default ringtone will be used</source>
+        <translation>ще се използва мелодията по подразбиране</translation>
     </message>
 </context>
 </TS>

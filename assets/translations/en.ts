@@ -4,10 +4,34 @@
 <context>
     <name>voxline</name>
     <message>
+        <source> and </source>
+        <translation> and </translation>
+    </message>
+    <message>
+        <source>--help</source>
+        <translation>--help</translation>
+    </message>
+    <message>
+        <source>. To use your custom STUN-server with max priority, enter its address in the field.</source>
+        <translation>. To use your custom STUN-server with max priority, enter its address in the field.</translation>
+    </message>
+    <message>
+        <source>A replacement registration server is in use</source>
+        <translation>A replacement registration server is in use</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
         <source>Add to
 existing</source>
         <translation>Add to
 existing</translation>
+    </message>
+    <message>
+        <source>Always on top</source>
+        <translation>Always on top</translation>
     </message>
     <message>
         <source>An error has occurred, please try again or contact </source>
@@ -18,8 +42,32 @@ existing</translation>
         <translation>An error occurred while retrieving data. Please reload your data using the button below.</translation>
     </message>
     <message>
+        <source>Application settings</source>
+        <translation>Application settings</translation>
+    </message>
+    <message>
+        <source>Application window settings</source>
+        <translation>Application window settings</translation>
+    </message>
+    <message>
+        <source>Apply changes now</source>
+        <translation>Apply changes now</translation>
+    </message>
+    <message>
         <source>Audio devices are available again</source>
         <translation>Audio devices are available again</translation>
+    </message>
+    <message>
+        <source>Audio files</source>
+        <translation>Audio files</translation>
+    </message>
+    <message>
+        <source>Audio input device</source>
+        <translation>Audio input device</translation>
+    </message>
+    <message>
+        <source>Audio output device</source>
+        <translation>Audio output device</translation>
     </message>
     <message>
         <source>Authentication failure</source>
@@ -30,12 +78,32 @@ existing</translation>
         <translation>Authentication in progress</translation>
     </message>
     <message>
+        <source>Bulgarian</source>
+        <translation>Bulgarian</translation>
+    </message>
+    <message>
         <source>By continuing, you accept the</source>
         <translation>By continuing, you accept the</translation>
     </message>
     <message>
+        <source>Call control</source>
+        <translation>Call control</translation>
+    </message>
+    <message>
+        <source>Call history settings</source>
+        <translation>Call history settings</translation>
+    </message>
+    <message>
+        <source>Choose file</source>
+        <translation>Choose file</translation>
+    </message>
+    <message>
         <source>Close dialog</source>
         <translation>Close dialog</translation>
+    </message>
+    <message>
+        <source>Communicate with users through the channel that suits them best: by phone or in messengers. All calls and messages are routed to a single interface. Get valuable customer insights. Save about 5 hours of working time per month per manager.</source>
+        <translation>Communicate with users through the channel that suits them best: by phone or in messengers. All calls and messages are routed to a single interface. Get valuable customer insights. Save about 5 hours of working time per month per manager.</translation>
     </message>
     <message>
         <source>Connection receive timeout</source>
@@ -44,6 +112,10 @@ existing</translation>
     <message>
         <source>Connection request timeout</source>
         <translation>Connection request timeout</translation>
+    </message>
+    <message>
+        <source>Connection settings</source>
+        <translation>Connection settings</translation>
     </message>
     <message>
         <source>Contact</source>
@@ -68,8 +140,20 @@ contact</translation>
         <translation>Dear Manager</translation>
     </message>
     <message>
+        <source>Debug</source>
+        <translation>Debug</translation>
+    </message>
+    <message>
+        <source>Devices</source>
+        <translation>Devices</translation>
+    </message>
+    <message>
         <source>Dialer</source>
         <translation>Dialer</translation>
+    </message>
+    <message>
+        <source>Dialing duration in seconds</source>
+        <translation>Dialing duration in seconds</translation>
     </message>
     <message>
         <source>Dismiss</source>
@@ -100,6 +184,14 @@ contact</translation>
 contact</source>
         <translation>Edit 
 contact</translation>
+    </message>
+    <message>
+        <source>Enable push notification</source>
+        <translation>Enable push notification</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
     </message>
     <message>
         <source>Error due to a conflict</source>
@@ -150,8 +242,16 @@ contact</translation>
         <translation>Invalid sender or recipient number. Please try again or contact </translation>
     </message>
     <message>
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
         <source>Lead</source>
         <translation>Lead</translation>
+    </message>
+    <message>
+        <source>Leave feedback</source>
+        <translation>Leave feedback</translation>
     </message>
     <message>
         <source>Less than day ago</source>
@@ -170,6 +270,14 @@ contact</translation>
         <translation>Less than week ago</translation>
     </message>
     <message>
+        <source>Licenses</source>
+        <translation>Licenses</translation>
+    </message>
+    <message>
+        <source>Log file: </source>
+        <translation>Log file: </translation>
+    </message>
+    <message>
         <source>Login</source>
         <translation>Login</translation>
     </message>
@@ -182,8 +290,16 @@ contact</translation>
         <translation>Maximum SMS message length reached.</translation>
     </message>
     <message>
+        <source>Media settings</source>
+        <translation>Media settings</translation>
+    </message>
+    <message>
         <source>Message</source>
         <translation>Message</translation>
+    </message>
+    <message>
+        <source>Messengers</source>
+        <translation>Messengers</translation>
     </message>
     <message>
         <source>No internet connection</source>
@@ -196,6 +312,14 @@ contact</translation>
     <message>
         <source>Not found request error occurred</source>
         <translation>Not found request error occurred</translation>
+    </message>
+    <message>
+        <source>Notifications and sounds</source>
+        <translation>Notifications and sounds</translation>
+    </message>
+    <message>
+        <source>Notifications settings</source>
+        <translation>Notifications settings</translation>
     </message>
     <message>
         <source>Number copied to clipboard</source>
@@ -230,12 +354,52 @@ contact</translation>
         <translation>Please provide correct account</translation>
     </message>
     <message>
+        <source>Please select an output file:</source>
+        <translation>Please select an output file:</translation>
+    </message>
+    <message>
+        <source>Polish</source>
+        <translation>Polish</translation>
+    </message>
+    <message>
+        <source>Power Dialer settings</source>
+        <translation>Power Dialer settings</translation>
+    </message>
+    <message>
         <source>Privacy Policy</source>
         <translation>Privacy Policy</translation>
     </message>
     <message>
         <source>Processing</source>
         <translation>Processing</translation>
+    </message>
+    <message>
+        <source>Provide custom STUN server like </source>
+        <translation>Provide custom STUN server like </translation>
+    </message>
+    <message>
+        <source>Provide custom registration server</source>
+        <translation>Provide custom registration server</translation>
+    </message>
+    <message>
+        <source>Registration server is too long</source>
+        <translation>Registration server is too long</translation>
+    </message>
+    <message>
+        <source>Registration server is too short</source>
+        <translation>Registration server is too short</translation>
+    </message>
+    <message>
+        <source>Registration server is wrong format</source>
+        <translation>Registration server is wrong format</translation>
+    </message>
+    <message>
+        <source>Reject incoming calls while active Power Dialer</source>
+        <translation>Reject incoming calls while active Power Dialer</translation>
+    </message>
+    <message>
+        <source>Reject incoming calls while active conversation</source>
+        <translation>Reject incoming calls while active conversation</translation>
     </message>
     <message>
         <source>Reload</source>
@@ -246,8 +410,40 @@ contact</translation>
         <translation>Request Cancelled</translation>
     </message>
     <message>
+        <source>Ringtone file</source>
+        <translation>Ringtone file</translation>
+    </message>
+    <message>
+        <source>Ringtone volume</source>
+        <translation>Ringtone volume</translation>
+    </message>
+    <message>
+        <source>Russian</source>
+        <translation>Russian</translation>
+    </message>
+    <message>
         <source>SIP account name / Email</source>
         <translation>SIP account name / Email</translation>
+    </message>
+    <message>
+        <source>STUN server</source>
+        <translation>STUN server</translation>
+    </message>
+    <message>
+        <source>STUN server is too long</source>
+        <translation>STUN server is too long</translation>
+    </message>
+    <message>
+        <source>STUN server is too short</source>
+        <translation>STUN server is too short</translation>
+    </message>
+    <message>
+        <source>STUN server is wrong format</source>
+        <translation>STUN server is wrong format</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
     </message>
     <message>
         <source>Search</source>
@@ -274,6 +470,10 @@ contact</translation>
         <translation>Service unavailable</translation>
     </message>
     <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
         <source>Sign in</source>
         <translation>Sign in</translation>
     </message>
@@ -286,8 +486,28 @@ contact</translation>
         <translation>Terms of Offer</translation>
     </message>
     <message>
+        <source>Terms of Use</source>
+        <translation>Terms of Use</translation>
+    </message>
+    <message>
         <source>The call could not be placed: no connection to the telephony server</source>
         <translation>The call could not be placed: no connection to the telephony server</translation>
+    </message>
+    <message>
+        <source>The chosen file cannot be read</source>
+        <translation>The chosen file cannot be read</translation>
+    </message>
+    <message>
+        <source>The chosen file could not be copied</source>
+        <translation>The chosen file could not be copied</translation>
+    </message>
+    <message>
+        <source>The chosen file does not exist</source>
+        <translation>The chosen file does not exist</translation>
+    </message>
+    <message>
+        <source>The default STUN-server addresses are </source>
+        <translation>The default STUN-server addresses are </translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
@@ -296,6 +516,10 @@ contact</translation>
     <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </translation>
+    </message>
+    <message>
+        <source>The ringtone folder cannot be created</source>
+        <translation>The ringtone folder cannot be created</translation>
     </message>
     <message>
         <source>The transfer did not go through; the calls stay as they were</source>
@@ -310,8 +534,16 @@ contact</translation>
         <translation>This is not text message</translation>
     </message>
     <message>
+        <source>Timeout between calls in seconds</source>
+        <translation>Timeout between calls in seconds</translation>
+    </message>
+    <message>
         <source>Too many requests</source>
         <translation>Too many requests</translation>
+    </message>
+    <message>
+        <source>Ukrainian</source>
+        <translation>Ukrainian</translation>
     </message>
     <message>
         <source>Unable to process the data</source>
@@ -336,6 +568,10 @@ contact</translation>
     <message>
         <source>Unsupported file format</source>
         <translation>Unsupported file format</translation>
+    </message>
+    <message>
+        <source>User registration server</source>
+        <translation>User registration server</translation>
     </message>
     <message>
         <source>Username</source>
@@ -380,6 +616,22 @@ empty</translation>
     <message>
         <source>Vantix is empty</source>
         <translation>Vantix is empty</translation>
+    </message>
+    <message>
+        <source>Vantix settings</source>
+        <translation>Vantix settings</translation>
+    </message>
+    <message>
+        <source>Version copied to clipboard</source>
+        <translation>Version copied to clipboard</translation>
+    </message>
+    <message>
+        <source>VoIP settings</source>
+        <translation>VoIP settings</translation>
+    </message>
+    <message>
+        <source>Volume settings</source>
+        <translation>Volume settings</translation>
     </message>
     <message>
         <source>Waiting</source>
@@ -436,6 +688,10 @@ empty</translation>
     <message>
         <source>support.</source>
         <translation>support.</translation>
+    </message>
+    <message>
+        <source>the default ringtone will be used</source>
+        <translation>the default ringtone will be used</translation>
     </message>
 </context>
 </TS>

@@ -4,10 +4,34 @@
 <context>
     <name>voxline</name>
     <message>
+        <source> and </source>
+        <translation> i </translation>
+    </message>
+    <message>
+        <source>--help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>. To use your custom STUN-server with max priority, enter its address in the field.</source>
+        <translation>. Aby używać własnego serwera STUN z najwyższym priorytetem, wpisz jego adres w polu.</translation>
+    </message>
+    <message>
+        <source>A replacement registration server is in use</source>
+        <translation>Używany jest zastępczy serwer rejestracji</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>O aplikacji</translation>
+    </message>
+    <message>
         <source>Add to
 existing</source>
         <translation>Dodaj do
 istniejącego</translation>
+    </message>
+    <message>
+        <source>Always on top</source>
+        <translation>Zawsze na wierzchu</translation>
     </message>
     <message>
         <source>An error has occurred, please try again or contact </source>
@@ -18,8 +42,32 @@ istniejącego</translation>
         <translation>Podczas pobierania danych wystąpił błąd. Załaduj dane ponownie przyciskiem poniżej.</translation>
     </message>
     <message>
+        <source>Application settings</source>
+        <translation>Ustawienia aplikacji</translation>
+    </message>
+    <message>
+        <source>Application window settings</source>
+        <translation>Ustawienia okna aplikacji</translation>
+    </message>
+    <message>
+        <source>Apply changes now</source>
+        <translation>Zastosuj zmiany teraz</translation>
+    </message>
+    <message>
         <source>Audio devices are available again</source>
         <translation>Urządzenia audio są znowu dostępne</translation>
+    </message>
+    <message>
+        <source>Audio files</source>
+        <translation>Pliki audio</translation>
+    </message>
+    <message>
+        <source>Audio input device</source>
+        <translation>Urządzenie wejścia audio</translation>
+    </message>
+    <message>
+        <source>Audio output device</source>
+        <translation>Urządzenie wyjścia audio</translation>
     </message>
     <message>
         <source>Authentication failure</source>
@@ -30,12 +78,32 @@ istniejącego</translation>
         <translation>Trwa uwierzytelnianie</translation>
     </message>
     <message>
+        <source>Bulgarian</source>
+        <translation>Bułgarski</translation>
+    </message>
+    <message>
         <source>By continuing, you accept the</source>
         <translation>Kontynuując, akceptujesz</translation>
     </message>
     <message>
+        <source>Call control</source>
+        <translation>Zarządzanie połączeniami</translation>
+    </message>
+    <message>
+        <source>Call history settings</source>
+        <translation>Ustawienia historii połączeń</translation>
+    </message>
+    <message>
+        <source>Choose file</source>
+        <translation>Wybierz plik</translation>
+    </message>
+    <message>
         <source>Close dialog</source>
         <translation>Zamknij okno</translation>
+    </message>
+    <message>
+        <source>Communicate with users through the channel that suits them best: by phone or in messengers. All calls and messages are routed to a single interface. Get valuable customer insights. Save about 5 hours of working time per month per manager.</source>
+        <translation>Komunikuj się z użytkownikami kanałem, który najbardziej im odpowiada: telefonicznie lub w komunikatorach. Wszystkie połączenia i wiadomości trafiają do jednego interfejsu. Zdobywaj cenne informacje o klientach. Oszczędzaj około 5 godzin pracy miesięcznie na każdego menedżera.</translation>
     </message>
     <message>
         <source>Connection receive timeout</source>
@@ -44,6 +112,10 @@ istniejącego</translation>
     <message>
         <source>Connection request timeout</source>
         <translation>Przekroczono limit czasu połączenia</translation>
+    </message>
+    <message>
+        <source>Connection settings</source>
+        <translation>Ustawienia połączenia</translation>
     </message>
     <message>
         <source>Contact</source>
@@ -68,8 +140,20 @@ kontakt</translation>
         <translation>Szanowny menedżerze</translation>
     </message>
     <message>
+        <source>Debug</source>
+        <translation>Debugowanie</translation>
+    </message>
+    <message>
+        <source>Devices</source>
+        <translation>Urządzenia</translation>
+    </message>
+    <message>
         <source>Dialer</source>
         <translation>Wybieranie</translation>
+    </message>
+    <message>
+        <source>Dialing duration in seconds</source>
+        <translation>Czas wybierania w sekundach</translation>
     </message>
     <message>
         <source>Dismiss</source>
@@ -100,6 +184,14 @@ kontakt</translation>
 contact</source>
         <translation>Edytuj 
 kontakt</translation>
+    </message>
+    <message>
+        <source>Enable push notification</source>
+        <translation>Włącz powiadomienia push</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>Angielski</translation>
     </message>
     <message>
         <source>Error due to a conflict</source>
@@ -150,8 +242,16 @@ kontakt</translation>
         <translation>Nieprawidłowy numer nadawcy lub odbiorcy. Spróbuj ponownie lub skontaktuj się z </translation>
     </message>
     <message>
+        <source>Language</source>
+        <translation>Język</translation>
+    </message>
+    <message>
         <source>Lead</source>
         <translation>Lead</translation>
+    </message>
+    <message>
+        <source>Leave feedback</source>
+        <translation>Zostaw opinię</translation>
     </message>
     <message>
         <source>Less than day ago</source>
@@ -170,6 +270,14 @@ kontakt</translation>
         <translation>Mniej niż tydzień temu</translation>
     </message>
     <message>
+        <source>Licenses</source>
+        <translation>Licencje</translation>
+    </message>
+    <message>
+        <source>Log file: </source>
+        <translation>Plik dziennika: </translation>
+    </message>
+    <message>
         <source>Login</source>
         <translation>Zaloguj</translation>
     </message>
@@ -182,8 +290,16 @@ kontakt</translation>
         <translation>Osiągnięto maksymalną długość wiadomości SMS.</translation>
     </message>
     <message>
+        <source>Media settings</source>
+        <translation>Ustawienia multimediów</translation>
+    </message>
+    <message>
         <source>Message</source>
         <translation>Wiadomość</translation>
+    </message>
+    <message>
+        <source>Messengers</source>
+        <translation>Komunikatory</translation>
     </message>
     <message>
         <source>No internet connection</source>
@@ -196,6 +312,14 @@ kontakt</translation>
     <message>
         <source>Not found request error occurred</source>
         <translation>Wystąpił błąd żądania: nie znaleziono</translation>
+    </message>
+    <message>
+        <source>Notifications and sounds</source>
+        <translation>Powiadomienia i dźwięki</translation>
+    </message>
+    <message>
+        <source>Notifications settings</source>
+        <translation>Ustawienia powiadomień</translation>
     </message>
     <message>
         <source>Number copied to clipboard</source>
@@ -230,12 +354,52 @@ kontakt</translation>
         <translation>Podaj prawidłowe konto</translation>
     </message>
     <message>
+        <source>Please select an output file:</source>
+        <translation>Wybierz plik wyjściowy:</translation>
+    </message>
+    <message>
+        <source>Polish</source>
+        <translation>Polski</translation>
+    </message>
+    <message>
+        <source>Power Dialer settings</source>
+        <translation>Ustawienia Power Dialer</translation>
+    </message>
+    <message>
         <source>Privacy Policy</source>
         <translation>Politykę prywatności</translation>
     </message>
     <message>
         <source>Processing</source>
         <translation>Przetwarzanie</translation>
+    </message>
+    <message>
+        <source>Provide custom STUN server like </source>
+        <translation>Podaj własny serwer STUN, np. </translation>
+    </message>
+    <message>
+        <source>Provide custom registration server</source>
+        <translation>Podaj własny serwer rejestracji</translation>
+    </message>
+    <message>
+        <source>Registration server is too long</source>
+        <translation>Adres serwera rejestracji jest za długi</translation>
+    </message>
+    <message>
+        <source>Registration server is too short</source>
+        <translation>Adres serwera rejestracji jest za krótki</translation>
+    </message>
+    <message>
+        <source>Registration server is wrong format</source>
+        <translation>Nieprawidłowy format serwera rejestracji</translation>
+    </message>
+    <message>
+        <source>Reject incoming calls while active Power Dialer</source>
+        <translation>Odrzucaj połączenia przychodzące, gdy działa Power Dialer</translation>
+    </message>
+    <message>
+        <source>Reject incoming calls while active conversation</source>
+        <translation>Odrzucaj połączenia przychodzące podczas rozmowy</translation>
     </message>
     <message>
         <source>Reload</source>
@@ -246,8 +410,40 @@ kontakt</translation>
         <translation>Żądanie anulowane</translation>
     </message>
     <message>
+        <source>Ringtone file</source>
+        <translation>Plik dzwonka</translation>
+    </message>
+    <message>
+        <source>Ringtone volume</source>
+        <translation>Głośność dzwonka</translation>
+    </message>
+    <message>
+        <source>Russian</source>
+        <translation>Rosyjski</translation>
+    </message>
+    <message>
         <source>SIP account name / Email</source>
         <translation>Nazwa konta SIP / E-mail</translation>
+    </message>
+    <message>
+        <source>STUN server</source>
+        <translation>Serwer STUN</translation>
+    </message>
+    <message>
+        <source>STUN server is too long</source>
+        <translation>Adres serwera STUN jest za długi</translation>
+    </message>
+    <message>
+        <source>STUN server is too short</source>
+        <translation>Adres serwera STUN jest za krótki</translation>
+    </message>
+    <message>
+        <source>STUN server is wrong format</source>
+        <translation>Nieprawidłowy format serwera STUN</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Zapisz</translation>
     </message>
     <message>
         <source>Search</source>
@@ -274,6 +470,10 @@ kontakt</translation>
         <translation>Usługa niedostępna</translation>
     </message>
     <message>
+        <source>Settings</source>
+        <translation>Ustawienia</translation>
+    </message>
+    <message>
         <source>Sign in</source>
         <translation>Zaloguj się</translation>
     </message>
@@ -286,8 +486,28 @@ kontakt</translation>
         <translation>Warunki oferty</translation>
     </message>
     <message>
+        <source>Terms of Use</source>
+        <translation>Warunki korzystania</translation>
+    </message>
+    <message>
         <source>The call could not be placed: no connection to the telephony server</source>
         <translation>Nie można nawiązać połączenia: brak połączenia z serwerem telefonii</translation>
+    </message>
+    <message>
+        <source>The chosen file cannot be read</source>
+        <translation>Nie można odczytać wybranego pliku</translation>
+    </message>
+    <message>
+        <source>The chosen file could not be copied</source>
+        <translation>Nie udało się skopiować wybranego pliku</translation>
+    </message>
+    <message>
+        <source>The chosen file does not exist</source>
+        <translation>Wybrany plik nie istnieje</translation>
+    </message>
+    <message>
+        <source>The default STUN-server addresses are </source>
+        <translation>Domyślne adresy serwerów STUN to </translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
@@ -296,6 +516,10 @@ kontakt</translation>
     <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>Numer, z którego próbowano wysłać SMS, nie obsługuje wysyłania SMS lub został usunięty z projektu. Skontaktuj się z </translation>
+    </message>
+    <message>
+        <source>The ringtone folder cannot be created</source>
+        <translation>Nie można utworzyć folderu dzwonków</translation>
     </message>
     <message>
         <source>The transfer did not go through; the calls stay as they were</source>
@@ -310,8 +534,16 @@ kontakt</translation>
         <translation>To nie jest wiadomość tekstowa</translation>
     </message>
     <message>
+        <source>Timeout between calls in seconds</source>
+        <translation>Przerwa między połączeniami w sekundach</translation>
+    </message>
+    <message>
         <source>Too many requests</source>
         <translation>Zbyt wiele żądań</translation>
+    </message>
+    <message>
+        <source>Ukrainian</source>
+        <translation>Ukraiński</translation>
     </message>
     <message>
         <source>Unable to process the data</source>
@@ -327,7 +559,7 @@ kontakt</translation>
     </message>
     <message>
         <source>Unknown</source>
-        <translation>Nieznany</translation>
+        <translation>Nieznane</translation>
     </message>
     <message>
         <source>Unknown error</source>
@@ -336,6 +568,10 @@ kontakt</translation>
     <message>
         <source>Unsupported file format</source>
         <translation>Nieobsługiwany format pliku</translation>
+    </message>
+    <message>
+        <source>User registration server</source>
+        <translation>Serwer rejestracji użytkownika</translation>
     </message>
     <message>
         <source>Username</source>
@@ -380,6 +616,22 @@ jest pusty</translation>
     <message>
         <source>Vantix is empty</source>
         <translation>Vantix jest pusty</translation>
+    </message>
+    <message>
+        <source>Vantix settings</source>
+        <translation>Ustawienia Vantix</translation>
+    </message>
+    <message>
+        <source>Version copied to clipboard</source>
+        <translation>Wersja skopiowana do schowka</translation>
+    </message>
+    <message>
+        <source>VoIP settings</source>
+        <translation>Ustawienia VoIP</translation>
+    </message>
+    <message>
+        <source>Volume settings</source>
+        <translation>Ustawienia głośności</translation>
     </message>
     <message>
         <source>Waiting</source>
@@ -436,6 +688,10 @@ jest pusty</translation>
     <message>
         <source>support.</source>
         <translation>pomocą techniczną.</translation>
+    </message>
+    <message>
+        <source>the default ringtone will be used</source>
+        <translation>zostanie użyty domyślny dzwonek</translation>
     </message>
 </context>
 </TS>

@@ -4,10 +4,34 @@
 <context>
     <name>voxline</name>
     <message>
+        <source> and </source>
+        <translation> и </translation>
+    </message>
+    <message>
+        <source>--help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>. To use your custom STUN-server with max priority, enter its address in the field.</source>
+        <translation>. Чтобы использовать свой STUN-сервер с наивысшим приоритетом, введите его адрес в поле.</translation>
+    </message>
+    <message>
+        <source>A replacement registration server is in use</source>
+        <translation>Используется другой сервер регистрации</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>О приложении</translation>
+    </message>
+    <message>
         <source>Add to
 existing</source>
         <translation>Добавить к
 существующему</translation>
+    </message>
+    <message>
+        <source>Always on top</source>
+        <translation>Поверх всех окон</translation>
     </message>
     <message>
         <source>An error has occurred, please try again or contact </source>
@@ -18,8 +42,32 @@ existing</source>
         <translation>При получении данных произошла ошибка. Перезагрузите данные кнопкой ниже.</translation>
     </message>
     <message>
+        <source>Application settings</source>
+        <translation>Настройки приложения</translation>
+    </message>
+    <message>
+        <source>Application window settings</source>
+        <translation>Настройки окна приложения</translation>
+    </message>
+    <message>
+        <source>Apply changes now</source>
+        <translation>Применить изменения сейчас</translation>
+    </message>
+    <message>
         <source>Audio devices are available again</source>
         <translation>Аудиоустройства снова доступны</translation>
+    </message>
+    <message>
+        <source>Audio files</source>
+        <translation>Аудиофайлы</translation>
+    </message>
+    <message>
+        <source>Audio input device</source>
+        <translation>Устройство ввода звука</translation>
+    </message>
+    <message>
+        <source>Audio output device</source>
+        <translation>Устройство вывода звука</translation>
     </message>
     <message>
         <source>Authentication failure</source>
@@ -30,12 +78,32 @@ existing</source>
         <translation>Идёт аутентификация</translation>
     </message>
     <message>
+        <source>Bulgarian</source>
+        <translation>Болгарский</translation>
+    </message>
+    <message>
         <source>By continuing, you accept the</source>
         <translation>Продолжая, вы принимаете</translation>
     </message>
     <message>
+        <source>Call control</source>
+        <translation>Управление звонками</translation>
+    </message>
+    <message>
+        <source>Call history settings</source>
+        <translation>Настройки истории звонков</translation>
+    </message>
+    <message>
+        <source>Choose file</source>
+        <translation>Выбрать файл</translation>
+    </message>
+    <message>
         <source>Close dialog</source>
         <translation>Закрыть диалог</translation>
+    </message>
+    <message>
+        <source>Communicate with users through the channel that suits them best: by phone or in messengers. All calls and messages are routed to a single interface. Get valuable customer insights. Save about 5 hours of working time per month per manager.</source>
+        <translation>Общайтесь с пользователями по тому каналу, который им удобнее всего: по телефону или в мессенджерах. Все звонки и сообщения поступают в единый интерфейс. Получайте ценные сведения о клиентах. Экономьте около 5 часов рабочего времени в месяц на каждого менеджера.</translation>
     </message>
     <message>
         <source>Connection receive timeout</source>
@@ -44,6 +112,10 @@ existing</source>
     <message>
         <source>Connection request timeout</source>
         <translation>Истекло время ожидания соединения</translation>
+    </message>
+    <message>
+        <source>Connection settings</source>
+        <translation>Настройки соединения</translation>
     </message>
     <message>
         <source>Contact</source>
@@ -68,8 +140,20 @@ contact</source>
         <translation>Уважаемый менеджер</translation>
     </message>
     <message>
+        <source>Debug</source>
+        <translation>Отладка</translation>
+    </message>
+    <message>
+        <source>Devices</source>
+        <translation>Устройства</translation>
+    </message>
+    <message>
         <source>Dialer</source>
         <translation>Набор номера</translation>
+    </message>
+    <message>
+        <source>Dialing duration in seconds</source>
+        <translation>Длительность набора, секунд</translation>
     </message>
     <message>
         <source>Dismiss</source>
@@ -100,6 +184,14 @@ contact</source>
 contact</source>
         <translation>Изменить 
 контакт</translation>
+    </message>
+    <message>
+        <source>Enable push notification</source>
+        <translation>Включить push-уведомления</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>Английский</translation>
     </message>
     <message>
         <source>Error due to a conflict</source>
@@ -150,8 +242,16 @@ contact</source>
         <translation>Неверный номер отправителя или получателя. Попробуйте ещё раз или обратитесь в </translation>
     </message>
     <message>
+        <source>Language</source>
+        <translation>Язык</translation>
+    </message>
+    <message>
         <source>Lead</source>
         <translation>Лид</translation>
+    </message>
+    <message>
+        <source>Leave feedback</source>
+        <translation>Оставить отзыв</translation>
     </message>
     <message>
         <source>Less than day ago</source>
@@ -170,6 +270,14 @@ contact</source>
         <translation>Меньше недели назад</translation>
     </message>
     <message>
+        <source>Licenses</source>
+        <translation>Лицензии</translation>
+    </message>
+    <message>
+        <source>Log file: </source>
+        <translation>Файл журнала: </translation>
+    </message>
+    <message>
         <source>Login</source>
         <translation>Войти</translation>
     </message>
@@ -182,8 +290,16 @@ contact</source>
         <translation>Достигнута максимальная длина SMS.</translation>
     </message>
     <message>
+        <source>Media settings</source>
+        <translation>Настройки медиа</translation>
+    </message>
+    <message>
         <source>Message</source>
         <translation>Сообщение</translation>
+    </message>
+    <message>
+        <source>Messengers</source>
+        <translation>Мессенджеры</translation>
     </message>
     <message>
         <source>No internet connection</source>
@@ -196,6 +312,14 @@ contact</source>
     <message>
         <source>Not found request error occurred</source>
         <translation>Ошибка запроса: не найдено</translation>
+    </message>
+    <message>
+        <source>Notifications and sounds</source>
+        <translation>Уведомления и звуки</translation>
+    </message>
+    <message>
+        <source>Notifications settings</source>
+        <translation>Настройки уведомлений</translation>
     </message>
     <message>
         <source>Number copied to clipboard</source>
@@ -230,12 +354,52 @@ contact</source>
         <translation>Укажите правильный аккаунт</translation>
     </message>
     <message>
+        <source>Please select an output file:</source>
+        <translation>Выберите файл для сохранения:</translation>
+    </message>
+    <message>
+        <source>Polish</source>
+        <translation>Польский</translation>
+    </message>
+    <message>
+        <source>Power Dialer settings</source>
+        <translation>Настройки Power Dialer</translation>
+    </message>
+    <message>
         <source>Privacy Policy</source>
         <translation>Политику конфиденциальности</translation>
     </message>
     <message>
         <source>Processing</source>
         <translation>Обработка</translation>
+    </message>
+    <message>
+        <source>Provide custom STUN server like </source>
+        <translation>Укажите свой STUN-сервер, например </translation>
+    </message>
+    <message>
+        <source>Provide custom registration server</source>
+        <translation>Укажите свой сервер регистрации</translation>
+    </message>
+    <message>
+        <source>Registration server is too long</source>
+        <translation>Адрес сервера регистрации слишком длинный</translation>
+    </message>
+    <message>
+        <source>Registration server is too short</source>
+        <translation>Адрес сервера регистрации слишком короткий</translation>
+    </message>
+    <message>
+        <source>Registration server is wrong format</source>
+        <translation>Неверный формат сервера регистрации</translation>
+    </message>
+    <message>
+        <source>Reject incoming calls while active Power Dialer</source>
+        <translation>Отклонять входящие звонки, пока работает Power Dialer</translation>
+    </message>
+    <message>
+        <source>Reject incoming calls while active conversation</source>
+        <translation>Отклонять входящие звонки во время разговора</translation>
     </message>
     <message>
         <source>Reload</source>
@@ -246,8 +410,40 @@ contact</source>
         <translation>Запрос отменён</translation>
     </message>
     <message>
+        <source>Ringtone file</source>
+        <translation>Файл мелодии звонка</translation>
+    </message>
+    <message>
+        <source>Ringtone volume</source>
+        <translation>Громкость мелодии звонка</translation>
+    </message>
+    <message>
+        <source>Russian</source>
+        <translation>Русский</translation>
+    </message>
+    <message>
         <source>SIP account name / Email</source>
         <translation>Имя SIP-аккаунта / Email</translation>
+    </message>
+    <message>
+        <source>STUN server</source>
+        <translation>STUN-сервер</translation>
+    </message>
+    <message>
+        <source>STUN server is too long</source>
+        <translation>Адрес STUN-сервера слишком длинный</translation>
+    </message>
+    <message>
+        <source>STUN server is too short</source>
+        <translation>Адрес STUN-сервера слишком короткий</translation>
+    </message>
+    <message>
+        <source>STUN server is wrong format</source>
+        <translation>Неверный формат STUN-сервера</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
     </message>
     <message>
         <source>Search</source>
@@ -274,6 +470,10 @@ contact</source>
         <translation>Сервис недоступен</translation>
     </message>
     <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
         <source>Sign in</source>
         <translation>Войти</translation>
     </message>
@@ -286,8 +486,28 @@ contact</source>
         <translation>Условия оферты</translation>
     </message>
     <message>
+        <source>Terms of Use</source>
+        <translation>Условия использования</translation>
+    </message>
+    <message>
         <source>The call could not be placed: no connection to the telephony server</source>
         <translation>Не удалось совершить звонок: нет соединения с сервером телефонии</translation>
+    </message>
+    <message>
+        <source>The chosen file cannot be read</source>
+        <translation>Выбранный файл не удаётся прочитать</translation>
+    </message>
+    <message>
+        <source>The chosen file could not be copied</source>
+        <translation>Не удалось скопировать выбранный файл</translation>
+    </message>
+    <message>
+        <source>The chosen file does not exist</source>
+        <translation>Выбранный файл не существует</translation>
+    </message>
+    <message>
+        <source>The default STUN-server addresses are </source>
+        <translation>Стандартные адреса STUN-серверов: </translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
@@ -296,6 +516,10 @@ contact</source>
     <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>Номер, с которого пытались отправить SMS, не поддерживает отправку SMS или был удалён из проекта. Обратитесь в </translation>
+    </message>
+    <message>
+        <source>The ringtone folder cannot be created</source>
+        <translation>Не удаётся создать папку мелодий</translation>
     </message>
     <message>
         <source>The transfer did not go through; the calls stay as they were</source>
@@ -310,8 +534,16 @@ contact</source>
         <translation>Это не текстовое сообщение</translation>
     </message>
     <message>
+        <source>Timeout between calls in seconds</source>
+        <translation>Пауза между звонками, секунд</translation>
+    </message>
+    <message>
         <source>Too many requests</source>
         <translation>Слишком много запросов</translation>
+    </message>
+    <message>
+        <source>Ukrainian</source>
+        <translation>Украинский</translation>
     </message>
     <message>
         <source>Unable to process the data</source>
@@ -327,7 +559,7 @@ contact</source>
     </message>
     <message>
         <source>Unknown</source>
-        <translation>Неизвестный</translation>
+        <translation>Неизвестно</translation>
     </message>
     <message>
         <source>Unknown error</source>
@@ -336,6 +568,10 @@ contact</source>
     <message>
         <source>Unsupported file format</source>
         <translation>Неподдерживаемый формат файла</translation>
+    </message>
+    <message>
+        <source>User registration server</source>
+        <translation>Сервер регистрации пользователя</translation>
     </message>
     <message>
         <source>Username</source>
@@ -380,6 +616,22 @@ empty</source>
     <message>
         <source>Vantix is empty</source>
         <translation>Vantix пуст</translation>
+    </message>
+    <message>
+        <source>Vantix settings</source>
+        <translation>Настройки Vantix</translation>
+    </message>
+    <message>
+        <source>Version copied to clipboard</source>
+        <translation>Версия скопирована в буфер обмена</translation>
+    </message>
+    <message>
+        <source>VoIP settings</source>
+        <translation>Настройки VoIP</translation>
+    </message>
+    <message>
+        <source>Volume settings</source>
+        <translation>Настройки громкости</translation>
     </message>
     <message>
         <source>Waiting</source>
@@ -436,6 +688,10 @@ empty</source>
     <message>
         <source>support.</source>
         <translation>поддержку.</translation>
+    </message>
+    <message>
+        <source>the default ringtone will be used</source>
+        <translation>будет использована стандартная мелодия</translation>
     </message>
 </context>
 </TS>

@@ -4,10 +4,34 @@
 <context>
     <name>voxline</name>
     <message>
+        <source> and </source>
+        <translation> і </translation>
+    </message>
+    <message>
+        <source>--help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>. To use your custom STUN-server with max priority, enter its address in the field.</source>
+        <translation>. Щоб використовувати власний STUN-сервер з найвищим пріоритетом, введіть його адресу в поле.</translation>
+    </message>
+    <message>
+        <source>A replacement registration server is in use</source>
+        <translation>Використовується інший сервер реєстрації</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Про застосунок</translation>
+    </message>
+    <message>
         <source>Add to
 existing</source>
         <translation>Додати до
 наявного</translation>
+    </message>
+    <message>
+        <source>Always on top</source>
+        <translation>Завжди поверх інших вікон</translation>
     </message>
     <message>
         <source>An error has occurred, please try again or contact </source>
@@ -18,8 +42,32 @@ existing</source>
         <translation>Під час отримання даних сталася помилка. Перезавантажте дані кнопкою нижче.</translation>
     </message>
     <message>
+        <source>Application settings</source>
+        <translation>Налаштування застосунку</translation>
+    </message>
+    <message>
+        <source>Application window settings</source>
+        <translation>Налаштування вікна застосунку</translation>
+    </message>
+    <message>
+        <source>Apply changes now</source>
+        <translation>Застосувати зміни зараз</translation>
+    </message>
+    <message>
         <source>Audio devices are available again</source>
         <translation>Аудіопристрої знову доступні</translation>
+    </message>
+    <message>
+        <source>Audio files</source>
+        <translation>Аудіофайли</translation>
+    </message>
+    <message>
+        <source>Audio input device</source>
+        <translation>Пристрій введення звуку</translation>
+    </message>
+    <message>
+        <source>Audio output device</source>
+        <translation>Пристрій виведення звуку</translation>
     </message>
     <message>
         <source>Authentication failure</source>
@@ -30,12 +78,32 @@ existing</source>
         <translation>Триває автентифікація</translation>
     </message>
     <message>
+        <source>Bulgarian</source>
+        <translation>Болгарська</translation>
+    </message>
+    <message>
         <source>By continuing, you accept the</source>
         <translation>Продовжуючи, ви приймаєте</translation>
     </message>
     <message>
+        <source>Call control</source>
+        <translation>Керування дзвінками</translation>
+    </message>
+    <message>
+        <source>Call history settings</source>
+        <translation>Налаштування історії дзвінків</translation>
+    </message>
+    <message>
+        <source>Choose file</source>
+        <translation>Вибрати файл</translation>
+    </message>
+    <message>
         <source>Close dialog</source>
         <translation>Закрити діалог</translation>
+    </message>
+    <message>
+        <source>Communicate with users through the channel that suits them best: by phone or in messengers. All calls and messages are routed to a single interface. Get valuable customer insights. Save about 5 hours of working time per month per manager.</source>
+        <translation>Спілкуйтеся з користувачами тим каналом, який їм найзручніший: телефоном або в месенджерах. Усі дзвінки та повідомлення надходять в один інтерфейс. Отримуйте цінні відомості про клієнтів. Заощаджуйте близько 5 годин робочого часу на місяць на кожного менеджера.</translation>
     </message>
     <message>
         <source>Connection receive timeout</source>
@@ -44,6 +112,10 @@ existing</source>
     <message>
         <source>Connection request timeout</source>
         <translation>Час очікування з'єднання вичерпано</translation>
+    </message>
+    <message>
+        <source>Connection settings</source>
+        <translation>Налаштування з'єднання</translation>
     </message>
     <message>
         <source>Contact</source>
@@ -68,8 +140,20 @@ contact</source>
         <translation>Шановний менеджере</translation>
     </message>
     <message>
+        <source>Debug</source>
+        <translation>Налагодження</translation>
+    </message>
+    <message>
+        <source>Devices</source>
+        <translation>Пристрої</translation>
+    </message>
+    <message>
         <source>Dialer</source>
         <translation>Набір номера</translation>
+    </message>
+    <message>
+        <source>Dialing duration in seconds</source>
+        <translation>Тривалість набору, секунд</translation>
     </message>
     <message>
         <source>Dismiss</source>
@@ -100,6 +184,14 @@ contact</source>
 contact</source>
         <translation>Змінити 
 контакт</translation>
+    </message>
+    <message>
+        <source>Enable push notification</source>
+        <translation>Увімкнути push-сповіщення</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>Англійська</translation>
     </message>
     <message>
         <source>Error due to a conflict</source>
@@ -150,8 +242,16 @@ contact</source>
         <translation>Недійсний номер відправника або одержувача. Спробуйте ще раз або зверніться до </translation>
     </message>
     <message>
+        <source>Language</source>
+        <translation>Мова</translation>
+    </message>
+    <message>
         <source>Lead</source>
         <translation>Лід</translation>
+    </message>
+    <message>
+        <source>Leave feedback</source>
+        <translation>Залишити відгук</translation>
     </message>
     <message>
         <source>Less than day ago</source>
@@ -170,6 +270,14 @@ contact</source>
         <translation>Менше тижня тому</translation>
     </message>
     <message>
+        <source>Licenses</source>
+        <translation>Ліцензії</translation>
+    </message>
+    <message>
+        <source>Log file: </source>
+        <translation>Файл журналу: </translation>
+    </message>
+    <message>
         <source>Login</source>
         <translation>Увійти</translation>
     </message>
@@ -182,8 +290,16 @@ contact</source>
         <translation>Досягнуто максимальної довжини SMS.</translation>
     </message>
     <message>
+        <source>Media settings</source>
+        <translation>Налаштування медіа</translation>
+    </message>
+    <message>
         <source>Message</source>
         <translation>Повідомлення</translation>
+    </message>
+    <message>
+        <source>Messengers</source>
+        <translation>Месенджери</translation>
     </message>
     <message>
         <source>No internet connection</source>
@@ -196,6 +312,14 @@ contact</source>
     <message>
         <source>Not found request error occurred</source>
         <translation>Помилка запиту: не знайдено</translation>
+    </message>
+    <message>
+        <source>Notifications and sounds</source>
+        <translation>Сповіщення та звуки</translation>
+    </message>
+    <message>
+        <source>Notifications settings</source>
+        <translation>Налаштування сповіщень</translation>
     </message>
     <message>
         <source>Number copied to clipboard</source>
@@ -230,12 +354,52 @@ contact</source>
         <translation>Вкажіть правильний акаунт</translation>
     </message>
     <message>
+        <source>Please select an output file:</source>
+        <translation>Виберіть файл для збереження:</translation>
+    </message>
+    <message>
+        <source>Polish</source>
+        <translation>Польська</translation>
+    </message>
+    <message>
+        <source>Power Dialer settings</source>
+        <translation>Налаштування Power Dialer</translation>
+    </message>
+    <message>
         <source>Privacy Policy</source>
         <translation>Політику конфіденційності</translation>
     </message>
     <message>
         <source>Processing</source>
         <translation>Обробка</translation>
+    </message>
+    <message>
+        <source>Provide custom STUN server like </source>
+        <translation>Вкажіть власний STUN-сервер, наприклад </translation>
+    </message>
+    <message>
+        <source>Provide custom registration server</source>
+        <translation>Вкажіть власний сервер реєстрації</translation>
+    </message>
+    <message>
+        <source>Registration server is too long</source>
+        <translation>Адреса сервера реєстрації задовга</translation>
+    </message>
+    <message>
+        <source>Registration server is too short</source>
+        <translation>Адреса сервера реєстрації закоротка</translation>
+    </message>
+    <message>
+        <source>Registration server is wrong format</source>
+        <translation>Неправильний формат сервера реєстрації</translation>
+    </message>
+    <message>
+        <source>Reject incoming calls while active Power Dialer</source>
+        <translation>Відхиляти вхідні дзвінки, поки працює Power Dialer</translation>
+    </message>
+    <message>
+        <source>Reject incoming calls while active conversation</source>
+        <translation>Відхиляти вхідні дзвінки під час розмови</translation>
     </message>
     <message>
         <source>Reload</source>
@@ -246,8 +410,40 @@ contact</source>
         <translation>Запит скасовано</translation>
     </message>
     <message>
+        <source>Ringtone file</source>
+        <translation>Файл мелодії дзвінка</translation>
+    </message>
+    <message>
+        <source>Ringtone volume</source>
+        <translation>Гучність мелодії дзвінка</translation>
+    </message>
+    <message>
+        <source>Russian</source>
+        <translation>Російська</translation>
+    </message>
+    <message>
         <source>SIP account name / Email</source>
         <translation>Ім'я SIP-акаунта / Email</translation>
+    </message>
+    <message>
+        <source>STUN server</source>
+        <translation>STUN-сервер</translation>
+    </message>
+    <message>
+        <source>STUN server is too long</source>
+        <translation>Адреса STUN-сервера задовга</translation>
+    </message>
+    <message>
+        <source>STUN server is too short</source>
+        <translation>Адреса STUN-сервера закоротка</translation>
+    </message>
+    <message>
+        <source>STUN server is wrong format</source>
+        <translation>Неправильний формат STUN-сервера</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Зберегти</translation>
     </message>
     <message>
         <source>Search</source>
@@ -274,6 +470,10 @@ contact</source>
         <translation>Сервіс недоступний</translation>
     </message>
     <message>
+        <source>Settings</source>
+        <translation>Налаштування</translation>
+    </message>
+    <message>
         <source>Sign in</source>
         <translation>Увійти</translation>
     </message>
@@ -286,8 +486,28 @@ contact</source>
         <translation>Умови оферти</translation>
     </message>
     <message>
+        <source>Terms of Use</source>
+        <translation>Умови використання</translation>
+    </message>
+    <message>
         <source>The call could not be placed: no connection to the telephony server</source>
         <translation>Не вдалося здійснити дзвінок: немає з'єднання з сервером телефонії</translation>
+    </message>
+    <message>
+        <source>The chosen file cannot be read</source>
+        <translation>Вибраний файл не вдається прочитати</translation>
+    </message>
+    <message>
+        <source>The chosen file could not be copied</source>
+        <translation>Не вдалося скопіювати вибраний файл</translation>
+    </message>
+    <message>
+        <source>The chosen file does not exist</source>
+        <translation>Вибраний файл не існує</translation>
+    </message>
+    <message>
+        <source>The default STUN-server addresses are </source>
+        <translation>Стандартні адреси STUN-серверів: </translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
@@ -296,6 +516,10 @@ contact</source>
     <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>Номер, з якого намагалися надіслати SMS, не підтримує надсилання SMS або був видалений з проєкту. Зверніться до </translation>
+    </message>
+    <message>
+        <source>The ringtone folder cannot be created</source>
+        <translation>Не вдається створити теку мелодій</translation>
     </message>
     <message>
         <source>The transfer did not go through; the calls stay as they were</source>
@@ -310,8 +534,16 @@ contact</source>
         <translation>Це не текстове повідомлення</translation>
     </message>
     <message>
+        <source>Timeout between calls in seconds</source>
+        <translation>Пауза між дзвінками, секунд</translation>
+    </message>
+    <message>
         <source>Too many requests</source>
         <translation>Забагато запитів</translation>
+    </message>
+    <message>
+        <source>Ukrainian</source>
+        <translation>Українська</translation>
     </message>
     <message>
         <source>Unable to process the data</source>
@@ -327,7 +559,7 @@ contact</source>
     </message>
     <message>
         <source>Unknown</source>
-        <translation>Невідомий</translation>
+        <translation>Невідомо</translation>
     </message>
     <message>
         <source>Unknown error</source>
@@ -336,6 +568,10 @@ contact</source>
     <message>
         <source>Unsupported file format</source>
         <translation>Непідтримуваний формат файлу</translation>
+    </message>
+    <message>
+        <source>User registration server</source>
+        <translation>Сервер реєстрації користувача</translation>
     </message>
     <message>
         <source>Username</source>
@@ -380,6 +616,22 @@ empty</source>
     <message>
         <source>Vantix is empty</source>
         <translation>Vantix порожній</translation>
+    </message>
+    <message>
+        <source>Vantix settings</source>
+        <translation>Налаштування Vantix</translation>
+    </message>
+    <message>
+        <source>Version copied to clipboard</source>
+        <translation>Версію скопійовано в буфер обміну</translation>
+    </message>
+    <message>
+        <source>VoIP settings</source>
+        <translation>Налаштування VoIP</translation>
+    </message>
+    <message>
+        <source>Volume settings</source>
+        <translation>Налаштування гучності</translation>
     </message>
     <message>
         <source>Waiting</source>
@@ -436,6 +688,10 @@ empty</source>
     <message>
         <source>support.</source>
         <translation>підтримкою.</translation>
+    </message>
+    <message>
+        <source>the default ringtone will be used</source>
+        <translation>буде використано стандартну мелодію</translation>
     </message>
 </context>
 </TS>

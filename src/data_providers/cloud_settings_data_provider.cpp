@@ -7,7 +7,10 @@
 
 QString CloudSettingsDataProvider::platform() { return App::currentPlatform(); }
 
-Json CloudSettingsDataProvider::params(const QString& login, const Settings& settings) {
+Json CloudSettingsDataProvider::params(const QString& login, const Settings& stored) {
+  // The debug registration server belongs to this installation only: it never travels.
+  Settings settings = stored;
+  settings.debugSettings = DebugSettings::defaultState();
   Json p = Json::object();
   p["login"] = JsonFields::s(login);
   p["platform"] = platform().toStdString();

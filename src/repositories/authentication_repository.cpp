@@ -44,6 +44,8 @@ QCoro::Task<QString> AuthenticationRepository::authSips(QString username, QStrin
 
 void AuthenticationRepository::storeAccount(const Account& account, const QList<Account>& accounts) {
   Settings settings = account.settings();
+  // A copy from the service never brings a registration-server override (older clients sent theirs).
+  settings.debugSettings = DebugSettings::defaultState();
   settings.accountsSettings = settings.accountsSettings.copyWith(accounts);
   _settings->setSettings(settings);
 }

@@ -9,6 +9,7 @@
 
 #include "app/app_logs.h"
 #include "base/async.h"
+#include "services/ringtone_files.h"
 
 namespace {
 QString flagText(bool flag) { return flag ? QStringLiteral("true") : QStringLiteral("false"); }
@@ -48,9 +49,11 @@ QCoro::Task<> GeneralPlayer::play(QString fileName, bool isLoop) {
     if (name.isEmpty()) throw std::runtime_error("not a file name: " + fileName.toStdString());
     if (name != fileName) AppLogs::w(this, QStringLiteral("play: taken as the bare name ") + name);
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = documents + u'/' + name;
+    // A picked ringtone is our own copy; earlier copies in the documents folder still play.
+    QString path = RingtoneFiles::pathOf(name);
+    if (path.isEmpty()) path = documents.isEmpty() ? QString() : documents + u'/' + name;
     _player->setReleaseMode(isLoop ? ReleaseMode::loop : ReleaseMode::release);
-    if (!documents.isEmpty() && QFileInfo(path).isFile()) {
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
       _player->onError = [this](const QString& error) { AppLogs::e(this, QStringLiteral("play"), error); };
       _player->play(QUrl::fromLocalFile(path), _ringtoneVolume);
     } else {

@@ -109,14 +109,38 @@ TEST(SettingsRecord, ReadRulesOfEverySection) {
       {"null allowCellular is true", [](Json& j) { j["mediaSettings"]["allowCellular"] = nullptr; },
        [](const Settings& s) { EXPECT_TRUE(s.mediaSettings.allowCellular); }},
       {"text allowCellular", [](Json& j) { j["mediaSettings"]["allowCellular"] = "yes"; }, fails},
-      {"no voIPSettings", [](Json& j) { j.erase("voIPSettings"); }, fails},
-      {"no accountsSettings", [](Json& j) { j.erase("accountsSettings"); }, fails},
-      {"no applicationSettings", [](Json& j) { j.erase("applicationSettings"); }, fails},
-      {"no notificationsAndSoundsSettings", [](Json& j) { j.erase("notificationsAndSoundsSettings"); }, fails},
-      {"no vantixSettings", [](Json& j) { j.erase("vantixSettings"); }, fails},
-      {"no callHistorySettings", [](Json& j) { j.erase("callHistorySettings"); }, fails},
+      // A missing section takes its defaults and costs no other section.
+      {"no voIPSettings: its defaults, the rest as stored", [](Json& j) { j.erase("voIPSettings"); },
+       [](const Settings& s) {
+         EXPECT_EQ(s.voIPSettings, VoIPSettings::defaultState());
+         EXPECT_EQ(s.applicationSettings.lang, "uk");
+         EXPECT_EQ(s.powerDialerSettings.dialingDuration, "45");
+       }},
+      {"no accountsSettings", [](Json& j) { j.erase("accountsSettings"); },
+       [](const Settings& s) {
+         EXPECT_TRUE(s.accountsSettings.accounts.isEmpty());
+         EXPECT_EQ(s.applicationSettings.lang, "uk");
+       }},
+      {"no applicationSettings", [](Json& j) { j.erase("applicationSettings"); },
+       [](const Settings& s) {
+         EXPECT_EQ(s.applicationSettings, ApplicationSettings::defaultState());
+         EXPECT_EQ(s.powerDialerSettings.dialingDuration, "45");
+       }},
+      {"no notificationsAndSoundsSettings", [](Json& j) { j.erase("notificationsAndSoundsSettings"); },
+       [](const Settings& s) {
+         EXPECT_EQ(s.notificationsAndSoundsSettings, NotificationsAndSoundsSettings::defaultState());
+         EXPECT_EQ(s.applicationSettings.lang, "uk");
+       }},
+      {"no vantixSettings", [](Json& j) { j.erase("vantixSettings"); },
+       [](const Settings& s) { EXPECT_EQ(s.vantixSettings, VantixSettings::defaultState()); }},
+      {"no callHistorySettings", [](Json& j) { j.erase("callHistorySettings"); },
+       [](const Settings& s) { EXPECT_EQ(s.callHistorySettings, CallHistorySettings::defaultState()); }},
+      {"a section that is null", [](Json& j) { j["voIPSettings"] = nullptr; },
+       [](const Settings& s) {
+         EXPECT_EQ(s.voIPSettings, VoIPSettings::defaultState());
+         EXPECT_EQ(s.applicationSettings.lang, "uk");
+       }},
       {"a section that is a list", [](Json& j) { j["applicationSettings"] = Json::array(); }, fails},
-      {"a required section that is null", [](Json& j) { j["voIPSettings"] = nullptr; }, fails},
       {"no powerDialerSettings: its defaults", [](Json& j) { j.erase("powerDialerSettings"); },
        [](const Settings& s) { EXPECT_EQ(s.powerDialerSettings, PowerDialerSettings::defaultState()); }},
       {"powerDialerSettings with one key", [](Json& j) { j["powerDialerSettings"] = {{"isPriority", true}}; },

@@ -18,6 +18,7 @@ NotificationsAndSoundsSettings NotificationsAndSoundsSettings::fromJson(const Js
   s.ringtoneFileName = JsonFields::text(json, "ringtoneFileName");
   s.audioInput = device(json, "audioInput");
   s.audioOutput = device(json, "audioOutput");
+  s.ringtoneDisplayName = JsonFields::optionalText(json, "ringtoneDisplayName").value_or(QString());
   return s;
 }
 
@@ -30,5 +31,7 @@ Json NotificationsAndSoundsSettings::toJson() const {
   j["isMessengerSoundNotificationOnMessageEnabled"] = isMessengerSoundNotificationOnMessageEnabled;
   j["audioInput"] = deviceJson(audioInput);
   j["audioOutput"] = deviceJson(audioOutput);
+  // Only for a picked ringtone, so a record without one keeps its known form.
+  if (!ringtoneDisplayName.isEmpty()) j["ringtoneDisplayName"] = JsonFields::s(ringtoneDisplayName);
   return j;
 }

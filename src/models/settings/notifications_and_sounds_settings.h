@@ -17,6 +17,11 @@ struct NotificationsAndSoundsSettings {
   bool isMessengerSoundNotificationOnMessageEnabled = true;
   std::optional<AudioDevice> audioInput;
   std::optional<AudioDevice> audioOutput;
+  // The name the user picked; the copy is kept under a generated file name.
+  // Empty for the built-in ringtone (the file name is shown then).
+  QString ringtoneDisplayName;
+
+  QString shownRingtoneName() const { return ringtoneDisplayName.isEmpty() ? ringtoneFileName : ringtoneDisplayName; }
 
   static NotificationsAndSoundsSettings defaultState() { return {}; }
   static NotificationsAndSoundsSettings fromJson(const Json& json);

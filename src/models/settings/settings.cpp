@@ -12,24 +12,29 @@ const Json& section(const Json& json, const char* key) {
   if (!v.is_object()) throw JsonReadError(std::string("\"") + key + "\": expected an object, got " + v.type_name());
   return v;
 }
+
+// A section that is missing (or null) takes its own defaults and costs no
+// other section; a present section that does not read still fails the record.
+template <class Section>
+Section sectionOr(const Json& json, const char* key, Section fallback) {
+  if (JsonFields::isAbsent(json, key)) return fallback;
+  return Section::fromJson(section(json, key));
+}
 }  // namespace
 
 Settings Settings::fromJson(const Json& json) {
   JsonFields::object(json, "settings");
   Settings s;
-  s.accountsSettings = AccountsSettings::fromJson(section(json, "accountsSettings"));
-  s.applicationSettings = ApplicationSettings::fromJson(section(json, "applicationSettings"));
-  s.notificationsAndSoundsSettings = NotificationsAndSoundsSettings::fromJson(section(json, "notificationsAndSoundsSettings"));
-  s.vantixSettings = VantixSettings::fromJson(section(json, "vantixSettings"));
-  s.callHistorySettings = CallHistorySettings::fromJson(section(json, "callHistorySettings"));
-  s.voIPSettings = VoIPSettings::fromJson(section(json, "voIPSettings"));
-  s.powerDialerSettings = json.contains("powerDialerSettings")
-                              ? PowerDialerSettings::fromJson(section(json, "powerDialerSettings"))
-                              : PowerDialerSettings::fromJson(Json::object());
-  s.debugSettings = json.contains("debugSettings") ? DebugSettings::fromJson(section(json, "debugSettings"))
-                                                   : DebugSettings::fromJson(Json{{"registrationServer", ""}});
-  s.mediaSettings = JsonFields::isAbsent(json, "mediaSettings") ? MediaSettings::defaultState()
-                                                                : MediaSettings::fromJson(section(json, "mediaSettings"));
+  s.accountsSettings = sectionOr(json, "accountsSettings", AccountsSettings::defaultState());
+  s.applicationSettings = sectionOr(json, "applicationSettings", ApplicationSettings::defaultState());
+  s.notificationsAndSoundsSettings =
+      sectionOr(json, "notificationsAndSoundsSettings", NotificationsAndSoundsSettings::defaultState());
+  s.vantixSettings = sectionOr(json, "vantixSettings", VantixSettings::defaultState());
+  s.callHistorySettings = sectionOr(json, "callHistorySettings", CallHistorySettings::defaultState());
+  s.voIPSettings = sectionOr(json, "voIPSettings", VoIPSettings::defaultState());
+  s.powerDialerSettings = sectionOr(json, "powerDialerSettings", PowerDialerSettings::fromJson(Json::object()));
+  s.debugSettings = sectionOr(json, "debugSettings", DebugSettings::fromJson(Json{{"registrationServer", ""}}));
+  s.mediaSettings = sectionOr(json, "mediaSettings", MediaSettings::defaultState());
   return s;
 }
 

@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Voxline.Ui
+
+// The page "Licenses": one card per package the client is built from, in the
+// list's order; a card opens its licence text.
+SimplePage {
+    id: page
+    objectName: "LicensesView"
+    title: "Licenses"
+    property var context: null
+    returnButtonHandler: function() { if (page.context && page.context.navigator) page.context.navigator.pop() }
+
+    ListView {
+        id: list
+        objectName: "licensesList"
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 8
+        clip: true
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        model: Licenses.entries
+        ScrollBar.vertical: ScrollBar {}
+        delegate: Pane {
+            id: card
+            objectName: "license_" + index
+            required property var modelData
+            required property int index
+            width: ListView.view.width
+            Material.elevation: 1
+            padding: 12
+            Column {
+                width: parent.width
+                spacing: 4
+                Label {
+                    width: parent.width
+                    text: card.modelData.name
+                    font.pixelSize: Styles.fontSizeExtraLarge
+                    wrapMode: Text.Wrap
+                }
+                Label {
+                    width: parent.width
+                    text: card.modelData.description
+                    font.pixelSize: Styles.fontSizeMedium
+                    wrapMode: Text.Wrap
+                    color: Styles.secondaryText
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: if (page.context && page.context.navigator)
+                               page.context.navigator.pushPage("LicenceDetailPage", "qrc:/Voxline/About/LicenceDetailPage.qml",
+                                                               { "context": page.context, "title": card.modelData.name,
+                                                                 "licenceText": card.modelData.text })
+            }
+        }
+    }
+}

@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Voxline.Bloc
+import Voxline.Ui
+
+// The page "Application settings": always on top and the interface language.
+// Picking a language stores it and asks the main window to apply it, which
+// retranslates every open view.
+SettingsPage {
+    id: page
+    objectName: "ApplicationSettingsView"
+    title: "Application settings"
+    property var context: null
+    readonly property var applicationSettingsBloc: provider.bloc
+    readonly property var st: provider.bloc ? provider.bloc.state : null
+
+    // The five languages, by code, each shown by its translated name.
+    readonly property var languages: [
+        { "code": "en", "name": "English" }, { "code": "uk", "name": "Ukrainian" }, { "code": "bg", "name": "Bulgarian" },
+        { "code": "ru", "name": "Russian" }, { "code": "pl", "name": "Polish" }
+    ]
+    function languageIndex(code) {
+        for (let i = 0; i < languages.length; ++i) if (languages[i].code === code) return i
+        return -1
+    }
+
+    BlocProvider { id: provider; type: "ApplicationSettingsBloc"; context: page.context }
+
+    Label {
+        text: qsTr("Application window settings")
+        font: Styles.textStyleForSettingsTitle
+        color: Styles.settingsTextColor
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
+    }
+    CheckBox {
+        id: alwaysOnTop
+        objectName: "alwaysOnTopCheckbox"
+        Layout.fillWidth: true
+        padding: 0
+        text: qsTr("Always on top")
+        font: Styles.textStyleForSettingsSubTitle
+        checked: page.st ? page.st.alwaysOnTop : false
+        onToggled: provider.bloc.add("ApplicationSettingsUpdateAlwaysOnTopEvent", { "alwaysOnTop": checked })
+    }
+    Label {
+        text: qsTr("Language")
+        font: Styles.textStyleForSettingsSubTitle
+        color: Styles.settingsTextColor
+        Layout.topMargin: 8
+    }
+    Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: lang.implicitHeight + 2
+        border.width: 1
+        border.color: Styles.divider
+        radius: 4
+        ComboBox {
+            id: lang
+            objectName: "languageDropdown"
+            anchors { fill: parent; margins: 1 }
+            flat: true
+            model: page.languages.map(l => qsTr(l.name))
+            // A stored code that is none of the five shows nothing selected.
+            currentIndex: page.st ? page.languageIndex(page.st.lang) : -1
+            displayText: currentIndex < 0 ? "" : currentText
+            onActivated: (index) => {
+                provider.bloc.add("ApplicationSettingsUpdateLangEvent", { "lang": page.languages[index].code })
+                if (page.context && page.context.coreBloc) page.context.coreBloc.add("ApplyAppSettingsEvent", {})
+            }
+        }
+    }
+}

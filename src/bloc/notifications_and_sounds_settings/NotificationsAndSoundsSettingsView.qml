@@ -1,0 +1,180 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Voxline.About
+import Voxline.Bloc
+import Voxline.Ui
+
+// The page "Notifications and sounds": the audio devices of the main window,
+// the ringtone volume and file, and the messenger notifications.
+SettingsPage {
+    id: page
+    objectName: "NotificationsAndSoundsSettingsView"
+    title: "Notifications and sounds"
+    property var context: null
+    readonly property var bloc: provider.bloc
+    readonly property var st: provider.bloc ? provider.bloc.state : null
+    readonly property var core: context ? context.coreBloc : null
+
+    BlocProvider { id: provider; type: "NotificationsAndSoundsSettingsBloc"; context: page.context }
+
+    // A failed pick shows its text once.
+    Connections {
+        target: provider.bloc
+        function onStateChanged() {
+            const message = provider.bloc.state.errorMessage
+            if (message !== "") Qt.callLater(() => SnackBarAlert.show(page, message))
+        }
+    }
+
+    component DeviceChoice: ColumnLayout {
+        id: choice
+        property string caption
+        property var devices: []
+        property var selected: null
+        signal picked(var device)
+        function indexOf(device) {
+            if (!device) return -1
+            for (let i = 0; i < devices.length; ++i) if (devices[i].id === device.id && devices[i].label === device.label) return i
+            return -1
+        }
+        Layout.fillWidth: true
+        spacing: 4
+        Label {
+            text: qsTr(choice.caption)
+            font: Styles.textStyleForSettingsSubTitle
+            color: Styles.settingsTextColor
+            Layout.fillWidth: true
+        }
+        ComboBox {
+            objectName: choice.objectName + "Dropdown"
+            Layout.fillWidth: true
+            enabled: choice.devices.length > 0
+            model: choice.devices.map(d => d.label)
+            currentIndex: choice.indexOf(choice.selected)
+            displayText: choice.devices.length === 0 ? qsTr("Unknown") : (currentIndex < 0 ? "" : currentText)
+            onActivated: (index) => choice.picked(choice.devices[index])
+        }
+    }
+
+    // Devices
+    Label {
+        text: qsTr("Devices")
+        font: Styles.textStyleForSettingsTitle
+        color: Styles.settingsTextColor
+    }
+    DeviceChoice {
+        objectName: "audioInput"
+        caption: "Audio input device"
+        devices: page.bloc ? page.bloc.inputDevices : []
+        selected: page.bloc ? page.bloc.selectedInput : null
+        onPicked: (device) => { if (page.core) page.core.add("CoreUpdateAudioInputEvent", { "device": device }) }
+    }
+    DeviceChoice {
+        objectName: "audioOutput"
+        caption: "Audio output device"
+        devices: page.bloc ? page.bloc.outputDevices : []
+        selected: page.bloc ? page.bloc.selectedOutput : null
+        onPicked: (device) => { if (page.core) page.core.add("CoreUpdateAudioOutputEvent", { "device": device }) }
+    }
+    Rectangle { Layout.fillWidth: true; Layout.topMargin: 6; implicitHeight: 1; color: Styles.divider }
+
+    // Volume and ringtone
+    Label {
+        text: qsTr("Volume settings")
+        font: Styles.textStyleForSettingsTitle
+        color: Styles.settingsTextColor
+    }
+    Label {
+        text: qsTr("Ringtone volume")
+        font: Styles.textStyleForSettingsSubTitle
+        color: Styles.settingsTextColor
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        Text { text: "notifications"; font.family: "Material Icons"; font.pixelSize: 24; color: Styles.grey }
+        Slider {
+            id: volume
+            objectName: "volumeSlider"
+            Layout.fillWidth: true
+            from: 0
+            to: 100
+            stepSize: 10
+            snapMode: Slider.SnapAlways
+            value: page.st ? page.st.ringtoneVolumeLevel : 100
+            onMoved: provider.bloc.add("ChangeRingtoneVolumeLevelEvent", { "ringtoneVolumeLevel": value })
+            onPressedChanged: if (!pressed) provider.bloc.add("PlayRingtoneEvent", {})
+            ToolTip {
+                parent: volume.handle
+                visible: volume.pressed
+                text: volume.value.toFixed(1)
+            }
+        }
+    }
+    Label {
+        text: qsTr("Ringtone file")
+        font: Styles.textStyleForSettingsSubTitle
+        color: Styles.settingsTextColor
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+        SecondaryButton {
+            objectName: "chooseFileButton"
+            text: qsTr("Choose file") + " ..."
+            width: 150
+            height: 40
+            onClicked: picker.open()
+        }
+        Label {
+            objectName: "ringtoneName"
+            Layout.fillWidth: true
+            text: page.st ? AboutInfo.ellipsis(page.st.ringtoneName, Styles.ellipsisLengthFile) : ""
+            elide: Text.ElideRight
+            font: Styles.textStyleForSettingsSubTitle
+        }
+        ToolButton {
+            objectName: "defaultRingtoneButton"
+            visible: page.st ? !page.st.isDefaultRingtone : false
+            text: "cancel"
+            font.family: "Material Icons"
+            font.pixelSize: 22
+            palette.buttonText: Styles.grey
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("the default ringtone will be used")
+            onClicked: provider.bloc.add("UseDefaultRingtoneEvent", {})
+        }
+    }
+    Rectangle { Layout.fillWidth: true; Layout.topMargin: 6; implicitHeight: 1; color: Styles.divider }
+
+    // Notifications
+    Label {
+        text: qsTr("Notifications settings")
+        font: Styles.textStyleForSettingsTitle
+        color: Styles.settingsTextColor
+    }
+    Label {
+        text: qsTr("Messengers")
+        font: Styles.textStyleForSettingsSubTitle
+        color: Styles.settingsTextColor
+    }
+    CheckBox {
+        objectName: "pushNotificationCheckbox"
+        Layout.fillWidth: true
+        padding: 0
+        text: qsTr("Enable push notification")
+        font: Styles.textStyleForSettingsSubTitle
+        checked: page.st ? page.st.isMessengerPushNotificationEnabled : true
+        onToggled: provider.bloc.add("ChangeMessengerPushNotificationEvent", { "isEnabled": checked })
+    }
+
+    FileDialog {
+        id: picker
+        title: qsTr("Ringtone file")
+        fileMode: FileDialog.OpenFile
+        nameFilters: [qsTr("Audio files") + " (*.mp3 *.wav *.ogg *.oga *.opus *.flac *.m4a *.aac)"]
+        onAccepted: if (provider.bloc) provider.bloc.add("UploadRingtoneEvent", { "files": [selectedFile] })
+        onRejected: if (provider.bloc) provider.bloc.add("UploadRingtoneEvent", {})
+    }
+}

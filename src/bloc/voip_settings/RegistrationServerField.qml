@@ -1,0 +1,4 @@
+import QtQuick
+
+// The replacement registration-server field of the debug page.
+ServerField {}

@@ -1,0 +1,4 @@
+import QtQuick
+
+// The STUN-server field of the VoIP settings.
+ServerField {}

@@ -1,0 +1,402 @@
+// The settings pages rendered with their real state machines over a real
+// store and the local service, pushed on a navigator the way the main window
+// pushes them; the main window itself is a recording stand-in (RecordingCore)
+// that, like the main window, sends the cloud copy when a page is left.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "app/app_config.h"
+#include "app/app_debug.h"
+#include "app/app_version.h"
+#include "bloc/application_settings/application_settings_bloc.h"
+#include "bloc/debug/debug_bloc.h"
+#include "bloc/notifications_and_sounds_settings/notifications_and_sounds_settings_bloc.h"
+#include "bloc/power_dialer_settings/power_dialer_settings_bloc.h"
+#include "bloc/provider.h"
+#include "bloc/voip_settings/voip_settings_bloc.h"
+#include "data_providers/preferences_local_storage.h"
+#include "data_providers/user_data_provider.h"
+#include "i18n/i18n.h"
+#include "licenses.h"
+#include "local_service.h"
+#include "recording_core.h"
+#include "repositories/repository_list.h"
+#include "repositories/settings_repository.h"
+#include "test_support.h"
+#include "voxline_qml_plugins.h"
+
+using testing_support::run;
+using testing_support::waitUntil;
+
+namespace {
+
+class SettingsViewsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QQuickStyle::setStyle("Material");
+    service = new testing_support::LocalService();
+    service->useAsConfig();
+    service->trustCa();
+    AppConfig::instance().ensureInitialized(std::make_unique<ProdStage>());
+    home = new testing_support::TempHome();
+    store = std::make_shared<PreferencesLocalStorage>(home->path() + "/preferences.json");
+    run(store->init());
+    RepositoryList::build(store);
+    ApplicationSettingsBloc::registerFactory();
+    NotificationsAndSoundsSettingsBloc::registerFactory();
+    VoIPSettingsBloc::registerFactory();
+    PowerDialerSettingsBloc::registerFactory();
+    DebugBloc::registerFactory();
+    i18n::registerQmlTypes();
+    bloc::registerQmlTypes();
+    i18n::Translations::instance().init("en", "en");
+  }
+  static void TearDownTestSuite() {
+    delete service;
+    service = nullptr;
+  }
+
+  void SetUp() override {
+    service->reset();
+    repo().setSettings(Settings::defaultState());
+    UserDataProvider(store).setUser(secretUser());
+    i18n::Translations::instance().setLanguage("en");
+    i18n::Translations::instance().attach(&engine);
+
+    core = std::make_unique<RecordingCore>();
+    // Like the main window: the cloud copy on a page's back action, the stored language on ApplyAppSettingsEvent.
+    core->onAdded = [this](const RecordingCore::Added& a) {
+      if (a.name == "CoreSaveSettingsToCloudEvent") cloudAnswers.push_back(run(repo().saveSettingsToCloud()));
+      if (a.name == "ApplyAppSettingsEvent")
+        i18n::Translations::instance().setLanguage(repo().getSettings().applicationSettings.lang);
+    };
+    context = std::make_unique<TestViewContext>(core.get());
+    window.resize(400, 710);
+    QQmlComponent c(&engine);
+    c.setData("import QtQuick\nimport Voxline.Ui\nNavigator { objectName: \"nav\" }", QUrl("qrc:/settings_test.qml"));
+    nav = qobject_cast<QQuickItem*>(c.create());
+    ASSERT_TRUE(nav) << c.errorString().toStdString();
+    nav->setParentItem(window.contentItem());
+    nav->setSize(window.size());
+    context->navigator = nav;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The main window's page, which the settings pages are pushed over.
+    push("/core", "qrc:/Voxline/Core/CorePage.qml", {}, false);
+    ASSERT_EQ(depth(), 1);
+  }
+  void TearDown() override {
+    delete nav;
+    nav = nullptr;
+    testing_support::spin(20);
+  }
+
+  static SettingsRepository& repo() { return RepositoryList::instance().settingsRepository(); }
+  int depth() const { return nav->property("depth").toInt(); }
+  QQuickItem* top() const { return nav->property("currentItem").value<QQuickItem*>(); }
+  // Pushes a page as the main window's routes do, with the view context (and the back action of the settings list).
+  QQuickItem* push(const QString& route, const QString& url, QVariantMap args = {}, bool withContext = true) {
+    if (withContext) args.insert("context", QVariant::fromValue<QObject*>(context.get()));
+    bool ok = false;
+    QMetaObject::invokeMethod(nav, "pushPage", Q_RETURN_ARG(bool, ok), Q_ARG(QString, route), Q_ARG(QUrl, QUrl(url)),
+                              Q_ARG(QVariantMap, args), Q_ARG(QJSValue, QJSValue()));
+    EXPECT_TRUE(ok) << url.toStdString();
+    testing_support::spin(300);  // the push transition
+    return top();
+  }
+  QQuickItem* openSettings() { return push("SettingsView", "qrc:/Voxline/Settings/SettingsView.qml"); }
+  // A page opened from the settings list, as a row click does.
+  QQuickItem* openFromSettings(const QString& route) {
+    QQuickItem* list = openSettings();
+    click(list, "settingsItem_" + route);
+    testing_support::spin(300);
+    EXPECT_EQ(nav->property("currentRoute").toString(), route);
+    return top();
+  }
+
+  static QQuickItem* find(QQuickItem* root, const QString& name) {
+    if (!root) return nullptr;
+    if (root->objectName() == name) return root;
+    for (QQuickItem* child : root->childItems())
+      if (QQuickItem* hit = find(child, name)) return hit;
+    return nullptr;
+  }
+  // Every text the page shows (labels, fields, selectable lines).
+  static void texts(QQuickItem* root, QStringList& out) {
+    if (!root || !root->isVisible()) return;
+    const QVariant t = root->property("text");
+    if (t.isValid() && !t.toString().isEmpty()) out << t.toString();
+    for (QQuickItem* child : root->childItems()) texts(child, out);
+  }
+  QString pageText(QQuickItem* page) {
+    QStringList out;
+    texts(page, out);
+    return out.join('\n');
+  }
+  void click(QQuickItem* root, const QString& name) {
+    QQuickItem* i = find(root, name);
+    ASSERT_TRUE(i) << name.toStdString();
+    ASSERT_TRUE(i->isVisible()) << name.toStdString();
+    QTest::mouseClick(&window, Qt::LeftButton, {}, i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
+    testing_support::spin(50);
+  }
+  void typeInto(QQuickItem* root, const QString& field, const QString& text) {
+    QQuickItem* input = find(root, field + "Input");
+    ASSERT_TRUE(input) << field.toStdString();
+    input->forceActiveFocus();
+    QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_Backspace);
+    for (const QChar ch : text) QTest::keyClick(&window, ch.toLatin1());
+    testing_support::spin(50);
+  }
+  void choose(QQuickItem* root, const QString& name, int index) {
+    QQuickItem* box = find(root, name);
+    ASSERT_TRUE(box) << name.toStdString();
+    QMetaObject::invokeMethod(box, "activated", Q_ARG(int, index));
+    testing_support::spin(50);
+  }
+  void back(QQuickItem* page) { click(page, "backButton"); }
+  void screenshots(const QString& name) {
+    const QString folder = qEnvironmentVariable("VOXLINE_SCREENSHOT_DIR");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    for (int width : {320, 400, 600}) {
+      window.resize(width, 710);
+      nav->setSize(window.size());
+      testing_support::spin(200);
+      window.grabWindow().save(QString("%1/%2_%3.png").arg(folder, name).arg(width));
+    }
+    window.resize(400, 710);
+    nav->setSize(window.size());
+    testing_support::spin(50);
+  }
+
+  static inline testing_support::LocalService* service = nullptr;
+  static inline testing_support::TempHome* home = nullptr;
+  static inline std::shared_ptr<PreferencesLocalStorage> store;
+  QQmlEngine engine;
+  QQuickWindow window;
+  QQuickItem* nav = nullptr;
+  std::unique_ptr<RecordingCore> core;
+  std::unique_ptr<TestViewContext> context;
+  std::vector<std::optional<bool>> cloudAnswers;
+};
+
+}  // namespace
+
+TEST_F(SettingsViewsTest, SettingsListOpensEveryPageAndEachBackActionSendsOneCloudCopy) {
+  QQuickItem* list = openSettings();
+  for (const char* route : {"ApplicationSettingsView", "NotificationsAndSoundsSettingsView", "MediaSettingsView",
+                            "VantixSettingsView", "CallHistorySettings", "VoIPSettingsView", "PowerDialerSettingsView"})
+    EXPECT_TRUE(find(list, QString("settingsItem_") + route)) << route;
+  QQuickItem* version = find(list, "versionLine");
+  ASSERT_TRUE(version);
+  EXPECT_EQ(version->property("text").toString(), appVersion().fullName());
+  click(list, "versionLine");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), appVersion().fullName());
+  screenshots("settings_list");
+
+  // Each page: its back button and the system back (Escape) leave through the back action.
+  int expectedCopies = 0;
+  for (const char* route : {"ApplicationSettingsView", "NotificationsAndSoundsSettingsView", "VoIPSettingsView",
+                            "PowerDialerSettingsView"}) {
+    SCOPED_TRACE(route);
+    click(list, QString("settingsItem_") + route);
+    testing_support::spin(300);
+    ASSERT_EQ(nav->property("currentRoute").toString(), route);
+    ASSERT_EQ(depth(), 3);
+    back(top());
+    EXPECT_EQ(core->count("CoreSaveSettingsToCloudEvent"), ++expectedCopies);
+    EXPECT_EQ(core->added.back().fields.value("show").toBool(), true);
+    testing_support::spin(300);
+    EXPECT_EQ(depth(), 2) << "exactly that page closed";
+    click(list, QString("settingsItem_") + route);
+    testing_support::spin(300);
+    QQuickItem* page = top();
+    page->forceActiveFocus();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    testing_support::spin(300);
+    EXPECT_EQ(core->count("CoreSaveSettingsToCloudEvent"), ++expectedCopies);
+    EXPECT_EQ(depth(), 2);
+  }
+  // Leaving the list itself sends nothing.
+  back(list);
+  testing_support::spin(300);
+  EXPECT_EQ(depth(), 1);
+  EXPECT_EQ(core->count("CoreSaveSettingsToCloudEvent"), expectedCopies);
+  for (const auto& a : cloudAnswers) EXPECT_EQ(a, std::optional<bool>(true));
+}
+
+TEST_F(SettingsViewsTest, ApplicationSettingsStoreTheChangeAndTheLanguageSwitchRetranslatesTheWindow) {
+  QQuickItem* page = openFromSettings("ApplicationSettingsView");
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(pageText(page).contains("Application window settings"));
+  screenshots("application_settings");
+  click(page, "alwaysOnTopCheckbox");
+  EXPECT_FALSE(repo().getSettings().applicationSettings.alwaysOnTop);
+
+  choose(page, "languageDropdown", 1);  // Ukrainian
+  EXPECT_EQ(repo().getSettings().applicationSettings.lang, "uk");
+  EXPECT_EQ(core->count("ApplyAppSettingsEvent"), 1);
+  testing_support::spin(100);
+  const QString shown = pageText(page);
+  EXPECT_TRUE(shown.contains("Налаштування вікна застосунку")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("Завжди поверх інших вікон"));
+  EXPECT_FALSE(shown.contains("Always on top"));
+  screenshots("application_settings_uk");
+
+  back(page);
+  ASSERT_EQ(cloudAnswers.size(), 1u);
+  const auto sent = service->requests("/rpc/backend", "saveSettings");
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back()["params"]["lang"], "uk");
+  const Settings copy = Settings::fromBase64(QString::fromStdString(sent.back()["params"]["settings"].get<std::string>()));
+  EXPECT_FALSE(copy.applicationSettings.alwaysOnTop);
+  EXPECT_EQ(copy, repo().getSettings());
+  i18n::Translations::instance().setLanguage("en");
+}
+
+TEST_F(SettingsViewsTest, NotificationsPageShowsTheMainWindowDevicesAndStoresItsSwitches) {
+  QQuickItem* page = openFromSettings("NotificationsAndSoundsSettingsView");
+  QQuickItem* input = find(page, "audioInputDropdown");
+  ASSERT_TRUE(input);
+  EXPECT_FALSE(input->isEnabled()) << "no devices: disabled";
+  EXPECT_EQ(input->property("displayText").toString(), "Unknown");
+
+  RecordingCoreState s;
+  const QVariantMap mic{{"id", "m1"}, {"label", "Desk microphone"}, {"type", 0}};
+  const QVariantMap headset{{"id", "h1"}, {"label", "USB headset"}, {"type", 0}};
+  s.listAudioInputDevices = {mic, headset};
+  s.listAudioOutputDevices = {QVariantMap{{"id", "s1"}, {"label", "Speakers"}, {"type", 1}}};
+  s.selectedAudioInput = mic;
+  core->publish(s);
+  testing_support::spin(100);
+  EXPECT_TRUE(input->isEnabled());
+  EXPECT_EQ(input->property("displayText").toString(), "Desk microphone");
+  choose(page, "audioInputDropdown", 1);
+  ASSERT_EQ(core->count("CoreUpdateAudioInputEvent"), 1);
+  EXPECT_EQ(core->added.back().fields.value("device").toMap().value("id").toString(), "h1");
+
+  click(page, "pushNotificationCheckbox");
+  const auto n = repo().getSettings().notificationsAndSoundsSettings;
+  EXPECT_FALSE(n.isMessengerPushNotificationEnabled);
+  EXPECT_FALSE(n.isMessengerSoundNotificationOnDialogueEnabled);
+  EXPECT_FALSE(find(page, "defaultRingtoneButton")->isVisible()) << "the built-in ringtone has no reset";
+  EXPECT_TRUE(pageText(page).contains("ringtone.mp3"));
+  screenshots("notifications_and_sounds");
+}
+
+TEST_F(SettingsViewsTest, VoIPPageValidatesAsTheUserTypesAndAppliesOnlyAValidServer) {
+  QQuickItem* page = openFromSettings("VoIPSettingsView");
+  const QStringList servers = VoIPSettingsBloc::builtInStunServers();
+  ASSERT_FALSE(servers.isEmpty());
+  for (const QString& s : servers) EXPECT_TRUE(pageText(page).contains(s)) << s.toStdString();
+  EXPECT_FALSE(find(page, "applyChangesButton")->isVisible());
+
+  typeInto(page, "stunServerField", "999.1.1.1");
+  EXPECT_TRUE(pageText(page).contains("STUN server is wrong format"));
+  EXPECT_FALSE(find(page, "applyChangesButton")->isVisible());
+  EXPECT_EQ(repo().getSettings().voIPSettings.userSTUNServer, "");
+  typeInto(page, "stunServerField", "stun.voxline.lan:3478");
+  EXPECT_FALSE(pageText(page).contains("wrong format"));
+  EXPECT_EQ(repo().getSettings().voIPSettings.userSTUNServer, "stun.voxline.lan:3478");
+  screenshots("voip_settings");
+  click(page, "applyChangesButton");
+  EXPECT_EQ(core->count("ReconnectVoIPEvent"), 1);
+  testing_support::spin(50);
+  EXPECT_FALSE(find(page, "applyChangesButton")->isVisible());
+  click(page, "declineInboundCheckbox");
+  EXPECT_FALSE(repo().getSettings().voIPSettings.declineInbound);
+}
+
+TEST_F(SettingsViewsTest, PowerDialerPageStoresEachChoice) {
+  QQuickItem* page = openFromSettings("PowerDialerSettingsView");
+  QQuickItem* box = find(page, "timeoutChoiceDropdown");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->property("currentText").toString(), "60");
+  choose(page, "timeoutChoiceDropdown", 0);
+  EXPECT_EQ(repo().getSettings().powerDialerSettings.timeoutBetweenCalls, "1");
+  choose(page, "dialingDurationChoiceDropdown", 2);
+  EXPECT_EQ(repo().getSettings().powerDialerSettings.dialingDuration, "45");
+  click(page, "isPriorityCheckbox");
+  EXPECT_TRUE(repo().getSettings().powerDialerSettings.isPriority);
+  screenshots("power_dialer_settings");
+}
+
+TEST_F(SettingsViewsTest, AboutPageChecksTheVersionOnceOnLeavingAndListsTheLicences) {
+  QQuickItem* about = push("AboutView", "qrc:/Voxline/About/AboutView.qml");
+  EXPECT_TRUE(pageText(about).contains("Zavotel Voxline"));
+  screenshots("about");
+  click(about, "licensesLink");
+  testing_support::spin(300);
+  ASSERT_EQ(nav->property("currentRoute").toString(), "LicensesView");
+  QQuickItem* licenses = top();
+  EXPECT_EQ(find(licenses, "licensesList")->property("count").toInt(), Licenses::entries().size());
+  screenshots("licenses");
+  click(licenses, "license_0");
+  testing_support::spin(300);
+  QQuickItem* detail = top();
+  EXPECT_EQ(find(detail, "licenceText")->property("text").toString(), Licenses::entries().first().text);
+  screenshots("licence_detail");
+  back(detail);
+  testing_support::spin(300);
+  back(top());
+  testing_support::spin(300);
+  EXPECT_EQ(core->count("CheckVersionEvent"), 0) << "the licence pages check nothing";
+  back(top());
+  testing_support::spin(300);
+  EXPECT_EQ(core->count("CheckVersionEvent"), 1);
+  EXPECT_EQ(depth(), 1);
+}
+
+TEST_F(SettingsViewsTest, DebugPageMasksSecretsAndSavesTheOverrideOnlyOnSave) {
+  appDebug().apply({{"ZVX_DEBUG", "true"}});
+  QQuickItem* page = push("DebugView", "qrc:/Voxline/Debug/DebugView.qml");
+  ASSERT_TRUE(find(page, "debugTabs"));
+  for (int tab = 0; tab < 6; ++tab) {
+    click(page, QString("debugTab_%1").arg(tab));
+    const QString shown = pageText(page);
+    EXPECT_FALSE(shown.contains("SECRET")) << shown.toStdString();
+  }
+  click(page, "debugTab_1");
+  EXPECT_TRUE(pageText(page).contains("password: ••••••••"));
+  screenshots("debug_account");
+  click(page, "debugTab_5");
+  EXPECT_FALSE(find(page, "overrideWarning")->isVisible());
+  typeInto(page, "registrationServerField", "sip.lan");
+  EXPECT_EQ(repo().getSettings().debugSettings.registrationServer, "") << "typing stores nothing";
+  click(page, "saveButton");
+  EXPECT_EQ(repo().getSettings().debugSettings.registrationServer, "sip.lan");
+  EXPECT_EQ(core->count("ReconnectVoIPEvent"), 1);
+  EXPECT_EQ(core->count("CoreSaveSettingsToCloudEvent"), 1);
+  const auto sent = service->requests("/rpc/backend", "saveSettings");
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(Settings::fromBase64(QString::fromStdString(sent.back()["params"]["settings"].get<std::string>()))
+                .debugSettings.registrationServer,
+            "");
+  testing_support::spin(100);
+  EXPECT_TRUE(find(page, "overrideWarning")->isVisible());
+  EXPECT_FALSE(find(page, "saveButton")->isVisible());
+  typeInto(page, "registrationServerField", "ab");
+  EXPECT_TRUE(pageText(page).contains("Registration server is too short"));
+  screenshots("debug_settings");
+  click(page, "testExceptionButton");  // reported, and the page goes on
+  EXPECT_TRUE(find(page, "debugTabs")->isVisible());
+  appDebug().apply({{"ZVX_DEBUG", "false"}});
+}
+
+TEST_F(SettingsViewsTest, DebugPageOutsideDebugModeIsEmpty) {
+  appDebug().apply({{"ZVX_DEBUG", "false"}});
+  QQuickItem* page = push("DebugView", "qrc:/Voxline/Debug/DebugView.qml");
+  EXPECT_FALSE(find(page, "debugTabs"));
+  EXPECT_FALSE(pageText(page).contains("olena"));
+}
