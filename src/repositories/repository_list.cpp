@@ -99,6 +99,8 @@ MessengerAPIRepository& RepositoryList::messengerAPIRepository() {
 MediaRepository& RepositoryList::mediaRepository() {
   if (!_mediaRepository) _mediaRepository = std::make_unique<MediaRepository>(_user, MediaDataProvider::create());
   return *_mediaRepository;
+}
+
 AudioDeviceRepository& RepositoryList::audioDeviceRepository() {
   if (!_audioDeviceRepository)
     _audioDeviceRepository = std::make_unique<AudioDeviceRepository>(
