@@ -68,7 +68,9 @@ TEST(WebrtcCall, DtmfArrivesAsTelephoneEventsAndIsRenderedByTheReceiver) {
   // '#' (941 + 1477 Hz) is told apart from '1'.
   ASSERT_TRUE(call.a->insertDtmf("#", 600, 70));
   EXPECT_TRUE(waitUntil([&] { return m.amplitudeAt(941, 100) > 0.05 && m.amplitudeAt(1477, 100) > 0.05; }, 3000));
-  EXPECT_LT(m.amplitudeAt(1209, 100), 0.02);
+  // The meter's window may still hold the end of '1' when '#' is first heard.
+  EXPECT_TRUE(waitUntil([&] { return m.amplitudeAt(1209, 100) < 0.02 && m.amplitudeAt(941, 100) > 0.05; }, 3000))
+      << m.amplitudeAt(1209, 100);
 }
 
 TEST(WebrtcCall, HoldStopsMediaOneWayOrBothAndUnholdResumesIt) {
