@@ -32,6 +32,7 @@
 #include "repositories/repository_list.h"
 #include "repositories/settings_repository.h"
 #include "test_support.h"
+#include "ui_checks.h"
 #include "voxline_qml_plugins.h"
 
 using testing_support::run;
@@ -165,15 +166,14 @@ class SettingsViewsTest : public ::testing::Test {
     testing_support::spin(50);
   }
   void back(QQuickItem* page) { click(page, "backButton"); }
+  // At each width: a screenshot, and no text of the page runs out of its place.
   void screenshots(const QString& name) {
-    const QString folder = qEnvironmentVariable("VOXLINE_SCREENSHOT_DIR");
-    if (folder.isEmpty()) return;
-    QDir().mkpath(folder);
     for (int width : {320, 400, 600}) {
       window.resize(width, 710);
       nav->setSize(window.size());
       testing_support::spin(200);
-      window.grabWindow().save(QString("%1/%2_%3.png").arg(folder, name).arg(width));
+      testing_support::saveScreenshot(window, QString("settings_%1_%2").arg(name).arg(width));
+      EXPECT_EQ(testing_support::clippedTexts(window), QStringList()) << name.toStdString() << " at " << width;
     }
     window.resize(400, 710);
     nav->setSize(window.size());
