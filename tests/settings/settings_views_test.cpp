@@ -374,7 +374,7 @@ TEST_F(SettingsViewsTest, DebugPageMasksSecretsAndSavesTheOverrideOnlyOnSave) {
   }
   click(page, "debugTab_1");
   EXPECT_TRUE(pageText(page).contains("password: ••••••••"));
-  screenshots("debug_account");
+  screenshots("debug_account", false);  // the lines scroll: those below the fold are clipped by design
   click(page, "debugTab_5");
   EXPECT_FALSE(find(page, "overrideWarning")->isVisible());
   typeInto(page, "registrationServerField", "sip.lan");
