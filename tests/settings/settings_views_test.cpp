@@ -32,6 +32,7 @@
 #include "repositories/repository_list.h"
 #include "repositories/settings_repository.h"
 #include "test_support.h"
+#include "ui_checks.h"
 #include "voxline_qml_plugins.h"
 
 using testing_support::run;
@@ -165,15 +166,16 @@ class SettingsViewsTest : public ::testing::Test {
     testing_support::spin(50);
   }
   void back(QQuickItem* page) { click(page, "backButton"); }
-  void screenshots(const QString& name) {
-    const QString folder = qEnvironmentVariable("VOXLINE_SCREENSHOT_DIR");
-    if (folder.isEmpty()) return;
-    QDir().mkpath(folder);
+  // At each width: a screenshot, and no text of the page runs out of its place.
+  void screenshots(const QString& name, bool checkClipping = true) {
     for (int width : {320, 400, 600}) {
       window.resize(width, 710);
       nav->setSize(window.size());
       testing_support::spin(200);
-      window.grabWindow().save(QString("%1/%2_%3.png").arg(folder, name).arg(width));
+      testing_support::saveScreenshot(window, QString("settings_%1_%2").arg(name).arg(width));
+      if (checkClipping) {
+        EXPECT_EQ(testing_support::clippedTexts(window), QStringList()) << name.toStdString() << " at " << width;
+      }
     }
     window.resize(400, 710);
     nav->setSize(window.size());
@@ -252,6 +254,7 @@ TEST_F(SettingsViewsTest, ApplicationSettingsStoreTheChangeAndTheLanguageSwitchR
   EXPECT_TRUE(shown.contains("Налаштування вікна застосунку")) << shown.toStdString();
   EXPECT_TRUE(shown.contains("Завжди поверх інших вікон"));
   EXPECT_FALSE(shown.contains("Always on top"));
+  EXPECT_EQ(find(page, "languageDropdown")->property("displayText").toString(), "Українська") << "the choice survives the switch";
   screenshots("application_settings_uk");
 
   back(page);
@@ -341,12 +344,14 @@ TEST_F(SettingsViewsTest, AboutPageChecksTheVersionOnceOnLeavingAndListsTheLicen
   ASSERT_EQ(nav->property("currentRoute").toString(), "LicensesView");
   QQuickItem* licenses = top();
   EXPECT_EQ(find(licenses, "licensesList")->property("count").toInt(), Licenses::entries().size());
-  screenshots("licenses");
+  screenshots("licenses", false);  // a scrolled list: the cards below the fold are clipped by design
   click(licenses, "license_0");
   testing_support::spin(300);
   QQuickItem* detail = top();
+  ASSERT_EQ(nav->property("currentRoute").toString(), "LicenceDetailPage");
+  ASSERT_TRUE(find(detail, "licenceText"));
   EXPECT_EQ(find(detail, "licenceText")->property("text").toString(), Licenses::entries().first().text);
-  screenshots("licence_detail");
+  screenshots("licence_detail", false);
   back(detail);
   testing_support::spin(300);
   back(top());
@@ -369,7 +374,7 @@ TEST_F(SettingsViewsTest, DebugPageMasksSecretsAndSavesTheOverrideOnlyOnSave) {
   }
   click(page, "debugTab_1");
   EXPECT_TRUE(pageText(page).contains("password: ••••••••"));
-  screenshots("debug_account");
+  screenshots("debug_account", false);  // the lines scroll: those below the fold are clipped by design
   click(page, "debugTab_5");
   EXPECT_FALSE(find(page, "overrideWarning")->isVisible());
   typeInto(page, "registrationServerField", "sip.lan");

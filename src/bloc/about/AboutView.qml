@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Voxline.Ui
+import Voxline.About
 
 // The page "About": the product, its description and links, the licences and
 // the full version. Its back button closes the page and then asks the main

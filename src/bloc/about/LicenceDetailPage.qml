@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Voxline.Ui
+import Voxline.About
 
 // One package's licence text in a scrolling card, under the package's name.
 SimplePage {

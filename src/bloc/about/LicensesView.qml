@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Voxline.Ui
+import Voxline.About
 
 // The page "Licenses": one card per package the client is built from, in the
 // list's order; a card opens its licence text.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Voxline.Ui
+import Voxline.About
 
 // The application's full version in the small size, centred; a click copies
 // the same text and then, after the frame, shows "Version copied to clipboard".

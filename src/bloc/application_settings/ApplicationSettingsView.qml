@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Voxline.Bloc
 import Voxline.Ui
+import Voxline.Settings
 
 // The page "Application settings": always on top and the interface language.
 // Picking a language stores it and asks the main window to apply it, which
@@ -34,19 +35,16 @@ SettingsPage {
         Layout.fillWidth: true
         wrapMode: Text.Wrap
     }
-    CheckBox {
+    SettingsCheckBox {
         id: alwaysOnTop
         objectName: "alwaysOnTopCheckbox"
         Layout.fillWidth: true
-        padding: 0
         text: qsTr("Always on top")
-        font: Styles.textStyleForSettingsSubTitle
         checked: page.st ? page.st.alwaysOnTop : false
         onToggled: provider.bloc.add("ApplicationSettingsUpdateAlwaysOnTopEvent", { "alwaysOnTop": checked })
     }
     Label {
         text: qsTr("Language")
-        font: Styles.textStyleForSettingsSubTitle
         color: Styles.settingsTextColor
         Layout.topMargin: 8
     }
@@ -61,10 +59,19 @@ SettingsPage {
             objectName: "languageDropdown"
             anchors { fill: parent; margins: 1 }
             flat: true
-            model: page.languages.map(l => qsTr(l.name))
+            // The model stays the same list (a new one would reset the selection on a language switch);
+            // names are translated where they are shown.
+            model: page.languages
+            delegate: ItemDelegate {
+                required property var modelData
+                required property int index
+                width: lang.width
+                text: qsTr(modelData.name)
+                highlighted: lang.highlightedIndex === index
+            }
             // A stored code that is none of the five shows nothing selected.
             currentIndex: page.st ? page.languageIndex(page.st.lang) : -1
-            displayText: currentIndex < 0 ? "" : currentText
+            displayText: currentIndex < 0 ? "" : qsTr(page.languages[currentIndex].name)
             onActivated: (index) => {
                 provider.bloc.add("ApplicationSettingsUpdateLangEvent", { "lang": page.languages[index].code })
                 if (page.context && page.context.coreBloc) page.context.coreBloc.add("ApplyAppSettingsEvent", {})

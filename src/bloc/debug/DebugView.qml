@@ -68,7 +68,9 @@ Item {
                             required property int index
                             objectName: "debugTab_" + index
                             text: modelData
+                            // The icon font draws a glyph for the name in lower case only.
                             font.family: "Material Icons"
+                            font.capitalization: Font.MixedCase
                             font.pixelSize: 22
                         }
                     }

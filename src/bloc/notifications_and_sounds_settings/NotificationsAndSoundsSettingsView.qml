@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import Voxline.About
 import Voxline.Bloc
 import Voxline.Ui
+import Voxline.Settings
 
 // The page "Notifications and sounds": the audio devices of the main window,
 // the ringtone volume and file, and the messenger notifications.
@@ -88,7 +89,6 @@ SettingsPage {
     }
     Label {
         text: qsTr("Ringtone volume")
-        font: Styles.textStyleForSettingsSubTitle
         color: Styles.settingsTextColor
     }
     RowLayout {
@@ -114,7 +114,6 @@ SettingsPage {
     }
     Label {
         text: qsTr("Ringtone file")
-        font: Styles.textStyleForSettingsSubTitle
         color: Styles.settingsTextColor
     }
     RowLayout {
@@ -156,15 +155,12 @@ SettingsPage {
     }
     Label {
         text: qsTr("Messengers")
-        font: Styles.textStyleForSettingsSubTitle
         color: Styles.settingsTextColor
     }
-    CheckBox {
+    SettingsCheckBox {
         objectName: "pushNotificationCheckbox"
         Layout.fillWidth: true
-        padding: 0
         text: qsTr("Enable push notification")
-        font: Styles.textStyleForSettingsSubTitle
         checked: page.st ? page.st.isMessengerPushNotificationEnabled : true
         onToggled: provider.bloc.add("ChangeMessengerPushNotificationEvent", { "isEnabled": checked })
     }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Voxline.Bloc
 import Voxline.Ui
+import Voxline.Settings
 
 // The page "Power Dialer settings": the pause between calls, the ringing
 // limit and the rejection of incoming calls while the dialer runs. Each
@@ -70,12 +71,10 @@ SettingsPage {
         onPicked: (v) => provider.bloc.add("PowerDialerSettingsUpdateDialingDurationEvent", { "value": v })
     }
     Rectangle { Layout.fillWidth: true; Layout.topMargin: 8; implicitHeight: 1; color: Styles.divider }
-    CheckBox {
+    SettingsCheckBox {
         objectName: "isPriorityCheckbox"
         Layout.fillWidth: true
-        padding: 0
         text: qsTr("Reject incoming calls while active Power Dialer")
-        font: Styles.textStyleForSettingsSubTitle
         checked: page.st ? page.st.isPriority : false
         onToggled: provider.bloc.add("PowerDialerSettingsUpdateIsPriorityEvent", { "value": checked })
     }

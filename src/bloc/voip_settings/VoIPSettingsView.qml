@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Voxline.Bloc
 import Voxline.Ui
+import Voxline.Settings
 
 // The page "VoIP settings": reject calls during a conversation, and the
 // user's own STUN server, stored at every valid keystroke. "Apply changes
@@ -25,12 +26,10 @@ SettingsPage {
         Layout.fillWidth: true
         wrapMode: Text.Wrap
     }
-    CheckBox {
+    SettingsCheckBox {
         objectName: "declineInboundCheckbox"
         Layout.fillWidth: true
-        padding: 0
         text: qsTr("Reject incoming calls while active conversation")
-        font: Styles.textStyleForSettingsSubTitle
         checked: page.st ? page.st.declineInbound : true
         onToggled: provider.bloc.add("VoIPSettingsUpdateDeclineInboundEvent", { "declineInbound": checked })
     }
