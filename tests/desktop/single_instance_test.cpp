@@ -141,11 +141,12 @@ TEST_F(ClientStarts, ASignedInClientRenewsOnceAndEndsCleanlyOnSigterm) {
   prepare(first);
   first.start();
   ASSERT_TRUE(first.waitForStarted());
-  // Signed in: the main window, the renewal at creation, then the first internet-up notice.
-  ASSERT_TRUE(waitUntil([&] { return log().contains(QRegularExpression("AuthenticationBloc(@\\d+)?:onInternetOnline")); },
-                        60000))
-      << log().toStdString();
-  ASSERT_TRUE(waitUntil([&] { return log().count("_authenticationRefreshUser") >= 2; }, 10000)) << log().toStdString();
+  // Signed in: the main window and the renewal at creation; the first internet-up
+  // notice comes after it, or before the listener exists when the first probe is quick.
+  ASSERT_TRUE(waitUntil([&] { return log().count("_authenticationRefreshUser") >= 1; }, 60000)) << log().toStdString();
+  if (log().contains(QRegularExpression("AuthenticationBloc(@\\d+)?:onInternetOnline"))) {
+    ASSERT_TRUE(waitUntil([&] { return log().count("_authenticationRefreshUser") >= 2; }, 10000)) << log().toStdString();
+  }
   testing_support::spin(1500);
   EXPECT_EQ(service.requests("/rpc/backend", "zvxApplicationGetSips").size(), 1u)
       << "the start's renewal covers the first internet-up notice";
