@@ -22,7 +22,8 @@ json demo(const char* name) {
 // The first page of the demo clients as the mini-CRM answers it.
 std::string clientsPage() {
   json members = json::array();
-  for (const json& c : demo("minicrm")["clients"]) {
+  const json clients = demo("minicrm")["clients"];
+  for (const json& c : clients) {
     if (members.size() == 50) break;
     members.push_back(c);
   }
