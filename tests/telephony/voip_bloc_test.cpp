@@ -388,7 +388,7 @@ TEST_F(Telephony, AListenInLinkCallsTheListenInTargetAndAPlacedCallEndsIt) {
   EXPECT_FALSE(appDeepLinking().getInitialNumber().has_value());
 }
 
-TEST_F(Telephony, ATransferTheFarEndRefusesKeepsTheCallAndTellsTheUser) {
+TEST_F(Telephony, ATransferTargetThatCannotGoIntoAHeaderIsRefusedAndTheCallStays) {
   openBloc();
   order({{"X-Uniqueid", "refused.transfer"}}, 20000);
   ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.callingCalls->contains(QStringLiteral("refused.transfer")); }));
@@ -397,14 +397,129 @@ TEST_F(Telephony, ATransferTheFarEndRefusesKeepsTheCallAndTellsTheUser) {
   // Targets that cannot go into a header are refused before anything is sent.
   bloc->add<BlindTransferVoipEvent>(QStringLiteral("102\r\nX-Evil: 1"));
   ASSERT_TRUE(sawError(VoIPError::transferFailedError));
-  errors.clear();
-  bloc->add<SetVoIPErrorEvent>();
-  // The peer does not take transfers: the call stays, and the user is told.
-  bloc->add<BlindTransferVoipEvent>(QStringLiteral("102"));
-  ASSERT_TRUE(sawError(VoIPError::transferFailedError, 8000));
   EXPECT_TRUE(state().calls->contains(QStringLiteral("refused.transfer")));
   EXPECT_EQ(state().activeCall->extendedStatus, ExtendedCallStatuses::progress);
   EXPECT_FALSE(state().activeCall->call->isOver());
+  bloc->add<EndAllCallsVoIPEvent>();
+  ASSERT_TRUE(waitNoCalls());
+}
+
+TEST_F(Telephony, ABlindTransferHandsTheCallerToASecondAgentAndARefusedOneKeepsTheCall) {
+  openBloc();
+  FarEnd target(FarEnd::Answer, *kamailio);
+  ASSERT_TRUE(target.registered);
+  {
+    SCOPED_TRACE("refused: nobody has 103");
+    order({{"X-Uniqueid", "blind.refused"}}, 20000);
+    ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.calls->contains(QStringLiteral("blind.refused")); }));
+    bloc->add<AcceptCallControlVoIPEvent>(QStringLiteral("blind.refused"), false);
+    ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+    bloc->add<BlindTransferVoipEvent>(QStringLiteral("103"));
+    ASSERT_TRUE(sawError(VoIPError::transferFailedError, 15000));
+    EXPECT_TRUE(state().calls->contains(QStringLiteral("blind.refused")));
+    EXPECT_EQ(state().activeCall->extendedStatus, ExtendedCallStatuses::progress);
+    bloc->add<EndAllCallsVoIPEvent>();
+    ASSERT_TRUE(waitNoCalls());
+  }
+  {
+    SCOPED_TRACE("completed at 102");
+    errors.clear();
+    order({{"X-Uniqueid", "blind.done"}}, 20000);
+    ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.calls->contains(QStringLiteral("blind.done")); }));
+    bloc->add<AcceptCallControlVoIPEvent>(QStringLiteral("blind.done"), false);
+    ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+    bloc->add<BlindTransferVoipEvent>(QStringLiteral("102"));
+    ASSERT_TRUE(target.agent.recorder.waitFor(siptest::Report::Call, "CONFIRMED"));
+    EXPECT_EQ(target.agent.recorder.lastCall()->remoteUser(), "800");
+    // The peer ends its call with the client once the new one talks.
+    ASSERT_TRUE(waitNoCalls(10000));
+    EXPECT_TRUE(hears(*target.agent.audio, 440));  // the peer's tone, not the client's: it has no call left
+    EXPECT_FALSE(errors.contains(VoIPError::transferFailedError));
+    bool referred = false;
+    for (const json& e : events())
+      if (e.value("event", std::string()) == "refer" && !e.value("replaces", true))
+        referred = e.value("target", std::string()).find("sip:102@") == 0;
+    EXPECT_TRUE(referred);
+  }
+}
+
+TEST_F(Telephony, AnAttendedTransferJoinsTheTwoOtherPartiesAndEndsBothOfTheClientsCalls) {
+  settings.voIPSettings.declineInbound = false;
+  applySettings();
+  openBloc();
+  FarEnd target(FarEnd::Answer, *kamailio);
+  ASSERT_TRUE(target.registered);
+  order({{"X-Uniqueid", "attended.w"}}, 20000);
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.calls->contains(QStringLiteral("attended.w")); }));
+  bloc->add<AcceptCallControlVoIPEvent>(QStringLiteral("attended.w"), false);
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+  // The consultation call: the first call is held while the client talks to 102.
+  bloc->add<CallTheNumberVoipEvent>(QStringLiteral("102"), QString(), ExtendedCallTypes::outgoing);
+  ASSERT_TRUE(waitFor([](const VoIPState& s) {
+    return s.activeCall && s.activeCall->number == "102" && s.activeCall->extendedStatus == ExtendedCallStatuses::progress;
+  }));
+  ASSERT_TRUE(waitUntil([&] { return state().calls->get(QStringLiteral("attended.w"))->isHold(); }));
+  const auto consultation = target.agent.recorder.lastCall();
+
+  bloc->add<AttendedTransferTheNumberVoipEvent>(QStringLiteral("attended.w"));
+  // 102's call with the client is replaced by one from the peer, which 102 hears.
+  ASSERT_TRUE(waitUntil([&] {
+    auto c = target.agent.recorder.lastCall();
+    return c && c != consultation && c->remoteUser() == "800" && c->isEstablished();
+  }, 15000));
+  EXPECT_FALSE(target.agent.recorder.lastCall()->replacedCallId().isEmpty());
+  EXPECT_TRUE(consultation->isOver());
+  ASSERT_TRUE(waitNoCalls(10000));
+  EXPECT_TRUE(hears(*target.agent.audio, 440));  // the client has no call left: this is the peer
+  EXPECT_TRUE(target.agent.recorder.lastCall()->isEstablished());
+  EXPECT_FALSE(errors.contains(VoIPError::transferFailedError));
+  // One Referred-By went with the REFER, naming the referred party at the service's domain.
+  bool referredBy = false;
+  for (const json& e : events())
+    if (e.value("event", std::string()) == "refer" && e.value("replaces", false))
+      referredBy = e.value("referredBy", std::string()).find("@") != std::string::npos;
+  EXPECT_TRUE(referredBy);
+}
+
+TEST_F(Telephony, TheFarEndSeesTheHoldHearsNothingWhileHeldAndHearsTheDtmfDigits) {
+  openBloc();
+  bloc->add<CallTheNumberVoipEvent>(QStringLiteral("900"), QString(), ExtendedCallTypes::outgoing);
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+  const auto call = state().activeCall;
+  ASSERT_TRUE(hears(*clientAudio, 440));
+  const auto lastHearing = [] {
+    const auto a = peerEvents("audio", "900");
+    return a.empty() ? false : a.back().value("hearing", false);
+  };
+  ASSERT_TRUE(waitUntil(lastHearing));
+
+  // Hold: the echo's offer says sendonly, and what reaches it is silence.
+  const size_t reinvites = peerEvents("reinvite", "900").size();
+  bloc->add<HoldCallControlVoipEvent>(call->id);
+  ASSERT_TRUE(waitUntil([&] { return peerEvents("reinvite", "900").size() > reinvites; }));
+  const std::string held = peerEvents("reinvite", "900").back().value("direction", std::string());
+  EXPECT_TRUE(held == "sendonly" || held == "inactive") << held;
+  EXPECT_TRUE(waitUntil([&] { return !lastHearing(); }));
+  EXPECT_TRUE(silent(*clientAudio));
+
+  bloc->add<UnholdCallControlVoipEvent>(call->id);
+  ASSERT_TRUE(waitUntil([&] { return peerEvents("reinvite", "900").size() > reinvites + 1; }));
+  EXPECT_EQ(peerEvents("reinvite", "900").back().value("direction", std::string()), "sendrecv");
+  EXPECT_TRUE(waitUntil(lastHearing));
+  EXPECT_TRUE(hears(*clientAudio, 440));
+
+  // DTMF: the peer hears the digits in order (RFC 4733 events its receiver renders as tone pairs).
+  const size_t before = peerEvents("dtmf", "900").size();
+  bloc->add<SendDTMFVoipEvent>(QStringLiteral("159#"));
+  QString digits;
+  EXPECT_TRUE(waitUntil([&] {
+    digits.clear();
+    const auto d = peerEvents("dtmf", "900");
+    for (size_t i = before; i < d.size(); ++i) digits += QString::fromStdString(d[i].value("digit", std::string()));
+    return digits.size() >= 4;
+  })) << digits.toStdString();
+  EXPECT_EQ(digits, "159#");
+
   bloc->add<EndAllCallsVoIPEvent>();
   ASSERT_TRUE(waitNoCalls());
 }

@@ -229,6 +229,11 @@ class SessionCore : public webrtc::PeerConnectionObserver {
     return p;
   }
 
+  void applyLocalEnabled() {
+    const bool held = direction == sip::MediaDirection::SendOnly || direction == sip::MediaDirection::Inactive;
+    if (localTrack) localTrack->set_enabled(localEnabled && !held);
+  }
+
   void applyRemoteEnabled() {
     if (!transceiver) return;
     auto track = transceiver->receiver()->track();
@@ -376,7 +381,12 @@ QCoro::Task<> Session::setRemoteAnswer(const QString& remoteAnswer) {
   co_await applyRemote(core, webrtc::SdpType::kAnswer, remoteAnswer, "setRemoteAnswer");
 }
 
-void Session::setDirection(sip::MediaDirection direction) { _core->direction = direction; }
+// While we hold a call its far end hears nothing of ours: every call shares
+// the one microphone, and a held caller must not hear the user's other call.
+void Session::setDirection(sip::MediaDirection direction) {
+  _core->direction = direction;
+  _core->applyLocalEnabled();
+}
 sip::MediaDirection Session::direction() const { return _core->direction; }
 
 bool Session::insertDtmf(const QString& tones, int durationMs, int gapMs) {
@@ -391,7 +401,7 @@ bool Session::insertDtmf(const QString& tones, int durationMs, int gapMs) {
 
 void Session::setLocalAudioEnabled(bool enabled) {
   _core->localEnabled = enabled;
-  if (_core->localTrack) _core->localTrack->set_enabled(enabled);
+  _core->applyLocalEnabled();
 }
 
 void Session::setRemoteAudioEnabled(bool enabled) {
