@@ -36,6 +36,8 @@ namespace vxrtc {
 
 namespace {
 const QString kTag = QStringLiteral("MediaEngine");
+// Host candidates are found within a few milliseconds of the local description.
+constexpr int kHostCandidatesMs = 200;
 
 // Hands a value computed on another thread to the UI thread's promise.
 template <class T>
@@ -148,6 +150,10 @@ struct EngineCore {
   rtc::scoped_refptr<CallAudioDevice> adm;
   rtc::scoped_refptr<webrtc::PeerConnectionFactoryInterface> factory;
   rtc::scoped_refptr<webrtc::AudioSourceInterface> source;
+  // What the last full gathering with these ICE servers found: whether any
+  // of them answered (a server-reflexive candidate), unknown before the first.
+  QStringList learnedServers;
+  std::optional<bool> serversAnswer;
 
   ~EngineCore() {
     source = nullptr;
@@ -177,6 +183,8 @@ class SessionCore : public webrtc::PeerConnectionObserver {
   bool remoteEnabled = true;
   bool closed = false;
   bool connected = false;
+  QStringList servers;         // the session's ICE servers
+  bool fullGathering = false;  // a session gathered ahead waits the whole cap: it learns for the others
   std::vector<vx::Promise<bool>> gatherWaiters;
   std::vector<vx::Promise<QString>> pendingOps;
 
@@ -240,15 +248,29 @@ class SessionCore : public webrtc::PeerConnectionObserver {
     if (track) track->set_enabled(remoteEnabled);
   }
 
+  // Waits for ICE gathering, at most the engine's cap. When the last full
+  // gathering with these servers learned that none of them answers (a
+  // machine that cannot reach its STUN servers), only the host candidates
+  // are waited for: an answer or offer does not stand still for the cap.
   static QCoro::Task<> awaitGathering(std::shared_ptr<SessionCore> core) {
+    EngineCore& e = *core->engine;
+    const int cap = e.options.iceGatheringTimeoutMs;
+    const bool unanswered = !core->fullGathering && !core->servers.isEmpty() && e.learnedServers == core->servers &&
+                            e.serversAnswer == false;
+    const int wait = unanswered ? std::min(cap, kHostCandidatesMs) : cap;
     vx::Promise<bool> p;
     core->gatherWaiters.push_back(p);
     // Registered first, then read: a completion in between is not lost.
     if (core->pc->ice_gathering_state() == webrtc::PeerConnectionInterface::kIceGatheringComplete) p.resolve(true);
-    QTimer::singleShot(core->engine->options.iceGatheringTimeoutMs, QCoreApplication::instance(),
-                       [p]() mutable { p.resolve(false); });
+    QTimer::singleShot(wait, QCoreApplication::instance(), [p]() mutable { p.resolve(false); });
     const bool complete = co_await p;
-    if (!complete && !core->closed) vx::logd::w(kTag, QStringLiteral("ICE gathering not complete in time; sending the candidates found"));
+    if (core->closed || !core->pc) co_return;
+    const bool reflexive = core->localSdp().contains(QLatin1String(" typ srflx"));
+    if (reflexive || complete || wait == cap) {  // a short wait learns nothing new but an answer
+      e.learnedServers = core->servers;
+      e.serversAnswer = reflexive;
+    }
+    if (!complete && !unanswered) vx::logd::w(kTag, QStringLiteral("ICE gathering not complete in time; sending the candidates found"));
   }
 
   QString localSdp() const {
@@ -262,6 +284,7 @@ Session::Session(std::shared_ptr<EngineCore> engine, const sip::MediaOptions& op
     : _core(std::make_shared<SessionCore>()) {
   _core->engine = std::move(engine);
   _core->relay = std::make_shared<Relay>(this);
+  _core->servers = options.iceServers;
   auto& e = *_core->engine;
   if (!e.factory) {
     _core->createError = QStringLiteral("the media engine did not start");
@@ -500,6 +523,7 @@ std::unique_ptr<sip::MediaSession> Engine::createSession(const sip::MediaOptions
   if (_spare && _spareReady && options.iceServers == _spareServers && options.audio && !options.video) {
     std::unique_ptr<Session> ready = std::move(_spare);
     ready->_preparedOffer = std::exchange(_spareOffer, QString());
+    ready->_core->fullGathering = false;
     _spareReady = false;
     // The next one is gathered after this call's offer has gone out.
     QTimer::singleShot(0, this, [this, options] { prepareOffer(options); });
@@ -513,6 +537,7 @@ void Engine::prepareOffer(const sip::MediaOptions& options) {
   dropPreparedOffer();
   _spareServers = options.iceServers;
   _spare = createCallSession(options);
+  _spare->_core->fullGathering = true;
   vx::detach(gatherSpare(_spareGeneration), QStringLiteral("prepareOffer"));
 }
 
