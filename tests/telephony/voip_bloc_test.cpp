@@ -195,6 +195,21 @@ TEST_F(Telephony, OutgoingBusyAndFailedCallsEndTheirRecords) {
     EXPECT_EQ(state().activeCall->extendedStatus, ExtendedCallStatuses::busy);
   }
   {
+    SCOPED_TRACE("cancelled while it rings");
+    FarEnd ringing(FarEnd::NeverAnswer, *kamailio);
+    ASSERT_TRUE(ringing.registered);
+    sounds.clear();
+    bloc->add<CallTheNumberVoipEvent>(QStringLiteral("102"), QString(), ExtendedCallTypes::outgoing);
+    ASSERT_TRUE(ringing.agent.recorder.waitFor(siptest::Report::Call, "PROGRESS"));
+    ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.activeCall && !s.calls->isEmpty(); }));
+    bloc->add<EndCallControlVoIPEvent>(state().activeCall->id, false);
+    ASSERT_TRUE(waitNoCalls());
+    // The far end's ringing call went with a CANCEL.
+    EXPECT_TRUE(ringing.agent.recorder.waitFor(siptest::Report::Call, "FAILED"));
+    EXPECT_TRUE(ringing.agent.ua->calls().empty());
+    EXPECT_FALSE(sounds.contains(QStringLiteral("play busy.wav")));
+  }
+  {
     SCOPED_TRACE("nobody registered");
     sounds.clear();
     bloc->add<CallTheNumberVoipEvent>(QStringLiteral("103"), QString(), ExtendedCallTypes::outgoing);
@@ -522,4 +537,62 @@ TEST_F(Telephony, TheFarEndSeesTheHoldHearsNothingWhileHeldAndHearsTheDtmfDigits
 
   bloc->add<EndAllCallsVoIPEvent>();
   ASSERT_TRUE(waitNoCalls());
+}
+
+TEST_F(Telephony, AMissedCallGoesAndTheFarEndsHoldAndTransferRequestsLeaveTheCallStanding) {
+  settings.voIPSettings.declineInbound = false;
+  applySettings();
+  openBloc();
+  FarEnd far(FarEnd::Answer, *kamailio);
+  ASSERT_TRUE(far.registered);
+  {
+    SCOPED_TRACE("missed: the caller gives up while it rings");
+    sounds.clear();
+    auto ringing = far.agent.ua->call(QStringLiteral("101"), {}, {});
+    ASSERT_TRUE(ringing);
+    ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.callingCalls->size() == 1; }));
+    EXPECT_TRUE(sounds.contains(QStringLiteral("play ringtone.mp3 loop")));
+    ringing->hangup();
+    ASSERT_TRUE(waitNoCalls());
+    EXPECT_TRUE(state().callingCalls->isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return sounds.contains(QStringLiteral("stop")); }, 2000));
+  }
+  {
+    SCOPED_TRACE("the far end holds and resumes");
+    const int id = order({{"X-Uniqueid", "held.by.peer"}}, 20000);
+    ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.calls->contains(QStringLiteral("held.by.peer")); }));
+    bloc->add<AcceptCallControlVoIPEvent>(QStringLiteral("held.by.peer"), false);
+    ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+    ASSERT_TRUE(hears(*clientAudio, 440));
+    service->control("POST", "media/hold", {{"id", id}, {"hold", true}});
+    EXPECT_TRUE(silent(*clientAudio));
+    EXPECT_EQ(state().activeCall->extendedStatus, ExtendedCallStatuses::progress);  // our side still talks
+    service->control("POST", "media/hold", {{"id", id}, {"hold", false}});
+    EXPECT_TRUE(hears(*clientAudio, 440));
+    bloc->add<EndAllCallsVoIPEvent>();
+    ASSERT_TRUE(waitNoCalls());
+  }
+  {
+    SCOPED_TRACE("the far end asks the client to transfer: declined, the call stays");
+    bloc->add<CallTheNumberVoipEvent>(QStringLiteral("102"), QString(), ExtendedCallTypes::outgoing);
+    ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+    const auto farCall = far.agent.recorder.lastCall();
+    ASSERT_TRUE(farCall);
+    struct Case {
+      const char* name;
+      std::optional<sip::ReplacesRef> replaces;
+    } cases[] = {{"blind", std::nullopt}, {"Replaces naming a call the client does not have", sip::ReplacesRef{"no-such-call", "x1", "y2"}}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      far.agent.recorder.transfers.clear();
+      farCall->refer(QStringLiteral("900"), c.replaces);
+      ASSERT_TRUE(waitUntil([&] { return far.agent.recorder.transfers.contains("FAILED 603"); }))
+          << far.agent.recorder.transfers.join(", ").toStdString();
+      EXPECT_EQ(state().calls->size(), 1);
+      EXPECT_EQ(state().activeCall->extendedStatus, ExtendedCallStatuses::progress);
+      EXPECT_FALSE(farCall->isOver());
+    }
+    bloc->add<EndAllCallsVoIPEvent>();
+    ASSERT_TRUE(waitNoCalls());
+  }
 }

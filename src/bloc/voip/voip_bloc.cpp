@@ -446,6 +446,19 @@ void VoIPBloc::newReinvite(const std::shared_ptr<sip::Call>&, const sip::Message
   AppLogs::d(this, QStringLiteral("onNewReinvite"));
 }
 
+// The client transfers calls but never takes a transfer the far end asks
+// for: the REFER is declined at once, so the far end is not left waiting and
+// the call goes on as it was.
+void VoIPBloc::referReceived(const std::shared_ptr<sip::Call>& call, const sip::IncomingRefer&) {
+  if (!call) return;
+  AppLogs::w(this, QStringLiteral("referReceived: declined on ") + call->id());
+  try {
+    call->declineRefer(603);
+  } catch (...) {
+    AppLogs::eCurrent(this, QStringLiteral("referReceived"));
+  }
+}
+
 // --- ticker and timers --------------------------------------------------------
 
 void VoIPBloc::_startTicker() {
