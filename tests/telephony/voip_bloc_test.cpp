@@ -576,8 +576,12 @@ TEST_F(Telephony, AMissedCallGoesAndTheFarEndsHoldAndTransferRequestsLeaveTheCal
     SCOPED_TRACE("the far end asks the client to transfer: declined, the call stays");
     bloc->add<CallTheNumberVoipEvent>(QStringLiteral("102"), QString(), ExtendedCallTypes::outgoing);
     ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+    // The far end's side is established once our ACK is in.
+    ASSERT_TRUE(waitUntil([&] {
+      const auto c = far.agent.recorder.lastCall();
+      return c && c->direction() == sip::CallDirection::Incoming && c->isEstablished();
+    }));
     const auto farCall = far.agent.recorder.lastCall();
-    ASSERT_TRUE(farCall);
     struct Case {
       const char* name;
       std::optional<sip::ReplacesRef> replaces;

@@ -36,8 +36,9 @@ namespace vxrtc {
 
 namespace {
 const QString kTag = QStringLiteral("MediaEngine");
-// Host candidates are found within a few milliseconds of the local description.
-constexpr int kHostCandidatesMs = 200;
+// Host candidates come in one burst: once the first is there, the others
+// are waited for this long.
+constexpr int kMoreHostCandidatesMs = 50;
 
 // Hands a value computed on another thread to the UI thread's promise.
 template <class T>
@@ -190,7 +191,15 @@ class SessionCore : public webrtc::PeerConnectionObserver {
 
   void OnSignalingChange(webrtc::PeerConnectionInterface::SignalingState) override {}
   void OnDataChannel(rtc::scoped_refptr<webrtc::DataChannelInterface>) override {}
-  void OnIceCandidate(const webrtc::IceCandidateInterface*) override {}
+  void OnIceCandidate(const webrtc::IceCandidateInterface*) override {
+    relay->post([](QObject* t) { static_cast<Session*>(t)->_core->wakeCandidateWaiters(); });
+  }
+  std::vector<vx::Promise<bool>> candidateWaiters;
+  void wakeCandidateWaiters() {
+    auto waiters = std::move(candidateWaiters);
+    candidateWaiters.clear();
+    for (auto& w : waiters) w.resolve(true);
+  }
   void OnIceGatheringChange(webrtc::PeerConnectionInterface::IceGatheringState state) override {
     if (state != webrtc::PeerConnectionInterface::kIceGatheringComplete) return;
     relay->post([](QObject* t) { static_cast<Session*>(t)->_core->wakeGatherers(); });
@@ -257,14 +266,22 @@ class SessionCore : public webrtc::PeerConnectionObserver {
     const int cap = e.options.iceGatheringTimeoutMs;
     const bool unanswered = !core->fullGathering && !core->servers.isEmpty() && e.learnedServers == core->servers &&
                             e.serversAnswer == false;
-    const int wait = unanswered ? std::min(cap, kHostCandidatesMs) : cap;
     vx::Promise<bool> p;
     core->gatherWaiters.push_back(p);
+    // The first candidate ends the wait too when the servers are known not to answer.
+    if (unanswered) core->candidateWaiters.push_back(p);
     // Registered first, then read: a completion in between is not lost.
     if (core->pc->ice_gathering_state() == webrtc::PeerConnectionInterface::kIceGatheringComplete) p.resolve(true);
-    QTimer::singleShot(wait, QCoreApplication::instance(), [p]() mutable { p.resolve(false); });
-    const bool complete = co_await p;
+    if (unanswered && core->localSdp().contains(QLatin1String(" typ host"))) p.resolve(true);
+    QTimer::singleShot(cap, QCoreApplication::instance(), [p]() mutable { p.resolve(false); });
+    bool complete = co_await p;
     if (core->closed || !core->pc) co_return;
+    if (unanswered && core->pc->ice_gathering_state() != webrtc::PeerConnectionInterface::kIceGatheringComplete) {
+      co_await vx::sleep(kMoreHostCandidatesMs);
+      if (core->closed || !core->pc) co_return;
+      complete = core->pc->ice_gathering_state() == webrtc::PeerConnectionInterface::kIceGatheringComplete;
+    }
+    const int wait = unanswered ? 0 : cap;
     const bool reflexive = core->localSdp().contains(QLatin1String(" typ srflx"));
     if (reflexive || complete || wait == cap) {  // a short wait learns nothing new but an answer
       e.learnedServers = core->servers;
