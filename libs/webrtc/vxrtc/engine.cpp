@@ -38,7 +38,7 @@ namespace {
 const QString kTag = QStringLiteral("MediaEngine");
 // Host candidates come in one burst: once the first is there, the others
 // are waited for this long.
-constexpr int kMoreHostCandidatesMs = 50;
+constexpr int kMoreHostCandidatesMs = 250;
 
 // Hands a value computed on another thread to the UI thread's promise.
 template <class T>
