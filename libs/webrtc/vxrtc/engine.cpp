@@ -277,7 +277,10 @@ class SessionCore : public webrtc::PeerConnectionObserver {
     bool complete = co_await p;
     if (core->closed || !core->pc) co_return;
     if (unanswered && core->pc->ice_gathering_state() != webrtc::PeerConnectionInterface::kIceGatheringComplete) {
-      co_await vx::sleep(kMoreHostCandidatesMs);
+      vx::Promise<bool> rest;  // the rest of the burst, or the end of gathering
+      core->gatherWaiters.push_back(rest);
+      QTimer::singleShot(kMoreHostCandidatesMs, QCoreApplication::instance(), [rest]() mutable { rest.resolve(false); });
+      co_await rest;
       if (core->closed || !core->pc) co_return;
       complete = core->pc->ice_gathering_state() == webrtc::PeerConnectionInterface::kIceGatheringComplete;
     }
