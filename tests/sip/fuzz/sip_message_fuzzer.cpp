@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const ParseError&) {
     }
     // The byte views read the same bytes in place: they answer as the typed values do.
-    if (m.fromView().toNameAddr().toString() != m.from().toString() || m.topViaView().branch().size() !=
-                                                                        m.topVia().branch().toUtf8().size())
+    if (m.fromView().toNameAddr().toString() != m.from().toString() ||
+        QString::fromUtf8(m.topViaView().branch()) != m.topVia().branch())
       std::abort();
     for (const char* name : {"Contact", "Record-Route"}) {
       bool viewsRead = true, typedRead = true;
