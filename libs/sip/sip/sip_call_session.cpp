@@ -214,6 +214,8 @@ void UserAgent::onInviteResponse(const std::shared_ptr<Call>& call, const Messag
       return;
     }
     if (call->isOver() || status == 100) return;
+    // A provisional answer with a tag makes an early dialog (§12.1.2): its tag names it until a 2xx comes.
+    if (!call->_dialog && !resp.to().tag().isEmpty()) call->_remoteTag = resp.to().tag();
     // Early media: the answer may come with 183; the 200 repeats it.
     applyRemoteAnswer(call, resp, QStringLiteral("SIP early media"));
     report(call, CallState::Progress, {status, resp.reason(), true});
