@@ -20,7 +20,7 @@ namespace {
 
 using namespace sipbench;
 
-// One round: as many parses as fit in about 60 ms; answers nanoseconds per parse.
+// One round: as many parses as fit in about 20 ms; answers nanoseconds per parse.
 double timePerOp(const std::function<void()>& op) {
   int n = 1;
   QElapsedTimer t;
@@ -28,15 +28,16 @@ double timePerOp(const std::function<void()>& op) {
     t.start();
     for (int i = 0; i < n; ++i) op();
     const qint64 ns = t.nsecsElapsed();
-    if (ns > 60'000'000 || n >= (1 << 24)) return double(ns) / n;
+    if (ns > 20'000'000 || n >= (1 << 24)) return double(ns) / n;
     n *= 2;
   }
 }
 
-// The best of several rounds, each side in turn, so that both see the same machine.
+// The best of many short rounds, each side in turn, so that both see the same machine (on a shared,
+// loaded machine the best round is the one least disturbed).
 std::pair<double, double> race(const std::function<void()>& ours, const std::function<void()>& theirs) {
   double a = 1e18, b = 1e18;
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 15; ++round) {
     a = std::min(a, timePerOp(ours));
     b = std::min(b, timePerOp(theirs));
   }

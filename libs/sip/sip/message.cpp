@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace sip {
@@ -60,15 +61,16 @@ BV trim(BV s) {
   return s.sliced(b, e - b);
 }
 
-bool isTokenByte(unsigned char c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  switch (c) {
-    case '-': case '.': case '!': case '%': case '*': case '_': case '+': case '`': case '\'': case '~':
-      return true;
-    default:
-      return false;
-  }
-}
+constexpr std::array<bool, 256> kTokenBytes = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    t[std::size_t(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                        c == '.' || c == '!' || c == '%' || c == '*' || c == '_' || c == '+' || c == '`' ||
+                        c == '\'' || c == '~';
+  return t;
+}();
+
+bool isTokenByte(unsigned char c) { return kTokenBytes[c]; }
 
 bool isTokenBytes(BV s) {
   if (s.isEmpty()) return false;
@@ -225,6 +227,11 @@ void parseHostPort(BV s, BV& host, int& port) {
 // Index of `ch` in s outside quoted strings (and, if asked, angle brackets), or -1; for text or bytes.
 template <typename View>
 qsizetype findOutside(View s, char16_t ch, qsizetype from = 0, bool angles = false) {
+  if constexpr (std::is_same_v<View, QByteArrayView>) {
+    // Without quotes (and brackets, when they count) the first one is the one: a memchr.
+    const QByteArrayView rest = s.sliced(from);
+    if (!rest.contains('"') && (!angles || !rest.contains('<'))) return s.indexOf(char(ch), from);
+  }
   bool quoted = false;
   int depth = 0;
   for (qsizetype i = from; i < s.size(); ++i) {
@@ -265,8 +272,9 @@ void walkParams(BV text, F&& f) {
   if (text.isEmpty()) return;
   if (text[0] != ';') throw ParseError("expected ';' before a parameter");
   qsizetype pos = 1;
+  const bool quotes = text.contains('"');
   while (pos <= text.size()) {
-    qsizetype semi = findOutside(text, u';', pos);
+    qsizetype semi = quotes ? findOutside(text, u';', pos) : text.indexOf(';', pos);
     if (semi < 0) semi = text.size();
     const BV item = trim(text.sliced(pos, semi - pos));
     if (item.isEmpty()) throw ParseError("empty parameter");
@@ -284,6 +292,10 @@ void walkParams(BV text, F&& f) {
 // The values of a comma list outside quotes and angle brackets, trimmed, empty ones skipped.
 template <typename F>
 bool walkList(BV value, F&& f) {
+  if (!value.contains(',')) {
+    const BV part = trim(value);
+    return part.isEmpty() || f(part);
+  }
   qsizetype start = 0;
   while (start <= value.size()) {
     qsizetype comma = findOutside(value, u',', start, true);
