@@ -109,6 +109,10 @@ void expectViewsAgree(const Message& m) {
     EXPECT_EQ(QString::fromUtf8(viaViews[i].branch()), vias[i].branch());
   }
   EXPECT_EQ(m.topViaView().toVia().toString(), m.topVia().toString());
+  EXPECT_EQ(m.topBranch(), m.topVia().branch());
+  EXPECT_EQ(m.topBranch().isNull(), m.topVia().branch().isNull());
+  EXPECT_EQ(m.fromTag(), m.from().tag());
+  EXPECT_EQ(m.toTag().isNull(), m.to().tag().isNull());
   for (const char* name : {"Contact", "Record-Route", "Route"}) {
     const auto views = m.nameAddrViews(QString::fromLatin1(name));
     const QList<NameAddr> typed = m.nameAddrs(QString::fromLatin1(name));
@@ -159,6 +163,9 @@ TEST(SipMessage, ByteViewsSliceTheReceivedBytes) {
   EXPECT_FALSE(edited.hasByteViews());
   EXPECT_THROW((void)edited.fromView(), std::logic_error);
   EXPECT_EQ(edited.from().tag(), "abc");
+  EXPECT_EQ(edited.fromTag(), "abc");
+  EXPECT_EQ(edited.topBranch(), "z9hG4bK-1");
+  EXPECT_TRUE(edited.toTag().isNull());
   EXPECT_THROW((void)Message::request(QStringLiteral("OPTIONS"), Uri::parse(u"sip:h")).viaViews(), std::logic_error);
 }
 

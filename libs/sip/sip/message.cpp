@@ -101,7 +101,8 @@ QString intern(BV s) {
       QStringLiteral("UPDATE"), QStringLiteral("reason"), QStringLiteral("screen"), QStringLiteral("expires"),
       QStringLiteral("MESSAGE"), QStringLiteral("OPTIONS"), QStringLiteral("privacy"), QStringLiteral("PUBLISH"),
       QStringLiteral("received"), QStringLiteral("REGISTER"), QStringLiteral("transport"),
-      QStringLiteral("SUBSCRIBE"), QStringLiteral("Accepted")};
+      QStringLiteral("SUBSCRIBE"), QStringLiteral("Accepted"), QStringLiteral("ws"), QStringLiteral("wss"),
+      QStringLiteral("udp"), QStringLiteral("tcp"), QStringLiteral("tls")};
   if (s.size() >= 2 && s.size() <= 9) {
     for (const QString& w : words) {
       if (w.size() != s.size() || w.front().unicode() != char16_t(static_cast<unsigned char>(s[0]))) continue;
@@ -121,6 +122,9 @@ QString internCased(BV s, bool upper) {
   }
   return intern(BV(buf, s.size()));
 }
+
+// A parameter value as text: null for a flag, empty for "a=".
+QString valueText(BV value) { return value.isNull() ? QString() : value.isEmpty() ? QStringLiteral("") : intern(value); }
 
 int hexValue(char16_t u) {
   if (u >= '0' && u <= '9') return u - '0';
@@ -633,10 +637,12 @@ bool ParamsView::has(QByteArrayView name) const {
 
 Params ParamsView::toParams() const {
   Params params;
+  if (_text.isEmpty()) return params;
+  qsizetype count = 0;
+  walkParams(_text, [&](BV, BV) { return ++count, true; });
+  params._items.reserve(count);  // one allocation for the list
   walkParams(_text, [&](BV name, BV value) {
-    params._items.append({intern(name), value.isNull()    ? QString()
-                                        : value.isEmpty() ? QStringLiteral("")
-                                                          : intern(value)});
+    params._items.append({intern(name), valueText(value)});
     return true;
   });
   return params;
@@ -1174,7 +1180,9 @@ QList<Via> Message::vias() const {
     Typed& t = typed();
     if (!t.vias) {
       QList<Via> out;
-      for (const ViaView& v : viaViews()) out.append(v.toVia());
+      const auto views = viaViews();
+      out.reserve(views.size());
+      for (const ViaView& v : views) out.append(v.toVia());
       t.vias = std::move(out);
     }
     return *t.vias;
@@ -1195,10 +1203,16 @@ Via Message::topVia() const {
   return Via::parse(values.first());
 }
 
+QString Message::topBranch() const { return _hasWire ? valueText(_wire.topVia.branch()) : topVia().branch(); }
+QString Message::fromTag() const { return _hasWire ? valueText(_wire.from.tag()) : from().tag(); }
+QString Message::toTag() const { return _hasWire ? valueText(_wire.to.tag()) : to().tag(); }
+
 QList<NameAddr> Message::nameAddrs(QStringView name) const {
   QList<NameAddr> out;
   if (_hasWire) {
-    for (const NameAddrView& v : nameAddrViews(name)) out.append(v.toNameAddr());
+    const auto views = nameAddrViews(name);
+    out.reserve(views.size());
+    for (const NameAddrView& v : views) out.append(v.toNameAddr());
     return out;
   }
   for (const QString& v : headerValues(name)) out.append(NameAddr::parse(v));

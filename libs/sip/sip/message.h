@@ -223,6 +223,11 @@ class Message {
   QList<Via> vias() const;
   Via topVia() const;
   QList<NameAddr> nameAddrs(QStringView name) const;  // Contact, Route, Record-Route
+  // What transaction and dialog lookups read, as the typed views would give it (null when absent), made
+  // from the byte views when there are any.
+  QString topBranch() const;
+  QString fromTag() const;
+  QString toTag() const;
 
   // The same as byte views of the received bytes (see ViaView): no copies. Only a received message that
   // was not edited since has them; any other throws std::logic_error.
