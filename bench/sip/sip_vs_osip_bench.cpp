@@ -48,7 +48,7 @@ volatile std::size_t g_sink = 0;
 
 void oursBare(const QByteArray& wire) {
   const sip::Message m = sip::Message::parse(wire);
-  g_sink += std::size_t(m.isRequest());
+  g_sink = g_sink + std::size_t(m.isRequest());
 }
 
 void oursViews(const QByteArray& wire) {
@@ -60,7 +60,7 @@ void oursViews(const QByteArray& wire) {
   for (const sip::NameAddrView& c : m.nameAddrViews(u"Contact")) n += std::size_t(c.uri.host.size());
   for (const sip::NameAddrView& r : m.nameAddrViews(u"Record-Route")) n += std::size_t(r.uri.host.size());
   n += m.cseqView().number + std::size_t(m.callIdView().size());
-  g_sink += n;
+  g_sink = g_sink + n;
 }
 
 void oursTyped(const QByteArray& wire) {
@@ -72,7 +72,7 @@ void oursTyped(const QByteArray& wire) {
   for (const sip::NameAddr& c : m.nameAddrs(u"Contact")) n += std::size_t(c.uri.host.size());
   for (const sip::NameAddr& r : m.nameAddrs(u"Record-Route")) n += std::size_t(r.uri.host.size());
   n += m.cseq().number + std::size_t(m.callId().size());
-  g_sink += n;
+  g_sink = g_sink + n;
 }
 
 std::size_t len(const char* s) { return s ? std::strlen(s) : 0; }
@@ -109,7 +109,7 @@ void theirs(const QByteArray& wire, bool views) {
     }
     n += std::size_t(std::atoi(osip_cseq_get_number(osip_message_get_cseq(m))));
     n += len(osip_call_id_get_number(osip_message_get_call_id(m)));
-    g_sink += n;
+    g_sink = g_sink + n;
   }
   osip_message_free(m);
 }

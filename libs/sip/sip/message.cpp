@@ -132,7 +132,6 @@ int hexValue(char16_t u) {
   if (u >= 'A' && u <= 'F') return u - 'A' + 10;
   return -1;
 }
-int hexValue(QChar c) { return hexValue(c.unicode()); }
 int hexValue(char c) { return c < 0 ? -1 : hexValue(char16_t(c)); }
 
 // Throws unless every %-escape of a URI part is complete and hexadecimal.
@@ -950,18 +949,23 @@ void Message::edited() {
 }
 
 template <typename F>
+void Message::forEachSlot(QStringView name, F&& f) const {
+  const int known = knownIndex(name);
+  // Names differ from their normalised form only in case.
+  const QByteArray wanted = known < 0 ? name.toLatin1() : QByteArray();
+  for (const Slot& slot : _slots) {
+    if (known >= 0 ? slot.known != known
+                   : slot.known >= 0 || slot.nameLen != wanted.size() ||
+                         !equalsIgnoringCase(_raw.constData() + slot.nameOff, slot.nameLen, wanted.constData()))
+      continue;
+    if (!f(slot)) return;
+  }
+}
+
+template <typename F>
 void Message::forEachValue(QStringView name, F&& f) const {
   if (_lazy) {
-    const int known = knownIndex(name);
-    // Names differ from their normalised form only in case.
-    const QByteArray wanted = known < 0 ? name.toLatin1() : QByteArray();
-    for (const Slot& slot : _slots) {
-      if (known >= 0 ? slot.known != known
-                     : slot.known >= 0 || slot.nameLen != wanted.size() ||
-                           !equalsIgnoringCase(_raw.constData() + slot.nameOff, slot.nameLen, wanted.constData()))
-        continue;
-      if (!f(slotValue(slot))) return;
-    }
+    forEachSlot(name, [&](const Slot& slot) { return f(slotValue(slot)); });
     return;
   }
   const QString n = normalizeHeaderName(name);
@@ -972,15 +976,7 @@ void Message::forEachValue(QStringView name, F&& f) const {
 template <typename F>
 void Message::forEachListBytes(QStringView name, F&& f) const {
   requireWire();
-  const int known = knownIndex(name);
-  const QByteArray wanted = known < 0 ? name.toLatin1() : QByteArray();
-  for (const Slot& slot : _slots) {
-    if (known >= 0 ? slot.known != known
-                   : slot.known >= 0 || slot.nameLen != wanted.size() ||
-                         !equalsIgnoringCase(_raw.constData() + slot.nameOff, slot.nameLen, wanted.constData()))
-      continue;
-    if (!walkList(slotBytes(slot), f)) return;
-  }
+  forEachSlot(name, [&](const Slot& slot) { return walkList(slotBytes(slot), f); });
 }
 
 QString Message::header(QStringView name) const {

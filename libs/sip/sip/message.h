@@ -267,6 +267,8 @@ class Message {
   QByteArrayView slotBytes(const Slot& slot) const;
   void requireWire() const;
   template <typename F>
+  void forEachSlot(QStringView name, F&& f) const;  // the received lines of one header name, in order
+  template <typename F>
   void forEachListBytes(QStringView name, F&& f) const;  // comma-list values of one header, as bytes
   QString slotName(const Slot& slot) const;
   template <typename F>
