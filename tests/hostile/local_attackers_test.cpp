@@ -259,7 +259,9 @@ TEST(EventReconnect, ARefusingServerCostsLittleAndTheChannelIsBackSoonAfterIt) {
   EXPECT_LE(refused, 30);
   EXPECT_GE(refused, 8);
 
-  // A wake or internet-up notice retries at once, in the middle of a pause.
+  // A wake or internet-up notice retries at once, in the middle of a pause
+  // (not during an attempt that is still opening: that one is the retry).
+  ASSERT_TRUE(waitUntil([&] { return !channel.isConnected(); }, 3000));
   const int beforeWake = attempts;
   run(channel.connect());
   EXPECT_EQ(attempts, beforeWake + 1);
