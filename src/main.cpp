@@ -14,7 +14,6 @@
 #include "desktop/link_channel.h"
 #include "bloc/application_settings/application_settings_bloc.h"
 #include "bloc/authentication/authentication_bloc.h"
-#include "bloc/core/main_window_blocs.h"
 #include "bloc/debug/debug_bloc.h"
 #include "bloc/login/login_bloc.h"
 #include "bloc/notifications_and_sounds_settings/notifications_and_sounds_settings_bloc.h"
@@ -87,7 +86,6 @@ int main(int argc, char** argv) {
   VoIPSettingsBloc::registerFactory();
   PowerDialerSettingsBloc::registerFactory();
   DebugBloc::registerFactory();
-  main_window_blocs::registerFactories();
   vx::detach(start(&sinceStart), QStringLiteral("main"));
   return app.exec();
 }

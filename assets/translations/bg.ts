@@ -86,6 +86,10 @@ existing</source>
         <translation>Продължавайки, приемате</translation>
     </message>
     <message>
+        <source>Call History</source>
+        <translation>История на обажданията</translation>
+    </message>
+    <message>
         <source>Call control</source>
         <translation>Управление на обажданията</translation>
     </message>
@@ -96,6 +100,10 @@ existing</source>
     <message>
         <source>Choose file</source>
         <translation>Изберете файл</translation>
+    </message>
+    <message>
+        <source>Clients on site</source>
+        <translation>Клиенти на сайта</translation>
     </message>
     <message>
         <source>Close dialog</source>
@@ -120,6 +128,10 @@ existing</source>
     <message>
         <source>Contact</source>
         <translation>Контакт</translation>
+    </message>
+    <message>
+        <source>Contact book</source>
+        <translation>Книга с контакти</translation>
     </message>
     <message>
         <source>Copy</source>
@@ -300,6 +312,10 @@ contact</source>
     <message>
         <source>Messengers</source>
         <translation>Месинджъри</translation>
+    </message>
+    <message>
+        <source>Newer version is available</source>
+        <translation>Налична е по-нова версия</translation>
     </message>
     <message>
         <source>No internet connection</source>
@@ -530,6 +546,10 @@ contact</source>
         <translation>По баланса на проекта няма достатъчно средства за изпращане на SMS. Свържете се с администратора на проекта.</translation>
     </message>
     <message>
+        <source>There is a newer version available for downloading</source>
+        <translation>Налична е по-нова версия за изтегляне</translation>
+    </message>
+    <message>
         <source>This is not text message</source>
         <translation>Това не е текстово съобщение</translation>
     </message>
@@ -638,8 +658,20 @@ empty</source>
         <translation>Изчакване</translation>
     </message>
     <message>
+        <source>You are back to online status now</source>
+        <translation>Отново сте в статус „Онлайн“</translation>
+    </message>
+    <message>
         <source>You can request data deletion via email at</source>
         <translation>Можете да поискате изтриване на данните на имейл</translation>
+    </message>
+    <message>
+        <source>You have a message from </source>
+        <translation>Имате съобщение от </translation>
+    </message>
+    <message>
+        <source>You have a new dialog in queue</source>
+        <translation>Имате нов диалог в опашката</translation>
     </message>
     <message>
         <source>You have an incoming call</source>

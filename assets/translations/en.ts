@@ -86,6 +86,10 @@ existing</translation>
         <translation>By continuing, you accept the</translation>
     </message>
     <message>
+        <source>Call History</source>
+        <translation>Call History</translation>
+    </message>
+    <message>
         <source>Call control</source>
         <translation>Call control</translation>
     </message>
@@ -96,6 +100,10 @@ existing</translation>
     <message>
         <source>Choose file</source>
         <translation>Choose file</translation>
+    </message>
+    <message>
+        <source>Clients on site</source>
+        <translation>Clients on site</translation>
     </message>
     <message>
         <source>Close dialog</source>
@@ -120,6 +128,10 @@ existing</translation>
     <message>
         <source>Contact</source>
         <translation>Contact</translation>
+    </message>
+    <message>
+        <source>Contact book</source>
+        <translation>Contact book</translation>
     </message>
     <message>
         <source>Copy</source>
@@ -300,6 +312,10 @@ contact</translation>
     <message>
         <source>Messengers</source>
         <translation>Messengers</translation>
+    </message>
+    <message>
+        <source>Newer version is available</source>
+        <translation>Newer version is available</translation>
     </message>
     <message>
         <source>No internet connection</source>
@@ -530,6 +546,10 @@ contact</translation>
         <translation>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</translation>
     </message>
     <message>
+        <source>There is a newer version available for downloading</source>
+        <translation>There is a newer version available for downloading</translation>
+    </message>
+    <message>
         <source>This is not text message</source>
         <translation>This is not text message</translation>
     </message>
@@ -638,8 +658,20 @@ empty</translation>
         <translation>Waiting</translation>
     </message>
     <message>
+        <source>You are back to online status now</source>
+        <translation>You are back to online status now</translation>
+    </message>
+    <message>
         <source>You can request data deletion via email at</source>
         <translation>You can request data deletion via email at</translation>
+    </message>
+    <message>
+        <source>You have a message from </source>
+        <translation>You have a message from </translation>
+    </message>
+    <message>
+        <source>You have a new dialog in queue</source>
+        <translation>You have a new dialog in queue</translation>
     </message>
     <message>
         <source>You have an incoming call</source>

@@ -86,6 +86,10 @@ istniejącego</translation>
         <translation>Kontynuując, akceptujesz</translation>
     </message>
     <message>
+        <source>Call History</source>
+        <translation>Historia połączeń</translation>
+    </message>
+    <message>
         <source>Call control</source>
         <translation>Zarządzanie połączeniami</translation>
     </message>
@@ -96,6 +100,10 @@ istniejącego</translation>
     <message>
         <source>Choose file</source>
         <translation>Wybierz plik</translation>
+    </message>
+    <message>
+        <source>Clients on site</source>
+        <translation>Klienci na stronie</translation>
     </message>
     <message>
         <source>Close dialog</source>
@@ -120,6 +128,10 @@ istniejącego</translation>
     <message>
         <source>Contact</source>
         <translation>Kontakt</translation>
+    </message>
+    <message>
+        <source>Contact book</source>
+        <translation>Książka kontaktów</translation>
     </message>
     <message>
         <source>Copy</source>
@@ -300,6 +312,10 @@ kontakt</translation>
     <message>
         <source>Messengers</source>
         <translation>Komunikatory</translation>
+    </message>
+    <message>
+        <source>Newer version is available</source>
+        <translation>Dostępna jest nowsza wersja</translation>
     </message>
     <message>
         <source>No internet connection</source>
@@ -530,6 +546,10 @@ kontakt</translation>
         <translation>Na saldzie projektu brakuje środków na wysyłanie SMS. Skontaktuj się z administratorem projektu.</translation>
     </message>
     <message>
+        <source>There is a newer version available for downloading</source>
+        <translation>Nowsza wersja jest dostępna do pobrania</translation>
+    </message>
+    <message>
         <source>This is not text message</source>
         <translation>To nie jest wiadomość tekstowa</translation>
     </message>
@@ -638,8 +658,20 @@ jest pusty</translation>
         <translation>Oczekiwanie</translation>
     </message>
     <message>
+        <source>You are back to online status now</source>
+        <translation>Znów masz status „Online”</translation>
+    </message>
+    <message>
         <source>You can request data deletion via email at</source>
         <translation>O usunięcie danych możesz poprosić pod adresem</translation>
+    </message>
+    <message>
+        <source>You have a message from </source>
+        <translation>Masz wiadomość od </translation>
+    </message>
+    <message>
+        <source>You have a new dialog in queue</source>
+        <translation>W kolejce czeka nowy dialog</translation>
     </message>
     <message>
         <source>You have an incoming call</source>

@@ -86,6 +86,10 @@ existing</source>
         <translation>Продолжая, вы принимаете</translation>
     </message>
     <message>
+        <source>Call History</source>
+        <translation>История звонков</translation>
+    </message>
+    <message>
         <source>Call control</source>
         <translation>Управление звонками</translation>
     </message>
@@ -96,6 +100,10 @@ existing</source>
     <message>
         <source>Choose file</source>
         <translation>Выбрать файл</translation>
+    </message>
+    <message>
+        <source>Clients on site</source>
+        <translation>Клиенты на сайте</translation>
     </message>
     <message>
         <source>Close dialog</source>
@@ -120,6 +128,10 @@ existing</source>
     <message>
         <source>Contact</source>
         <translation>Контакт</translation>
+    </message>
+    <message>
+        <source>Contact book</source>
+        <translation>Книга контактов</translation>
     </message>
     <message>
         <source>Copy</source>
@@ -300,6 +312,10 @@ contact</source>
     <message>
         <source>Messengers</source>
         <translation>Мессенджеры</translation>
+    </message>
+    <message>
+        <source>Newer version is available</source>
+        <translation>Доступна более новая версия</translation>
     </message>
     <message>
         <source>No internet connection</source>
@@ -530,6 +546,10 @@ contact</source>
         <translation>На балансе проекта недостаточно средств для отправки SMS. Обратитесь к администратору проекта.</translation>
     </message>
     <message>
+        <source>There is a newer version available for downloading</source>
+        <translation>Более новая версия доступна для загрузки</translation>
+    </message>
+    <message>
         <source>This is not text message</source>
         <translation>Это не текстовое сообщение</translation>
     </message>
@@ -638,8 +658,20 @@ empty</source>
         <translation>Ожидание</translation>
     </message>
     <message>
+        <source>You are back to online status now</source>
+        <translation>Вы снова в статусе «Онлайн»</translation>
+    </message>
+    <message>
         <source>You can request data deletion via email at</source>
         <translation>Запрос на удаление данных можно отправить на адрес</translation>
+    </message>
+    <message>
+        <source>You have a message from </source>
+        <translation>Вам пришло сообщение от </translation>
+    </message>
+    <message>
+        <source>You have a new dialog in queue</source>
+        <translation>В очереди новый диалог</translation>
     </message>
     <message>
         <source>You have an incoming call</source>

@@ -86,6 +86,10 @@ existing</source>
         <translation>Продовжуючи, ви приймаєте</translation>
     </message>
     <message>
+        <source>Call History</source>
+        <translation>Історія дзвінків</translation>
+    </message>
+    <message>
         <source>Call control</source>
         <translation>Керування дзвінками</translation>
     </message>
@@ -96,6 +100,10 @@ existing</source>
     <message>
         <source>Choose file</source>
         <translation>Вибрати файл</translation>
+    </message>
+    <message>
+        <source>Clients on site</source>
+        <translation>Клієнти на сайті</translation>
     </message>
     <message>
         <source>Close dialog</source>
@@ -120,6 +128,10 @@ existing</source>
     <message>
         <source>Contact</source>
         <translation>Контакт</translation>
+    </message>
+    <message>
+        <source>Contact book</source>
+        <translation>Книга контактів</translation>
     </message>
     <message>
         <source>Copy</source>
@@ -300,6 +312,10 @@ contact</source>
     <message>
         <source>Messengers</source>
         <translation>Месенджери</translation>
+    </message>
+    <message>
+        <source>Newer version is available</source>
+        <translation>Доступна новіша версія</translation>
     </message>
     <message>
         <source>No internet connection</source>
@@ -530,6 +546,10 @@ contact</source>
         <translation>На балансі проєкту недостатньо коштів для надсилання SMS. Зверніться до адміністратора проєкту.</translation>
     </message>
     <message>
+        <source>There is a newer version available for downloading</source>
+        <translation>Новіша версія доступна для завантаження</translation>
+    </message>
+    <message>
         <source>This is not text message</source>
         <translation>Це не текстове повідомлення</translation>
     </message>
@@ -638,8 +658,20 @@ empty</source>
         <translation>Очікування</translation>
     </message>
     <message>
+        <source>You are back to online status now</source>
+        <translation>Ви знову в статусі «Онлайн»</translation>
+    </message>
+    <message>
         <source>You can request data deletion via email at</source>
         <translation>Запит на видалення даних можна надіслати на адресу</translation>
+    </message>
+    <message>
+        <source>You have a message from </source>
+        <translation>Вам надійшло повідомлення від </translation>
+    </message>
+    <message>
+        <source>You have a new dialog in queue</source>
+        <translation>У черзі новий діалог</translation>
     </message>
     <message>
         <source>You have an incoming call</source>

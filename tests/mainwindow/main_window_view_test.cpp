@@ -20,7 +20,6 @@
 #include "app/app_config.h"
 #include "bloc/application_settings/application_settings_bloc.h"
 #include "bloc/authentication/authentication_bloc.h"
-#include "bloc/core/main_window_blocs.h"
 #include "bloc/login/login_bloc.h"
 #include "bloc/provider.h"
 #include "bloc/voip/voip_bloc.h"
@@ -86,7 +85,6 @@ class MainWindowViewTest : public ::testing::Test {
     AuthenticationBloc::registerFactory();
     LoginBloc::registerFactory();
     ApplicationSettingsBloc::registerFactory();
-    main_window_blocs::registerFactories();
     i18n::registerQmlTypes();
     bloc::registerQmlTypes();
     ASSERT_TRUE(waitUntil([] { return peerRegistered("800"); }, 15000)) << peer->output().toStdString();

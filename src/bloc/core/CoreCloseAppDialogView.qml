@@ -6,41 +6,31 @@ import Voxline.Core
 
 // The close confirmation. A close request opens one dialog that a tap
 // outside does not dismiss; "Yes" ends every call and confirms, and the
-// window closes as soon as no call is left; "No" cancels, also after "Yes".
-// A call that does not go within a few seconds does not hold the window.
+// window closes as soon as no call is left, or once the main window has
+// waited its limit for them; "No" cancels, also after "Yes".
 Item {
     id: view
     required property var corePage
     readonly property bool closeWindows: corePage.coreState.closeWindows === true
     readonly property bool confirmed: corePage.coreState.confirmedCloseWindows === true
     readonly property int callsCount: corePage.callBars.calls.length
+    readonly property bool waitOver: corePage.coreState.closeWaitOver === true
     readonly property alias dialog: dialog
-    // How long ended calls may take to go before the window closes anyway.
-    property int stuckCallMs: 5000
     width: 0
     height: 0
 
     // The window closes only while the user's request stands and is confirmed.
     readonly property bool closing: closeWindows && confirmed
     function tryClose() {
-        if (view.closing && view.callsCount === 0) CoreWindowInfo.closeWindow()
+        if (view.closing && (view.callsCount === 0 || view.waitOver)) CoreWindowInfo.closeWindow()
     }
-    onClosingChanged: {
-        if (view.closing) stuckCall.restart()
-        else stuckCall.stop()
-        view.tryClose()
-    }
+    onClosingChanged: view.tryClose()
+    onWaitOverChanged: view.tryClose()
     onCallsCountChanged: view.tryClose()
     onCloseWindowsChanged: {
         if (view.closeWindows) Qt.callLater(function() { if (view.closeWindows && !dialog.opened) dialog.open() })
         else dialog.close()
     }
-    Timer {
-        id: stuckCall
-        interval: view.stuckCallMs
-        onTriggered: if (view.closing) CoreWindowInfo.closeWindow()
-    }
-
     Dialog {
         id: dialog
         objectName: "closeAppDialog"

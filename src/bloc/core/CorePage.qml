@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Voxline.Bloc
 import Voxline.Ui
 import Voxline.Core
 
@@ -16,24 +15,16 @@ Page {
 
     // The navigator the route stands on.
     readonly property var navigator: parent && parent.push !== undefined ? parent : null
-    readonly property var coreBloc: coreProvider.item ? coreProvider.item.bloc : null
-    readonly property var voipBloc: voip.bloc
+    // The route's state machines, also the view context of the pages pushed over the main window.
+    readonly property alias scope: coreScope
+    readonly property var viewContext: coreScope
+    readonly property var coreBloc: coreScope.coreBloc
+    readonly property var voipBloc: coreScope.voipBloc
     // The main window's state; until its machine answers, the page shows the
     // values it opens with.
     readonly property var coreState: coreBloc && coreBloc.state ? coreBloc.state : openingState
     // The calls as the bars read them.
     readonly property alias callBars: bars
-
-    // The main window's view context, handed to every page pushed over it.
-    readonly property QtObject viewContext: QtObject {
-        objectName: "coreViewContext"
-        readonly property var coreBloc: page.coreBloc
-        readonly property var voipBloc: page.voipBloc
-        readonly property var powerDialerBloc: null
-        readonly property var dialerBloc: null
-        readonly property var applicationSettingsBloc: appSettings.bloc
-        readonly property var navigator: page.navigator
-    }
 
     // An event of the main window's state machine by name.
     function addCore(name, fields) {
@@ -73,22 +64,11 @@ Page {
         readonly property bool isSelectAudioDeviceError: false
     }
 
-    // The machines of the route: the telephony one and the application
-    // settings first, the main window's once they exist (it is given both).
-    BlocProvider { id: appSettings; type: "ApplicationSettingsBloc" }
-    BlocProvider { id: voip; type: "VoIPBloc" }
-    Loader {
-        id: coreProvider
-        active: voip.bloc !== null && appSettings.bloc !== null
-        sourceComponent: Item {
-            readonly property var bloc: provider.bloc
-            BlocProvider {
-                id: provider
-                type: "CoreBloc"
-                context: page.viewContext
-                Component.onCompleted: if (provider.bloc) provider.bloc.add("ApplyAppSettingsEvent", {})
-            }
-        }
+    // The telephony, application-settings and main-window machines; the main
+    // window follows the routes of the root window's navigator.
+    CoreScope {
+        id: coreScope
+        navigator: page.Window.window ? page.Window.window.rootNavigator : null
     }
     CoreCallBars {
         id: bars
