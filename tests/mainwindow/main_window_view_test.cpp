@@ -18,9 +18,11 @@
 
 #include "../webrtc/media_agent.h"
 #include "app/app_config.h"
+#include "app/app_internet_connection_checker.h"
 #include "bloc/application_settings/application_settings_bloc.h"
 #include "bloc/authentication/authentication_bloc.h"
 #include "bloc/login/login_bloc.h"
+#include "bloc/bloc/view_context.h"
 #include "bloc/provider.h"
 #include "bloc/voip/voip_bloc.h"
 #include "data_providers/preferences_local_storage.h"
@@ -71,6 +73,8 @@ class MainWindowViewTest : public ::testing::Test {
     service->useAsConfig();
     service->trustCa();
     AppConfig::instance().ensureInitialized(std::make_unique<ProdStage>());
+    // Reachability probes the local service, so the main window starts online.
+    testing_support::run(appInternetChecker().ensureInitialized());
     peer = new testing_support::MediaPeerProcess(*kamailio, *service, demoUsersFile());
     storeDir = new QTemporaryDir();
     auto store = std::make_shared<PreferencesLocalStorage>(storeDir->path() + "/preferences.json");
@@ -144,6 +148,10 @@ class MainWindowViewTest : public ::testing::Test {
     for (const QChar ch : value) QTest::keyClick(window.get(), ch.toLatin1());
   }
   QQuickItem* corePage() const { return nav() && nav()->currentRoute() == "/core" ? nav()->currentItem() : nullptr; }
+  bloc::BlocBase* core() const {
+    auto* page = corePage();
+    return page ? qobject_cast<bloc::BlocBase*>(page->property("coreBloc").value<QObject*>()) : nullptr;
+  }
   VoIPBloc* voip() const {
     auto* page = corePage();
     return page ? dynamic_cast<VoIPBloc*>(page->property("voipBloc").value<QObject*>()) : nullptr;
@@ -219,7 +227,8 @@ TEST_F(MainWindowViewTest, SignInCallsAndSignOut) {
   // A tab of the bar shows its page and its title.
   if (withCore) {
   click("navigationItem_4");
-  ASSERT_TRUE(waitUntil([&] { return visible("ContactBookView"); }));
+  ASSERT_TRUE(waitUntil([&] { return visible("ContactBookView"); }))
+      << view_context::stateField(core(), "navigationIndex").toInt();
   EXPECT_EQ(text("coreHeaderTitle"), "Contact book");
   click("navigationItem_2");
   ASSERT_TRUE(waitUntil([&] { return visible("DialerView"); }));

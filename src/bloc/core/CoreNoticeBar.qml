@@ -8,7 +8,7 @@ Item {
     property bool shown: false
     default property alias content: holder.data
     width: parent ? parent.width : 0
-    height: opacity > 0 ? holder.childrenRect.height : 0
+    height: opacity > 0 && holder.children.length > 0 ? holder.children[0].height : 0
     visible: opacity > 0
     opacity: shown ? 1 : 0
     Behavior on opacity { NumberAnimation { duration: notice.shown ? 100 : 2000 } }

@@ -133,6 +133,8 @@ Column {
         objectName: "callsSheet"
         parent: Overlay.overlay
         edge: Qt.BottomEdge
+        // Opened by the main window only, never by a drag from the window's edge.
+        dragMargin: 0
         width: parent ? parent.width : 0
         height: Math.min(sheetRows.implicitHeight + 20, parent ? parent.height * 0.9 : 600)
         modal: true

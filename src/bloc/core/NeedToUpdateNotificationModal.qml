@@ -26,6 +26,8 @@ Item {
         objectName: "updateSheet"
         parent: Overlay.overlay
         edge: Qt.BottomEdge
+        // Opened by the main window only, never by a drag from the window's edge.
+        dragMargin: 0
         width: parent ? parent.width : 0
         height: Math.min(content.implicitHeight + 48, parent ? parent.height : content.implicitHeight + 48)
         modal: true
