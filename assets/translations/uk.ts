@@ -98,6 +98,10 @@ existing</source>
         <translation>Налаштування історії дзвінків</translation>
     </message>
     <message>
+        <source>Calling</source>
+        <translation>Виклик</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Вибрати файл</translation>
     </message>
@@ -108,6 +112,10 @@ existing</source>
     <message>
         <source>Close dialog</source>
         <translation>Закрити діалог</translation>
+    </message>
+    <message>
+        <source>Closing the application will finish all ongoing calls, and you will stop receiving new calls. Are you sure?</source>
+        <translation>Закриття застосунку завершить усі поточні дзвінки, і ви перестанете отримувати нові. Ви впевнені?</translation>
     </message>
     <message>
         <source>Communicate with users through the channel that suits them best: by phone or in messengers. All calls and messages are routed to a single interface. Get valuable customer insights. Save about 5 hours of working time per month per manager.</source>
@@ -166,6 +174,10 @@ contact</source>
     <message>
         <source>Dialing duration in seconds</source>
         <translation>Тривалість набору, секунд</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>Вимкнути</translation>
     </message>
     <message>
         <source>Dismiss</source>
@@ -242,6 +254,10 @@ contact</source>
         <translation>Помилка формату</translation>
     </message>
     <message>
+        <source>Incoming call</source>
+        <translation>Вхідний дзвінок</translation>
+    </message>
+    <message>
         <source>Internal Server Error</source>
         <translation>Внутрішня помилка сервера</translation>
     </message>
@@ -256,6 +272,10 @@ contact</source>
     <message>
         <source>Language</source>
         <translation>Мова</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Пізніше</translation>
     </message>
     <message>
         <source>Lead</source>
@@ -314,8 +334,16 @@ contact</source>
         <translation>Месенджери</translation>
     </message>
     <message>
+        <source>New version available</source>
+        <translation>Доступна нова версія</translation>
+    </message>
+    <message>
         <source>Newer version is available</source>
         <translation>Доступна новіша версія</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Ні</translation>
     </message>
     <message>
         <source>No internet connection</source>
@@ -340,6 +368,10 @@ contact</source>
     <message>
         <source>Number copied to clipboard</source>
         <translation>Номер скопійовано в буфер обміну</translation>
+    </message>
+    <message>
+        <source>On hold</source>
+        <translation>На утриманні</translation>
     </message>
     <message>
         <source>Online</source>
@@ -506,6 +538,10 @@ contact</source>
         <translation>Умови використання</translation>
     </message>
     <message>
+        <source>The application is outdated. Update it to the latest version to continue using it</source>
+        <translation>Застосунок застарів. Оновіть його до останньої версії, щоб і далі ним користуватися</translation>
+    </message>
+    <message>
         <source>The call could not be placed: no connection to the telephony server</source>
         <translation>Не вдалося здійснити дзвінок: немає з'єднання з сервером телефонії</translation>
     </message>
@@ -562,6 +598,10 @@ contact</source>
         <translation>Забагато запитів</translation>
     </message>
     <message>
+        <source>Transfer</source>
+        <translation>Переведення</translation>
+    </message>
+    <message>
         <source>Ukrainian</source>
         <translation>Українська</translation>
     </message>
@@ -588,6 +628,18 @@ contact</source>
     <message>
         <source>Unsupported file format</source>
         <translation>Непідтримуваний формат файлу</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Оновити</translation>
+    </message>
+    <message>
+        <source>Update required!</source>
+        <translation>Потрібне оновлення!</translation>
+    </message>
+    <message>
+        <source>Update your application</source>
+        <translation>Оновіть застосунок</translation>
     </message>
     <message>
         <source>User registration server</source>
@@ -658,6 +710,14 @@ empty</source>
         <translation>Очікування</translation>
     </message>
     <message>
+        <source>We are trying to connect, please check your connection</source>
+        <translation>Намагаємося під'єднатися, перевірте з'єднання</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Так</translation>
+    </message>
+    <message>
         <source>You are back to online status now</source>
         <translation>Ви знову в статусі «Онлайн»</translation>
     </message>
@@ -700,6 +760,14 @@ empty</source>
     <message>
         <source>and</source>
         <translation>та</translation>
+    </message>
+    <message>
+        <source>by link</source>
+        <translation>за посиланням</translation>
+    </message>
+    <message>
+        <source>calls waiting</source>
+        <translation>дзвінків очікують</translation>
     </message>
     <message>
         <source>coming_soon</source>

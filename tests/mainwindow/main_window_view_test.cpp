@@ -212,7 +212,6 @@ TEST_F(MainWindowViewTest, SignInCallsAndSignOut) {
   EXPECT_EQ(text("coreHeaderTitle"), "Dialer");
   EXPECT_TRUE(visible("DialerView"));
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(visible(QStringLiteral("navigationItem_%1").arg(i))) << i;
-  EXPECT_FALSE(visible("navigationBadge_0"));
 
   // The header shows the registration with Kamailio: the ring and the badge instead of the spinner.
   ASSERT_TRUE(waitUntil([&] { return visible("avatarRing"); }, 20000)) << kamailio->log().right(2000).toStdString();
@@ -230,6 +229,26 @@ TEST_F(MainWindowViewTest, SignInCallsAndSignOut) {
   ASSERT_TRUE(waitUntil([&] { return visible("ContactBookView"); }))
       << view_context::stateField(core(), "navigationIndex").toInt();
   EXPECT_EQ(text("coreHeaderTitle"), "Contact book");
+  // The messenger tab's badge counts the demo inbox's unanswered dialogs.
+  ASSERT_TRUE(waitUntil([&] { return visible("navigationBadge_0"); }, 10000));
+  EXPECT_GT(find(item("navigationBadge_0"), "navigationBadgeText")->property("text").toInt(), 0);
+  // A language change retranslates the window and keeps the user on the page they were on.
+  for (const char* lang : {"uk", "en"}) {
+    SCOPED_TRACE(lang);
+    auto* settingsBloc = qobject_cast<bloc::BlocBase*>(corePage()->property("scope").value<QObject*>()->property("applicationSettingsBloc").value<QObject*>());
+    ASSERT_TRUE(settingsBloc);
+    settingsBloc->add("ApplicationSettingsUpdateLangEvent", {{"lang", lang}});
+    core()->add("ApplyAppSettingsEvent", {});
+    ASSERT_TRUE(waitUntil([&] { return view_context::stateField(core(), "lang").toString() == lang; }));
+    testing_support::spin(300);
+    EXPECT_EQ(view_context::stateField(core(), "navigationIndex").toInt(), 4);
+    EXPECT_TRUE(visible("ContactBookView"));
+    EXPECT_EQ(text("coreHeaderTitle"), lang == std::string("uk") ? i18n::tr("Contact book") : QString("Contact book"));
+    if (lang == std::string("uk")) {
+      EXPECT_NE(text("coreHeaderTitle"), "Contact book") << "translated";
+      screens("main_contacts_uk");
+    }
+  }
   click("navigationItem_2");
   ASSERT_TRUE(waitUntil([&] { return visible("DialerView"); }));
   }
@@ -269,6 +288,17 @@ TEST_F(MainWindowViewTest, SignInCallsAndSignOut) {
   ASSERT_TRUE(waitUntil([&] { return visible("callBarTalking"); }));
   EXPECT_FALSE(visible("callBarRinging"));
   screens("bar_talking");
+  click("callBarTalkingHangUp");
+  ASSERT_TRUE(waitCalls(0));
+  ASSERT_TRUE(waitUntil([&] { return !visible("callBarTalking"); }));
+
+  // Three calls: the first answered from the bar, the second rings beside it, the third makes the waiting count.
+  order();
+  ASSERT_TRUE(waitUntil([&] { return visible("callBarRingingAnswer"); }, 20000));
+  testing_support::spin(500);  // the bars have settled after the last call's
+  click("callBarRingingAnswer");
+  ASSERT_TRUE(waitUntil([&] { return voip()->state()->activeCall && voip()->state()->activeCall->extendedStatus == ExtendedCallStatuses::progress; }, 15000));
+  if (nav()->currentRoute() == "CallView") nav()->pop();
 
   // A second call rings beside the talking one (calls are not declined while in a call); a third makes the waiting count.
   {
@@ -308,16 +338,18 @@ TEST_F(MainWindowViewTest, SignInCallsAndSignOut) {
   ASSERT_TRUE(waitCalls(2));
   ASSERT_TRUE(waitUntil([&] { return !visible("callRow_" + ringingKey); }));
   EXPECT_TRUE(visible("callsSheetRows")) << "two calls left: the sheet stays";
-  QTest::keyClick(window.get(), Qt::Key_Escape);
-  ASSERT_TRUE(waitUntil([&] { return !visible("callsSheetRows"); }));
 
-  // Hang-up from the talking bar, then decline the last one from the ringing bar.
-  ASSERT_TRUE(waitUntil([&] { return visible("callBarTalkingHangUp"); }));
-  click("callBarTalkingHangUp");
-  ASSERT_TRUE(waitCalls(1));
-  if (visible("callBarRingingDecline")) click("callBarRingingDecline");
-  else if (voip()->state()->calls->size() == 1) click("callRowHangUp");
-  ASSERT_TRUE(waitCalls(0));
+  // The last calls end from the sheet's rows: the sheet closes by itself, and no route is popped.
+  for (int left = 2; left > 0; --left) {
+    auto* rows = item("callsSheetRows");
+    ASSERT_TRUE(rows);
+    auto* hangUp = find(rows, "callRowHangUp");
+    ASSERT_TRUE(hangUp);
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, hangUp->mapToScene(QPointF(hangUp->width() / 2, hangUp->height() / 2)).toPoint());
+    ASSERT_TRUE(waitCalls(left - 1));
+    testing_support::spin(200);
+  }
+  ASSERT_TRUE(waitUntil([&] { return !visible("callsSheetRows"); }));
   ASSERT_TRUE(waitUntil([&] { return !visible("callBarTalking") && !visible("callBarRinging") && !visible("callBarWaiting"); }));
   EXPECT_EQ(nav()->depth(), 1) << "no route was popped or left behind";
 

@@ -34,7 +34,11 @@ Item {
         const previous = header.appliedLang === undefined ? "" : header.appliedLang
         header.appliedLang = header.lang
         if (header.lang === previous || header.lang === "") return
-        I18n.setLanguage(header.lang)
+        // After the state's change has reached every view: a retranslation re-reads the state.
+        Qt.callLater(header.applyLanguage)
+    }
+    function applyLanguage() {
+        I18n.setLanguage(header.appliedLang)
         header.corePage.navigate(header.navigationIndex)
     }
 

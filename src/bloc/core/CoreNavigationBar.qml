@@ -57,6 +57,7 @@ Rectangle {
                         color: "#B3261E"
                         Text {
                             id: badgeText
+                            objectName: "navigationBadgeText"
                             anchors.centerIn: parent
                             text: String(entry.count)
                             color: "white"
