@@ -61,9 +61,14 @@ Item {
                 ToolButton {
                     objectName: "lostConnectionClose"
                     Layout.alignment: Qt.AlignTop
-                    text: "close"
-                    font.family: "Material Icons"
-                    font.pixelSize: 22
+                    contentItem: Text {
+                        text: "close"
+                        font.family: "Material Icons"
+                        font.pixelSize: 22
+                        color: "#99000000"
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
                     onClicked: {
                         view.corePage.addCore("CancelCloseAppEvent")
                         dialog.close()
