@@ -5,6 +5,7 @@
 #include "app/app_logs.h"
 #include "bloc/application_settings/application_settings_bloc.h"
 #include "bloc/core/core_bloc.h"
+#include "bloc/core/core_voip_contacts.h"
 #include "bloc/voip/voip_bloc.h"
 #include "repositories/repository_list.h"
 #include "services/app_player.h"
@@ -29,11 +30,14 @@ void CoreScope::componentComplete() {
     return;
   }
   auto& r = RepositoryList::instance();
+  auto contacts = std::make_unique<CoreVoIPContacts>(r.insideInfoRepository(), r.callHistoryRepository());
   VoIPBloc* voip = nullptr;
   try {
     voip = new VoIPBloc(VoIPBloc::Repositories{r.sipuaRepository(), r.userRepository(), r.settingsRepository(),
-                                               r.authenticationRepository(), r.telephonyDataStoreRepository(), nullptr,
-                                               nullptr});
+                                               r.authenticationRepository(), r.telephonyDataStoreRepository(),
+                                               contacts.get(), nullptr});
+    // The lookups live as long as the machine (a disposed one may still finish a handler).
+    QObject::connect(voip, &QObject::destroyed, [c = contacts.release()] { delete c; });
   } catch (...) {
     AppLogs::eCurrent(QStringLiteral("CoreScope"), QStringLiteral("VoIPBloc"));
   }
