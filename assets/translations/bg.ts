@@ -86,6 +86,10 @@ existing</source>
         <translation>Продължавайки, приемате</translation>
     </message>
     <message>
+        <source>Call History</source>
+        <translation>История на обажданията</translation>
+    </message>
+    <message>
         <source>Call control</source>
         <translation>Управление на обажданията</translation>
     </message>
@@ -94,12 +98,24 @@ existing</source>
         <translation>Настройки на историята на обажданията</translation>
     </message>
     <message>
+        <source>Calling</source>
+        <translation>Обаждане</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Изберете файл</translation>
     </message>
     <message>
+        <source>Clients on site</source>
+        <translation>Клиенти на сайта</translation>
+    </message>
+    <message>
         <source>Close dialog</source>
         <translation>Затвори диалога</translation>
+    </message>
+    <message>
+        <source>Closing the application will finish all ongoing calls, and you will stop receiving new calls. Are you sure?</source>
+        <translation>Затварянето на приложението ще прекрати всички текущи разговори и няма да получавате нови обаждания. Сигурни ли сте?</translation>
     </message>
     <message>
         <source>Communicate with users through the channel that suits them best: by phone or in messengers. All calls and messages are routed to a single interface. Get valuable customer insights. Save about 5 hours of working time per month per manager.</source>
@@ -120,6 +136,10 @@ existing</source>
     <message>
         <source>Contact</source>
         <translation>Контакт</translation>
+    </message>
+    <message>
+        <source>Contact book</source>
+        <translation>Книга с контакти</translation>
     </message>
     <message>
         <source>Copy</source>
@@ -154,6 +174,10 @@ contact</source>
     <message>
         <source>Dialing duration in seconds</source>
         <translation>Продължителност на набирането в секунди</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>Изключи</translation>
     </message>
     <message>
         <source>Dismiss</source>
@@ -230,6 +254,10 @@ contact</source>
         <translation>Грешка във формата</translation>
     </message>
     <message>
+        <source>Incoming call</source>
+        <translation>Входящо обаждане</translation>
+    </message>
+    <message>
         <source>Internal Server Error</source>
         <translation>Вътрешна грешка на сървъра</translation>
     </message>
@@ -244,6 +272,10 @@ contact</source>
     <message>
         <source>Language</source>
         <translation>Език</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>По-късно</translation>
     </message>
     <message>
         <source>Lead</source>
@@ -302,6 +334,18 @@ contact</source>
         <translation>Месинджъри</translation>
     </message>
     <message>
+        <source>New version available</source>
+        <translation>Налична е нова версия</translation>
+    </message>
+    <message>
+        <source>Newer version is available</source>
+        <translation>Налична е по-нова версия</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Не</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>Няма връзка с интернет</translation>
     </message>
@@ -324,6 +368,10 @@ contact</source>
     <message>
         <source>Number copied to clipboard</source>
         <translation>Номерът е копиран в клипборда</translation>
+    </message>
+    <message>
+        <source>On hold</source>
+        <translation>Задържано</translation>
     </message>
     <message>
         <source>Online</source>
@@ -490,6 +538,10 @@ contact</source>
         <translation>Условия за ползване</translation>
     </message>
     <message>
+        <source>The application is outdated. Update it to the latest version to continue using it</source>
+        <translation>Приложението е остаряло. Актуализирайте го до последната версия, за да продължите да го използвате</translation>
+    </message>
+    <message>
         <source>The call could not be placed: no connection to the telephony server</source>
         <translation>Обаждането не може да бъде осъществено: няма връзка със сървъра за телефония</translation>
     </message>
@@ -530,6 +582,10 @@ contact</source>
         <translation>По баланса на проекта няма достатъчно средства за изпращане на SMS. Свържете се с администратора на проекта.</translation>
     </message>
     <message>
+        <source>There is a newer version available for downloading</source>
+        <translation>Налична е по-нова версия за изтегляне</translation>
+    </message>
+    <message>
         <source>This is not text message</source>
         <translation>Това не е текстово съобщение</translation>
     </message>
@@ -540,6 +596,10 @@ contact</source>
     <message>
         <source>Too many requests</source>
         <translation>Твърде много заявки</translation>
+    </message>
+    <message>
+        <source>Transfer</source>
+        <translation>Прехвърляне</translation>
     </message>
     <message>
         <source>Ukrainian</source>
@@ -568,6 +628,18 @@ contact</source>
     <message>
         <source>Unsupported file format</source>
         <translation>Неподдържан файлов формат</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Актуализирай</translation>
+    </message>
+    <message>
+        <source>Update required!</source>
+        <translation>Необходима е актуализация!</translation>
+    </message>
+    <message>
+        <source>Update your application</source>
+        <translation>Актуализирайте приложението</translation>
     </message>
     <message>
         <source>User registration server</source>
@@ -638,8 +710,28 @@ empty</source>
         <translation>Изчакване</translation>
     </message>
     <message>
+        <source>We are trying to connect, please check your connection</source>
+        <translation>Опитваме се да се свържем, проверете връзката си</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>You are back to online status now</source>
+        <translation>Отново сте в статус „Онлайн“</translation>
+    </message>
+    <message>
         <source>You can request data deletion via email at</source>
         <translation>Можете да поискате изтриване на данните на имейл</translation>
+    </message>
+    <message>
+        <source>You have a message from </source>
+        <translation>Имате съобщение от </translation>
+    </message>
+    <message>
+        <source>You have a new dialog in queue</source>
+        <translation>Имате нов диалог в опашката</translation>
     </message>
     <message>
         <source>You have an incoming call</source>
@@ -668,6 +760,14 @@ empty</source>
     <message>
         <source>and</source>
         <translation>и</translation>
+    </message>
+    <message>
+        <source>by link</source>
+        <translation>от връзката</translation>
+    </message>
+    <message>
+        <source>calls waiting</source>
+        <translation>обаждания чакат</translation>
     </message>
     <message>
         <source>coming_soon</source>

@@ -86,6 +86,10 @@ existing</translation>
         <translation>By continuing, you accept the</translation>
     </message>
     <message>
+        <source>Call History</source>
+        <translation>Call History</translation>
+    </message>
+    <message>
         <source>Call control</source>
         <translation>Call control</translation>
     </message>
@@ -94,12 +98,24 @@ existing</translation>
         <translation>Call history settings</translation>
     </message>
     <message>
+        <source>Calling</source>
+        <translation>Calling</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Choose file</translation>
     </message>
     <message>
+        <source>Clients on site</source>
+        <translation>Clients on site</translation>
+    </message>
+    <message>
         <source>Close dialog</source>
         <translation>Close dialog</translation>
+    </message>
+    <message>
+        <source>Closing the application will finish all ongoing calls, and you will stop receiving new calls. Are you sure?</source>
+        <translation>Closing the application will finish all ongoing calls, and you will stop receiving new calls. Are you sure?</translation>
     </message>
     <message>
         <source>Communicate with users through the channel that suits them best: by phone or in messengers. All calls and messages are routed to a single interface. Get valuable customer insights. Save about 5 hours of working time per month per manager.</source>
@@ -120,6 +136,10 @@ existing</translation>
     <message>
         <source>Contact</source>
         <translation>Contact</translation>
+    </message>
+    <message>
+        <source>Contact book</source>
+        <translation>Contact book</translation>
     </message>
     <message>
         <source>Copy</source>
@@ -154,6 +174,10 @@ contact</translation>
     <message>
         <source>Dialing duration in seconds</source>
         <translation>Dialing duration in seconds</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>Disable</translation>
     </message>
     <message>
         <source>Dismiss</source>
@@ -230,6 +254,10 @@ contact</translation>
         <translation>Format error occurred</translation>
     </message>
     <message>
+        <source>Incoming call</source>
+        <translation>Incoming call</translation>
+    </message>
+    <message>
         <source>Internal Server Error</source>
         <translation>Internal Server Error</translation>
     </message>
@@ -244,6 +272,10 @@ contact</translation>
     <message>
         <source>Language</source>
         <translation>Language</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Later</translation>
     </message>
     <message>
         <source>Lead</source>
@@ -302,6 +334,18 @@ contact</translation>
         <translation>Messengers</translation>
     </message>
     <message>
+        <source>New version available</source>
+        <translation>New version available</translation>
+    </message>
+    <message>
+        <source>Newer version is available</source>
+        <translation>Newer version is available</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>No internet connection</translation>
     </message>
@@ -324,6 +368,10 @@ contact</translation>
     <message>
         <source>Number copied to clipboard</source>
         <translation>Number copied to clipboard</translation>
+    </message>
+    <message>
+        <source>On hold</source>
+        <translation>On hold</translation>
     </message>
     <message>
         <source>Online</source>
@@ -490,6 +538,10 @@ contact</translation>
         <translation>Terms of Use</translation>
     </message>
     <message>
+        <source>The application is outdated. Update it to the latest version to continue using it</source>
+        <translation>The application is outdated. Update it to the latest version to continue using it</translation>
+    </message>
+    <message>
         <source>The call could not be placed: no connection to the telephony server</source>
         <translation>The call could not be placed: no connection to the telephony server</translation>
     </message>
@@ -530,6 +582,10 @@ contact</translation>
         <translation>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</translation>
     </message>
     <message>
+        <source>There is a newer version available for downloading</source>
+        <translation>There is a newer version available for downloading</translation>
+    </message>
+    <message>
         <source>This is not text message</source>
         <translation>This is not text message</translation>
     </message>
@@ -540,6 +596,10 @@ contact</translation>
     <message>
         <source>Too many requests</source>
         <translation>Too many requests</translation>
+    </message>
+    <message>
+        <source>Transfer</source>
+        <translation>Transfer</translation>
     </message>
     <message>
         <source>Ukrainian</source>
@@ -568,6 +628,18 @@ contact</translation>
     <message>
         <source>Unsupported file format</source>
         <translation>Unsupported file format</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Update required!</source>
+        <translation>Update required!</translation>
+    </message>
+    <message>
+        <source>Update your application</source>
+        <translation>Update your application</translation>
     </message>
     <message>
         <source>User registration server</source>
@@ -638,8 +710,28 @@ empty</translation>
         <translation>Waiting</translation>
     </message>
     <message>
+        <source>We are trying to connect, please check your connection</source>
+        <translation>We are trying to connect, please check your connection</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>You are back to online status now</source>
+        <translation>You are back to online status now</translation>
+    </message>
+    <message>
         <source>You can request data deletion via email at</source>
         <translation>You can request data deletion via email at</translation>
+    </message>
+    <message>
+        <source>You have a message from </source>
+        <translation>You have a message from </translation>
+    </message>
+    <message>
+        <source>You have a new dialog in queue</source>
+        <translation>You have a new dialog in queue</translation>
     </message>
     <message>
         <source>You have an incoming call</source>
@@ -668,6 +760,14 @@ empty</translation>
     <message>
         <source>and</source>
         <translation>and</translation>
+    </message>
+    <message>
+        <source>by link</source>
+        <translation>by link</translation>
+    </message>
+    <message>
+        <source>calls waiting</source>
+        <translation>calls waiting</translation>
     </message>
     <message>
         <source>coming_soon</source>

@@ -86,6 +86,10 @@ istniejącego</translation>
         <translation>Kontynuując, akceptujesz</translation>
     </message>
     <message>
+        <source>Call History</source>
+        <translation>Historia połączeń</translation>
+    </message>
+    <message>
         <source>Call control</source>
         <translation>Zarządzanie połączeniami</translation>
     </message>
@@ -94,12 +98,24 @@ istniejącego</translation>
         <translation>Ustawienia historii połączeń</translation>
     </message>
     <message>
+        <source>Calling</source>
+        <translation>Łączenie</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Wybierz plik</translation>
     </message>
     <message>
+        <source>Clients on site</source>
+        <translation>Klienci na stronie</translation>
+    </message>
+    <message>
         <source>Close dialog</source>
         <translation>Zamknij okno</translation>
+    </message>
+    <message>
+        <source>Closing the application will finish all ongoing calls, and you will stop receiving new calls. Are you sure?</source>
+        <translation>Zamknięcie aplikacji zakończy wszystkie trwające połączenia i przestaniesz odbierać nowe. Czy na pewno?</translation>
     </message>
     <message>
         <source>Communicate with users through the channel that suits them best: by phone or in messengers. All calls and messages are routed to a single interface. Get valuable customer insights. Save about 5 hours of working time per month per manager.</source>
@@ -120,6 +136,10 @@ istniejącego</translation>
     <message>
         <source>Contact</source>
         <translation>Kontakt</translation>
+    </message>
+    <message>
+        <source>Contact book</source>
+        <translation>Książka kontaktów</translation>
     </message>
     <message>
         <source>Copy</source>
@@ -154,6 +174,10 @@ kontakt</translation>
     <message>
         <source>Dialing duration in seconds</source>
         <translation>Czas wybierania w sekundach</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>Wyłącz</translation>
     </message>
     <message>
         <source>Dismiss</source>
@@ -230,6 +254,10 @@ kontakt</translation>
         <translation>Wystąpił błąd formatu</translation>
     </message>
     <message>
+        <source>Incoming call</source>
+        <translation>Połączenie przychodzące</translation>
+    </message>
+    <message>
         <source>Internal Server Error</source>
         <translation>Wewnętrzny błąd serwera</translation>
     </message>
@@ -244,6 +272,10 @@ kontakt</translation>
     <message>
         <source>Language</source>
         <translation>Język</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Później</translation>
     </message>
     <message>
         <source>Lead</source>
@@ -302,6 +334,18 @@ kontakt</translation>
         <translation>Komunikatory</translation>
     </message>
     <message>
+        <source>New version available</source>
+        <translation>Dostępna nowa wersja</translation>
+    </message>
+    <message>
+        <source>Newer version is available</source>
+        <translation>Dostępna jest nowsza wersja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nie</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>Brak połączenia z internetem</translation>
     </message>
@@ -324,6 +368,10 @@ kontakt</translation>
     <message>
         <source>Number copied to clipboard</source>
         <translation>Numer skopiowany do schowka</translation>
+    </message>
+    <message>
+        <source>On hold</source>
+        <translation>Wstrzymane</translation>
     </message>
     <message>
         <source>Online</source>
@@ -490,6 +538,10 @@ kontakt</translation>
         <translation>Warunki korzystania</translation>
     </message>
     <message>
+        <source>The application is outdated. Update it to the latest version to continue using it</source>
+        <translation>Aplikacja jest nieaktualna. Zaktualizuj ją do najnowszej wersji, aby dalej z niej korzystać</translation>
+    </message>
+    <message>
         <source>The call could not be placed: no connection to the telephony server</source>
         <translation>Nie można nawiązać połączenia: brak połączenia z serwerem telefonii</translation>
     </message>
@@ -530,6 +582,10 @@ kontakt</translation>
         <translation>Na saldzie projektu brakuje środków na wysyłanie SMS. Skontaktuj się z administratorem projektu.</translation>
     </message>
     <message>
+        <source>There is a newer version available for downloading</source>
+        <translation>Nowsza wersja jest dostępna do pobrania</translation>
+    </message>
+    <message>
         <source>This is not text message</source>
         <translation>To nie jest wiadomość tekstowa</translation>
     </message>
@@ -540,6 +596,10 @@ kontakt</translation>
     <message>
         <source>Too many requests</source>
         <translation>Zbyt wiele żądań</translation>
+    </message>
+    <message>
+        <source>Transfer</source>
+        <translation>Przekaż</translation>
     </message>
     <message>
         <source>Ukrainian</source>
@@ -568,6 +628,18 @@ kontakt</translation>
     <message>
         <source>Unsupported file format</source>
         <translation>Nieobsługiwany format pliku</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Aktualizuj</translation>
+    </message>
+    <message>
+        <source>Update required!</source>
+        <translation>Wymagana aktualizacja!</translation>
+    </message>
+    <message>
+        <source>Update your application</source>
+        <translation>Zaktualizuj aplikację</translation>
     </message>
     <message>
         <source>User registration server</source>
@@ -638,8 +710,28 @@ jest pusty</translation>
         <translation>Oczekiwanie</translation>
     </message>
     <message>
+        <source>We are trying to connect, please check your connection</source>
+        <translation>Próbujemy się połączyć, sprawdź połączenie</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Tak</translation>
+    </message>
+    <message>
+        <source>You are back to online status now</source>
+        <translation>Znów masz status „Online”</translation>
+    </message>
+    <message>
         <source>You can request data deletion via email at</source>
         <translation>O usunięcie danych możesz poprosić pod adresem</translation>
+    </message>
+    <message>
+        <source>You have a message from </source>
+        <translation>Masz wiadomość od </translation>
+    </message>
+    <message>
+        <source>You have a new dialog in queue</source>
+        <translation>W kolejce czeka nowy dialog</translation>
     </message>
     <message>
         <source>You have an incoming call</source>
@@ -668,6 +760,14 @@ jest pusty</translation>
     <message>
         <source>and</source>
         <translation>i</translation>
+    </message>
+    <message>
+        <source>by link</source>
+        <translation>pod linkiem</translation>
+    </message>
+    <message>
+        <source>calls waiting</source>
+        <translation>połączeń oczekuje</translation>
     </message>
     <message>
         <source>coming_soon</source>

@@ -86,6 +86,10 @@ existing</source>
         <translation>Продолжая, вы принимаете</translation>
     </message>
     <message>
+        <source>Call History</source>
+        <translation>История звонков</translation>
+    </message>
+    <message>
         <source>Call control</source>
         <translation>Управление звонками</translation>
     </message>
@@ -94,12 +98,24 @@ existing</source>
         <translation>Настройки истории звонков</translation>
     </message>
     <message>
+        <source>Calling</source>
+        <translation>Вызов</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Выбрать файл</translation>
     </message>
     <message>
+        <source>Clients on site</source>
+        <translation>Клиенты на сайте</translation>
+    </message>
+    <message>
         <source>Close dialog</source>
         <translation>Закрыть диалог</translation>
+    </message>
+    <message>
+        <source>Closing the application will finish all ongoing calls, and you will stop receiving new calls. Are you sure?</source>
+        <translation>Закрытие приложения завершит все текущие звонки, и вы перестанете получать новые. Вы уверены?</translation>
     </message>
     <message>
         <source>Communicate with users through the channel that suits them best: by phone or in messengers. All calls and messages are routed to a single interface. Get valuable customer insights. Save about 5 hours of working time per month per manager.</source>
@@ -120,6 +136,10 @@ existing</source>
     <message>
         <source>Contact</source>
         <translation>Контакт</translation>
+    </message>
+    <message>
+        <source>Contact book</source>
+        <translation>Книга контактов</translation>
     </message>
     <message>
         <source>Copy</source>
@@ -154,6 +174,10 @@ contact</source>
     <message>
         <source>Dialing duration in seconds</source>
         <translation>Длительность набора, секунд</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>Отключить</translation>
     </message>
     <message>
         <source>Dismiss</source>
@@ -230,6 +254,10 @@ contact</source>
         <translation>Ошибка формата</translation>
     </message>
     <message>
+        <source>Incoming call</source>
+        <translation>Входящий звонок</translation>
+    </message>
+    <message>
         <source>Internal Server Error</source>
         <translation>Внутренняя ошибка сервера</translation>
     </message>
@@ -244,6 +272,10 @@ contact</source>
     <message>
         <source>Language</source>
         <translation>Язык</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Позже</translation>
     </message>
     <message>
         <source>Lead</source>
@@ -302,6 +334,18 @@ contact</source>
         <translation>Мессенджеры</translation>
     </message>
     <message>
+        <source>New version available</source>
+        <translation>Доступна новая версия</translation>
+    </message>
+    <message>
+        <source>Newer version is available</source>
+        <translation>Доступна более новая версия</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>Нет подключения к интернету</translation>
     </message>
@@ -324,6 +368,10 @@ contact</source>
     <message>
         <source>Number copied to clipboard</source>
         <translation>Номер скопирован в буфер обмена</translation>
+    </message>
+    <message>
+        <source>On hold</source>
+        <translation>На удержании</translation>
     </message>
     <message>
         <source>Online</source>
@@ -490,6 +538,10 @@ contact</source>
         <translation>Условия использования</translation>
     </message>
     <message>
+        <source>The application is outdated. Update it to the latest version to continue using it</source>
+        <translation>Приложение устарело. Обновите его до последней версии, чтобы продолжить работу</translation>
+    </message>
+    <message>
         <source>The call could not be placed: no connection to the telephony server</source>
         <translation>Не удалось совершить звонок: нет соединения с сервером телефонии</translation>
     </message>
@@ -530,6 +582,10 @@ contact</source>
         <translation>На балансе проекта недостаточно средств для отправки SMS. Обратитесь к администратору проекта.</translation>
     </message>
     <message>
+        <source>There is a newer version available for downloading</source>
+        <translation>Более новая версия доступна для загрузки</translation>
+    </message>
+    <message>
         <source>This is not text message</source>
         <translation>Это не текстовое сообщение</translation>
     </message>
@@ -540,6 +596,10 @@ contact</source>
     <message>
         <source>Too many requests</source>
         <translation>Слишком много запросов</translation>
+    </message>
+    <message>
+        <source>Transfer</source>
+        <translation>Перевод</translation>
     </message>
     <message>
         <source>Ukrainian</source>
@@ -568,6 +628,18 @@ contact</source>
     <message>
         <source>Unsupported file format</source>
         <translation>Неподдерживаемый формат файла</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>Update required!</source>
+        <translation>Требуется обновление!</translation>
+    </message>
+    <message>
+        <source>Update your application</source>
+        <translation>Обновите приложение</translation>
     </message>
     <message>
         <source>User registration server</source>
@@ -638,8 +710,28 @@ empty</source>
         <translation>Ожидание</translation>
     </message>
     <message>
+        <source>We are trying to connect, please check your connection</source>
+        <translation>Пытаемся подключиться, проверьте соединение</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>You are back to online status now</source>
+        <translation>Вы снова в статусе «Онлайн»</translation>
+    </message>
+    <message>
         <source>You can request data deletion via email at</source>
         <translation>Запрос на удаление данных можно отправить на адрес</translation>
+    </message>
+    <message>
+        <source>You have a message from </source>
+        <translation>Вам пришло сообщение от </translation>
+    </message>
+    <message>
+        <source>You have a new dialog in queue</source>
+        <translation>В очереди новый диалог</translation>
     </message>
     <message>
         <source>You have an incoming call</source>
@@ -668,6 +760,14 @@ empty</source>
     <message>
         <source>and</source>
         <translation>и</translation>
+    </message>
+    <message>
+        <source>by link</source>
+        <translation>по ссылке</translation>
+    </message>
+    <message>
+        <source>calls waiting</source>
+        <translation>звонков ожидают</translation>
     </message>
     <message>
         <source>coming_soon</source>

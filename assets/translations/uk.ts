@@ -86,6 +86,10 @@ existing</source>
         <translation>Продовжуючи, ви приймаєте</translation>
     </message>
     <message>
+        <source>Call History</source>
+        <translation>Історія дзвінків</translation>
+    </message>
+    <message>
         <source>Call control</source>
         <translation>Керування дзвінками</translation>
     </message>
@@ -94,12 +98,24 @@ existing</source>
         <translation>Налаштування історії дзвінків</translation>
     </message>
     <message>
+        <source>Calling</source>
+        <translation>Виклик</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Вибрати файл</translation>
     </message>
     <message>
+        <source>Clients on site</source>
+        <translation>Клієнти на сайті</translation>
+    </message>
+    <message>
         <source>Close dialog</source>
         <translation>Закрити діалог</translation>
+    </message>
+    <message>
+        <source>Closing the application will finish all ongoing calls, and you will stop receiving new calls. Are you sure?</source>
+        <translation>Закриття застосунку завершить усі поточні дзвінки, і ви перестанете отримувати нові. Ви впевнені?</translation>
     </message>
     <message>
         <source>Communicate with users through the channel that suits them best: by phone or in messengers. All calls and messages are routed to a single interface. Get valuable customer insights. Save about 5 hours of working time per month per manager.</source>
@@ -120,6 +136,10 @@ existing</source>
     <message>
         <source>Contact</source>
         <translation>Контакт</translation>
+    </message>
+    <message>
+        <source>Contact book</source>
+        <translation>Книга контактів</translation>
     </message>
     <message>
         <source>Copy</source>
@@ -154,6 +174,10 @@ contact</source>
     <message>
         <source>Dialing duration in seconds</source>
         <translation>Тривалість набору, секунд</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>Вимкнути</translation>
     </message>
     <message>
         <source>Dismiss</source>
@@ -230,6 +254,10 @@ contact</source>
         <translation>Помилка формату</translation>
     </message>
     <message>
+        <source>Incoming call</source>
+        <translation>Вхідний дзвінок</translation>
+    </message>
+    <message>
         <source>Internal Server Error</source>
         <translation>Внутрішня помилка сервера</translation>
     </message>
@@ -244,6 +272,10 @@ contact</source>
     <message>
         <source>Language</source>
         <translation>Мова</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Пізніше</translation>
     </message>
     <message>
         <source>Lead</source>
@@ -302,6 +334,18 @@ contact</source>
         <translation>Месенджери</translation>
     </message>
     <message>
+        <source>New version available</source>
+        <translation>Доступна нова версія</translation>
+    </message>
+    <message>
+        <source>Newer version is available</source>
+        <translation>Доступна новіша версія</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Ні</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>Немає з'єднання з інтернетом</translation>
     </message>
@@ -324,6 +368,10 @@ contact</source>
     <message>
         <source>Number copied to clipboard</source>
         <translation>Номер скопійовано в буфер обміну</translation>
+    </message>
+    <message>
+        <source>On hold</source>
+        <translation>На утриманні</translation>
     </message>
     <message>
         <source>Online</source>
@@ -490,6 +538,10 @@ contact</source>
         <translation>Умови використання</translation>
     </message>
     <message>
+        <source>The application is outdated. Update it to the latest version to continue using it</source>
+        <translation>Застосунок застарів. Оновіть його до останньої версії, щоб і далі ним користуватися</translation>
+    </message>
+    <message>
         <source>The call could not be placed: no connection to the telephony server</source>
         <translation>Не вдалося здійснити дзвінок: немає з'єднання з сервером телефонії</translation>
     </message>
@@ -530,6 +582,10 @@ contact</source>
         <translation>На балансі проєкту недостатньо коштів для надсилання SMS. Зверніться до адміністратора проєкту.</translation>
     </message>
     <message>
+        <source>There is a newer version available for downloading</source>
+        <translation>Новіша версія доступна для завантаження</translation>
+    </message>
+    <message>
         <source>This is not text message</source>
         <translation>Це не текстове повідомлення</translation>
     </message>
@@ -540,6 +596,10 @@ contact</source>
     <message>
         <source>Too many requests</source>
         <translation>Забагато запитів</translation>
+    </message>
+    <message>
+        <source>Transfer</source>
+        <translation>Переведення</translation>
     </message>
     <message>
         <source>Ukrainian</source>
@@ -568,6 +628,18 @@ contact</source>
     <message>
         <source>Unsupported file format</source>
         <translation>Непідтримуваний формат файлу</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Оновити</translation>
+    </message>
+    <message>
+        <source>Update required!</source>
+        <translation>Потрібне оновлення!</translation>
+    </message>
+    <message>
+        <source>Update your application</source>
+        <translation>Оновіть застосунок</translation>
     </message>
     <message>
         <source>User registration server</source>
@@ -638,8 +710,28 @@ empty</source>
         <translation>Очікування</translation>
     </message>
     <message>
+        <source>We are trying to connect, please check your connection</source>
+        <translation>Намагаємося під'єднатися, перевірте з'єднання</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Так</translation>
+    </message>
+    <message>
+        <source>You are back to online status now</source>
+        <translation>Ви знову в статусі «Онлайн»</translation>
+    </message>
+    <message>
         <source>You can request data deletion via email at</source>
         <translation>Запит на видалення даних можна надіслати на адресу</translation>
+    </message>
+    <message>
+        <source>You have a message from </source>
+        <translation>Вам надійшло повідомлення від </translation>
+    </message>
+    <message>
+        <source>You have a new dialog in queue</source>
+        <translation>У черзі новий діалог</translation>
     </message>
     <message>
         <source>You have an incoming call</source>
@@ -668,6 +760,14 @@ empty</source>
     <message>
         <source>and</source>
         <translation>та</translation>
+    </message>
+    <message>
+        <source>by link</source>
+        <translation>за посиланням</translation>
+    </message>
+    <message>
+        <source>calls waiting</source>
+        <translation>дзвінків очікують</translation>
     </message>
     <message>
         <source>coming_soon</source>

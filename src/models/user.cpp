@@ -97,6 +97,7 @@ User User::copyWith(const Changes& c) const {
   if (c.appStatus) u.appStatus = *c.appStatus;
   if (c.campaignsHasNumbersForPowerDialer) u.campaignsHasNumbersForPowerDialer = *c.campaignsHasNumbersForPowerDialer;
   if (c.dndUntil) u.dndUntil = *c.dndUntil;
+  if (c.clearDndUntil) u.dndUntil.reset();
   if (c.hasAccessToPowerDialer) u.hasAccessToPowerDialer = *c.hasAccessToPowerDialer;
   if (c.miniCrmAccess) u.miniCrmAccess = *c.miniCrmAccess;
   return u;

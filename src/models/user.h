@@ -34,6 +34,8 @@ struct User : Account {
     std::optional<QDateTime> dndUntil;
     std::optional<bool> hasAccessToPowerDialer;
     std::optional<MiniCrmAccess> miniCrmAccess;
+    // Ends a timed do-not-disturb: dndUntil becomes none (a given dndUntil is ignored then).
+    bool clearDndUntil = false;
   };
 
   // Copies every account field except its settings and push tokens.
@@ -43,7 +45,7 @@ struct User : Account {
   // Throws JsonReadError when the record does not read.
   static User fromJson(const Json& json);
   Json toJson() const;
-  // A field not given keeps its value, so dndUntil and miniCrmAccess cannot be cleared here.
+  // A field not given keeps its value; miniCrmAccess cannot be cleared here, dndUntil only by clearDndUntil.
   User copyWith(const Changes& c) const;
   bool operator==(const User& o) const;
 };

@@ -9,10 +9,12 @@
 
 #include "app/app_notifications_manager.h"
 #include "app/linux_notifications_manager.h"
+#include "notification_stand_in.h"
 #include "private_bus.h"
 #include "repositories/notification_taskbar_repository.h"
 #include "test_support.h"
 
+using testing_support::NotificationServiceStandIn;
 using testing_support::PrivateBus;
 using testing_support::run;
 using testing_support::waitUntil;
@@ -23,54 +25,12 @@ const auto* gEnvironment =
     ::testing::AddGlobalTestEnvironment(new testing_support::PrivateBusEnvironment("DBUS_SESSION_BUS_ADDRESS"));
 PrivateBus* testBus() { return &testing_support::PrivateBusEnvironment::bus(); }
 
-const QString kName = QStringLiteral("org.freedesktop.Notifications");
-const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
-
 }  // namespace
-
-class NotificationServiceStandIn : public QObject {
-  Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
- public:
-  struct Call {
-    QString appName, title, body;
-    QStringList actions;
-    QVariantMap hints;
-  };
-  QList<Call> calls;
-  quint32 lastId = 0;
-
-  bool start() {
-    _bus = testBus()->connect(QStringLiteral("stand-in"));
-    return _bus.registerObject(kPath, this, QDBusConnection::ExportScriptableSlots) && _bus.registerService(kName);
-  }
-  void stop() {
-    _bus.unregisterService(kName);
-    _bus.unregisterObject(kPath);
-  }
-  // What the service sends when the user clicks the notification.
-  static void emitClick(QDBusConnection from, quint32 id, const QString& action = QStringLiteral("default")) {
-    QDBusMessage signal = QDBusMessage::createSignal(kPath, kName, QStringLiteral("ActionInvoked"));
-    signal << id << action;
-    from.send(signal);
-  }
-  void click(quint32 id) { emitClick(_bus, id); }
-
- public slots:
-  Q_SCRIPTABLE uint Notify(const QString& appName, uint, const QString&, const QString& summary, const QString& body,
-                           const QStringList& actions, const QVariantMap& hints, int) {
-    calls.append({appName, summary, body, actions, hints});
-    return lastId = 100 + calls.size();
-  }
-
- private:
-  QDBusConnection _bus{QString()};
-};
 
 class NotificationsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(standIn.start());
+    ASSERT_TRUE(standIn.start(*testBus()));
     run(appNotify().ensureInitialized());
     ASSERT_TRUE(appNotify().isInitialized());
   }

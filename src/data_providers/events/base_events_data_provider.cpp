@@ -62,7 +62,6 @@ bool deliver(const EventsListener& l, const std::string& id, const Json& frame) 
 
 void BaseEventsDataProvider::addListener(const std::shared_ptr<EventsListener>& listener) {
   if (!listener) return;
-  if (_dispatching) _changedWhileDispatching = true;
   _listeners.push_back(listener);
 }
 
@@ -70,12 +69,10 @@ void BaseEventsDataProvider::removeListener(const std::shared_ptr<EventsListener
   if (!listener) return;
   auto it = std::find(_listeners.begin(), _listeners.end(), listener);
   if (it == _listeners.end()) return;
-  if (_dispatching) _changedWhileDispatching = true;
   _listeners.erase(it);
 }
 
 void BaseEventsDataProvider::removeAllListeners() {
-  if (_dispatching && !_listeners.empty()) _changedWhileDispatching = true;
   _listeners.clear();
 }
 
@@ -108,23 +105,19 @@ void BaseEventsDataProvider::onData(const QString& frameText) {
                        .arg(QString::fromStdString(id),
                             textIt == frame.end() ? QStringLiteral("null") : QString::fromStdString(textIt->dump()))
                        .arg(_listeners.size()));
-  // The list may not change while a frame is delivered; a change ends the delivery.
+  // Delivered to the listeners registered when the frame arrived: one removed
+  // by an earlier callback is skipped, the others still get the frame; one
+  // added meanwhile gets the next frame.
   const auto listeners = _listeners;
   ++_dispatching;
-  _changedWhileDispatching = false;
   for (const auto& l : listeners) {
+    if (std::find(_listeners.begin(), _listeners.end(), l) == _listeners.end()) continue;
     try {
       if (!deliver(*l, id, frame))
         AppLogs::w(kTag, QStringLiteral("onData: Unknown event:") + QString::fromStdString(id));
     } catch (...) {
       AppLogs::e(kTag, QStringLiteral("onData: ") + shown, vx::currentExceptionText());
     }
-    if (_changedWhileDispatching) {
-      AppLogs::e(kTag, QStringLiteral("onData: the listener list changed during the delivery of ") +
-                           QString::fromStdString(id));
-      break;
-    }
   }
   --_dispatching;
-  _changedWhileDispatching = false;
 }

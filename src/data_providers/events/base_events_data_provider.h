@@ -24,5 +24,4 @@ class BaseEventsDataProvider {
  private:
   std::vector<std::shared_ptr<EventsListener>> _listeners;
   int _dispatching = 0;
-  bool _changedWhileDispatching = false;
 };

@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls
+import Voxline.Ui
+
+// The bar of the talking call: the name, the running time (or "Calling..."
+// while it connects) and "Spy call" for a listen-in, and the hang-up button.
+// A tap outside the button opens the call screen, from the main page only.
+Rectangle {
+    id: bar
+    objectName: "callBarTalking"
+    required property var host
+    readonly property var call: host.bars.activeCall
+    readonly property bool shown: call.id !== undefined && (call.status === "progress" || call.status === "connecting")
+    height: shown ? 60 : 0
+    visible: shown
+    color: "#59B75C"
+
+    TapHandler {
+        onTapped: if (!bar.host.canGoBack()) bar.host.pushCallView("")
+    }
+    Column {
+        anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
+        Text {
+            objectName: "callBarTalkingName"
+            readonly property bool elides: true
+            width: Styles.displayWidth * 0.6
+            text: bar.call.name !== undefined ? bar.call.name : ""
+            color: "white"
+            font.pixelSize: Styles.fontSizeLarge
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        Text {
+            objectName: "callBarTalkingTime"
+            text: bar.call.status === "progress" ? bar.call.duration : qsTr("Calling") + "..."
+            color: "white"
+            font.pixelSize: Styles.fontSizeMedium
+        }
+        Text {
+            visible: bar.call.type === "deepLinkSpy"
+            text: "Spy call"
+            color: "white"
+            font.pixelSize: Styles.fontSizeMedium
+        }
+    }
+    CoreRoundCallButton {
+        objectName: "callBarTalkingHangUp"
+        anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
+        glyph: "call_end"
+        iconColor: "#B3261E"
+        onClicked: bar.host.bars.end(bar.call.id)
+    }
+}

@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Controls
+import Voxline.Ui
+
+// The bar of a ringing call: blue for an incoming call, green for an
+// outgoing one; the name, the status and time, an answer button (incoming
+// only) and the decline button. A tap or the answer makes the call active
+// and, from the main page, opens the call screen with its number.
+Rectangle {
+    id: bar
+    objectName: "callBarRinging"
+    required property var host
+    readonly property var call: host.bars.callingCalls.length > 0 ? host.bars.callingCalls[0] : ({})
+    readonly property bool shown: call.status === "init" || call.status === "connecting"
+    readonly property bool incoming: call.isIncoming === true
+    height: shown ? 60 : 0
+    visible: shown
+    color: incoming ? "#2F80ED" : "#59B75C"
+
+    function activate() {
+        bar.host.bars.changeActive(bar.call.id)
+        if (!bar.host.canGoBack()) bar.host.pushCallView(bar.call.number)
+    }
+    TapHandler { onTapped: bar.activate() }
+    Column {
+        anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
+        Text {
+            objectName: "callBarRingingName"
+            readonly property bool elides: true
+            width: Styles.displayWidth * 0.6
+            text: bar.call.name !== undefined ? bar.call.name : ""
+            color: "white"
+            font.pixelSize: Styles.fontSizeLarge
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        Text {
+            objectName: "callBarRingingStatus"
+            text: (bar.incoming ? bar.host.ellipsis(qsTr("Incoming call")) : qsTr("Calling")) + " "
+                  + (bar.call.duration !== undefined ? bar.call.duration : "")
+            color: "white"
+            font.pixelSize: Styles.fontSizeMedium
+        }
+    }
+    Row {
+        anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
+        spacing: 12
+        CoreRoundCallButton {
+            objectName: "callBarRingingAnswer"
+            visible: bar.incoming
+            glyph: "call"
+            iconColor: "#4BAE50"
+            onClicked: {
+                const id = bar.call.id
+                const number = bar.call.number
+                bar.host.bars.changeActive(id)
+                bar.host.bars.accept(id)
+                if (!bar.host.canGoBack()) bar.host.pushCallView(number)
+            }
+        }
+        CoreRoundCallButton {
+            objectName: "callBarRingingDecline"
+            glyph: "call_end"
+            iconColor: "#B3261E"
+            onClicked: bar.host.bars.decline(bar.call.id)
+        }
+    }
+}

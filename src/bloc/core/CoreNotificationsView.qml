@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Controls
+import Voxline.Ui
+import Voxline.Core
+
+// The notice area of the main window: the bars of a lost PBX connection, a
+// newer version and a missing microphone, and the one-shot snack bars of the
+// main window's and the telephony's states.
+Column {
+    id: view
+    objectName: "coreNotifications"
+    required property var corePage
+    readonly property var coreState: corePage.coreState
+    readonly property var bars: corePage.callBars
+    // The last status seen; none at first.
+    property var lastAppStatus: undefined
+
+    readonly property string severity: coreState.newVersionSeverity
+    readonly property color versionColor: severity === "minor" ? Styles.green
+                                          : severity === "major" ? Styles.orange : Styles.red
+
+    CoreNoticeBar {
+        objectName: "connectionNotice"
+        shown: view.bars.isTransportDisconnected || !view.coreState.isInternetAvailable
+        TopNotification {
+            width: view.width
+            color: "#E65100"
+            icon: "qrc:/assets/images/core/phonelink_off.svg"
+            text: "Unable to establish connection with PBX servers"
+        }
+    }
+    CoreNoticeBar {
+        objectName: "versionNotice"
+        shown: view.severity !== "" && view.severity !== "none"
+        Rectangle {
+            width: view.width
+            height: versionText.implicitHeight + 16
+            color: view.versionColor
+            Row {
+                anchors.centerIn: parent
+                spacing: 10
+                AppIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    source: "qrc:/assets/images/core/system_update.svg"
+                    size: 20
+                    pictureWidth: 20
+                    fit: Image.PreserveAspectFit
+                    color: "white"
+                }
+                Text {
+                    id: versionText
+                    objectName: "versionNoticeText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, view.width - 54)
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    color: "white"
+                    font.pixelSize: Styles.fontSizeMedium
+                    textFormat: Text.StyledText
+                    linkColor: "white"
+                    text: qsTr("There is a newer version available for downloading") + " <a href=\"download\"><u>"
+                          + qsTr("by link") + "</u></a>"
+                    onLinkActivated: AppLinks.open(CoreWindowInfo.downloadNewVersionUrl)
+                }
+            }
+        }
+    }
+    CoreNoticeBar {
+        objectName: "microphoneNotice"
+        shown: view.coreState.mediaDeviceAccessError === true
+        TopNotification {
+            width: view.width
+            color: Styles.red
+            icon: "qrc:/assets/images/core/mic_off.svg"
+            text: "The speakers or microphone are not detected or are not working"
+        }
+    }
+
+    // One-shot reactions to every new state of the main window.
+    Connections {
+        target: view.corePage.coreBloc
+        function onStateChanged() { view.onCoreState(view.corePage.coreBloc.state) }
+    }
+    Component.onCompleted: view.lastAppStatus = view.coreState.appStatus
+    function onCoreState(s) {
+        if (!s) return
+        if (s.appStatus === "dnd" && view.lastAppStatus !== "dnd") {
+            SnackBarAlert.show(view, "You are in Do Not Disturb mode", {
+                "showCloseIcon": true, "autoHide": false,
+                "action": { "text": qsTr("Disable"), "onTriggered": function() { view.corePage.setStatus("online") } }
+            })
+        }
+        if (s.isSaveSettingsToCloudSuccess === true || s.isSaveSettingsToCloudSuccess === false) {
+            if (s.isSaveSettingsToCloudSuccess) SnackBarInfo.show(view, "Settings saved successfully")
+            else SnackBarAlert.show(view, "Oops! Something went wrong while saving the settings")
+            view.corePage.addCore("CoreResetSaveSettingsToCloudSuccessEvent")
+        }
+        if (s.isSelectAudioDeviceError === true) {
+            SnackBarAlert.show(view, "An error occurred while changing one of the audio devices")
+            view.corePage.addCore("CoreResetSaveSettingsToCloudSuccessEvent")
+        }
+        view.lastAppStatus = s.appStatus
+    }
+
+    // One-shot reaction to every new telephony state: the listen-in notices, then the error is cleared.
+    Connections {
+        target: view.bars
+        function onChanged() {
+            const error = view.bars.voIPError
+            if (error === "") return
+            if (error === "connectToSpyError") SnackBarAlert.show(view, "Failed to connect to the dialog, please try again")
+            else if (error === "spyCallExistError") SnackBarAlert.show(view, "Finish the call before starting to listen to a new one")
+            view.bars.clearVoIPError()
+        }
+    }
+}

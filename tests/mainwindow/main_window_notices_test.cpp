@@ -1,0 +1,182 @@
+// The main window's notices and modals driven by a stand-in of its state:
+// the lost-connection dialog, the close confirmation over it, the version
+// bar and the update sheets; at 320, 400 and 600 wide.
+#include <gtest/gtest.h>
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "i18n/i18n.h"
+#include "bloc/provider.h"
+#include "test_support.h"
+#include "ui_checks.h"
+#include "voxline_qml_plugins.h"
+
+using testing_support::waitUntil;
+
+namespace {
+
+// The views as the main page places them, over a state whose fields the test sets.
+const char* kScene = R"(
+import QtQuick
+import QtQuick.Controls
+import Voxline.Core
+ApplicationWindow {
+    id: window
+    width: 400; height: 710; visible: true
+    property var events: []
+    readonly property QtObject fakeState: QtObject {
+        property bool isInternetAvailable: true
+        property string newVersionSeverity: "none"
+        property var lastCheckVersionTime: 0
+        property bool closeWindows: false
+        property bool confirmedCloseWindows: false
+        property bool closeWaitOver: false
+        property bool mediaDeviceAccessError: false
+        property string appStatus: "online"
+        property var isSaveSettingsToCloudSuccess: null
+        property bool isSelectAudioDeviceError: false
+    }
+    readonly property QtObject page: QtObject {
+        readonly property var coreState: window.fakeState
+        readonly property var coreBloc: null
+        readonly property var callBars: bars
+        function addCore(name, fields) { window.events = window.events.concat([name]) }
+        function setStatus(status) { window.events = window.events.concat(["status " + status]) }
+    }
+    CoreCallBars { id: bars }
+    Column {
+        width: window.width
+        CoreNotificationsView { width: window.width; corePage: window.page }
+    }
+    CoreCloseAppDialogView { id: closeDialog; corePage: window.page }
+    NeedToUpdateNotificationModal { corePage: window.page }
+    LostConnectionModal { corePage: window.page; closeDialog: closeDialog }
+}
+)";
+
+class MainWindowNoticesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    QQuickStyle::setStyle("Material");
+    i18n::registerQmlTypes();
+    bloc::registerQmlTypes();
+  }
+  void SetUp() override {
+    QQmlComponent c(&engine);
+    c.setData(kScene, QUrl("qrc:/tests/NoticesScene.qml"));
+    window.reset(qobject_cast<QQuickWindow*>(c.create()));
+    ASSERT_TRUE(window) << c.errorString().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    state = window->property("fakeState").value<QObject*>();
+    ASSERT_TRUE(state);
+  }
+
+  static QQuickItem* find(QQuickItem* root, const QString& name) {
+    if (!root) return nullptr;
+    if (root->objectName() == name && root->isVisible() && root->opacity() > 0.99) return root;
+    for (QQuickItem* child : root->childItems())
+      if (QQuickItem* hit = find(child, name)) return hit;
+    return nullptr;
+  }
+  // The window's whole tree, its overlay (the dialogs and sheets) included.
+  QQuickItem* root() const {
+    QQuickItem* r = window->contentItem();
+    while (r->parentItem()) r = r->parentItem();
+    return r;
+  }
+  bool visible(const QString& name) const { return find(root(), name) != nullptr; }
+  void click(const QString& name) {
+    QQuickItem* i = find(root(), name);
+    ASSERT_TRUE(i) << name.toStdString();
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
+  }
+  QStringList events() const { return window->property("events").toStringList(); }
+  void set(const char* field, const QVariant& value) {
+    state->setProperty(field, value);
+    testing_support::spin(50);
+  }
+  void screens(const QString& name) {
+    for (int width : {320, 400, 600}) {
+      SCOPED_TRACE(testing::Message() << name.toStdString() << " at " << width);
+      window->resize(width, 710);
+      testing_support::spin(300);
+      EXPECT_EQ(testing_support::clippedTexts(*window).join("\n").toStdString(), "");
+      testing_support::saveScreenshot(*window, QStringLiteral("%1_%2").arg(name).arg(width));
+    }
+    window->resize(400, 710);
+  }
+
+  QQmlEngine engine;
+  std::unique_ptr<QQuickWindow> window;
+  QObject* state = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MainWindowNoticesTest, LostConnectionAndTheCloseRequestOverIt) {
+  set("isInternetAvailable", false);
+  ASSERT_TRUE(waitUntil([&] { return visible("lostConnectionTitle"); }));
+  EXPECT_TRUE(waitUntil([&] { return visible("connectionNotice"); }));
+  screens("notice_lost_connection");
+
+  // The close button pressed while offline: the confirmation opens over the dialog.
+  set("closeWindows", true);
+  ASSERT_TRUE(waitUntil([&] { return visible("closeAppText"); }));
+  screens("notice_close_over_lost");
+  // The internet returns: the lost-connection dialog closes; the user's close request stays to be answered.
+  set("isInternetAvailable", true);
+  ASSERT_TRUE(waitUntil([&] { return !visible("lostConnectionTitle"); }));
+  testing_support::spin(300);
+  EXPECT_TRUE(visible("closeAppText"));
+  EXPECT_FALSE(events().contains("CancelCloseAppEvent"));
+  // "Yes" ends the calls and confirms and leaves the dialog; "No" afterwards cancels and closes it.
+  click("closeAppYes");
+  EXPECT_EQ(events(), QStringList{"ConfirmCloseAppEvent"});
+  EXPECT_TRUE(visible("closeAppText"));
+  click("closeAppNo");
+  EXPECT_EQ(events(), (QStringList{"ConfirmCloseAppEvent", "CancelCloseAppEvent"}));
+  set("closeWindows", false);
+  ASSERT_TRUE(waitUntil([&] { return !visible("closeAppText"); }));
+
+  // The dialog's cross cancels a close request and closes it; the connection bar fades after the internet returns.
+  set("isInternetAvailable", false);
+  ASSERT_TRUE(waitUntil([&] { return visible("lostConnectionTitle"); }));
+  click("lostConnectionClose");
+  ASSERT_TRUE(waitUntil([&] { return !visible("lostConnectionTitle"); }));
+  EXPECT_EQ(events().back(), "CancelCloseAppEvent");
+  set("isInternetAvailable", true);
+  EXPECT_TRUE(waitUntil([&] { return !visible("connectionNotice"); }, 4000));
+}
+
+TEST_F(MainWindowNoticesTest, VersionBarAndUpdateSheets) {
+  // A minor version: the green bar, no sheet.
+  set("newVersionSeverity", "minor");
+  set("lastCheckVersionTime", 1);
+  ASSERT_TRUE(waitUntil([&] { return visible("versionNoticeText"); }));
+  testing_support::spin(1200);
+  EXPECT_FALSE(visible("updateSheetTitle"));
+  screens("notice_version_minor");
+
+  // Critical: the red bar and the sheet with "Later", which closes it.
+  set("newVersionSeverity", "critical");
+  set("lastCheckVersionTime", 2);
+  ASSERT_TRUE(waitUntil([&] { return visible("updateSheetTitle"); }, 4000));
+  testing_support::spin(1200);
+  EXPECT_TRUE(visible("updateSheetLater"));
+  screens("sheet_update_critical");
+  click("updateSheetLater");
+  ASSERT_TRUE(waitUntil([&] { return !visible("updateSheetTitle"); }, 4000));
+
+  // Block: "Update required!" without "Later"; a new check opens it again.
+  set("newVersionSeverity", "block");
+  set("lastCheckVersionTime", 3);
+  ASSERT_TRUE(waitUntil([&] { return visible("updateSheetTitle"); }, 4000));
+  testing_support::spin(1200);
+  EXPECT_FALSE(visible("updateSheetLater"));
+  screens("sheet_update_block");
+}
