@@ -5,7 +5,10 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 #include "app/app_config.h"
 #include "app/app_logs.h"
@@ -40,6 +43,20 @@ QCoro::Task<> start(QElapsedTimer* sinceStart) {
   if (qEnvironmentVariableIsSet("VOXLINE_EXIT_AFTER_FIRST_FRAME")) {
     QQuickWindow* window = Bootstrap::instance().window();
     const QString route = qEnvironmentVariable("VOXLINE_EXIT_AFTER_FIRST_FRAME");
+    // The very first frame: whether the shell was already built when it was
+    // made (the window paints its background before building it). Read while
+    // the scene is synchronised, when the UI thread waits for the render thread.
+    auto first = std::make_shared<std::atomic<int>>(-1);
+    QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [window, first] {
+      int none = -1;
+      first->compare_exchange_strong(none, window->property("running").toBool() ? 1 : 0);
+    }, Qt::DirectConnection);
+    auto reported = std::make_shared<bool>(false);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, first, reported] {
+      if (std::exchange(*reported, true)) return;
+      std::printf("first-frame-shell %d colour %s\n", first->load(), qPrintable(window->color().name()));
+      std::fflush(stdout);
+    });
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [sinceStart, window, route] {
       // The shell is on screen once the navigator shows its first route.
       auto* nav = window->property("rootNavigator").value<QObject*>();

@@ -65,8 +65,56 @@ void placeCalls(benchmark::State& state, bool gatheredAhead) {
   if (n > 0) state.counters["invite_on_wire_ms"] = total / n;
 }
 
+// An incoming INVITE to our 200 OK with the STUN server in the answering
+// options: before the engine learned that it never answers (the gathering
+// cap) and after the gathering made ahead learned it (host candidates only).
+void answerCalls(benchmark::State& state, bool learned) {
+  MediaAgent caller(440), callee(660);
+  if (!caller.startAndRegister(*kamailio, "101") || !callee.startAndRegister(*kamailio, "102")) {
+    state.SkipWithError("registration failed");
+    return;
+  }
+  const sip::MediaOptions options = stunOptions();
+  callee.recorder.onCall = [options](const std::shared_ptr<sip::Call>& call, sip::CallState s) {
+    if (s == sip::CallState::Progress && call->direction() == sip::CallDirection::Incoming) call->answer(options);
+  };
+  QElapsedTimer t;
+  double answerMs = -1;
+  QObject::connect(callee.ua.get(), &sip::UserAgent::messageReceived, [&](const QByteArray& data) {
+    if (data.startsWith("INVITE ")) t.start();
+  });
+  QObject::connect(callee.ua.get(), &sip::UserAgent::messageSent, [&](const QByteArray& data) {
+    if (answerMs < 0 && data.startsWith("SIP/2.0 200") && data.contains(" INVITE\r\n")) answerMs = t.nsecsElapsed() / 1e6;
+  });
+  if (learned) {
+    callee.engine.prepareOffer(options);  // waits the whole cap once: that is how it learns
+    testing_support::waitUntil([&] { return callee.engine.hasPreparedOffer(); }, 10000);
+  }
+  double total = 0;
+  int n = 0;
+  for (auto _ : state) {
+    if (!learned) callee.engine.dropPreparedOffer();
+    answerMs = -1;
+    caller.recorder.reports.clear();
+    auto call = caller.ua->call("102", {}, {});
+    if (!call || !testing_support::waitUntil([&] { return answerMs >= 0; }, 10000)) {
+      state.SkipWithError("no answer");
+      break;
+    }
+    state.SetIterationTime(answerMs / 1e3);
+    total += answerMs;
+    ++n;
+    caller.recorder.waitFor(siptest::Report::Call, "CONFIRMED");
+    call->hangup();
+    callee.recorder.waitFor(siptest::Report::Call, "ENDED");
+  }
+  if (n > 0) state.counters["answer_on_wire_ms"] = total / n;
+}
+
 void BM_InviteOnTheWire_GatheredAhead(benchmark::State& state) { placeCalls(state, true); }
 void BM_InviteOnTheWire_GatheringCap(benchmark::State& state) { placeCalls(state, false); }
+void BM_AnswerOnTheWire_Learned(benchmark::State& state) { answerCalls(state, true); }
+void BM_AnswerOnTheWire_NotLearned(benchmark::State& state) { answerCalls(state, false); }
 
 void BM_StartToRegistered(benchmark::State& state) {
   double total = 0;
@@ -91,6 +139,8 @@ void BM_StartToRegistered(benchmark::State& state) {
 
 BENCHMARK(BM_InviteOnTheWire_GatheredAhead)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InviteOnTheWire_GatheringCap)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnswerOnTheWire_Learned)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnswerOnTheWire_NotLearned)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToRegistered)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -52,6 +52,14 @@ struct MediaPeer::Listener : sip::UserAgentListener {
     onRegistration(state, cause);
   }
   void transportStateChanged(sip::TransportState state, const sip::Cause&) override { onTransport(state); }
+  void referReceived(const std::shared_ptr<sip::Call>& call, const sip::IncomingRefer& refer) override {
+    if (onRefer) onRefer(call, refer);
+  }
+  std::function<void(const std::shared_ptr<sip::Call>&, const sip::IncomingRefer&)> onRefer;
+  void newReinvite(const std::shared_ptr<sip::Call>&, const sip::Message& request) override {
+    if (onReinvite) onReinvite(request);
+  }
+  std::function<void(const sip::Message&)> onReinvite;
 };
 
 MediaPeer::MediaPeer(Options options, QObject* parent) : QObject(parent), _o(std::move(options)) {
@@ -71,6 +79,8 @@ MediaPeer::MediaPeer(Options options, QObject* parent) : QObject(parent), _o(std
     if (!_stopping) _controlRetry.start();
   });
   connect(&_control, &QWebSocket::textMessageReceived, this, &MediaPeer::onControlText);
+  _listen.setInterval(20);
+  connect(&_listen, &QTimer::timeout, this, &MediaPeer::listen);
 }
 
 MediaPeer::~MediaPeer() {
@@ -112,6 +122,10 @@ MediaPeer::Side MediaPeer::makeSide(const QString& login, Role role) {
       case Role::Spy: onSpyCall(call, state, cause); break;
     }
   };
+  side.listener->onRefer = [this](const std::shared_ptr<sip::Call>& call, const sip::IncomingRefer& refer) {
+    onRefer(call, refer);
+  };
+  side.listener->onReinvite = [this, login](const sip::Message& request) { onReinvite(login, request); };
   side.listener->onRegistration = [this, login](sip::RegistrationState state, const sip::Cause& cause) {
     say(QStringLiteral("%1: %2 %3").arg(login, sip::toString(state)).arg(cause.statusCode));
     if (state == sip::RegistrationState::Registered)
@@ -143,11 +157,13 @@ void MediaPeer::start() {
   _echo = makeSide(_o.echoUser, Role::Echo);
   _caller = makeSide(_o.callerUser, Role::Caller);
   _spy = makeSide(_o.spyUser, Role::Spy);
+  _listen.start();
   openControl();
 }
 
 void MediaPeer::stop(std::function<void()> done) {
   _stopping = true;
+  _listen.stop();
   _controlRetry.stop();
   _control.close();
   _onStopped = std::move(done);
@@ -251,6 +267,16 @@ void MediaPeer::place(const Order& order) {
 }
 
 void MediaPeer::onCallerCall(const std::shared_ptr<sip::Call>& call, sip::CallState state, const sip::Cause& cause) {
+  if (_referrers.contains(call->id())) {
+    // A call placed for a transfer: the referring call goes once it talks.
+    report({{"event", "referred"}, {"to", call->remoteUser().toStdString()}, {"state", sip::toString(state).toStdString()},
+            {"status", cause.statusCode}});
+    if (state == sip::CallState::Confirmed) {
+      if (auto old = _referrers.value(call->id()).lock(); old && !old->isOver()) old->hangup();
+    }
+    if (call->isOver()) _referrers.remove(call->id());
+    return;
+  }
   if (call->direction() == sip::CallDirection::Incoming) {
     if (state == sip::CallState::CallInitiation) call->terminate(486);  // this user only calls out
     return;
@@ -275,6 +301,104 @@ void MediaPeer::onEchoCall(const std::shared_ptr<sip::Call>& call, sip::CallStat
   if (state == sip::CallState::Confirmed || call->isOver())
     report({{"event", "echo"}, {"from", call->remoteUser().toStdString()}, {"state", sip::toString(state).toStdString()},
             {"status", cause.statusCode}});
+}
+
+// A transfer asked by the far end: the peer calls the target (with Replaces
+// for an attended transfer) and ends the referring call once the new one talks.
+void MediaPeer::onRefer(const std::shared_ptr<sip::Call>& call, const sip::IncomingRefer& refer) {
+  report({{"event", "refer"}, {"target", refer.target.toString().toStdString()}, {"replaces", refer.replaces.has_value()},
+          {"referredBy", refer.referredBy.toStdString()}});
+  std::shared_ptr<sip::Call> next;
+  try {
+    next = call->followRefer({});
+  } catch (const std::exception& e) {
+    report({{"event", "refer"}, {"state", "REFUSED"}, {"reason", e.what()}});
+    return;
+  }
+  if (!next) {
+    report({{"event", "refer"}, {"state", "REFUSED"}, {"reason", "no transport"}});
+    return;
+  }
+  if (next->isOver()) return;  // failed at once; the referrer was told
+  _referrers.insert(next->id(), call);
+  // The new call is not the test's to end: it goes after the usual ring time at the latest.
+  std::weak_ptr<sip::Call> weak = next;
+  QTimer::singleShot(_o.ringTimeoutMs, this, [weak] {
+    if (auto c = weak.lock(); c && !c->isOver()) c->hangup();
+  });
+}
+
+// A re-INVITE from the far end: the direction its offer asks for (hold is
+// sendonly or inactive), so that a test sees the hold from this side.
+void MediaPeer::onReinvite(const QString& login, const sip::Message& request) {
+  const QString sdp = QString::fromUtf8(request.body());
+  QString direction = QStringLiteral("sendrecv");
+  for (const char* d : {"sendonly", "recvonly", "inactive"})
+    if (sdp.contains(QStringLiteral("a=") + QLatin1String(d))) direction = QLatin1String(d);
+  report({{"event", "reinvite"}, {"login", login.toStdString()}, {"direction", direction.toStdString()}});
+}
+
+namespace {
+// The digit whose low and high tone stand out in the 40 ms that ended
+// endMsAgo ago, or none (a tone lasts 100 ms by default).
+QChar dtmfDigit(const vxrtc::AudioMeter& m, int endMsAgo) {
+  static const double low[] = {697, 770, 852, 941};
+  static const double high[] = {1209, 1336, 1477, 1633};
+  static const char* digits[] = {"123A", "456B", "789C", "*0#D"};
+  const auto strongest = [&m, endMsAgo](const double* f, int* at) {
+    double best = 0, second = 0;
+    for (int i = 0; i < 4; ++i) {
+      const double a = m.amplitudeAt(f[i], 40, endMsAgo);
+      if (a > best) {
+        second = best;
+        best = a;
+        *at = i;
+      } else if (a > second) {
+        second = a;
+      }
+    }
+    return best > 0.03 && best > 2 * second;  // the tail of the last tone may still be in the window
+  };
+  int l = 0, h = 0;
+  if (!strongest(low, &l) || !strongest(high, &h)) return {};
+  return QLatin1Char(digits[l][h]);
+}
+}  // namespace
+
+void MediaPeer::listen() {
+  for (const Side* side : {&_echo, &_caller, &_spy}) {
+    if (!side->ua || !side->audio || side->ua->calls().empty()) continue;
+    const QString login = side->ua->settings().authorizationUser;
+    Heard& h = _heard[login];
+    const auto& meter = side->audio->meter;
+    // Every 20 ms of audio since the last look is read, so a late poll misses no tone.
+    const quint64 fed = meter.framesFed();
+    const quint64 step = std::max(meter.rate() / 50, 1);  // 20 ms of frames
+    if (fed < h.fed || fed - h.fed > 40 * step) h.fed = fed - std::min<quint64>(fed, 40 * step);  // the meter keeps 1 s
+    const int steps = static_cast<int>((fed - h.fed) / step);
+    h.fed += steps * step;
+    for (int ago = (steps - 1) * 20; ago >= 0; ago -= 20) {
+      const QChar d = dtmfDigit(meter, ago);
+      if (d == h.candidate) {
+        ++h.digitPolls;
+      } else {
+        h.candidate = d;
+        h.digitPolls = 1;
+      }
+      if (h.digitPolls == 2 && h.candidate != h.digit) {  // 40 ms steady: a tone began or ended
+        h.digit = h.candidate;
+        if (!h.digit.isNull())
+          report({{"event", "dtmf"}, {"login", login.toStdString()}, {"digit", QString(h.digit).toStdString()}});
+      }
+    }
+    const bool hearing = side->audio->meter.rms(200) > 0.01;
+    h.hearingPolls = hearing == h.hearing ? 0 : h.hearingPolls + 1;
+    if (h.hearingPolls >= 15) {  // 300 ms of the other state
+      h.hearing = hearing;
+      h.hearingPolls = 0;
+      report({{"event", "audio"}, {"login", login.toStdString()}, {"hearing", hearing}});
+    }
+  }
 }
 
 // Holds or resumes the answered call of an order (re-INVITE from the peer's side).

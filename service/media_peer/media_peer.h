@@ -73,6 +73,11 @@ class MediaPeer : public QObject {
   Side makeSide(const QString& login, Role role);
   void onSpyCall(const std::shared_ptr<sip::Call>& call, sip::CallState state, const sip::Cause& cause);
   void holdOrder(const json& frame);
+  void onRefer(const std::shared_ptr<sip::Call>& call, const sip::IncomingRefer& refer);
+  void onReinvite(const QString& login, const sip::Message& request);
+  // What each side hears: the tone pairs its receiver renders for RFC 4733
+  // events, and whether any audio arrives; reported as they change.
+  void listen();
   void onEchoCall(const std::shared_ptr<sip::Call>& call, sip::CallState state, const sip::Cause& cause);
   void onCallerCall(const std::shared_ptr<sip::Call>& call, sip::CallState state, const sip::Cause& cause);
   void openControl();
@@ -90,6 +95,17 @@ class MediaPeer : public QObject {
   QTimer _controlRetry;
   QHash<QString, int> _orders;  // call id -> order id
   QHash<QString, QPointer<QTimer>> _timers;  // call id -> ring or tone timer
+  QHash<QString, std::weak_ptr<sip::Call>> _referrers;  // call placed for a REFER -> the referring call
+  QTimer _listen;
+  struct Heard {
+    QChar digit;       // the digit sounding now, null when none
+    int digitPolls = 0;  // polls the candidate below has lasted
+    QChar candidate;
+    quint64 fed = 0;     // the meter's frames at the last look
+    bool hearing = false;
+    int hearingPolls = 0;  // polls the opposite of `hearing` has lasted
+  };
+  QHash<QString, Heard> _heard;  // login -> what it hears
   bool _stopping = false;
   int _placing = 0;  // the order whose call is being placed
   std::function<void()> _onStopped;

@@ -6,8 +6,9 @@
 #include "data_providers/user_data_provider.h"
 
 MessengerAPIRepository::MessengerAPIRepository(std::shared_ptr<UserDataProvider> users,
-                                               std::shared_ptr<MessengerAPIDataProvider> provider)
-    : _users(std::move(users)), _provider(std::move(provider)) {}
+                                               std::shared_ptr<MessengerAPIDataProvider> provider,
+                                               std::shared_ptr<MiniCrmAPIDataProvider> miniCrmProvider)
+    : MiniCrmRepository(users, std::move(miniCrmProvider)), _users(std::move(users)), _provider(std::move(provider)) {}
 
 QString MessengerAPIRepository::_getLumoId() const {
   AppLogs::d(this, QStringLiteral("_getLumoId"));

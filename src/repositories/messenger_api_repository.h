@@ -1,6 +1,8 @@
 #pragma once
 // The messenger's repository: adds the signed-in user's messenger manager id
 // (lumoId) to the calls that need it and otherwise forwards to its data provider.
+// It is also a mini-CRM repository (the chat screens read the client of a dialog
+// from it) over the same stored user and a mini-CRM provider of its own.
 #include <QList>
 #include <QString>
 #include <QCoroTask>
@@ -9,12 +11,15 @@
 #include <optional>
 
 #include "data_providers/messenger_api_data_provider.h"
+#include "data_providers/mini_crm_api_data_provider.h"
+#include "repositories/mini_crm_repository.h"
 
 class UserDataProvider;
 
-class MessengerAPIRepository {
+class MessengerAPIRepository : public MiniCrmRepository {
  public:
-  MessengerAPIRepository(std::shared_ptr<UserDataProvider> users, std::shared_ptr<MessengerAPIDataProvider> provider);
+  MessengerAPIRepository(std::shared_ptr<UserDataProvider> users, std::shared_ptr<MessengerAPIDataProvider> provider,
+                         std::shared_ptr<MiniCrmAPIDataProvider> miniCrmProvider = std::make_shared<MiniCrmAPIDataProvider>());
 
   QCoro::Task<MessengerDialogChat> getMessages(QString dialogId, std::optional<QString> messageId = std::nullopt);
   QCoro::Task<QList<MessengerDialog>> getOpenedDialogsByManager();

@@ -92,7 +92,8 @@ EventsRepository& RepositoryList::eventsRepository() {
 
 MessengerAPIRepository& RepositoryList::messengerAPIRepository() {
   if (!_messengerAPIRepository)
-    _messengerAPIRepository = std::make_unique<MessengerAPIRepository>(_user, std::make_shared<MessengerAPIDataProvider>());
+    _messengerAPIRepository = std::make_unique<MessengerAPIRepository>(_user, std::make_shared<MessengerAPIDataProvider>(),
+                                                                       std::make_shared<MiniCrmAPIDataProvider>());
   return *_messengerAPIRepository;
 }
 

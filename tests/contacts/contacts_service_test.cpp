@@ -5,6 +5,7 @@
 // bad answers of the service.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include "api/api_exception.h"
@@ -656,6 +657,46 @@ TEST_F(ContactsService, BadAnswersGiveClearErrorsAndKeepTheReadableCalls) {
   EXPECT_TRUE(run(repo.getMissedCallsList()).isEmpty()) << "a missed call with a numeric contact id is skipped";
   users->clear();
   EXPECT_EQ(failureKind([&] { run(repo.getMyCallsList()); }), "UnauthorizedRequest");
+}
+
+// Every provider of these repositories ends its requests after a bounded time,
+// on the JSON-RPC road as on the REST one, the mini-CRM login included.
+TEST_F(ContactsService, EveryRequestEndsAfterABoundedTime) {
+  const std::vector<std::pair<const char*, std::shared_ptr<APIDataProvider>>> providers = {
+      {"mini-CRM", crmProvider},
+      {"staff", std::make_shared<EmployeesAPIDataProvider>()},
+      {"departments", std::make_shared<DepartmentsDataProvider>()},
+      {"visitor insight", std::make_shared<InsideInfoAPIDataProvider>()},
+      {"call history", std::make_shared<CallHistoryDataProvider>()},
+      {"visitors on site", std::make_shared<ClientsOnSiteDataProvider>()},
+  };
+  for (const auto& [what, p] : providers) {
+    EXPECT_GT(p->apiClient().requestTimeout(), 0) << what;
+    EXPECT_LE(p->apiClient().requestTimeout(), BoundedAPIDataProvider::kRequestTimeoutMs) << what;
+  }
+  struct Case {
+    const char* what;
+    const char* path;
+    std::function<void()> call;
+  };
+  auto visitorsProvider = std::make_shared<ClientsOnSiteDataProvider>();
+  visitorsProvider->apiClient().setRequestTimeout(1000);
+  ClientsOnSiteRepository visitors(users, visitorsProvider);
+  crmProvider->apiClient().setRequestTimeout(1000);
+  crmProvider->apiClient().setBackOffSleeper([](int) -> QCoro::Task<> { co_return; });
+  MiniCrmRepository crm(users, crmProvider);
+  const std::vector<Case> cases = {
+      {"visitors on site (JSON-RPC)", "/rpc/platform", [&] { run(visitors.getClientsOnSiteList()); }},
+      {"mini-CRM login", "/minicrm/login", [&] { run(crm.getClientById("1")); }},
+  };
+  for (const Case& c : cases) {
+    service->clearRules();
+    service->addRule({{"path", c.path}, {"delayMs", 5000}});
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(failureKind(c.call), "ReceiveTimeout") << c.what;
+    EXPECT_LT(clock.elapsed(), 4000) << c.what;
+  }
 }
 
 // --- Visitors on site ---

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QLocalSocket>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWebSocket>
@@ -20,6 +22,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <future>
+#include <memory>
 
 #include "../store/store_test_util.h"
 #include "api/api_client.h"
@@ -82,6 +86,91 @@ TEST(LinkSocketFolder, AFolderOfAnotherUserOrOpenToOthersIsRefused) {
   const QString link = dir.path() + u"/link"_s;
   QFile::link(foreign, link);
   EXPECT_FALSE(desktop::LinkChannel::privateFolder(link, &why));
+}
+
+// A process of another user at the other end of the link socket, as root makes
+// one: user 65534 with the right to pass folder permissions, so that only the
+// peer check stands between it and the socket.
+QProcess* foreignPeer(const QString& script) {
+  auto* p = new QProcess;
+  p->setProgram(u"setpriv"_s);
+  p->setArguments({u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, u"--inh-caps=+dac_override"_s,
+                   u"--ambient-caps=+dac_override"_s, u"python3"_s, u"-c"_s, script});
+  p->start();
+  return p;
+}
+
+TEST(LinkSocketPeer, NoLinkPassesBetweenTwoUsersEitherWay) {
+  if (::getuid() != 0 || QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
+    GTEST_SKIP() << "a process of another user needs root and setpriv";
+  QTemporaryDir dir;
+  ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+
+  // Our listener: another user's connection is refused before it can write a link.
+  const QString name = dir.path() + u"/voxline-links"_s;
+  desktop::LinkChannel channel(name);
+  ASSERT_TRUE(channel.listen());
+  QStringList links;
+  channel.subscribe([&links](const QString& l) { links << l; });
+  {
+    StderrCapture err;
+    std::unique_ptr<QProcess> peer(foreignPeer(uR"(
+import os, socket
+s = socket.socket(socket.AF_UNIX)
+s.settimeout(5)
+s.connect(%1)
+try:
+    s.sendall(b"zavotel-oauth://signin?code=STOLEN\n")
+    got = s.recv(16)
+except OSError as e:
+    got = b"error"
+print("uid", os.getuid(), "answer", repr(got), flush=True)
+)"_s.arg(u"'"_s + name + u"'"_s)));
+    ASSERT_TRUE(waitUntil([&] { return peer->state() == QProcess::NotRunning; }, 15000));
+    const QString out = QString::fromUtf8(peer->readAllStandardOutput());
+    EXPECT_TRUE(out.contains(u"uid 65534"_s)) << out.toStdString() << peer->readAllStandardError().toStdString();
+    EXPECT_FALSE(out.contains(u"ok"_s)) << "the link was taken: " << out.toStdString();
+    testing_support::spin(100);
+    EXPECT_TRUE(links.isEmpty());
+    EXPECT_TRUE(err.text().contains(u"a connection of user 65534 is refused"_s)) << err.text().toStdString();
+  }
+  // Our own user's link still passes.
+  auto own = std::async(std::launch::async, [name] { return desktop::LinkChannel::forward(name, u"tel:101"_s); });
+  ASSERT_TRUE(waitUntil([&] { return own.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000));
+  EXPECT_TRUE(own.get());
+  ASSERT_TRUE(waitUntil([&] { return links == QStringList{u"tel:101"_s}; }));
+
+  // Another user's listener on the name in our own folder: a later start hands it nothing.
+  const QString taken = dir.path() + u"/taken-links"_s;
+  std::unique_ptr<QProcess> listener(foreignPeer(uR"(
+import os, socket
+s = socket.socket(socket.AF_UNIX)
+s.bind(%1)
+s.listen(1)
+print("ready", flush=True)
+s.settimeout(10)
+c, _ = s.accept()
+c.settimeout(2)
+got = b""
+try:
+    while True:
+        b = c.recv(4096)
+        if not b:
+            break
+        got += b
+except OSError:
+    pass
+print("received", repr(got), flush=True)
+)"_s.arg(u"'"_s + taken + u"'"_s)));
+  ASSERT_TRUE(waitUntil([&] { return listener->readAllStandardOutput().contains("ready"); }, 10000))
+      << listener->readAllStandardError().toStdString();
+  StderrCapture err;
+  EXPECT_FALSE(desktop::LinkChannel::forward(taken, u"zavotel-oauth://signin?code=SECRET"_s, 1000));
+  ASSERT_TRUE(waitUntil([&] { return listener->state() == QProcess::NotRunning; }, 15000));
+  const QString out = QString::fromUtf8(listener->readAllStandardOutput());
+  EXPECT_TRUE(out.contains(u"received b''"_s)) << out.toStdString();
+  EXPECT_FALSE(out.contains(u"SECRET"_s));
+  EXPECT_TRUE(err.text().contains(u"runs as user 65534; the link is not handed over"_s)) << err.text().toStdString();
 }
 
 TEST(FailedStart, ExitsNonZeroAtOnceWithAClearMessage) {
@@ -170,7 +259,9 @@ TEST(EventReconnect, ARefusingServerCostsLittleAndTheChannelIsBackSoonAfterIt) {
   EXPECT_LE(refused, 30);
   EXPECT_GE(refused, 8);
 
-  // A wake or internet-up notice retries at once, in the middle of a pause.
+  // A wake or internet-up notice retries at once, in the middle of a pause
+  // (not during an attempt that is still opening: that one is the retry).
+  ASSERT_TRUE(waitUntil([&] { return !channel.isConnected(); }, 3000));
   const int beforeWake = attempts;
   run(channel.connect());
   EXPECT_EQ(attempts, beforeWake + 1);

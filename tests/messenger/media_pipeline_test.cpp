@@ -192,16 +192,24 @@ TEST_F(MediaPipeline, UploadsWithProgressAndEchoes) {
     return n == 2 && transfer::FileTransferService::instance().runningCount() == 0;
   }, 30000));
   testing_support::spin(200);
-  const json log = storageLog();
-  EXPECT_EQ(log[0]["fileName"], "report.pdf");
-  EXPECT_EQ(log[0]["contentType"], "application/pdf");
-  EXPECT_EQ(log[0]["size"], 300000);
+  // The two uploads run at once: the service may store either first.
+  json report;
+  for (const json& e : storageLog())
+    if (e["kind"] == "upload" && e["fileName"] == "report.pdf") report = e;
+  ASSERT_TRUE(report.is_object()) << storageLog().dump();
+  EXPECT_EQ(report["contentType"], "application/pdf");
+  EXPECT_EQ(report["size"], 300000);
   EXPECT_EQ(run(db->getMedia(u"up-2"_s))->type, u"image"_s);
   EXPECT_EQ(run(db->getMedia(u"up-1"_s))->downloadStatus, u"complete"_s);
   EXPECT_TRUE(sawProgress);
   // The service now shows them as the manager's messages.
   const auto newest = run(api->getMessages(u"d-1001"_s)).messages;
-  EXPECT_EQ(newest[0].media->at(0).id, u"up-2"_s);
+  ASSERT_GE(newest.size(), 2);
+  QStringList newestMedia;
+  for (int i = 0; i < 2; ++i)
+    if (newest[i].media && !newest[i].media->isEmpty()) newestMedia << newest[i].media->at(0).id;
+  newestMedia.sort();
+  EXPECT_EQ(newestMedia, (QStringList{u"up-1"_s, u"up-2"_s}));
 
   // A second, different file of the same name gets a copy of its own.
   QFile other(picked.path() + u"/sub_report.pdf"_s);

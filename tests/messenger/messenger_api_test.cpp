@@ -7,6 +7,7 @@
 #include "messenger_suite.h"
 #include "models/messenger_wss_events.h"
 #include "repositories/messenger_api_repository.h"
+#include "repositories/repository_list.h"
 
 using namespace Qt::StringLiterals;
 
@@ -298,4 +299,48 @@ TEST_F(MessengerApi, TakingSendingClosingAndTransferringChangeTheInbox) {
   EXPECT_TRUE(frames.join(u'\n').contains(u"new_dialog_lumo"_s));
   EXPECT_TRUE(frames.join(u'\n').contains(u"dialog_closed_lumo"_s));
   EXPECT_EQ(testing_support::run(repo->getDialogsWithoutManager()), 3);
+}
+
+// The messenger's repository is a mini-CRM repository too (the chat screens read
+// a dialog's client from it): its own mini-CRM client, the stored user's token
+// shared with the other mini-CRM repositories, and the messenger's requests
+// still without the mini-CRM's headers.
+TEST_F(MessengerApi, TheMiniCrmOperationsShareTheStoredTokenAndKeepTheirHeadersApart) {
+  User u = *users->getUser();
+  u.apiToken = u"local-minicrm-token"_s;
+  users->setUser(u);
+  const auto logins = [] { return service->requests(u"/minicrm/login"_s).size(); };
+
+  EXPECT_EQ(testing_support::run(repo->getClientsList(QString())).clients.size(), 50);
+  ASSERT_EQ(logins(), 1u) << "the first mini-CRM operation logs in";
+  ASSERT_TRUE(users->getUser()->miniCrmAccess);
+  const QString token = users->getUser()->miniCrmAccess->token;
+  EXPECT_EQ(testing_support::run(repo->getClientById(u"2"_s)).id, 2);
+  const json byId = service->requests(u"/minicrm/contacts/2"_s);
+  ASSERT_EQ(byId.size(), 1u);
+  EXPECT_EQ(byId[0]["headers"]["authorization"], "Bearer " + token.toStdString());
+  EXPECT_EQ(byId[0]["headers"]["x-project-id"], "1001");
+
+  // Another mini-CRM repository over the same stored user uses that token: no second login.
+  MiniCrmRepository contacts(users, std::make_shared<MiniCrmAPIDataProvider>());
+  EXPECT_EQ(testing_support::run(contacts.getClientById(u"3"_s)).id, 3);
+  EXPECT_EQ(logins(), 1u);
+
+  // A token the service no longer takes: renewed once through the messenger's own client, the request repeated.
+  service->control("POST", u"minicrm/expire-tokens"_s);
+  EXPECT_EQ(testing_support::run(repo->getClientById(u"4"_s)).id, 4);
+  EXPECT_EQ(logins(), 2u);
+  EXPECT_NE(users->getUser()->miniCrmAccess->token, token);
+
+  // The messenger's JSON-RPC calls go on their own client, without the mini-CRM's token or project header.
+  EXPECT_EQ(testing_support::run(repo->getDialogsWithoutManager()), 3);
+  const json rpc = sent(u"getDialogsWithOutManager"_s);
+  ASSERT_EQ(rpc.size(), 1u);
+  EXPECT_FALSE(rpc[0]["headers"].contains("authorization")) << rpc[0]["headers"].dump();
+  EXPECT_FALSE(rpc[0]["headers"].contains("x-project-id"));
+
+  // Through the repository list too (built over this test's store): the messenger's repository offers them.
+  RepositoryList::build(store);
+  MiniCrmRepository& listed = RepositoryList::instance().messengerAPIRepository();
+  EXPECT_EQ(testing_support::run(listed.getClientById(u"5"_s)).id, 5);
 }

@@ -151,7 +151,6 @@ class TelephonySuite : public ::testing::Test {
     t.ringtoneStopMs = 500;
     t.registrationRetryMs = 1500;
     t.powerDialerRestartMs = 300;
-    t.referOutcomeMs = 3000;
     return t;
   }
 
@@ -173,6 +172,13 @@ class TelephonySuite : public ::testing::Test {
     return answer.value("id", 0);
   }
   static json events() { return service->control("GET", "media/events"); }
+  // What the media peer reported of one kind for one of its users, in order.
+  static std::vector<json> peerEvents(const std::string& kind, const std::string& login) {
+    std::vector<json> out;
+    for (const json& e : events())
+      if (e.value("event", std::string()) == kind && e.value("login", std::string()) == login) out.push_back(e);
+    return out;
+  }
   static bool peerRegistered(const std::string& login) {
     for (const json& e : events())
       if (e.value("event", std::string()) == "registered" && e.value("login", std::string()) == login) return true;

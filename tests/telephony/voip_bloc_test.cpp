@@ -195,6 +195,21 @@ TEST_F(Telephony, OutgoingBusyAndFailedCallsEndTheirRecords) {
     EXPECT_EQ(state().activeCall->extendedStatus, ExtendedCallStatuses::busy);
   }
   {
+    SCOPED_TRACE("cancelled while it rings");
+    FarEnd ringing(FarEnd::NeverAnswer, *kamailio);
+    ASSERT_TRUE(ringing.registered);
+    sounds.clear();
+    bloc->add<CallTheNumberVoipEvent>(QStringLiteral("102"), QString(), ExtendedCallTypes::outgoing);
+    ASSERT_TRUE(ringing.agent.recorder.waitFor(siptest::Report::Call, "PROGRESS"));
+    ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.activeCall && !s.calls->isEmpty(); }));
+    bloc->add<EndCallControlVoIPEvent>(state().activeCall->id, false);
+    ASSERT_TRUE(waitNoCalls());
+    // The far end's ringing call went with a CANCEL.
+    EXPECT_TRUE(ringing.agent.recorder.waitFor(siptest::Report::Call, "FAILED"));
+    EXPECT_TRUE(ringing.agent.ua->calls().empty());
+    EXPECT_FALSE(sounds.contains(QStringLiteral("play busy.wav")));
+  }
+  {
     SCOPED_TRACE("nobody registered");
     sounds.clear();
     bloc->add<CallTheNumberVoipEvent>(QStringLiteral("103"), QString(), ExtendedCallTypes::outgoing);
@@ -388,7 +403,7 @@ TEST_F(Telephony, AListenInLinkCallsTheListenInTargetAndAPlacedCallEndsIt) {
   EXPECT_FALSE(appDeepLinking().getInitialNumber().has_value());
 }
 
-TEST_F(Telephony, ATransferTheFarEndRefusesKeepsTheCallAndTellsTheUser) {
+TEST_F(Telephony, ATransferTargetThatCannotGoIntoAHeaderIsRefusedAndTheCallStays) {
   openBloc();
   order({{"X-Uniqueid", "refused.transfer"}}, 20000);
   ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.callingCalls->contains(QStringLiteral("refused.transfer")); }));
@@ -397,14 +412,195 @@ TEST_F(Telephony, ATransferTheFarEndRefusesKeepsTheCallAndTellsTheUser) {
   // Targets that cannot go into a header are refused before anything is sent.
   bloc->add<BlindTransferVoipEvent>(QStringLiteral("102\r\nX-Evil: 1"));
   ASSERT_TRUE(sawError(VoIPError::transferFailedError));
-  errors.clear();
-  bloc->add<SetVoIPErrorEvent>();
-  // The peer does not take transfers: the call stays, and the user is told.
-  bloc->add<BlindTransferVoipEvent>(QStringLiteral("102"));
-  ASSERT_TRUE(sawError(VoIPError::transferFailedError, 8000));
   EXPECT_TRUE(state().calls->contains(QStringLiteral("refused.transfer")));
   EXPECT_EQ(state().activeCall->extendedStatus, ExtendedCallStatuses::progress);
   EXPECT_FALSE(state().activeCall->call->isOver());
   bloc->add<EndAllCallsVoIPEvent>();
   ASSERT_TRUE(waitNoCalls());
+}
+
+TEST_F(Telephony, ABlindTransferHandsTheCallerToASecondAgentAndARefusedOneKeepsTheCall) {
+  openBloc();
+  FarEnd target(FarEnd::Answer, *kamailio);
+  ASSERT_TRUE(target.registered);
+  {
+    SCOPED_TRACE("refused: nobody has 103");
+    order({{"X-Uniqueid", "blind.refused"}}, 20000);
+    ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.calls->contains(QStringLiteral("blind.refused")); }));
+    bloc->add<AcceptCallControlVoIPEvent>(QStringLiteral("blind.refused"), false);
+    ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+    bloc->add<BlindTransferVoipEvent>(QStringLiteral("103"));
+    ASSERT_TRUE(sawError(VoIPError::transferFailedError, 15000));
+    EXPECT_TRUE(state().calls->contains(QStringLiteral("blind.refused")));
+    EXPECT_EQ(state().activeCall->extendedStatus, ExtendedCallStatuses::progress);
+    bloc->add<EndAllCallsVoIPEvent>();
+    ASSERT_TRUE(waitNoCalls());
+  }
+  {
+    SCOPED_TRACE("completed at 102");
+    errors.clear();
+    order({{"X-Uniqueid", "blind.done"}}, 20000);
+    ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.calls->contains(QStringLiteral("blind.done")); }));
+    bloc->add<AcceptCallControlVoIPEvent>(QStringLiteral("blind.done"), false);
+    ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+    bloc->add<BlindTransferVoipEvent>(QStringLiteral("102"));
+    ASSERT_TRUE(target.agent.recorder.waitFor(siptest::Report::Call, "CONFIRMED"));
+    EXPECT_EQ(target.agent.recorder.lastCall()->remoteUser(), "800");
+    // The peer ends its call with the client once the new one talks.
+    ASSERT_TRUE(waitNoCalls(10000));
+    EXPECT_TRUE(hears(*target.agent.audio, 440));  // the peer's tone, not the client's: it has no call left
+    EXPECT_FALSE(errors.contains(VoIPError::transferFailedError));
+    bool referred = false;
+    for (const json& e : events())
+      if (e.value("event", std::string()) == "refer" && !e.value("replaces", true))
+        referred = e.value("target", std::string()).find("sip:102@") == 0;
+    EXPECT_TRUE(referred);
+  }
+}
+
+TEST_F(Telephony, AnAttendedTransferJoinsTheTwoOtherPartiesAndEndsBothOfTheClientsCalls) {
+  settings.voIPSettings.declineInbound = false;
+  applySettings();
+  openBloc();
+  FarEnd target(FarEnd::Answer, *kamailio);
+  ASSERT_TRUE(target.registered);
+  order({{"X-Uniqueid", "attended.w"}}, 20000);
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.calls->contains(QStringLiteral("attended.w")); }));
+  bloc->add<AcceptCallControlVoIPEvent>(QStringLiteral("attended.w"), false);
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+  // The consultation call: the first call is held while the client talks to 102.
+  bloc->add<CallTheNumberVoipEvent>(QStringLiteral("102"), QString(), ExtendedCallTypes::outgoing);
+  ASSERT_TRUE(waitFor([](const VoIPState& s) {
+    return s.activeCall && s.activeCall->number == "102" && s.activeCall->extendedStatus == ExtendedCallStatuses::progress;
+  }));
+  ASSERT_TRUE(waitUntil([&] { return state().calls->get(QStringLiteral("attended.w"))->isHold(); }));
+  const auto consultation = target.agent.recorder.lastCall();
+
+  bloc->add<AttendedTransferTheNumberVoipEvent>(QStringLiteral("attended.w"));
+  // 102's call with the client is replaced by one from the peer, which 102 hears.
+  ASSERT_TRUE(waitUntil([&] {
+    auto c = target.agent.recorder.lastCall();
+    return c && c != consultation && c->remoteUser() == "800" && c->isEstablished();
+  }, 15000));
+  EXPECT_FALSE(target.agent.recorder.lastCall()->replacedCallId().isEmpty());
+  EXPECT_TRUE(consultation->isOver());
+  ASSERT_TRUE(waitNoCalls(10000));
+  EXPECT_TRUE(hears(*target.agent.audio, 440));  // the client has no call left: this is the peer
+  EXPECT_TRUE(target.agent.recorder.lastCall()->isEstablished());
+  EXPECT_FALSE(errors.contains(VoIPError::transferFailedError));
+  // One Referred-By went with the REFER, naming the referred party at the service's domain.
+  bool referredBy = false;
+  for (const json& e : events())
+    if (e.value("event", std::string()) == "refer" && e.value("replaces", false))
+      referredBy = e.value("referredBy", std::string()).find("@") != std::string::npos;
+  EXPECT_TRUE(referredBy);
+}
+
+TEST_F(Telephony, TheFarEndSeesTheHoldHearsNothingWhileHeldAndHearsTheDtmfDigits) {
+  openBloc();
+  bloc->add<CallTheNumberVoipEvent>(QStringLiteral("900"), QString(), ExtendedCallTypes::outgoing);
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+  const auto call = state().activeCall;
+  ASSERT_TRUE(hears(*clientAudio, 440));
+  const auto lastHearing = [] {
+    const auto a = peerEvents("audio", "900");
+    return a.empty() ? false : a.back().value("hearing", false);
+  };
+  ASSERT_TRUE(waitUntil(lastHearing));
+
+  // Hold: the echo's offer says sendonly, and what reaches it is silence.
+  const size_t reinvites = peerEvents("reinvite", "900").size();
+  bloc->add<HoldCallControlVoipEvent>(call->id);
+  ASSERT_TRUE(waitUntil([&] { return peerEvents("reinvite", "900").size() > reinvites; }));
+  const std::string held = peerEvents("reinvite", "900").back().value("direction", std::string());
+  EXPECT_TRUE(held == "sendonly" || held == "inactive") << held;
+  EXPECT_TRUE(waitUntil([&] { return !lastHearing(); }));
+  EXPECT_TRUE(silent(*clientAudio));
+
+  bloc->add<UnholdCallControlVoipEvent>(call->id);
+  ASSERT_TRUE(waitUntil([&] { return peerEvents("reinvite", "900").size() > reinvites + 1; }));
+  EXPECT_EQ(peerEvents("reinvite", "900").back().value("direction", std::string()), "sendrecv");
+  EXPECT_TRUE(waitUntil(lastHearing));
+  EXPECT_TRUE(hears(*clientAudio, 440));
+
+  // DTMF: the peer hears each digit (RFC 4733 events its receiver renders as tone pairs). A
+  // 100 ms tone can be lost to a loaded machine's audio clock, so a digit may be sent up to three times.
+  for (const QString digit : {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("9"), QStringLiteral("#")}) {
+    SCOPED_TRACE(digit.toStdString());
+    bool heard = false;
+    for (int attempt = 0; attempt < 3 && !heard; ++attempt) {
+      const size_t before = peerEvents("dtmf", "900").size();
+      bloc->add<SendDTMFVoipEvent>(digit);
+      heard = waitUntil([&] {
+        const auto d = peerEvents("dtmf", "900");
+        return d.size() > before && QString::fromStdString(d.back().value("digit", std::string())) == digit;
+      }, 2000);
+    }
+    EXPECT_TRUE(heard);
+  }
+
+  bloc->add<EndAllCallsVoIPEvent>();
+  ASSERT_TRUE(waitNoCalls());
+}
+
+TEST_F(Telephony, AMissedCallGoesAndTheFarEndsHoldAndTransferRequestsLeaveTheCallStanding) {
+  settings.voIPSettings.declineInbound = false;
+  applySettings();
+  openBloc();
+  FarEnd far(FarEnd::Answer, *kamailio);
+  ASSERT_TRUE(far.registered);
+  {
+    SCOPED_TRACE("missed: the caller gives up while it rings");
+    sounds.clear();
+    auto ringing = far.agent.ua->call(QStringLiteral("101"), {}, {});
+    ASSERT_TRUE(ringing);
+    ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.callingCalls->size() == 1; }));
+    EXPECT_TRUE(sounds.contains(QStringLiteral("play ringtone.mp3 loop")));
+    ringing->hangup();
+    ASSERT_TRUE(waitNoCalls());
+    EXPECT_TRUE(state().callingCalls->isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return sounds.contains(QStringLiteral("stop")); }, 2000));
+  }
+  {
+    SCOPED_TRACE("the far end holds and resumes");
+    const int id = order({{"X-Uniqueid", "held.by.peer"}}, 20000);
+    ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.calls->contains(QStringLiteral("held.by.peer")); }));
+    bloc->add<AcceptCallControlVoIPEvent>(QStringLiteral("held.by.peer"), false);
+    ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+    ASSERT_TRUE(hears(*clientAudio, 440));
+    service->control("POST", "media/hold", {{"id", id}, {"hold", true}});
+    EXPECT_TRUE(silent(*clientAudio));
+    EXPECT_EQ(state().activeCall->extendedStatus, ExtendedCallStatuses::progress);  // our side still talks
+    service->control("POST", "media/hold", {{"id", id}, {"hold", false}});
+    EXPECT_TRUE(hears(*clientAudio, 440));
+    bloc->add<EndAllCallsVoIPEvent>();
+    ASSERT_TRUE(waitNoCalls());
+  }
+  {
+    SCOPED_TRACE("the far end asks the client to transfer: declined, the call stays");
+    bloc->add<CallTheNumberVoipEvent>(QStringLiteral("102"), QString(), ExtendedCallTypes::outgoing);
+    ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+    // The far end's side is established once our ACK is in.
+    ASSERT_TRUE(waitUntil([&] {
+      const auto c = far.agent.recorder.lastCall();
+      return c && c->direction() == sip::CallDirection::Incoming && c->isEstablished();
+    }));
+    const auto farCall = far.agent.recorder.lastCall();
+    struct Case {
+      const char* name;
+      std::optional<sip::ReplacesRef> replaces;
+    } cases[] = {{"blind", std::nullopt}, {"Replaces naming a call the client does not have", sip::ReplacesRef{"no-such-call", "x1", "y2"}}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      far.agent.recorder.transfers.clear();
+      farCall->refer(QStringLiteral("900"), c.replaces);
+      ASSERT_TRUE(waitUntil([&] { return far.agent.recorder.transfers.contains("FAILED 603"); }))
+          << far.agent.recorder.transfers.join(", ").toStdString();
+      EXPECT_EQ(state().calls->size(), 1);
+      EXPECT_EQ(state().activeCall->extendedStatus, ExtendedCallStatuses::progress);
+      EXPECT_FALSE(farCall->isOver());
+    }
+    bloc->add<EndAllCallsVoIPEvent>();
+    ASSERT_TRUE(waitNoCalls());
+  }
 }

@@ -81,11 +81,13 @@ TEST(WebrtcCall, HoldStopsMediaOneWayOrBothAndUnholdResumesIt) {
 
   struct Case {
     sip::MediaDirection hold;
-    bool aHears, bHears;
+    bool aHears, bPackets, bHears;
   } cases[] = {
-      {sip::MediaDirection::SendOnly, false, true},   // A holds: A still sends (music on hold), B is not heard
-      {sip::MediaDirection::Inactive, false, false},  // nothing either way
-      {sip::MediaDirection::SendRecv, true, true},    // unhold
+      // A holds: B is not heard, and A's stream carries silence (a held
+      // party never hears the user's other call on the shared microphone).
+      {sip::MediaDirection::SendOnly, false, true, false},
+      {sip::MediaDirection::Inactive, false, false, false},  // nothing either way
+      {sip::MediaDirection::SendRecv, true, true, true},     // unhold
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.hold));
@@ -98,7 +100,7 @@ TEST(WebrtcCall, HoldStopsMediaOneWayOrBothAndUnholdResumesIt) {
     testing_support::spin(500);
     const auto a1 = call.stats(*call.a), b1 = call.stats(*call.b);
     EXPECT_EQ(a1.packetsReceived > a0.packetsReceived, c.aHears);
-    EXPECT_EQ(b1.packetsReceived > b0.packetsReceived, c.bHears);
+    EXPECT_EQ(b1.packetsReceived > b0.packetsReceived, c.bPackets);
     EXPECT_TRUE(c.aHears ? hears(*call.audioA, 660) : silent(*call.audioA));
     EXPECT_TRUE(c.bHears ? hears(*call.audioB, 440) : silent(*call.audioB));
   }

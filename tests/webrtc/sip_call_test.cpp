@@ -84,13 +84,14 @@ TEST_F(SipMediaCall, HoldStopsMediaOneWayOrBothAndUnholdResumesIt) {
   ASSERT_TRUE(hears(*caller.audio, 660));
   ASSERT_TRUE(hears(*callee.audio, 440));
 
-  // The caller holds: it still sends, the callee sends nothing back.
+  // The caller holds: the callee sends nothing back, and what the caller's
+  // stream carries is silence (a held party never hears the user's other call).
   out->hold();
   ASSERT_TRUE(caller.recorder.waitFor(Report::Call, "HOLD"));
   EXPECT_FALSE(receiving(caller, out));
   EXPECT_TRUE(receiving(callee, in));
   EXPECT_TRUE(silent(*caller.audio));
-  EXPECT_TRUE(hears(*callee.audio, 440));
+  EXPECT_TRUE(silent(*callee.audio));
 
   // Both hold: nothing either way.
   in->hold();

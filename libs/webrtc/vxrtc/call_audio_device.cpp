@@ -260,13 +260,16 @@ void CallAudioDevice::clockLoop() {
       next = clock::now();
       continue;
     }
-    next += std::chrono::milliseconds(10);
+    // While the server's streams carry both directions the clock only
+    // watches them: it wakes every 100 ms instead of every 10 ms.
+    const bool watching = !_clockPlay && !_clockRec && !_test;
+    next += std::chrono::milliseconds(watching ? 100 : 10);
     if (clock::now() - next > std::chrono::milliseconds(100)) next = clock::now();  // woke far too late: no burst
     _clockCv.wait_until(lock, next, [this] { return _clockStop; });
     if (_clockStop) break;
     // Watch the server's streams: a stream that failed (the server went
     // away) hands its direction to the clock, so the call carries on in silence.
-    const bool check = ++tick % 10 == 0;
+    const bool check = watching || ++tick % 10 == 0;
     std::unique_ptr<pulse::Stream> deadPlay, deadRec;
     if (check && _playStream && _playStream->failed()) {
       deadPlay = std::move(_playStream);

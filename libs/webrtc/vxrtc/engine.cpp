@@ -36,6 +36,9 @@ namespace vxrtc {
 
 namespace {
 const QString kTag = QStringLiteral("MediaEngine");
+// Host candidates come in one burst: once the first is there, the others
+// are waited for this long.
+constexpr int kMoreHostCandidatesMs = 250;
 
 // Hands a value computed on another thread to the UI thread's promise.
 template <class T>
@@ -148,6 +151,10 @@ struct EngineCore {
   rtc::scoped_refptr<CallAudioDevice> adm;
   rtc::scoped_refptr<webrtc::PeerConnectionFactoryInterface> factory;
   rtc::scoped_refptr<webrtc::AudioSourceInterface> source;
+  // What the last full gathering with these ICE servers found: whether any
+  // of them answered (a server-reflexive candidate), unknown before the first.
+  QStringList learnedServers;
+  std::optional<bool> serversAnswer;
 
   ~EngineCore() {
     source = nullptr;
@@ -177,12 +184,22 @@ class SessionCore : public webrtc::PeerConnectionObserver {
   bool remoteEnabled = true;
   bool closed = false;
   bool connected = false;
+  QStringList servers;         // the session's ICE servers
+  bool fullGathering = false;  // a session gathered ahead waits the whole cap: it learns for the others
   std::vector<vx::Promise<bool>> gatherWaiters;
   std::vector<vx::Promise<QString>> pendingOps;
 
   void OnSignalingChange(webrtc::PeerConnectionInterface::SignalingState) override {}
   void OnDataChannel(rtc::scoped_refptr<webrtc::DataChannelInterface>) override {}
-  void OnIceCandidate(const webrtc::IceCandidateInterface*) override {}
+  void OnIceCandidate(const webrtc::IceCandidateInterface*) override {
+    relay->post([](QObject* t) { static_cast<Session*>(t)->_core->wakeCandidateWaiters(); });
+  }
+  std::vector<vx::Promise<bool>> candidateWaiters;
+  void wakeCandidateWaiters() {
+    auto waiters = std::move(candidateWaiters);
+    candidateWaiters.clear();
+    for (auto& w : waiters) w.resolve(true);
+  }
   void OnIceGatheringChange(webrtc::PeerConnectionInterface::IceGatheringState state) override {
     if (state != webrtc::PeerConnectionInterface::kIceGatheringComplete) return;
     relay->post([](QObject* t) { static_cast<Session*>(t)->_core->wakeGatherers(); });
@@ -229,21 +246,51 @@ class SessionCore : public webrtc::PeerConnectionObserver {
     return p;
   }
 
+  void applyLocalEnabled() {
+    const bool held = direction == sip::MediaDirection::SendOnly || direction == sip::MediaDirection::Inactive;
+    if (localTrack) localTrack->set_enabled(localEnabled && !held);
+  }
+
   void applyRemoteEnabled() {
     if (!transceiver) return;
     auto track = transceiver->receiver()->track();
     if (track) track->set_enabled(remoteEnabled);
   }
 
+  // Waits for ICE gathering, at most the engine's cap. When the last full
+  // gathering with these servers learned that none of them answers (a
+  // machine that cannot reach its STUN servers), only the host candidates
+  // are waited for: an answer or offer does not stand still for the cap.
   static QCoro::Task<> awaitGathering(std::shared_ptr<SessionCore> core) {
+    EngineCore& e = *core->engine;
+    const int cap = e.options.iceGatheringTimeoutMs;
+    const bool unanswered = !core->fullGathering && !core->servers.isEmpty() && e.learnedServers == core->servers &&
+                            e.serversAnswer == false;
     vx::Promise<bool> p;
     core->gatherWaiters.push_back(p);
+    // The first candidate ends the wait too when the servers are known not to answer.
+    if (unanswered) core->candidateWaiters.push_back(p);
     // Registered first, then read: a completion in between is not lost.
     if (core->pc->ice_gathering_state() == webrtc::PeerConnectionInterface::kIceGatheringComplete) p.resolve(true);
-    QTimer::singleShot(core->engine->options.iceGatheringTimeoutMs, QCoreApplication::instance(),
-                       [p]() mutable { p.resolve(false); });
-    const bool complete = co_await p;
-    if (!complete && !core->closed) vx::logd::w(kTag, QStringLiteral("ICE gathering not complete in time; sending the candidates found"));
+    if (unanswered && core->localSdp().contains(QLatin1String(" typ host"))) p.resolve(true);
+    QTimer::singleShot(cap, QCoreApplication::instance(), [p]() mutable { p.resolve(false); });
+    bool complete = co_await p;
+    if (core->closed || !core->pc) co_return;
+    if (unanswered && core->pc->ice_gathering_state() != webrtc::PeerConnectionInterface::kIceGatheringComplete) {
+      vx::Promise<bool> rest;  // the rest of the burst, or the end of gathering
+      core->gatherWaiters.push_back(rest);
+      QTimer::singleShot(kMoreHostCandidatesMs, QCoreApplication::instance(), [rest]() mutable { rest.resolve(false); });
+      co_await rest;
+      if (core->closed || !core->pc) co_return;
+      complete = core->pc->ice_gathering_state() == webrtc::PeerConnectionInterface::kIceGatheringComplete;
+    }
+    const int wait = unanswered ? 0 : cap;
+    const bool reflexive = core->localSdp().contains(QLatin1String(" typ srflx"));
+    if (reflexive || complete || wait == cap) {  // a short wait learns nothing new but an answer
+      e.learnedServers = core->servers;
+      e.serversAnswer = reflexive;
+    }
+    if (!complete && !unanswered) vx::logd::w(kTag, QStringLiteral("ICE gathering not complete in time; sending the candidates found"));
   }
 
   QString localSdp() const {
@@ -257,6 +304,7 @@ Session::Session(std::shared_ptr<EngineCore> engine, const sip::MediaOptions& op
     : _core(std::make_shared<SessionCore>()) {
   _core->engine = std::move(engine);
   _core->relay = std::make_shared<Relay>(this);
+  _core->servers = options.iceServers;
   auto& e = *_core->engine;
   if (!e.factory) {
     _core->createError = QStringLiteral("the media engine did not start");
@@ -376,7 +424,12 @@ QCoro::Task<> Session::setRemoteAnswer(const QString& remoteAnswer) {
   co_await applyRemote(core, webrtc::SdpType::kAnswer, remoteAnswer, "setRemoteAnswer");
 }
 
-void Session::setDirection(sip::MediaDirection direction) { _core->direction = direction; }
+// While we hold a call its far end hears nothing of ours: every call shares
+// the one microphone, and a held caller must not hear the user's other call.
+void Session::setDirection(sip::MediaDirection direction) {
+  _core->direction = direction;
+  _core->applyLocalEnabled();
+}
 sip::MediaDirection Session::direction() const { return _core->direction; }
 
 bool Session::insertDtmf(const QString& tones, int durationMs, int gapMs) {
@@ -391,7 +444,7 @@ bool Session::insertDtmf(const QString& tones, int durationMs, int gapMs) {
 
 void Session::setLocalAudioEnabled(bool enabled) {
   _core->localEnabled = enabled;
-  if (_core->localTrack) _core->localTrack->set_enabled(enabled);
+  _core->applyLocalEnabled();
 }
 
 void Session::setRemoteAudioEnabled(bool enabled) {
@@ -490,6 +543,7 @@ std::unique_ptr<sip::MediaSession> Engine::createSession(const sip::MediaOptions
   if (_spare && _spareReady && options.iceServers == _spareServers && options.audio && !options.video) {
     std::unique_ptr<Session> ready = std::move(_spare);
     ready->_preparedOffer = std::exchange(_spareOffer, QString());
+    ready->_core->fullGathering = false;
     _spareReady = false;
     // The next one is gathered after this call's offer has gone out.
     QTimer::singleShot(0, this, [this, options] { prepareOffer(options); });
@@ -503,6 +557,7 @@ void Engine::prepareOffer(const sip::MediaOptions& options) {
   dropPreparedOffer();
   _spareServers = options.iceServers;
   _spare = createCallSession(options);
+  _spare->_core->fullGathering = true;
   vx::detach(gatherSpare(_spareGeneration), QStringLiteral("prepareOffer"));
 }
 

@@ -62,12 +62,13 @@ void AudioMeter::reset() {
   _filled = 0;
 }
 
-std::vector<float> AudioMeter::window(int windowMs, int* rate) const {
+std::vector<float> AudioMeter::window(int windowMs, int* rate, int endMsAgo) const {
   std::lock_guard lock(_m);
   *rate = _rate;
-  size_t n = std::min(_filled, static_cast<size_t>(_rate) * windowMs / 1000);
+  const size_t ago = std::min(_filled, static_cast<size_t>(_rate) * std::max(endMsAgo, 0) / 1000);
+  size_t n = std::min(_filled - ago, static_cast<size_t>(_rate) * windowMs / 1000);
   std::vector<float> out(n);
-  size_t start = (_pos + _ring.size() - n) % _ring.size();
+  size_t start = (_pos + 2 * _ring.size() - ago - n) % _ring.size();
   for (size_t i = 0; i < n; ++i) {
     const double hann = n > 1 ? 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / (n - 1)) : 1.0;
     out[i] = static_cast<float>(_ring[(start + i) % _ring.size()] * hann);
@@ -88,10 +89,15 @@ double AudioMeter::rms(int windowMs) const {
   return std::sqrt(sum / n);
 }
 
-double AudioMeter::amplitudeAt(double hz, int windowMs) const {
+double AudioMeter::amplitudeAt(double hz, int windowMs, int endMsAgo) const {
   int rate = 0;
-  auto x = window(windowMs, &rate);
+  auto x = window(windowMs, &rate, endMsAgo);
   return goertzel(x, rate, hz);
+}
+
+int AudioMeter::rate() const {
+  std::lock_guard lock(_m);
+  return _rate;
 }
 
 double AudioMeter::dominantFrequency(int windowMs, double lo, double hi) const {

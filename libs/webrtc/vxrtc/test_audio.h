@@ -37,14 +37,17 @@ class AudioMeter {
   void reset();
   // RMS of the last windowMs of audio, 0..1 of full scale.
   double rms(int windowMs = 200) const;
-  // Amplitude (0..1) of the component at hz in the last windowMs (Goertzel, Hann window).
-  double amplitudeAt(double hz, int windowMs = 200) const;
+  // Amplitude (0..1) of the component at hz in the last windowMs (Goertzel, Hann window);
+  // with endMsAgo, of the window that ended that long ago (a reader that polls late looks back).
+  double amplitudeAt(double hz, int windowMs = 200, int endMsAgo = 0) const;
+  // The rate of the latest feed.
+  int rate() const;
   // The strongest frequency between lo and hi Hz in the last windowMs; 0 when silent.
   double dominantFrequency(int windowMs = 200, double lo = 100, double hi = 4000) const;
   quint64 framesFed() const { return _fed.load(); }
 
  private:
-  std::vector<float> window(int windowMs, int* rate) const;
+  std::vector<float> window(int windowMs, int* rate, int endMsAgo = 0) const;
   mutable std::mutex _m;
   std::vector<float> _ring;
   size_t _pos = 0;

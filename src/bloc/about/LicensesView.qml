@@ -23,29 +23,36 @@ SimplePage {
         boundsBehavior: Flickable.DragAndOvershootBounds
         model: Licenses.entries
         ScrollBar.vertical: ScrollBar {}
-        delegate: Pane {
+        // The card and the area that opens it are siblings: a Pane sizes itself by
+        // its one content item, and an area inside it would cover only the padded middle.
+        delegate: Item {
             id: card
             objectName: "license_" + index
             required property var modelData
             required property int index
             width: ListView.view.width
-            Material.elevation: 1
-            padding: 12
-            Column {
+            height: pane.height
+            Pane {
+                id: pane
                 width: parent.width
-                spacing: 4
-                Label {
+                Material.elevation: 1
+                padding: 12
+                Column {
                     width: parent.width
-                    text: card.modelData.name
-                    font.pixelSize: Styles.fontSizeExtraLarge
-                    wrapMode: Text.Wrap
-                }
-                Label {
-                    width: parent.width
-                    text: card.modelData.description
-                    font.pixelSize: Styles.fontSizeMedium
-                    wrapMode: Text.Wrap
-                    color: Styles.secondaryText
+                    spacing: 4
+                    Label {
+                        width: parent.width
+                        text: card.modelData.name
+                        font.pixelSize: Styles.fontSizeExtraLarge
+                        wrapMode: Text.Wrap
+                    }
+                    Label {
+                        width: parent.width
+                        text: card.modelData.description
+                        font.pixelSize: Styles.fontSizeMedium
+                        wrapMode: Text.Wrap
+                        color: Styles.secondaryText
+                    }
                 }
             }
             MouseArea {

@@ -162,6 +162,7 @@ void VoIPBloc::close() {
   _repos.telephonyData.clear();
   if (_player) _player->dispose();
   _keys.clear();
+  _transfers.clear();
   AbstractInternetBloc::close();
 }
 
@@ -262,7 +263,10 @@ void VoIPBloc::callStateChanged(const std::shared_ptr<sip::Call>& call, sip::Cal
     _incomingCall(call, s, cause, key, number);
   else
     _outgoingCall(call, s, cause, key, number);
-  if (s == CS::Ended || s == CS::Failed) _keys.remove(call.get());
+  if (s == CS::Ended || s == CS::Failed) {
+    _keys.remove(call.get());
+    _transfers.remove(call.get());
+  }
 }
 
 void VoIPBloc::_setClientDataFromCallHeaders(const std::shared_ptr<sip::Call>& call, const QString& number) {
@@ -440,6 +444,19 @@ void VoIPBloc::newMessage(const sip::Message& message) {
 
 void VoIPBloc::newReinvite(const std::shared_ptr<sip::Call>&, const sip::Message&) {
   AppLogs::d(this, QStringLiteral("onNewReinvite"));
+}
+
+// The client transfers calls but never takes a transfer the far end asks
+// for: the REFER is declined at once, so the far end is not left waiting and
+// the call goes on as it was.
+void VoIPBloc::referReceived(const std::shared_ptr<sip::Call>& call, const sip::IncomingRefer&) {
+  if (!call) return;
+  AppLogs::w(this, QStringLiteral("referReceived: declined on ") + call->id());
+  try {
+    call->declineRefer(603);
+  } catch (...) {
+    AppLogs::eCurrent(this, QStringLiteral("referReceived"));
+  }
 }
 
 // --- ticker and timers --------------------------------------------------------
@@ -1136,15 +1153,16 @@ QCoro::Task<> VoIPBloc::_blindTransferVoipEvent(std::shared_ptr<const BlindTrans
     co_return;
   }
   try {
+    _transfers.insert(active->call.get(), PendingTransfer{false, {}});
     active->call->refer(e->extensionNumber);
   } catch (...) {
     AppLogs::eCurrent(this, QStringLiteral("_blindTransferVoipEvent"));
+    _transfers.remove(active->call.get());
     add<SetVoIPErrorEvent>(VoIPError::transferFailedError);
     co_return;
   }
   _powerDialerCallEndedEvent(active, sip::CallState::Ended);
-  QStringList none;
-  co_await waitForReferOutcome(active->call, none, false);
+  co_return;
 }
 
 QCoro::Task<> VoIPBloc::_attendedTransferTheNumberVoipEvent(std::shared_ptr<const AttendedTransferTheNumberVoipEvent> e,
@@ -1176,45 +1194,40 @@ QCoro::Task<> VoIPBloc::_attendedTransferTheNumberVoipEvent(std::shared_ptr<cons
     replaces.callId = tags.call_id;
     replaces.toTag = tags.to_tag;
     replaces.fromTag = tags.from_tag;
+    PendingTransfer pending;
+    pending.attended = true;
+    pending.keysToEnd << active->id << waiting->id;
+    _transfers.insert(referring->call.get(), pending);
     referring->call->refer(target, replaces, extra);
   } catch (...) {
     AppLogs::eCurrent(this, QStringLiteral("_attendedTransferTheNumberVoipEvent"));
+    _transfers.remove(referring->call.get());
     add<SetVoIPErrorEvent>(VoIPError::transferFailedError);
     co_return;
   }
   // Both calls end only once the far end reports the transfer succeeded.
-  QStringList both;
-  both << active->id << waiting->id;
-  co_await waitForReferOutcome(referring->call, both, true);
+  co_return;
 }
 
-// The far end's verdict on our REFER: the status line of its last NOTIFY. A
-// transfer that did not succeed keeps the calls and tells the user.
-QCoro::Task<> VoIPBloc::waitForReferOutcome(std::shared_ptr<sip::Call> call, QStringList keysToEnd, bool attended) {
-  static const QRegularExpression statusLine(QStringLiteral("^SIP/2\\.0 (\\d{3})"));
-  const int before = 0;
-  int status = 0;
-  for (int waited = 0; waited < _timings.referOutcomeMs && status == 0; waited += 100) {
-    const bool ok = co_await delay(100);
-    if (!ok || isClosed()) co_return;
-    const QStringList frags = call->referNotifications();
-    for (int i = before; i < frags.size(); ++i) {
-      const auto m = statusLine.match(frags[i]);
-      if (m.hasMatch() && m.captured(1).toInt() >= 200) status = m.captured(1).toInt();
-    }
-    if (status == 0 && call->isOver()) break;
+// The far end's verdict on a REFER of ours. A transfer that did not succeed
+// keeps the calls and tells the user; an attended one ends both calls only
+// once the far end reports success.
+void VoIPBloc::transferStateChanged(const std::shared_ptr<sip::Call>& call, sip::TransferState s, const sip::Cause& cause) {
+  if (isClosed() || !call) return;
+  AppLogs::d(this, QStringLiteral("transferStateChanged: ") + sip::toString(s) + QStringLiteral(" cause:") +
+                       QString::number(cause.statusCode));
+  auto it = _transfers.find(call.get());
+  if (it == _transfers.end()) return;
+  if (s != sip::TransferState::Succeeded && s != sip::TransferState::Failed) return;
+  const PendingTransfer pending = it.value();
+  _transfers.erase(it);
+  if (s == sip::TransferState::Failed) {
+    add<SetVoIPErrorEvent>(VoIPError::transferFailedError);
+    return;
   }
-  if (status >= 200 && status < 300) {
-    AppLogs::d(this, QStringLiteral("transfer succeeded: ") + QString::number(status));
-    if (attended) {
-      for (const QString& key : keysToEnd) add<EndCallControlVoIPEvent>(key, false);
-      vx::detach(appMobileCallScreen().endAllCalls(), QStringLiteral("endAllCalls"));
-      if (auto a = state()->calls->get(keysToEnd.value(0))) _powerDialerCallEndedEvent(a, sip::CallState::Ended);
-    }
-    co_return;
-  }
-  // A blind transfer whose call the far end ended meanwhile went through.
-  if (!attended && status == 0 && call->isOver()) co_return;
-  AppLogs::w(this, QStringLiteral("transfer failed: ") + QString::number(status));
-  add<SetVoIPErrorEvent>(VoIPError::transferFailedError);
+  if (!pending.attended) return;
+  const auto active = state()->calls->get(pending.keysToEnd.value(0));
+  for (const QString& key : pending.keysToEnd) add<EndCallControlVoIPEvent>(key, false);
+  vx::detach(appMobileCallScreen().endAllCalls(), QStringLiteral("endAllCalls"));
+  if (active) _powerDialerCallEndedEvent(active, sip::CallState::Ended);
 }

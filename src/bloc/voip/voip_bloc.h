@@ -32,7 +32,6 @@ struct VoIPBlocTimings {
   int ringtoneStopMs = 500;
   int registrationRetryMs = 60000;
   int powerDialerRestartMs = 1500;
-  int referOutcomeMs = 32000;  // how long a REFER's outcome is waited for
 };
 
 class VoIPBloc : public AbstractInternetBloc<VoIPEvent, VoIPState>, public sip::UserAgentListener {
@@ -61,6 +60,9 @@ class VoIPBloc : public AbstractInternetBloc<VoIPEvent, VoIPState>, public sip::
   void transportStateChanged(sip::TransportState state, const sip::Cause& cause) override;
   void newMessage(const sip::Message& message) override;
   void newReinvite(const std::shared_ptr<sip::Call>& call, const sip::Message& request) override;
+  void referReceived(const std::shared_ptr<sip::Call>& call, const sip::IncomingRefer& refer) override;
+  void transferStateChanged(const std::shared_ptr<sip::Call>& call, sip::TransferState state,
+                            const sip::Cause& cause) override;
 
   // The key a record of the call has (empty when not tracked).
   QString keyOf(const std::shared_ptr<sip::Call>& call) const;
@@ -155,7 +157,12 @@ class VoIPBloc : public AbstractInternetBloc<VoIPEvent, VoIPState>, public sip::
   static constexpr int kNotificationWaitMs = 2000;
   static QCoro::Task<> notifyIncoming(QString title, QString body, vx::Promise<bool> shown);
   void _switchMediaStreamAudioTrackState(const ExtendedCallPtr& record, bool isEnabled);
-  QCoro::Task<> waitForReferOutcome(std::shared_ptr<sip::Call> call, QStringList keysToEnd, bool attended);
+  // A REFER of ours that waits for the far end's verdict.
+  struct PendingTransfer {
+    bool attended = false;
+    QStringList keysToEnd;  // attended: the active and the waiting call
+  };
+  QHash<const sip::Call*, PendingTransfer> _transfers;
 
   Repositories _repos;
   std::unique_ptr<AppPlayer> _player;
