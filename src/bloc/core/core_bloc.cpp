@@ -219,7 +219,13 @@ CoreBloc::CoreBloc(Collaborators c, QObject* navigator, Timings timings, QObject
         detachLogged(connectEvents(&self->_c.events), self, QStringLiteral("wake"));
       },
       [self] {
-        if (self && !self->isClosed()) self->add<CloseAppEvent>();
+        // The computer is ending the session: nobody can answer the close
+        // question, so the calls end and the window closes at once.
+        if (!self || self->isClosed()) return;
+        if (self->_c.voip && !self->_c.voip->isClosed())
+          self->_c.voip->add(std::make_shared<const EndAllCallsVoIPEvent>());
+        appWindowManager().setPreventClose(false);
+        DesktopSleepHelper::terminateWindow();
       }});
 
   add<CoreInitAudioDeviceEvent>();
@@ -708,35 +714,25 @@ QCoro::Task<> CoreBloc::_coreChangeAudioDeviceEvent(std::shared_ptr<const CoreCh
 
 QCoro::Task<> CoreBloc::_coreUpdateAudioInputEvent(std::shared_ptr<const CoreUpdateAudioInputEvent> e,
                                                    Emitter emitter) {
-  const QString name = QStringLiteral("_coreUpdateAudioInputEvent");
-  AppLogs::d(this, name);
-  AudioDeviceSelection current;
-  current.selectedAudioInput = state()->selectedAudioInput;
-  current.selectedAudioOutput = state()->selectedAudioOutput;
-  std::optional<AudioDeviceSelection> next;
-  try {
-    next = co_await _audioPolicy->updateInput(current, e->device);
-  } catch (...) {
-    AppLogs::eCurrent(this, name);
-  }
-  if (isClosed()) co_return;
-  if (!next) {
-    add<CoreSelectAudioDeviceErrorEvent>();
-    co_return;
-  }
-  publish(emitter, {.selectedAudioInput = next->selectedAudioInput});
+  co_await _updateAudioDevice(QStringLiteral("_coreUpdateAudioInputEvent"), e->device, true, std::move(emitter));
 }
 
 QCoro::Task<> CoreBloc::_coreUpdateAudioOutputEvent(std::shared_ptr<const CoreUpdateAudioOutputEvent> e,
                                                     Emitter emitter) {
-  const QString name = QStringLiteral("_coreUpdateAudioOutputEvent");
+  co_await _updateAudioDevice(QStringLiteral("_coreUpdateAudioOutputEvent"), e->device, false, std::move(emitter));
+}
+
+QCoro::Task<> CoreBloc::_updateAudioDevice(QString name, AudioDevice device, bool input, Emitter emitter) {
   AppLogs::d(this, name);
   AudioDeviceSelection current;
   current.selectedAudioInput = state()->selectedAudioInput;
   current.selectedAudioOutput = state()->selectedAudioOutput;
   std::optional<AudioDeviceSelection> next;
   try {
-    next = co_await _audioPolicy->updateOutput(current, e->device);
+    if (input)
+      next = co_await _audioPolicy->updateInput(current, device);
+    else
+      next = co_await _audioPolicy->updateOutput(current, device);
   } catch (...) {
     AppLogs::eCurrent(this, name);
   }
@@ -745,7 +741,10 @@ QCoro::Task<> CoreBloc::_coreUpdateAudioOutputEvent(std::shared_ptr<const CoreUp
     add<CoreSelectAudioDeviceErrorEvent>();
     co_return;
   }
-  publish(emitter, {.selectedAudioOutput = next->selectedAudioOutput});
+  if (input)
+    publish(emitter, {.selectedAudioInput = next->selectedAudioInput});
+  else
+    publish(emitter, {.selectedAudioOutput = next->selectedAudioOutput});
 }
 
 QCoro::Task<> CoreBloc::_coreSelectAudioDeviceErrorEvent(std::shared_ptr<const CoreSelectAudioDeviceErrorEvent>,

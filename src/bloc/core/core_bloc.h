@@ -172,6 +172,8 @@ class CoreBloc : public AbstractEventsBloc<CoreEvent, CoreState> {
   QCoro::Task<> _coreChangeAudioDeviceEvent(std::shared_ptr<const CoreChangeAudioDeviceEvent> e, Emitter emitter);
   QCoro::Task<> _coreUpdateAudioInputEvent(std::shared_ptr<const CoreUpdateAudioInputEvent> e, Emitter emitter);
   QCoro::Task<> _coreUpdateAudioOutputEvent(std::shared_ptr<const CoreUpdateAudioOutputEvent> e, Emitter emitter);
+  // The user's pick of a microphone (input) or a speaker.
+  QCoro::Task<> _updateAudioDevice(QString name, AudioDevice device, bool input, Emitter emitter);
   QCoro::Task<> _coreSelectAudioDeviceErrorEvent(std::shared_ptr<const CoreSelectAudioDeviceErrorEvent> e,
                                                  Emitter emitter);
 
