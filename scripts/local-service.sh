@@ -129,7 +129,15 @@ case "$cmd" in
     trap stop_all EXIT
     start_http "$bin"
     start_others "$bin"
-    VOXLINE_CONFIG="$RUNTIME/client-config.json" "$@"
+    # The client runs as a child so that a TERM or HUP sent to this script
+    # (not only Ctrl-C, which reaches the whole group) closes it too, before
+    # the service it talks to goes down.
+    VOXLINE_CONFIG="$RUNTIME/client-config.json" "$@" &
+    client=$!
+    trap 'kill -TERM "$client" 2>/dev/null || true' TERM INT HUP
+    rc=0
+    while alive "$client"; do wait "$client" || rc=$?; done
+    exit "$rc"
     ;;
   *)
     echo "usage: local-service.sh start|stop|foreground|run <bindir> [command...]" >&2
