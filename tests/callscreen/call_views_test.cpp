@@ -15,7 +15,10 @@
 #include "../telephony/telephony_suite.h"
 #include "../webrtc/call_pair.h"
 #include "app/app_deep_linking.h"
+#include "bloc/power_dialer/power_dialer_bloc.h"
 #include "bloc/provider.h"
+#include "repositories/events_repository.h"
+#include "repositories/power_dialer_repository.h"
 #include "dialer_bloc.h"
 #include "i18n/i18n.h"
 #include "ui_checks.h"
@@ -296,6 +299,91 @@ TEST_F(CallViews, AListenInLinkOpensItsCallScreenWithOnlyHangUpAndMute) {
   EXPECT_EQ(currentRoute(), "/core");
   bloc->add<EndAllCallsVoIPEvent>();
   ASSERT_TRUE(waitNoCalls());
+}
+
+TEST_F(CallViews, ThePowerDialerBarShowsEachStateAndOpensTheCallScreenOfItsCall) {
+  // The telephony machine with a real power dialer behind it, signed in with access and numbers.
+  closeBloc();
+  User u = *RepositoryList::instance().userRepository().getUser();
+  u.hasAccessToPowerDialer = true;
+  u.campaignsHasNumbersForPowerDialer = true;
+  RepositoryList::instance().userRepository().setUser(u);
+  settings.powerDialerSettings.timeoutBetweenCalls = QStringLiteral("60");
+  applySettings();
+  service->control("POST", "powerdialer/campaign",
+                   {{"staffId", 7001}, {"rows", json::array({{{"id", 5401}, {"phone_number", "900"}, {"fio", "Ivan Petrenko"}},
+                                                             {{"id", 5402}, {"phone_number", "900"}, {"fio", nullptr}}})}});
+  auto& r = RepositoryList::instance();
+  PowerDialerTimings pt;
+  pt.ackRetryMs = 200;
+  auto dialerMachine = std::make_unique<PowerDialerBloc>(r.powerDialerRepository(), r.userRepository(), r.telephonyDataStoreRepository(),
+                                                         r.settingsRepository(), r.eventsRepository(), pt);
+  VoIPBloc::Repositories repos{r.sipuaRepository(), r.userRepository(), r.settingsRepository(), r.authenticationRepository(),
+                               r.telephonyDataStoreRepository(), nullptr, dialerMachine.get()};
+  bloc = std::make_unique<VoIPBloc>(repos, std::make_unique<RecordingPlayer>(&sounds), fastTimings());
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.kamailioRegistrationStatus == KamailioRegistrationStatus::registered; }, 15000));
+  context.voipBloc = bloc.get();
+  context.powerDialerBloc = dialerMachine.get();
+  emit context.changed();
+  // The bar stands on the main window's page (nothing pushed over it).
+  QVariantMap routes = nav->property("routes").toMap();
+  routes.insert("/bar", QUrl("qrc:/Voxline/PowerDialer/PowerDialerView.qml"));
+  nav->setProperty("routes", routes);
+  bool ok = false;
+  QVariantMap args;
+  args.insert("context", QVariant::fromValue<QObject*>(&context));
+  QMetaObject::invokeMethod(nav, "replaceAll", Q_RETURN_ARG(bool, ok), Q_ARG(QString, "/bar"), Q_ARG(QVariantMap, args));
+  ASSERT_TRUE(ok);
+  spin(300);
+  // Before the first load the initial state shows nothing.
+  EXPECT_FALSE(visibleItem("powerDialerTitle"));
+  dialerMachine->add<PowerDialerLoadEvent>();
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("powerDialerStart"); }, 5000));
+  EXPECT_EQ(textOf("powerDialerTitle"), "Power Dialer");
+  EXPECT_FALSE(visibleItem("powerDialerPause"));
+  screenshots("power_dialer_stopped");
+
+  // Start: the row's call is placed and the bar opens its call screen.
+  click("powerDialerStart");
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "CallView"; }, 10000)) << currentRoute().toStdString();
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+  EXPECT_TRUE(waitUntil([&] { return textOf("callName") == "Ivan Petrenko"; }, 3000)) << textOf("callName").toStdString();
+  // The call screen's header shows the light bar with Pause only.
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("powerDialerPause"); }, 3000));
+  EXPECT_FALSE(visibleItem("powerDialerStart"));
+  screenshots("power_dialer_call_screen");
+  click("hangUpButton");
+  ASSERT_TRUE(waitNoCalls());
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "/bar"; }, 5000)) << currentRoute().toStdString();
+  // The countdown between calls, with Next call and Pause.
+  ASSERT_TRUE(waitUntil([&] { return textOf("powerDialerCaption").startsWith("Next call in: 00:5"); }, 5000))
+      << textOf("powerDialerCaption").toStdString();
+  EXPECT_TRUE(visibleItem("powerDialerNext"));
+  EXPECT_TRUE(visibleItem("powerDialerPause"));
+  screenshots("power_dialer_countdown");
+  // Pause: the countdown stops, no call screen opens, Start resumes.
+  click("powerDialerPause");
+  ASSERT_TRUE(waitUntil([&] { return textOf("powerDialerTitle") == "Power Dialer - paused"; }, 3000));
+  spin(500);
+  EXPECT_EQ(currentRoute(), "/bar");
+  EXPECT_FALSE(dialerMachine->hasCountdown());
+  EXPECT_TRUE(visibleItem("powerDialerStart"));
+  EXPECT_FALSE(visibleItem("powerDialerNext"));
+  screenshots("power_dialer_paused");
+  const QStringList acked = [] {
+    QStringList out;
+    const json all = service->control("GET", "powerdialer/acks");
+    for (const json& a : all["acks"]) out << QString::number(a.value("rowId", 0)) + ":" + QString::fromStdString(a.value("status", std::string()));
+    return out;
+  }();
+  EXPECT_EQ(acked, QStringList{"5401:ok"});
+
+  closeBloc();
+  context.voipBloc = nullptr;
+  context.powerDialerBloc = nullptr;
+  emit context.changed();
+  dialerMachine->close();
+  spin(100);
 }
 
 }  // namespace

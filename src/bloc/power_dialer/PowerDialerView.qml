@@ -16,7 +16,8 @@ Item {
     readonly property var dialer: context ? context.powerDialerBloc : null
     readonly property var st: dialer ? dialer.state : null
     readonly property string kind: dialer ? dialer.stateName : ""
-    readonly property bool loaded: kind === "PowerDialerLoadedState"
+    // Read from the state value itself: the state and its type name change in one signal, in either order.
+    readonly property bool loaded: !!st && st.hasRow !== undefined
     readonly property bool shown: kind === "PowerDialerLoadingState" || kind === "PowerDialerErrorState"
         || (loaded && st.hasAccessToPowerDialer && st.campaignsHasNumbersForPowerDialer)
     readonly property bool countdown: loaded && st.isStarted && st.isTimer
@@ -24,7 +25,6 @@ Item {
 
     implicitWidth: Styles.displayWidth
     implicitHeight: shown ? 60 : 0
-    visible: shown
 
     // The state shown before, to tell a change of what is shown (the row alone is not one).
     property var previous: null
@@ -35,7 +35,7 @@ Item {
             && a.hasAccessToPowerDialer === b.hasAccessToPowerDialer
     }
     function snapshot() {
-        return bar.loaded ? { "kind": bar.kind, "isPaused": st.isPaused, "isTimer": st.isTimer, "timeToCall": st.timeToCall,
+        return bar.loaded ? { "kind": "PowerDialerLoadedState", "isPaused": st.isPaused, "isTimer": st.isTimer, "timeToCall": st.timeToCall,
                               "isStarted": st.isStarted, "hasAccessToPowerDialer": st.hasAccessToPowerDialer,
                               "campaignsHasNumbersForPowerDialer": st.campaignsHasNumbersForPowerDialer,
                               "phoneNumber": st.phoneNumber }
@@ -63,9 +63,11 @@ Item {
 
     Rectangle {
         anchors.fill: parent
+        visible: bar.shown
         color: bar.light ? "transparent" : Qt.rgba(0, 0, 0, 0.18)
     }
     RowLayout {
+        visible: bar.shown
         anchors.fill: parent
         anchors.leftMargin: 16
         anchors.rightMargin: 12

@@ -257,9 +257,10 @@ QCoro::Task<> PowerDialerBloc::_onPowerDialerSetTimerValueEvent(std::shared_ptr<
 
 QCoro::Task<> PowerDialerBloc::_onPowerDialerSetPauseEvent(std::shared_ptr<const PowerDialerSetPauseEvent>, Emitter emitter) {
   AppLogs::d(this, QStringLiteral("_onPowerDialerSetPauseEvent"));
-  if (const auto* l = loaded()) {
+  if (loaded()) {
+    // The event below is handled at once and publishes a new state: the paused copy is made of that one.
     if (_timer) add<PowerDialerSetTimerValueEvent>(false);
-    emitter(l->copyWith({.isPaused = true}));
+    if (const auto* l = loaded()) emitter(l->copyWith({.isPaused = true}));
   }
   cancelTimer();
   co_return;
