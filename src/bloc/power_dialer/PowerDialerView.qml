@@ -61,70 +61,76 @@ Item {
     function twoDigits(n) { return (n < 10 ? "0" : "") + n }
     function timeText(seconds) { return twoDigits(Math.floor(seconds / 60)) + ":" + twoDigits(seconds % 60) }
 
-    Rectangle {
-        anchors.fill: parent
-        visible: bar.shown
-        color: bar.light ? "transparent" : Qt.rgba(0, 0, 0, 0.18)
-    }
-    RowLayout {
-        visible: bar.shown
-        anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 12
-        spacing: 8
-        AppIcon {
-            Layout.alignment: bar.countdown ? Qt.AlignTop : Qt.AlignVCenter
-            Layout.topMargin: bar.countdown ? 12 : 0
-            source: "qrc:/assets/images/powerDialer.svg"
-            size: 16
-            pictureWidth: 16
-            fit: Image.PreserveAspectFit
-            color: bar.light ? "white" : "transparent"
+    // The line keeps its height wherever it is placed (a slot, a header, or a whole page).
+    Item {
+        id: line
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: bar.shown ? 60 : 0
+        Rectangle {
+            anchors.fill: parent
+            visible: bar.shown
+            color: bar.light ? "transparent" : Qt.rgba(0, 0, 0, 0.18)
         }
-        ColumnLayout {
-            Layout.fillWidth: true
-            Layout.alignment: bar.countdown ? Qt.AlignTop : Qt.AlignVCenter
-            Layout.topMargin: bar.countdown ? 10 : 0
-            spacing: 2
-            Text {
-                objectName: "powerDialerTitle"
-                Layout.fillWidth: true
-                elide: Text.ElideRight
-                color: bar.textColor
-                font.pixelSize: 14
-                font.letterSpacing: 0.15
-                text: bar.kind === "PowerDialerLoadingState" ? qsTr("Power Dialer - waiting...")
-                    : bar.loaded && bar.st.isPaused ? qsTr("Power Dialer - paused") : "Power Dialer"
+        RowLayout {
+            visible: bar.shown
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 12
+            spacing: 8
+            AppIcon {
+                Layout.alignment: bar.countdown ? Qt.AlignTop : Qt.AlignVCenter
+                Layout.topMargin: bar.countdown ? 12 : 0
+                source: "qrc:/assets/images/powerDialer.svg"
+                size: 16
+                pictureWidth: 16
+                fit: Image.PreserveAspectFit
+                color: bar.light ? "white" : "transparent"
             }
-            Text {
-                objectName: "powerDialerCaption"
-                visible: bar.countdown || bar.kind === "PowerDialerErrorState"
+            ColumnLayout {
                 Layout.fillWidth: true
-                elide: Text.ElideRight
-                color: bar.textColor
-                font.pixelSize: 12
-                font.letterSpacing: 0.15
-                text: bar.kind === "PowerDialerErrorState" ? qsTr("Unknown error")
-                    : bar.countdown ? qsTr("Next call in: ") + bar.timeText(bar.st.timeToCall) : ""
+                Layout.alignment: bar.countdown ? Qt.AlignTop : Qt.AlignVCenter
+                Layout.topMargin: bar.countdown ? 10 : 0
+                spacing: 2
+                Text {
+                    objectName: "powerDialerTitle"
+                    Layout.fillWidth: true
+                    elide: Text.ElideRight
+                    color: bar.textColor
+                    font.pixelSize: 14
+                    font.letterSpacing: 0.15
+                    text: bar.kind === "PowerDialerLoadingState" ? qsTr("Power Dialer - waiting...")
+                        : bar.loaded && bar.st.isPaused ? qsTr("Power Dialer - paused") : "Power Dialer"
+                }
+                Text {
+                    objectName: "powerDialerCaption"
+                    visible: bar.countdown || bar.kind === "PowerDialerErrorState"
+                    Layout.fillWidth: true
+                    elide: Text.ElideRight
+                    color: bar.textColor
+                    font.pixelSize: 12
+                    font.letterSpacing: 0.15
+                    text: bar.kind === "PowerDialerErrorState" ? qsTr("Unknown error")
+                        : bar.countdown ? qsTr("Next call in: ") + bar.timeText(bar.st.timeToCall) : ""
+                }
             }
-        }
-        PowerDialerPlay {
-            objectName: "powerDialerStart"
-            visible: bar.kind === "PowerDialerErrorState" || (bar.loaded && (!bar.st.isStarted || bar.st.isPaused))
-            tooltip: qsTr("Start power dialer")
-            onActivated: bar.dialer.add("PowerDialerStartEvent", { "voipBloc": bar.context.voipBloc })
-        }
-        PowerDialerNext {
-            objectName: "powerDialerNext"
-            visible: bar.loaded && bar.st.isStarted && !bar.st.isPaused && bar.st.isTimer
-            tooltip: qsTr("Next call")
-            onActivated: bar.dialer.add("PowerDialerStartEvent", { "voipBloc": bar.context.voipBloc })
-        }
-        PowerDialerPause {
-            objectName: "powerDialerPause"
-            visible: bar.loaded && bar.st.isStarted && !bar.st.isPaused
-            tooltip: qsTr("Pause power dialer")
-            onActivated: bar.dialer.add("PowerDialerSetPauseEvent", {})
+            PowerDialerPlay {
+                objectName: "powerDialerStart"
+                visible: bar.kind === "PowerDialerErrorState" || (bar.loaded && (!bar.st.isStarted || bar.st.isPaused))
+                tooltip: qsTr("Start power dialer")
+                onActivated: bar.dialer.add("PowerDialerStartEvent", { "voipBloc": bar.context.voipBloc })
+            }
+            PowerDialerNext {
+                objectName: "powerDialerNext"
+                visible: bar.loaded && bar.st.isStarted && !bar.st.isPaused && bar.st.isTimer
+                tooltip: qsTr("Next call")
+                onActivated: bar.dialer.add("PowerDialerStartEvent", { "voipBloc": bar.context.voipBloc })
+            }
+            PowerDialerPause {
+                objectName: "powerDialerPause"
+                visible: bar.loaded && bar.st.isStarted && !bar.st.isPaused
+                tooltip: qsTr("Pause power dialer")
+                onActivated: bar.dialer.add("PowerDialerSetPauseEvent", {})
+            }
         }
     }
 }
