@@ -1,7 +1,8 @@
 // The project's SIP parser beside the reference C parser of Debian's libosip2, in one run over the same
 // five messages: once the bare parse, once with the header views the agent reads (Via, From, To,
-// Contact, Record-Route, CSeq, Call-ID). Prints nanoseconds per message and the speed ratio
-// (theirs / ours: 2.0 means ours takes half the time). The C parser is linked here only.
+// Contact, Record-Route, CSeq, Call-ID) as byte views of the received bytes, and once with the same
+// headers as owned typed values (the copies a dialog keeps). Prints nanoseconds per message and the speed
+// ratio (theirs / ours: 2.0 means ours takes half the time). The C parser is linked here only.
 #include <osipparser2/osip_message.h>
 #include <osipparser2/osip_parser.h>
 
@@ -19,7 +20,7 @@ namespace {
 
 using namespace sipbench;
 
-// One round: as many parses as fit in about 60 ms; answers nanoseconds per parse.
+// One round: as many parses as fit in about 20 ms; answers nanoseconds per parse.
 double timePerOp(const std::function<void()>& op) {
   int n = 1;
   QElapsedTimer t;
@@ -27,15 +28,16 @@ double timePerOp(const std::function<void()>& op) {
     t.start();
     for (int i = 0; i < n; ++i) op();
     const qint64 ns = t.nsecsElapsed();
-    if (ns > 60'000'000 || n >= (1 << 24)) return double(ns) / n;
+    if (ns > 20'000'000 || n >= (1 << 24)) return double(ns) / n;
     n *= 2;
   }
 }
 
-// The best of several rounds, each side in turn, so that both see the same machine.
+// The best of many short rounds, each side in turn, so that both see the same machine (on a shared,
+// loaded machine the best round is the one least disturbed).
 std::pair<double, double> race(const std::function<void()>& ours, const std::function<void()>& theirs) {
   double a = 1e18, b = 1e18;
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 15; ++round) {
     a = std::min(a, timePerOp(ours));
     b = std::min(b, timePerOp(theirs));
   }
@@ -46,10 +48,22 @@ volatile std::size_t g_sink = 0;
 
 void oursBare(const QByteArray& wire) {
   const sip::Message m = sip::Message::parse(wire);
-  g_sink += std::size_t(m.isRequest());
+  g_sink = g_sink + std::size_t(m.isRequest());
 }
 
 void oursViews(const QByteArray& wire) {
+  const sip::Message m = sip::Message::parse(wire);
+  std::size_t n = 0;
+  for (const sip::ViaView& v : m.viaViews()) n += std::size_t(v.host.size() + v.branch().size());
+  n += std::size_t(m.fromView().uri.user.size() + m.fromView().tag().size());
+  n += std::size_t(m.toView().uri.host.size() + m.toView().tag().size());
+  for (const sip::NameAddrView& c : m.nameAddrViews(u"Contact")) n += std::size_t(c.uri.host.size());
+  for (const sip::NameAddrView& r : m.nameAddrViews(u"Record-Route")) n += std::size_t(r.uri.host.size());
+  n += m.cseqView().number + std::size_t(m.callIdView().size());
+  g_sink = g_sink + n;
+}
+
+void oursTyped(const QByteArray& wire) {
   const sip::Message m = sip::Message::parse(wire);
   std::size_t n = 0;
   for (const sip::Via& v : m.vias()) n += std::size_t(v.host.size() + v.branch().size());
@@ -58,7 +72,7 @@ void oursViews(const QByteArray& wire) {
   for (const sip::NameAddr& c : m.nameAddrs(u"Contact")) n += std::size_t(c.uri.host.size());
   for (const sip::NameAddr& r : m.nameAddrs(u"Record-Route")) n += std::size_t(r.uri.host.size());
   n += m.cseq().number + std::size_t(m.callId().size());
-  g_sink += n;
+  g_sink = g_sink + n;
 }
 
 std::size_t len(const char* s) { return s ? std::strlen(s) : 0; }
@@ -95,7 +109,7 @@ void theirs(const QByteArray& wire, bool views) {
     }
     n += std::size_t(std::atoi(osip_cseq_get_number(osip_message_get_cseq(m))));
     n += len(osip_call_id_get_number(osip_message_get_call_id(m)));
-    g_sink += n;
+    g_sink = g_sink + n;
   }
   osip_message_free(m);
 }
@@ -108,15 +122,17 @@ int main() {
   double worst = 1e18;
   for (const Sample& s : samples()) {
     oursViews(s.wire);  // both must read it before anything is timed
+    oursTyped(s.wire);
     theirs(s.wire, true);
-    for (bool views : {false, true}) {
-      const auto [a, b] = race([&] { views ? oursViews(s.wire) : oursBare(s.wire); },
-                               [&] { theirs(s.wire, views); });
-      worst = std::min(worst, b / a);
-      std::printf("%-34s %-6s %12.0f %12.0f %7.2fx   (%lld bytes)\n", s.name, views ? "views" : "bare", a, b, b / a,
+    for (int mode : {0, 1, 2}) {
+      const auto [a, b] = race([&] { mode == 0 ? oursBare(s.wire) : mode == 1 ? oursViews(s.wire) : oursTyped(s.wire); },
+                               [&] { theirs(s.wire, mode != 0); });
+      if (mode != 2) worst = std::min(worst, b / a);
+      std::printf("%-34s %-6s %12.0f %12.0f %7.2fx   (%lld bytes)\n", s.name,
+                  mode == 0 ? "bare" : mode == 1 ? "views" : "typed", a, b, b / a,
                   static_cast<long long>(s.wire.size()));
     }
   }
-  std::printf("lowest ratio: %.2fx\n", worst);
+  std::printf("lowest ratio, bare and views: %.2fx\n", worst);
   return 0;
 }

@@ -3,6 +3,7 @@
 // stops the agent, MESSAGE, OPTIONS and INFO get 200, anything else 405.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -30,6 +31,7 @@ class SipPeer : public ::testing::Test {
     s.registerAtStart = false;
     s.authorizationUser = QStringLiteral("101");
     s.password = QStringLiteral("pw-101");
+    s.referSubscriptionSeconds = 2;
     agent.ua->start(s);
     ASSERT_TRUE(agent.recorder.waitFor(Report::Transport, "CONNECTED"));
     ASSERT_TRUE(waitUntil([this] { return peer != nullptr; }));
@@ -229,4 +231,105 @@ TEST_F(SipPeer, StopAnswersAChallengedUnregisterAndReportsWhatReallyHappened) {
     EXPECT_EQ(r->cause.statusCode, c.status);
     QObject::disconnect(peer, nullptr, nullptr, nullptr);
   }
+}
+
+namespace {
+
+// A response of the peer to a request the agent sent.
+QString answerTo(const QString& text, const QString& statusLine, const QString& toTag, const QString& extra = {}) {
+  const sip::Message r = sip::Message::parse(text.toUtf8());
+  return "SIP/2.0 " + statusLine + "\r\nVia: " + r.header(u"Via") + "\r\nFrom: " + r.header(u"From") +
+         "\r\nTo: " + r.header(u"To") + (toTag.isEmpty() ? QString() : ";tag=" + toTag) + "\r\nCall-ID: " +
+         r.callId() + "\r\nCSeq: " + r.header(u"CSeq") + "\r\nContact: <sip:200@127.0.0.1:7000>\r\n" + extra +
+         "Content-Length: 0\r\n\r\n";
+}
+
+const QByteArray kOffer = "Contact: <sip:200@127.0.0.1:7000>\nContent-Type: application/sdp\nContent-Length: 10\n";
+
+}  // namespace
+
+TEST_F(SipPeer, ReferOutsideADialogIsNotAllowed) {
+  EXPECT_EQ(ask(request("REFER", "Refer-To: <sip:103@127.0.0.1>\nReferred-By: <sip:200@127.0.0.1>\n")),
+            "SIP/2.0 405 Method Not Allowed");
+  EXPECT_TRUE(received.last().contains("\r\nAllow: "));
+  EXPECT_TRUE(agent.recorder.refers.empty());
+  EXPECT_TRUE(agent.ua->calls().empty());
+}
+
+TEST_F(SipPeer, AReplacesNamingAnEarlyDialogReplacesOnlyOurOwn) {
+  // An early dialog that rings here was not made by us: 481, and it keeps ringing.
+  const QByteArray ringing = request("INVITE", kOffer, "v=0\r\ns=-\r\n");
+  ask(ringing);
+  ASSERT_TRUE(waitUntil([&] { return !received.filter("SIP/2.0 180 Ringing").isEmpty(); }));
+  const sip::Message ring = sip::Message::parse(received.filter("SIP/2.0 180 Ringing").last().toUtf8());
+  auto incoming = agent.recorder.lastCall();
+  ASSERT_NE(incoming, nullptr);
+  const QByteArray replacesIncoming = "Replaces: " + ring.callId().toUtf8() + ";to-tag=" + ring.to().tag().toUtf8() +
+                                      ";from-tag=" + ring.from().tag().toUtf8() + "\n";
+  EXPECT_EQ(ask(request("INVITE", replacesIncoming + kOffer, "v=0\r\ns=-\r\n")),
+            "SIP/2.0 481 Call/Transaction Does Not Exist");
+  EXPECT_FALSE(incoming->isOver());
+  EXPECT_EQ(incoming->state(), sip::CallState::Progress);
+  incoming->hangup();
+
+  // Our own INVITE, ringing at the far end: the new INVITE takes its place and the early call is cancelled.
+  qsizetype before = received.size();
+  auto outgoing = agent.ua->call(QStringLiteral("200"));
+  ASSERT_NE(outgoing, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return !received.mid(before).filter(QRegularExpression("^INVITE ")).isEmpty(); }));
+  const QString invite = received.mid(before).filter(QRegularExpression("^INVITE ")).first();
+  peer->sendTextMessage(answerTo(invite, "180 Ringing", "early1"));
+  ASSERT_TRUE(waitUntil([&] { return outgoing->state() == sip::CallState::Progress; }));
+  const sip::Message sent = sip::Message::parse(invite.toUtf8());
+  const QByteArray replacesOurs = "Replaces: " + sent.callId().toUtf8() + ";to-tag=" + sent.from().tag().toUtf8() +
+                                  ";from-tag=early1\n";
+  before = received.size();
+  peer->sendTextMessage(QString::fromUtf8(request("INVITE", replacesOurs + kOffer, "v=0\r\ns=-\r\n").replace("\n", "\r\n")));
+  ASSERT_TRUE(waitUntil([&] { return !received.mid(before).filter("SIP/2.0 200 OK").isEmpty(); }));
+  ASSERT_TRUE(waitUntil([&] { return !received.mid(before).filter(QRegularExpression("^CANCEL ")).isEmpty(); }));
+  EXPECT_TRUE(received.mid(before).filter(QRegularExpression("^BYE ")).isEmpty());
+  EXPECT_TRUE(outgoing->isOver());
+  EXPECT_EQ(agent.recorder.last(Report::Call, "ENDED")->cause.reasonPhrase, "Replaced");
+  // A Replaces naming no dialog at all: 481.
+  EXPECT_EQ(ask(request("INVITE", "Replaces: nobody;to-tag=a;from-tag=b\n" + kOffer, "v=0\r\ns=-\r\n")),
+            "SIP/2.0 481 Call/Transaction Does Not Exist");
+}
+
+TEST_F(SipPeer, TheSubscriptionOfAnAcceptedReferExpires) {
+  agent.recorder.onCall = [](const std::shared_ptr<sip::Call>& call, sip::CallState state) {
+    if (state == sip::CallState::Progress) call->answer({});
+  };
+  const QByteArray invite = request("INVITE", kOffer, "v=0\r\ns=-\r\n");
+  ask(invite);
+  ASSERT_TRUE(waitUntil([&] { return !received.filter("SIP/2.0 200 OK").isEmpty(); }));
+  const sip::Message ok = sip::Message::parse(received.filter("SIP/2.0 200 OK").last().toUtf8());
+  const QByteArray toTag = ok.to().tag().toUtf8();
+  QByteArray ack = QByteArray(invite).replace("INVITE sip:", "ACK sip:").replace("CSeq: 1 INVITE", "CSeq: 1 ACK");
+  ack.replace("To: <sip:101@127.0.0.1>", "To: <sip:101@127.0.0.1>;tag=" + toTag).replace("branch=z9hG4bK", "branch=z9hG4bKack");
+  peer->sendTextMessage(QString::fromUtf8(ack.replace("\n", "\r\n")));
+  ASSERT_TRUE(agent.recorder.waitFor(Report::Call, "CONFIRMED"));
+  auto call = agent.recorder.lastCall();
+
+  QByteArray refer = QByteArray(invite).replace("INVITE sip:", "REFER sip:").replace("CSeq: 1 INVITE", "CSeq: 2 REFER");
+  refer.replace("To: <sip:101@127.0.0.1>", "To: <sip:101@127.0.0.1>;tag=" + toTag).replace("branch=z9hG4bK", "branch=z9hG4bKrefer");
+  refer.replace(kOffer, "Refer-To: <sip:103@127.0.0.1>\nContent-Length: 0\n");
+  refer.chop(10);  // no offer in a REFER
+  const qsizetype before = received.size();
+  ask(refer);
+  ASSERT_TRUE(waitUntil([&] { return !received.mid(before).filter("SIP/2.0 202 Accepted").isEmpty(); }));
+  auto notifies = [&] { return received.mid(before).filter(QRegularExpression("^NOTIFY ")); };
+  ASSERT_TRUE(waitUntil([&] { return notifies().size() >= 1; }));
+  EXPECT_TRUE(notifies()[0].contains("Subscription-State: active;expires=2\r\n")) << notifies()[0].toStdString();
+  EXPECT_TRUE(notifies()[0].contains("SIP/2.0 100 Trying"));
+  ASSERT_TRUE(call->pendingRefer().has_value());
+  // Nobody follows it: at its expiry the last status goes as the final NOTIFY and the REFER is gone.
+  ASSERT_TRUE(waitUntil([&] { return notifies().size() >= 2; }, 5000));
+  EXPECT_TRUE(notifies()[1].contains("Subscription-State: terminated;reason=timeout\r\n")) << notifies()[1].toStdString();
+  EXPECT_TRUE(notifies()[1].contains("Event: refer;id=2\r\n"));
+  EXPECT_FALSE(call->pendingRefer().has_value());
+  EXPECT_THROW(call->followRefer(), std::logic_error);
+  EXPECT_THROW(call->declineRefer(), std::logic_error);
+  testing_support::spin(500);
+  EXPECT_EQ(notifies().size(), 2);
+  EXPECT_FALSE(call->isOver());
 }

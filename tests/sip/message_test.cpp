@@ -3,6 +3,8 @@
 // caller hands in can split a message.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "sip/digest.h"
 #include "sip/message.h"
 
@@ -84,6 +86,41 @@ struct TrickyCase {
   std::function<void(const Message&)> check;
 };
 
+// The byte views say what the typed values say, whatever the spelling.
+void expectViewsAgree(const Message& m) {
+  ASSERT_TRUE(m.hasByteViews());
+  auto sameAddr = [](const NameAddrView& v, const NameAddr& t) {
+    const NameAddr made = v.toNameAddr();
+    EXPECT_EQ(made.toString(), t.toString());
+    EXPECT_EQ(QString::fromUtf8(v.tag()), t.tag());
+    EXPECT_EQ(QString::fromLatin1(v.uri.host), t.uri.host);
+    EXPECT_EQ(v.uri.port, t.uri.port);
+  };
+  sameAddr(m.fromView(), m.from());
+  sameAddr(m.toView(), m.to());
+  EXPECT_EQ(QString::fromUtf8(m.callIdView()), m.callId());
+  EXPECT_EQ(m.cseqView().number, m.cseq().number);
+  EXPECT_EQ(QString::fromUtf8(m.cseqView().method), m.cseq().method);
+  const auto viaViews = m.viaViews();
+  const QList<Via> vias = m.vias();
+  ASSERT_EQ(viaViews.size(), vias.size());
+  for (qsizetype i = 0; i < vias.size(); ++i) {
+    EXPECT_EQ(viaViews[i].toVia().toString(), vias[i].toString());
+    EXPECT_EQ(QString::fromUtf8(viaViews[i].branch()), vias[i].branch());
+  }
+  EXPECT_EQ(m.topViaView().toVia().toString(), m.topVia().toString());
+  EXPECT_EQ(m.topBranch(), m.topVia().branch());
+  EXPECT_EQ(m.topBranch().isNull(), m.topVia().branch().isNull());
+  EXPECT_EQ(m.fromTag(), m.from().tag());
+  EXPECT_EQ(m.toTag().isNull(), m.to().tag().isNull());
+  for (const char* name : {"Contact", "Record-Route", "Route"}) {
+    const auto views = m.nameAddrViews(QString::fromLatin1(name));
+    const QList<NameAddr> typed = m.nameAddrs(QString::fromLatin1(name));
+    ASSERT_EQ(views.size(), typed.size()) << name;
+    for (qsizetype i = 0; i < typed.size(); ++i) sameAddr(views[i], typed[i]);
+  }
+}
+
 // Every case parses (with CRLF line ends) and passes its check.
 void expectEachParses(const std::vector<TrickyCase>& cases) {
   for (const auto& c : cases) {
@@ -91,7 +128,45 @@ void expectEachParses(const std::vector<TrickyCase>& cases) {
     Message m;
     ASSERT_NO_THROW(m = Message::parse(crlf(c.text)));
     c.check(m);
+    expectViewsAgree(m);
   }
+}
+
+TEST(SipMessage, ByteViewsSliceTheReceivedBytes) {
+  const QByteArray wire = crlf(kInvite);
+  const Message m = Message::parse(wire);
+  expectViewsAgree(m);
+  auto inWire = [&](QByteArrayView v) {
+    return v.data() >= wire.constData() && v.data() + v.size() <= wire.constData() + wire.size();
+  };
+  EXPECT_TRUE(inWire(m.callIdView()));
+  EXPECT_TRUE(inWire(m.fromView().tag()));
+  EXPECT_TRUE(inWire(m.fromView().displayName));
+  EXPECT_TRUE(inWire(m.topViaView().branch()));
+  EXPECT_EQ(m.topViaView().branch(), "z9hG4bK-1");
+  EXPECT_EQ(m.fromView().displayName, "\"Ann \\\"the\\\" Caller\"");  // as written
+  EXPECT_TRUE(m.toView().tag().isNull());
+  const auto rr = m.nameAddrViews(u"Record-Route");
+  ASSERT_EQ(rr.size(), 2);
+  EXPECT_TRUE(rr[0].uri.params.has("LR"));
+  EXPECT_TRUE(rr[0].uri.params.get("lr").isNull());
+  EXPECT_EQ(rr[1].uri.params.get("r2"), "on");
+  // A copy keeps the bytes its views slice, after the first is gone.
+  std::optional<Message> first = Message::parse(QByteArray(wire));
+  const Message copy = *first;
+  const QByteArrayView callId = copy.callIdView();
+  first.reset();
+  EXPECT_EQ(callId, "call-1@host");
+  // An edited message has no received bytes for its headers any more.
+  Message edited = m;
+  edited.addHeader(QStringLiteral("X-Note"), QStringLiteral("1"));
+  EXPECT_FALSE(edited.hasByteViews());
+  EXPECT_THROW((void)edited.fromView(), std::logic_error);
+  EXPECT_EQ(edited.from().tag(), "abc");
+  EXPECT_EQ(edited.fromTag(), "abc");
+  EXPECT_EQ(edited.topBranch(), "z9hG4bK-1");
+  EXPECT_TRUE(edited.toTag().isNull());
+  EXPECT_THROW((void)Message::request(QStringLiteral("OPTIONS"), Uri::parse(u"sip:h")).viaViews(), std::logic_error);
 }
 
 TEST(SipMessage, TrickyValidMessagesParse) {

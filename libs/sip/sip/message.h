@@ -3,13 +3,17 @@
 // input with a ParseError, never a crash, and a serializer that writes what
 // it is given and a Content-Length that matches the body. Header values are
 // kept raw, as received; the typed views (URIs, name-addr, Via, CSeq) parse
-// them on request. Nothing from outside can put CR, LF or NUL into a header.
+// them on request, and the byte views (ViaView, NameAddrView, ...) slice the
+// received bytes without copying. Nothing from outside can put CR, LF or NUL
+// into a header.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <memory>
 #include <optional>
@@ -38,8 +42,11 @@ class Params {
   static Params parse(QStringView text);
 
  private:
+  friend class ParamsView;
   QList<QPair<QString, QString>> _items;
 };
+
+class ParamsView;
 
 struct Uri {
   QString scheme = QStringLiteral("sip");  // lower case: sip, sips, tel
@@ -92,6 +99,60 @@ struct CSeq {
   static CSeq parse(QStringView text);
 };
 
+
+// Byte views: slices of a received message's bytes, read in place without copying or allocating. They
+// are valid while the message they come from (or a copy of it) lives. The grammar is checked when a view
+// is made (ParseError); `to...()` makes the owning typed value from a checked view.
+class ParamsView {
+ public:
+  ParamsView() = default;
+  bool has(QByteArrayView name) const;
+  // The value as written (quoted values with their quotes); a null view when absent or a flag.
+  QByteArrayView get(QByteArrayView name) const;
+  QByteArrayView text() const { return _text; }
+  Params toParams() const;
+  static ParamsView parse(QByteArrayView text);  // ";a=1;b" as received
+
+ private:
+  QByteArrayView _text;
+};
+
+struct UriView {
+  QByteArrayView scheme, user, password, host;  // user and password still %-escaped
+  int port = 0;
+  ParamsView params;
+  QByteArrayView headers;  // what follows '?', still escaped
+  Uri toUri() const;
+  static UriView parse(QByteArrayView text);
+};
+
+struct NameAddrView {
+  QByteArrayView displayName;  // as written: a quoted string with its quotes, or the words
+  UriView uri;
+  ParamsView params;
+  bool star = false;
+  QByteArrayView tag() const { return params.get("tag"); }
+  NameAddr toNameAddr() const;
+  static NameAddrView parse(QByteArrayView text);
+};
+
+struct ViaView {
+  QByteArrayView transport;  // as written
+  QByteArrayView host;
+  int port = 0;
+  ParamsView params;
+  QByteArrayView branch() const { return params.get("branch"); }
+  Via toVia() const;
+  static ViaView parse(QByteArrayView text);
+};
+
+struct CSeqView {
+  quint32 number = 0;
+  QByteArrayView method;
+  CSeq toCSeq() const;
+  static CSeqView parse(QByteArrayView text);
+};
+
 struct Header {
   QString name;   // normalised: "Call-Id", "X-Uniqueid"
   QString value;  // raw, unfolded, trimmed
@@ -121,13 +182,14 @@ class Message {
   static Message response(int status, const QString& reason);
 
   const QString& method() const { return _method; }
-  const Uri& requestUri() const { return _uri; }
+  const Uri& requestUri() const;
   void setRequestUri(const Uri& uri) {
     _uri = uri;
-    _uriText.clear();
+    _uriBytes = {};
+    _uriLazy = false;
   }
   // The Request-URI as written: as received for a parsed request (§8.2.2.1 keeps it), else as built.
-  QString requestUriText() const { return _uriText.isEmpty() ? _uri.toString() : _uriText; }
+  QString requestUriText() const;
   int status() const { return _status; }
   const QString& reason() const { return _reason; }
 
@@ -161,6 +223,22 @@ class Message {
   QList<Via> vias() const;
   Via topVia() const;
   QList<NameAddr> nameAddrs(QStringView name) const;  // Contact, Route, Record-Route
+  // What transaction and dialog lookups read, as the typed views would give it (null when absent), made
+  // from the byte views when there are any.
+  QString topBranch() const;
+  QString fromTag() const;
+  QString toTag() const;
+
+  // The same as byte views of the received bytes (see ViaView): no copies. Only a received message that
+  // was not edited since has them; any other throws std::logic_error.
+  bool hasByteViews() const { return _hasWire; }
+  QByteArrayView callIdView() const;
+  CSeqView cseqView() const;
+  const NameAddrView& fromView() const;
+  const NameAddrView& toView() const;
+  const ViaView& topViaView() const;
+  QVarLengthArray<ViaView, 4> viaViews() const;
+  QVarLengthArray<NameAddrView, 4> nameAddrViews(QStringView name) const;
 
   // A response made here for a timeout or a transport failure, not received.
   bool isLocal() const { return _local; }
@@ -171,8 +249,9 @@ class Message {
 
  private:
   QString _method;
-  Uri _uri;
-  QString _uriText;  // the received spelling of the Request-URI
+  mutable Uri _uri;
+  QByteArrayView _uriBytes;  // the received spelling of the Request-URI, in _raw
+  mutable bool _uriLazy = false;  // _uri not made from _uriBytes yet
   int _status = 0;
   QString _reason;
   // A parsed message keeps the received bytes and where each header lies in them; a header's text is
@@ -180,11 +259,17 @@ class Message {
   struct Slot {
     qint32 nameOff, nameLen, valueOff, valueLen;
     qint16 known;  // index of a well-known header name, -1 for any other
-    bool folded;   // its value runs over continuation lines
+    bool folded;   // its value ran over continuation lines: the joined value lies in _unfolded
   };
   void materialize() const;  // builds _headers from the slots
   void edited();             // after a change: forget what was read from the bytes
   QString slotValue(const Slot& slot) const;
+  QByteArrayView slotBytes(const Slot& slot) const;
+  void requireWire() const;
+  template <typename F>
+  void forEachSlot(QStringView name, F&& f) const;  // the received lines of one header name, in order
+  template <typename F>
+  void forEachListBytes(QStringView name, F&& f) const;  // comma-list values of one header, as bytes
   QString slotName(const Slot& slot) const;
   template <typename F>
   void forEachValue(QStringView name, F&& f) const;  // raw values of one header name, in order
@@ -192,13 +277,24 @@ class Message {
   mutable QList<Header> _headers;
   mutable bool _lazy = false;  // _headers not built yet
   QByteArray _raw;             // shared with the caller's buffer, never copied
+  QByteArray _unfolded;        // the joined values of folded headers, made once while parsing
   QList<Slot> _slots;
   qsizetype _bodyOff = 0, _bodyLen = 0;
   mutable QByteArray _body;
   mutable bool _bodyLazy = false;
-  // Views read while parsing (every message needs them) or on first request.
-  struct Views;
-  std::shared_ptr<Views> _views;
+  // What every message needs, checked and sliced while parsing (valid while _raw lives and no edit).
+  struct Wire {
+    QByteArrayView callId;
+    CSeqView cseq;
+    NameAddrView from, to;
+    ViaView topVia;
+  };
+  Wire _wire;
+  bool _hasWire = false;
+  // The typed values made from the byte views, on first request; shared by copies.
+  struct Typed;
+  mutable std::shared_ptr<Typed> _typed;
+  Typed& typed() const;
   bool _local = false;
 };
 

@@ -214,6 +214,8 @@ void UserAgent::onInviteResponse(const std::shared_ptr<Call>& call, const Messag
       return;
     }
     if (call->isOver() || status == 100) return;
+    // A provisional answer with a tag makes an early dialog (§12.1.2): its tag names it until a 2xx comes.
+    if (!call->_dialog && !resp.toTag().isEmpty()) call->_remoteTag = resp.toTag();
     // Early media: the answer may come with 183; the 200 repeats it.
     applyRemoteAnswer(call, resp, QStringLiteral("SIP early media"));
     report(call, CallState::Progress, {status, resp.reason(), true});
@@ -312,7 +314,7 @@ void UserAgent::onIncomingInvite(const Message& req) {
     call->_options = replaced->_options;
   }
   call->_callId = req.callId();
-  call->_remoteTag = req.from().tag();
+  call->_remoteTag = req.fromTag();
   call->_localTag = newTag();
   call->_id = call->_callId + call->_remoteTag;
   call->_remote = req.from();
@@ -405,8 +407,8 @@ void UserAgent::stopRetransmit(const std::shared_ptr<Call>& call) {
 }
 
 void UserAgent::onAck(const Message& req) {
-  const QString toTag = req.to().tag();
-  auto call = findCall(req.callId(), toTag, req.from().tag());
+  const QString toTag = req.toTag();
+  auto call = findCall(req.callId(), toTag, req.fromTag());
   if (call && call->_retransmit && call->_dialog && req.cseq().number == call->_dialog->remoteSeq) {
     stopRetransmit(call);
     if (!call->_confirmed) {
@@ -417,16 +419,16 @@ void UserAgent::onAck(const Message& req) {
     return;
   }
   // The ACK of an error answer ends its transaction.
-  const QString key = txKey(req.topVia().branch(), QStringLiteral("INVITE"));
+  const QString key = txKey(req.topBranch(), QStringLiteral("INVITE"));
   auto it = _serverTx.find(key);
   if (it != _serverTx.end() && it->second->lastStatus >= 300) _serverTx.erase(it);
 }
 
 void UserAgent::onCancel(const Message& req) {
-  const QString branch = req.topVia().branch();
+  const QString branch = req.topBranch();
   for (const auto& call : std::vector(_calls)) {
     if (call->_direction != CallDirection::Incoming || call->_callId != req.callId()) continue;
-    if (call->_initialInvite.topVia().branch() != branch) continue;
+    if (call->_initialInvite.topBranch() != branch) continue;
     respond(req, 200, {}, call->_localTag);
     if (!call->_answered && !call->isOver()) {
       respond(call->_initialInvite, 487, {}, call->_localTag);

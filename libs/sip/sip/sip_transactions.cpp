@@ -16,7 +16,7 @@ namespace sip {
 using namespace agent_detail;
 
 void UserAgent::sendRequest(Message request, std::function<void(const Message&)> onResponse) {
-  const QString branch = request.topVia().branch();
+  const QString branch = request.topBranch();
   const QString key = txKey(branch, request.method());
   auto tx = std::make_unique<ClientTx>();
   tx->branch = branch;
@@ -65,7 +65,7 @@ Message UserAgent::makeResponse(const Message& request, int status, const QStrin
   if (creatingDialog) {
     bool dialogInitial = true;
     try {
-      dialogInitial = request.to().tag().isEmpty();
+      dialogInitial = request.toTag().isEmpty();
     } catch (const ParseError&) {
     }
     if (dialogInitial)
@@ -91,7 +91,7 @@ QByteArray UserAgent::respond(const Message& request, int status, const QString&
 
   QString branch;
   try {
-    branch = request.topVia().branch();
+    branch = request.topBranch();
   } catch (const ParseError&) {
   }
   const QString key = txKey(branch, request.method());
@@ -117,14 +117,14 @@ void UserAgent::finishServerTx(const QString& key, int afterMs) {
 }
 
 void UserAgent::onResponse(const Message& response) {
-  const QString branch = response.topVia().branch();
+  const QString branch = response.topBranch();
   const CSeq cseq = response.cseq();
   const QString key = txKey(branch, cseq.method);
   auto it = _clientTx.find(key);
   if (it == _clientTx.end()) {
     // A retransmitted 2xx to an INVITE belongs to the dialog, not to a transaction (§13.2.2.4).
     if (cseq.method == QLatin1String("INVITE") && response.status() >= 200 && response.status() < 300) {
-      auto call = findCall(response.callId(), response.from().tag(), response.to().tag());
+      auto call = findCall(response.callId(), response.fromTag(), response.toTag());
       if (call && call->_dialog) sendAck(call, cseq.number);
     }
     return;
@@ -162,7 +162,7 @@ void UserAgent::onRequest(const Message& req) {
     onCancel(req);
     return;
   }
-  const QString key = txKey(req.topVia().branch(), method);
+  const QString key = txKey(req.topBranch(), method);
   auto existing = _serverTx.find(key);
   if (existing != _serverTx.end()) {
     // A retransmission: repeat the last answer, handle nothing twice.
@@ -174,9 +174,9 @@ void UserAgent::onRequest(const Message& req) {
   tx->request = req;
   _serverTx[key] = std::move(tx);
 
-  const QString toTag = req.to().tag();
+  const QString toTag = req.toTag();
   if (!toTag.isEmpty()) {
-    auto call = findCall(req.callId(), toTag, req.from().tag());
+    auto call = findCall(req.callId(), toTag, req.fromTag());
     if (!call) {
       respond(req, 481);
       return;

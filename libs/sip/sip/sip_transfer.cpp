@@ -128,17 +128,52 @@ void UserAgent::onRefer(const std::shared_ptr<Call>& call, const Message& req) {
   refer.id = req.cseq().number;
   call->_pendingRefer = refer;
   respond(req, 202, QStringLiteral("Accepted"));
+  openReferSubscription(call, refer.id);
   // RFC 3515 §2.4.4: a NOTIFY goes at once, before anything is known.
   sendReferNotify(call, refer.id, 100, {}, false);
   VX_SIP_NOTIFY(referReceived(call, refer));
 }
 
+void UserAgent::openReferSubscription(const std::shared_ptr<Call>& call, quint32 id) {
+  const int seconds = std::max(1, _settings.referSubscriptionSeconds);
+  Call::ReferSubscription& sub = call->_referSubscriptions[id];
+  sub.expires = QDeadlineTimer(qint64(seconds) * 1000);
+  sub.timer = std::make_unique<QTimer>();
+  sub.timer->setSingleShot(true);
+  sub.timer->setTimerType(Qt::PreciseTimer);
+  std::weak_ptr<Call> weak = call;
+  QObject::connect(sub.timer.get(), &QTimer::timeout, this, [this, weak, id] {
+    auto c = weak.lock();
+    if (!c) return;
+    auto it = c->_referSubscriptions.find(id);
+    if (it == c->_referSubscriptions.end()) return;
+    // Expired before the outcome was known: the last status goes as the final one, and a REFER still
+    // waiting on the owner can no longer be followed.
+    if (c->_pendingRefer && c->_pendingRefer->id == id) c->_pendingRefer.reset();
+    it->second.expires = QDeadlineTimer(0);
+    it->second.timer.release()->deleteLater();  // this very timer: not deleted while it signals
+    const int status = it->second.lastStatus;
+    log(QStringLiteral("REFER subscription ") + QString::number(id) + QStringLiteral(" of ") + c->_id +
+        QStringLiteral(" expired"));
+    sendReferNotify(c, id, status, {}, true);
+  });
+  sub.timer->start(seconds * 1000);
+}
+
 void UserAgent::sendReferNotify(const std::shared_ptr<Call>& call, quint32 id, int status, const QString&, bool final) {
+  auto sub = call->_referSubscriptions.find(id);
+  if (sub == call->_referSubscriptions.end()) return;  // ended or expired: nothing more is told
+  const bool expired = sub->second.expires.hasExpired();
+  const qint64 left = (sub->second.expires.remainingTime() + 999) / 1000;
+  sub->second.lastStatus = status;
+  if (final || expired) call->_referSubscriptions.erase(sub);
   if (call->isOver() || !call->_dialog) return;
   Message n = inDialogRequest(*call->_dialog, QStringLiteral("NOTIFY"));
   n.addHeader(QStringLiteral("Event"), QStringLiteral("refer;id=") + QString::number(id));
   n.addHeader(QStringLiteral("Subscription-State"),
-              final ? QStringLiteral("terminated;reason=noresource") : QStringLiteral("active;expires=60"));
+              expired ? QStringLiteral("terminated;reason=timeout")
+              : final ? QStringLiteral("terminated;reason=noresource")
+                      : QStringLiteral("active;expires=") + QString::number(std::max<qint64>(1, left)));
   n.addHeader(QStringLiteral("Contact"), localContact().toString());
   // Our own reason phrase: nothing a peer wrote is copied into the fragment.
   n.setBody((QStringLiteral("SIP/2.0 ") + QString::number(status) + u' ' + reasonPhrase(status) +
@@ -211,14 +246,23 @@ int UserAgent::checkReplaces(const Message& req, std::shared_ptr<Call>& replaced
   if (!replaced || replaced->isOver()) return 481;
   const bool confirmed = replaced->isEstablished() || replaced->_answered;
   if (confirmed && ref.earlyOnly) return 486;
-  // Only a confirmed dialog is replaced here; an early one that we answer is not ours to give away.
-  if (!confirmed) return 481;
+  // An early dialog is replaced only when our own INVITE made it; one that rings here is not ours to give
+  // away, and it is left alone (RFC 3891 §3).
+  if (!confirmed && replaced->_direction == CallDirection::Incoming) return 481;
   return 0;
 }
 
 void UserAgent::endReplaced(const std::shared_ptr<Call>& call) {
   auto old = call->_replaced.lock();
   if (!old || old->isOver()) return;
+  if (old->_direction == CallDirection::Outgoing && !old->_confirmed) {
+    // Our own early dialog: a CANCEL takes it down.
+    old->_canceled = true;
+    if (old->_provisional) sendCancel(old);
+    else old->_cancelPending = true;
+    endCall(old, CallState::Ended, {0, QStringLiteral("Replaced"), true});
+    return;
+  }
   stopRetransmit(old);
   sendBye(old);
   endCall(old, CallState::Ended, {0, QStringLiteral("Replaced"), true});

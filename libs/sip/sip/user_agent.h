@@ -5,6 +5,7 @@
 // Transactions follow RFC 3261 §17 for a reliable transport. Everything runs
 // on the thread of the event loop that owns the agent; listeners are told
 // synchronously, in the order things happen.
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -60,6 +61,7 @@ struct UserAgentSettings {
   QString password;
   QString userAgent;
   int recoveryIntervalMs = 5000;   // a lost transport is retried this often
+  int referSubscriptionSeconds = 60;  // the life of the subscription a REFER we accept makes (RFC 3515)
   QStringList iceServers;          // handed to media
   bool logging = false;            // every message and report through vx::log
 };
@@ -234,6 +236,13 @@ class Call : public std::enable_shared_from_this<Call> {
   std::weak_ptr<Call> _referrer;  // on a call placed by followRefer(): the call whose REFER it follows
   quint32 _referrerId = 0;
   bool _referNotified = false;    // the final NOTIFY went
+  // The subscriptions our 202s to REFERs made, by id, until their final NOTIFY or their expiry.
+  struct ReferSubscription {
+    QDeadlineTimer expires;
+    int lastStatus = 100;
+    std::unique_ptr<QTimer> timer;
+  };
+  std::map<quint32, ReferSubscription> _referSubscriptions;
   // Replaces
   std::weak_ptr<Call> _replaced;
   QString _replacedId;
@@ -355,6 +364,7 @@ class UserAgent : public QObject {
   void reportTransfer(const std::shared_ptr<Call>& call, TransferState state, const Cause& cause);
   // A NOTIFY of the REFER subscription `id` on `call` with a sipfrag status line; `final` ends it.
   void sendReferNotify(const std::shared_ptr<Call>& call, quint32 id, int status, const QString& reason, bool final);
+  void openReferSubscription(const std::shared_ptr<Call>& call, quint32 id);
   // Mirrors the progress of a call placed for a REFER to its referrer.
   void notifyReferrer(const std::shared_ptr<Call>& call, CallState state, const Cause& cause);
   std::shared_ptr<Call> followRefer(const std::shared_ptr<Call>& call, const MediaOptions& options,

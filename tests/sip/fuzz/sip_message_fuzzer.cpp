@@ -38,6 +38,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)m.vias();
     } catch (const ParseError&) {
     }
+    // The byte views read the same bytes in place: they answer as the typed values do.
+    if (m.fromView().toNameAddr().toString() != m.from().toString() ||
+        QString::fromUtf8(m.topViaView().branch()) != m.topVia().branch())
+      std::abort();
+    for (const char* name : {"Contact", "Record-Route"}) {
+      bool viewsRead = true, typedRead = true;
+      try {
+        for (const NameAddrView& v : m.nameAddrViews(QString::fromLatin1(name))) (void)v.tag();
+      } catch (const ParseError&) {
+        viewsRead = false;
+      }
+      try {
+        (void)m.nameAddrs(QString::fromLatin1(name));
+      } catch (const ParseError&) {
+        typedRead = false;
+      }
+      if (viewsRead != typedRead) std::abort();
+    }
   } catch (const ParseError&) {
   }
   try {
