@@ -86,6 +86,10 @@ existing</source>
         <translation>Продължавайки, приемате</translation>
     </message>
     <message>
+        <source>Call </source>
+        <translation>Обаждане </translation>
+    </message>
+    <message>
         <source>Call History</source>
         <translation>История на обажданията</translation>
     </message>
@@ -146,6 +150,12 @@ existing</source>
         <translation>Копирай</translation>
     </message>
     <message>
+        <source>Create 
+contact</source>
+        <translation>Създай 
+контакт</translation>
+    </message>
+    <message>
         <source>Create new
 contact</source>
         <translation>Нов
@@ -164,11 +174,19 @@ contact</source>
         <translation>Отстраняване на грешки</translation>
     </message>
     <message>
+        <source>Delete symbol</source>
+        <translation>Изтрий символ</translation>
+    </message>
+    <message>
         <source>Devices</source>
         <translation>Устройства</translation>
     </message>
     <message>
         <source>Dialer</source>
+        <translation>Набиране</translation>
+    </message>
+    <message>
+        <source>Dialer call</source>
         <translation>Набиране</translation>
     </message>
     <message>
@@ -218,6 +236,14 @@ contact</source>
         <translation>Английски</translation>
     </message>
     <message>
+        <source>Enter full recipient's number</source>
+        <translation>Въведете пълния номер на получателя</translation>
+    </message>
+    <message>
+        <source>Enter recipient's number</source>
+        <translation>Въведете номера на получателя</translation>
+    </message>
+    <message>
         <source>Error due to a conflict</source>
         <translation>Грешка поради конфликт</translation>
     </message>
@@ -252,6 +278,14 @@ contact</source>
     <message>
         <source>Format error occurred</source>
         <translation>Грешка във формата</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>От</translation>
+    </message>
+    <message>
+        <source>Hangup call</source>
+        <translation>Затвори</translation>
     </message>
     <message>
         <source>Incoming call</source>
@@ -306,6 +340,10 @@ contact</source>
         <translation>Лицензи</translation>
     </message>
     <message>
+        <source>Loading...</source>
+        <translation>Зареждане...</translation>
+    </message>
+    <message>
         <source>Log file: </source>
         <translation>Файл с дневника: </translation>
     </message>
@@ -334,6 +372,20 @@ contact</source>
         <translation>Месинджъри</translation>
     </message>
     <message>
+        <source>Mute</source>
+        <translation>Заглуши</translation>
+    </message>
+    <message>
+        <source>New 
+call</source>
+        <translation>Ново 
+обаждане</translation>
+    </message>
+    <message>
+        <source>New call</source>
+        <translation>Ново обаждане</translation>
+    </message>
+    <message>
         <source>New version available</source>
         <translation>Налична е нова версия</translation>
     </message>
@@ -342,8 +394,20 @@ contact</source>
         <translation>Налична е по-нова версия</translation>
     </message>
     <message>
+        <source>Next call</source>
+        <translation>Следващо обаждане</translation>
+    </message>
+    <message>
+        <source>Next call in: </source>
+        <translation>Следващо обаждане след: </translation>
+    </message>
+    <message>
         <source>No</source>
         <translation>Не</translation>
+    </message>
+    <message>
+        <source>No data</source>
+        <translation>Няма данни</translation>
     </message>
     <message>
         <source>No internet connection</source>
@@ -356,6 +420,10 @@ contact</source>
     <message>
         <source>Not found request error occurred</source>
         <translation>Грешка при заявката: не е намерено</translation>
+    </message>
+    <message>
+        <source>Not implemented yet</source>
+        <translation>Все още не е налично</translation>
     </message>
     <message>
         <source>Notifications and sounds</source>
@@ -398,6 +466,26 @@ contact</source>
         <translation>Паролата е твърде кратка</translation>
     </message>
     <message>
+        <source>Pause</source>
+        <translation>Задръж</translation>
+    </message>
+    <message>
+        <source>Pause power dialer</source>
+        <translation>Пауза на автоматичното набиране</translation>
+    </message>
+    <message>
+        <source>Pick up call</source>
+        <translation>Вдигни</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Продължи</translation>
+    </message>
+    <message>
+        <source>Please fill phone number</source>
+        <translation>Въведете телефонен номер</translation>
+    </message>
+    <message>
         <source>Please provide correct account</source>
         <translation>Посочете правилен акаунт</translation>
     </message>
@@ -408,6 +496,14 @@ contact</source>
     <message>
         <source>Polish</source>
         <translation>Полски</translation>
+    </message>
+    <message>
+        <source>Power Dialer - paused</source>
+        <translation>Power Dialer - на пауза</translation>
+    </message>
+    <message>
+        <source>Power Dialer - waiting...</source>
+        <translation>Power Dialer - изчакване...</translation>
     </message>
     <message>
         <source>Power Dialer settings</source>
@@ -510,6 +606,10 @@ contact</source>
         <translation>Изберете до {limit} файла (изображения до {imageSize}, видео до {videoSize}, други файлове до {fileSize})</translation>
     </message>
     <message>
+        <source>Send SMS</source>
+        <translation>Изпрати SMS</translation>
+    </message>
+    <message>
         <source>Send timeout in connection with API server</source>
         <translation>Времето за изпращане към API сървъра изтече</translation>
     </message>
@@ -528,6 +628,10 @@ contact</source>
     <message>
         <source>Sign in with</source>
         <translation>Вход с</translation>
+    </message>
+    <message>
+        <source>Start power dialer</source>
+        <translation>Стартирай автоматичното набиране</translation>
     </message>
     <message>
         <source>Terms of Offer</source>
@@ -594,12 +698,28 @@ contact</source>
         <translation>Пауза между обажданията в секунди</translation>
     </message>
     <message>
+        <source>To</source>
+        <translation>До</translation>
+    </message>
+    <message>
         <source>Too many requests</source>
         <translation>Твърде много заявки</translation>
     </message>
     <message>
         <source>Transfer</source>
         <translation>Прехвърляне</translation>
+    </message>
+    <message>
+        <source>Transfer call</source>
+        <translation>Прехвърли обаждането</translation>
+    </message>
+    <message>
+        <source>Transfer to </source>
+        <translation>Прехвърли към </translation>
+    </message>
+    <message>
+        <source>Type phone number</source>
+        <translation>Въведете номер</translation>
     </message>
     <message>
         <source>Ukrainian</source>
@@ -624,6 +744,10 @@ contact</source>
     <message>
         <source>Unknown error</source>
         <translation>Неизвестна грешка</translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation>Включи микрофона</translation>
     </message>
     <message>
         <source>Unsupported file format</source>
@@ -736,6 +860,10 @@ empty</source>
     <message>
         <source>You have an incoming call</source>
         <translation>Имате входящо обаждане</translation>
+    </message>
+    <message>
+        <source>You have reached maximum active calls</source>
+        <translation>Достигнахте максималния брой активни обаждания</translation>
     </message>
     <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>

@@ -86,6 +86,10 @@ existing</translation>
         <translation>By continuing, you accept the</translation>
     </message>
     <message>
+        <source>Call </source>
+        <translation>Call </translation>
+    </message>
+    <message>
         <source>Call History</source>
         <translation>Call History</translation>
     </message>
@@ -146,6 +150,12 @@ existing</translation>
         <translation>Copy</translation>
     </message>
     <message>
+        <source>Create 
+contact</source>
+        <translation>Create 
+contact</translation>
+    </message>
+    <message>
         <source>Create new
 contact</source>
         <translation>Create new
@@ -164,12 +174,20 @@ contact</translation>
         <translation>Debug</translation>
     </message>
     <message>
+        <source>Delete symbol</source>
+        <translation>Delete symbol</translation>
+    </message>
+    <message>
         <source>Devices</source>
         <translation>Devices</translation>
     </message>
     <message>
         <source>Dialer</source>
         <translation>Dialer</translation>
+    </message>
+    <message>
+        <source>Dialer call</source>
+        <translation>Dialer call</translation>
     </message>
     <message>
         <source>Dialing duration in seconds</source>
@@ -218,6 +236,14 @@ contact</translation>
         <translation>English</translation>
     </message>
     <message>
+        <source>Enter full recipient's number</source>
+        <translation>Enter full recipient's number</translation>
+    </message>
+    <message>
+        <source>Enter recipient's number</source>
+        <translation>Enter recipient's number</translation>
+    </message>
+    <message>
         <source>Error due to a conflict</source>
         <translation>Error due to a conflict</translation>
     </message>
@@ -252,6 +278,14 @@ contact</translation>
     <message>
         <source>Format error occurred</source>
         <translation>Format error occurred</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>Hangup call</source>
+        <translation>Hangup call</translation>
     </message>
     <message>
         <source>Incoming call</source>
@@ -306,6 +340,10 @@ contact</translation>
         <translation>Licenses</translation>
     </message>
     <message>
+        <source>Loading...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
         <source>Log file: </source>
         <translation>Log file: </translation>
     </message>
@@ -334,6 +372,20 @@ contact</translation>
         <translation>Messengers</translation>
     </message>
     <message>
+        <source>Mute</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>New 
+call</source>
+        <translation>New 
+call</translation>
+    </message>
+    <message>
+        <source>New call</source>
+        <translation>New call</translation>
+    </message>
+    <message>
         <source>New version available</source>
         <translation>New version available</translation>
     </message>
@@ -342,8 +394,20 @@ contact</translation>
         <translation>Newer version is available</translation>
     </message>
     <message>
+        <source>Next call</source>
+        <translation>Next call</translation>
+    </message>
+    <message>
+        <source>Next call in: </source>
+        <translation>Next call in: </translation>
+    </message>
+    <message>
         <source>No</source>
         <translation>No</translation>
+    </message>
+    <message>
+        <source>No data</source>
+        <translation>No data</translation>
     </message>
     <message>
         <source>No internet connection</source>
@@ -356,6 +420,10 @@ contact</translation>
     <message>
         <source>Not found request error occurred</source>
         <translation>Not found request error occurred</translation>
+    </message>
+    <message>
+        <source>Not implemented yet</source>
+        <translation>Not implemented yet</translation>
     </message>
     <message>
         <source>Notifications and sounds</source>
@@ -398,6 +466,26 @@ contact</translation>
         <translation>Password too short</translation>
     </message>
     <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Pause power dialer</source>
+        <translation>Pause power dialer</translation>
+    </message>
+    <message>
+        <source>Pick up call</source>
+        <translation>Pick up call</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>Please fill phone number</source>
+        <translation>Please fill phone number</translation>
+    </message>
+    <message>
         <source>Please provide correct account</source>
         <translation>Please provide correct account</translation>
     </message>
@@ -408,6 +496,14 @@ contact</translation>
     <message>
         <source>Polish</source>
         <translation>Polish</translation>
+    </message>
+    <message>
+        <source>Power Dialer - paused</source>
+        <translation>Power Dialer - paused</translation>
+    </message>
+    <message>
+        <source>Power Dialer - waiting...</source>
+        <translation>Power Dialer - waiting...</translation>
     </message>
     <message>
         <source>Power Dialer settings</source>
@@ -510,6 +606,10 @@ contact</translation>
         <translation>Select files viber</translation>
     </message>
     <message>
+        <source>Send SMS</source>
+        <translation>Send SMS</translation>
+    </message>
+    <message>
         <source>Send timeout in connection with API server</source>
         <translation>Send timeout in connection with API server</translation>
     </message>
@@ -528,6 +628,10 @@ contact</translation>
     <message>
         <source>Sign in with</source>
         <translation>Sign in with</translation>
+    </message>
+    <message>
+        <source>Start power dialer</source>
+        <translation>Start power dialer</translation>
     </message>
     <message>
         <source>Terms of Offer</source>
@@ -594,12 +698,28 @@ contact</translation>
         <translation>Timeout between calls in seconds</translation>
     </message>
     <message>
+        <source>To</source>
+        <translation>To</translation>
+    </message>
+    <message>
         <source>Too many requests</source>
         <translation>Too many requests</translation>
     </message>
     <message>
         <source>Transfer</source>
         <translation>Transfer</translation>
+    </message>
+    <message>
+        <source>Transfer call</source>
+        <translation>Transfer call</translation>
+    </message>
+    <message>
+        <source>Transfer to </source>
+        <translation>Transfer to </translation>
+    </message>
+    <message>
+        <source>Type phone number</source>
+        <translation>Type phone number</translation>
     </message>
     <message>
         <source>Ukrainian</source>
@@ -624,6 +744,10 @@ contact</translation>
     <message>
         <source>Unknown error</source>
         <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation>Unmute</translation>
     </message>
     <message>
         <source>Unsupported file format</source>
@@ -736,6 +860,10 @@ empty</translation>
     <message>
         <source>You have an incoming call</source>
         <translation>You have an incoming call</translation>
+    </message>
+    <message>
+        <source>You have reached maximum active calls</source>
+        <translation>You have reached maximum active calls</translation>
     </message>
     <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>

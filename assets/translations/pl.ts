@@ -86,6 +86,10 @@ istniejącego</translation>
         <translation>Kontynuując, akceptujesz</translation>
     </message>
     <message>
+        <source>Call </source>
+        <translation>Zadzwoń </translation>
+    </message>
+    <message>
         <source>Call History</source>
         <translation>Historia połączeń</translation>
     </message>
@@ -146,6 +150,12 @@ istniejącego</translation>
         <translation>Kopiuj</translation>
     </message>
     <message>
+        <source>Create 
+contact</source>
+        <translation>Utwórz 
+kontakt</translation>
+    </message>
+    <message>
         <source>Create new
 contact</source>
         <translation>Nowy
@@ -164,12 +174,20 @@ kontakt</translation>
         <translation>Debugowanie</translation>
     </message>
     <message>
+        <source>Delete symbol</source>
+        <translation>Usuń znak</translation>
+    </message>
+    <message>
         <source>Devices</source>
         <translation>Urządzenia</translation>
     </message>
     <message>
         <source>Dialer</source>
         <translation>Wybieranie</translation>
+    </message>
+    <message>
+        <source>Dialer call</source>
+        <translation>Klawiatura</translation>
     </message>
     <message>
         <source>Dialing duration in seconds</source>
@@ -218,6 +236,14 @@ kontakt</translation>
         <translation>Angielski</translation>
     </message>
     <message>
+        <source>Enter full recipient's number</source>
+        <translation>Wpisz pełny numer odbiorcy</translation>
+    </message>
+    <message>
+        <source>Enter recipient's number</source>
+        <translation>Wpisz numer odbiorcy</translation>
+    </message>
+    <message>
         <source>Error due to a conflict</source>
         <translation>Błąd spowodowany konfliktem</translation>
     </message>
@@ -252,6 +278,14 @@ kontakt</translation>
     <message>
         <source>Format error occurred</source>
         <translation>Wystąpił błąd formatu</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Od</translation>
+    </message>
+    <message>
+        <source>Hangup call</source>
+        <translation>Rozłącz</translation>
     </message>
     <message>
         <source>Incoming call</source>
@@ -306,6 +340,10 @@ kontakt</translation>
         <translation>Licencje</translation>
     </message>
     <message>
+        <source>Loading...</source>
+        <translation>Ładowanie...</translation>
+    </message>
+    <message>
         <source>Log file: </source>
         <translation>Plik dziennika: </translation>
     </message>
@@ -334,6 +372,20 @@ kontakt</translation>
         <translation>Komunikatory</translation>
     </message>
     <message>
+        <source>Mute</source>
+        <translation>Wycisz</translation>
+    </message>
+    <message>
+        <source>New 
+call</source>
+        <translation>Nowe 
+połączenie</translation>
+    </message>
+    <message>
+        <source>New call</source>
+        <translation>Nowe połączenie</translation>
+    </message>
+    <message>
         <source>New version available</source>
         <translation>Dostępna nowa wersja</translation>
     </message>
@@ -342,8 +394,20 @@ kontakt</translation>
         <translation>Dostępna jest nowsza wersja</translation>
     </message>
     <message>
+        <source>Next call</source>
+        <translation>Następne połączenie</translation>
+    </message>
+    <message>
+        <source>Next call in: </source>
+        <translation>Następne połączenie za: </translation>
+    </message>
+    <message>
         <source>No</source>
         <translation>Nie</translation>
+    </message>
+    <message>
+        <source>No data</source>
+        <translation>Brak danych</translation>
     </message>
     <message>
         <source>No internet connection</source>
@@ -356,6 +420,10 @@ kontakt</translation>
     <message>
         <source>Not found request error occurred</source>
         <translation>Wystąpił błąd żądania: nie znaleziono</translation>
+    </message>
+    <message>
+        <source>Not implemented yet</source>
+        <translation>Jeszcze niedostępne</translation>
     </message>
     <message>
         <source>Notifications and sounds</source>
@@ -398,6 +466,26 @@ kontakt</translation>
         <translation>Hasło jest za krótkie</translation>
     </message>
     <message>
+        <source>Pause</source>
+        <translation>Wstrzymaj</translation>
+    </message>
+    <message>
+        <source>Pause power dialer</source>
+        <translation>Wstrzymaj autodialer</translation>
+    </message>
+    <message>
+        <source>Pick up call</source>
+        <translation>Odbierz</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Wznów</translation>
+    </message>
+    <message>
+        <source>Please fill phone number</source>
+        <translation>Wpisz numer telefonu</translation>
+    </message>
+    <message>
         <source>Please provide correct account</source>
         <translation>Podaj prawidłowe konto</translation>
     </message>
@@ -408,6 +496,14 @@ kontakt</translation>
     <message>
         <source>Polish</source>
         <translation>Polski</translation>
+    </message>
+    <message>
+        <source>Power Dialer - paused</source>
+        <translation>Power Dialer - wstrzymany</translation>
+    </message>
+    <message>
+        <source>Power Dialer - waiting...</source>
+        <translation>Power Dialer - oczekiwanie...</translation>
     </message>
     <message>
         <source>Power Dialer settings</source>
@@ -510,6 +606,10 @@ kontakt</translation>
         <translation>Wybierz do {limit} plików (obrazy do {imageSize}, wideo do {videoSize}, inne pliki do {fileSize})</translation>
     </message>
     <message>
+        <source>Send SMS</source>
+        <translation>Wyślij SMS</translation>
+    </message>
+    <message>
         <source>Send timeout in connection with API server</source>
         <translation>Przekroczono limit czasu wysyłania do serwera API</translation>
     </message>
@@ -528,6 +628,10 @@ kontakt</translation>
     <message>
         <source>Sign in with</source>
         <translation>Zaloguj przez</translation>
+    </message>
+    <message>
+        <source>Start power dialer</source>
+        <translation>Uruchom autodialer</translation>
     </message>
     <message>
         <source>Terms of Offer</source>
@@ -594,12 +698,28 @@ kontakt</translation>
         <translation>Przerwa między połączeniami w sekundach</translation>
     </message>
     <message>
+        <source>To</source>
+        <translation>Do</translation>
+    </message>
+    <message>
         <source>Too many requests</source>
         <translation>Zbyt wiele żądań</translation>
     </message>
     <message>
         <source>Transfer</source>
         <translation>Przekaż</translation>
+    </message>
+    <message>
+        <source>Transfer call</source>
+        <translation>Przekaż połączenie</translation>
+    </message>
+    <message>
+        <source>Transfer to </source>
+        <translation>Przekaż do </translation>
+    </message>
+    <message>
+        <source>Type phone number</source>
+        <translation>Wpisz numer</translation>
     </message>
     <message>
         <source>Ukrainian</source>
@@ -624,6 +744,10 @@ kontakt</translation>
     <message>
         <source>Unknown error</source>
         <translation>Nieznany błąd</translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation>Wyłącz wyciszenie</translation>
     </message>
     <message>
         <source>Unsupported file format</source>
@@ -736,6 +860,10 @@ jest pusty</translation>
     <message>
         <source>You have an incoming call</source>
         <translation>Masz połączenie przychodzące</translation>
+    </message>
+    <message>
+        <source>You have reached maximum active calls</source>
+        <translation>Osiągnięto maksymalną liczbę aktywnych połączeń</translation>
     </message>
     <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>

@@ -86,6 +86,10 @@ existing</source>
         <translation>Продолжая, вы принимаете</translation>
     </message>
     <message>
+        <source>Call </source>
+        <translation>Позвонить </translation>
+    </message>
+    <message>
         <source>Call History</source>
         <translation>История звонков</translation>
     </message>
@@ -146,6 +150,12 @@ existing</source>
         <translation>Копировать</translation>
     </message>
     <message>
+        <source>Create 
+contact</source>
+        <translation>Создать 
+контакт</translation>
+    </message>
+    <message>
         <source>Create new
 contact</source>
         <translation>Создать
@@ -164,11 +174,19 @@ contact</source>
         <translation>Отладка</translation>
     </message>
     <message>
+        <source>Delete symbol</source>
+        <translation>Удалить символ</translation>
+    </message>
+    <message>
         <source>Devices</source>
         <translation>Устройства</translation>
     </message>
     <message>
         <source>Dialer</source>
+        <translation>Набор номера</translation>
+    </message>
+    <message>
+        <source>Dialer call</source>
         <translation>Набор номера</translation>
     </message>
     <message>
@@ -218,6 +236,14 @@ contact</source>
         <translation>Английский</translation>
     </message>
     <message>
+        <source>Enter full recipient's number</source>
+        <translation>Введите полный номер получателя</translation>
+    </message>
+    <message>
+        <source>Enter recipient's number</source>
+        <translation>Введите номер получателя</translation>
+    </message>
+    <message>
         <source>Error due to a conflict</source>
         <translation>Ошибка из-за конфликта</translation>
     </message>
@@ -252,6 +278,14 @@ contact</source>
     <message>
         <source>Format error occurred</source>
         <translation>Ошибка формата</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>От</translation>
+    </message>
+    <message>
+        <source>Hangup call</source>
+        <translation>Завершить звонок</translation>
     </message>
     <message>
         <source>Incoming call</source>
@@ -306,6 +340,10 @@ contact</source>
         <translation>Лицензии</translation>
     </message>
     <message>
+        <source>Loading...</source>
+        <translation>Загрузка...</translation>
+    </message>
+    <message>
         <source>Log file: </source>
         <translation>Файл журнала: </translation>
     </message>
@@ -334,6 +372,20 @@ contact</source>
         <translation>Мессенджеры</translation>
     </message>
     <message>
+        <source>Mute</source>
+        <translation>Выключить микрофон</translation>
+    </message>
+    <message>
+        <source>New 
+call</source>
+        <translation>Новый 
+звонок</translation>
+    </message>
+    <message>
+        <source>New call</source>
+        <translation>Новый звонок</translation>
+    </message>
+    <message>
         <source>New version available</source>
         <translation>Доступна новая версия</translation>
     </message>
@@ -342,8 +394,20 @@ contact</source>
         <translation>Доступна более новая версия</translation>
     </message>
     <message>
+        <source>Next call</source>
+        <translation>Следующий звонок</translation>
+    </message>
+    <message>
+        <source>Next call in: </source>
+        <translation>Следующий звонок через: </translation>
+    </message>
+    <message>
         <source>No</source>
         <translation>Нет</translation>
+    </message>
+    <message>
+        <source>No data</source>
+        <translation>Нет данных</translation>
     </message>
     <message>
         <source>No internet connection</source>
@@ -356,6 +420,10 @@ contact</source>
     <message>
         <source>Not found request error occurred</source>
         <translation>Ошибка запроса: не найдено</translation>
+    </message>
+    <message>
+        <source>Not implemented yet</source>
+        <translation>Ещё не реализовано</translation>
     </message>
     <message>
         <source>Notifications and sounds</source>
@@ -398,6 +466,26 @@ contact</source>
         <translation>Пароль слишком короткий</translation>
     </message>
     <message>
+        <source>Pause</source>
+        <translation>Удержать</translation>
+    </message>
+    <message>
+        <source>Pause power dialer</source>
+        <translation>Приостановить автообзвон</translation>
+    </message>
+    <message>
+        <source>Pick up call</source>
+        <translation>Принять звонок</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Продолжить</translation>
+    </message>
+    <message>
+        <source>Please fill phone number</source>
+        <translation>Введите номер телефона</translation>
+    </message>
+    <message>
         <source>Please provide correct account</source>
         <translation>Укажите правильный аккаунт</translation>
     </message>
@@ -408,6 +496,14 @@ contact</source>
     <message>
         <source>Polish</source>
         <translation>Польский</translation>
+    </message>
+    <message>
+        <source>Power Dialer - paused</source>
+        <translation>Power Dialer - приостановлен</translation>
+    </message>
+    <message>
+        <source>Power Dialer - waiting...</source>
+        <translation>Power Dialer - ожидание...</translation>
     </message>
     <message>
         <source>Power Dialer settings</source>
@@ -510,6 +606,10 @@ contact</source>
         <translation>Выберите до {limit} файлов (изображения до {imageSize}, видео до {videoSize}, другие файлы до {fileSize})</translation>
     </message>
     <message>
+        <source>Send SMS</source>
+        <translation>Отправить SMS</translation>
+    </message>
+    <message>
         <source>Send timeout in connection with API server</source>
         <translation>Истекло время отправки на сервер API</translation>
     </message>
@@ -528,6 +628,10 @@ contact</source>
     <message>
         <source>Sign in with</source>
         <translation>Войти через</translation>
+    </message>
+    <message>
+        <source>Start power dialer</source>
+        <translation>Запустить автообзвон</translation>
     </message>
     <message>
         <source>Terms of Offer</source>
@@ -594,12 +698,28 @@ contact</source>
         <translation>Пауза между звонками, секунд</translation>
     </message>
     <message>
+        <source>To</source>
+        <translation>Кому</translation>
+    </message>
+    <message>
         <source>Too many requests</source>
         <translation>Слишком много запросов</translation>
     </message>
     <message>
         <source>Transfer</source>
         <translation>Перевод</translation>
+    </message>
+    <message>
+        <source>Transfer call</source>
+        <translation>Перевести звонок</translation>
+    </message>
+    <message>
+        <source>Transfer to </source>
+        <translation>Перевести на </translation>
+    </message>
+    <message>
+        <source>Type phone number</source>
+        <translation>Введите номер телефона</translation>
     </message>
     <message>
         <source>Ukrainian</source>
@@ -624,6 +744,10 @@ contact</source>
     <message>
         <source>Unknown error</source>
         <translation>Неизвестная ошибка</translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation>Включить микрофон</translation>
     </message>
     <message>
         <source>Unsupported file format</source>
@@ -736,6 +860,10 @@ empty</source>
     <message>
         <source>You have an incoming call</source>
         <translation>У вас входящий звонок</translation>
+    </message>
+    <message>
+        <source>You have reached maximum active calls</source>
+        <translation>Достигнут максимум активных звонков</translation>
     </message>
     <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>

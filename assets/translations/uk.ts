@@ -86,6 +86,10 @@ existing</source>
         <translation>Продовжуючи, ви приймаєте</translation>
     </message>
     <message>
+        <source>Call </source>
+        <translation>Подзвонити </translation>
+    </message>
+    <message>
         <source>Call History</source>
         <translation>Історія дзвінків</translation>
     </message>
@@ -146,6 +150,12 @@ existing</source>
         <translation>Копіювати</translation>
     </message>
     <message>
+        <source>Create 
+contact</source>
+        <translation>Створити 
+контакт</translation>
+    </message>
+    <message>
         <source>Create new
 contact</source>
         <translation>Створити
@@ -164,11 +174,19 @@ contact</source>
         <translation>Налагодження</translation>
     </message>
     <message>
+        <source>Delete symbol</source>
+        <translation>Видалити символ</translation>
+    </message>
+    <message>
         <source>Devices</source>
         <translation>Пристрої</translation>
     </message>
     <message>
         <source>Dialer</source>
+        <translation>Набір номера</translation>
+    </message>
+    <message>
+        <source>Dialer call</source>
         <translation>Набір номера</translation>
     </message>
     <message>
@@ -218,6 +236,14 @@ contact</source>
         <translation>Англійська</translation>
     </message>
     <message>
+        <source>Enter full recipient's number</source>
+        <translation>Введіть повний номер одержувача</translation>
+    </message>
+    <message>
+        <source>Enter recipient's number</source>
+        <translation>Введіть номер одержувача</translation>
+    </message>
+    <message>
         <source>Error due to a conflict</source>
         <translation>Помилка через конфлікт</translation>
     </message>
@@ -252,6 +278,14 @@ contact</source>
     <message>
         <source>Format error occurred</source>
         <translation>Помилка формату</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Від</translation>
+    </message>
+    <message>
+        <source>Hangup call</source>
+        <translation>Завершити дзвінок</translation>
     </message>
     <message>
         <source>Incoming call</source>
@@ -306,6 +340,10 @@ contact</source>
         <translation>Ліцензії</translation>
     </message>
     <message>
+        <source>Loading...</source>
+        <translation>Завантаження...</translation>
+    </message>
+    <message>
         <source>Log file: </source>
         <translation>Файл журналу: </translation>
     </message>
@@ -334,6 +372,20 @@ contact</source>
         <translation>Месенджери</translation>
     </message>
     <message>
+        <source>Mute</source>
+        <translation>Вимкнути мікрофон</translation>
+    </message>
+    <message>
+        <source>New 
+call</source>
+        <translation>Новий 
+дзвінок</translation>
+    </message>
+    <message>
+        <source>New call</source>
+        <translation>Новий дзвінок</translation>
+    </message>
+    <message>
         <source>New version available</source>
         <translation>Доступна нова версія</translation>
     </message>
@@ -342,8 +394,20 @@ contact</source>
         <translation>Доступна новіша версія</translation>
     </message>
     <message>
+        <source>Next call</source>
+        <translation>Наступний дзвінок</translation>
+    </message>
+    <message>
+        <source>Next call in: </source>
+        <translation>Наступний дзвінок через: </translation>
+    </message>
+    <message>
         <source>No</source>
         <translation>Ні</translation>
+    </message>
+    <message>
+        <source>No data</source>
+        <translation>Немає даних</translation>
     </message>
     <message>
         <source>No internet connection</source>
@@ -356,6 +420,10 @@ contact</source>
     <message>
         <source>Not found request error occurred</source>
         <translation>Помилка запиту: не знайдено</translation>
+    </message>
+    <message>
+        <source>Not implemented yet</source>
+        <translation>Ще не реалізовано</translation>
     </message>
     <message>
         <source>Notifications and sounds</source>
@@ -398,6 +466,26 @@ contact</source>
         <translation>Пароль закороткий</translation>
     </message>
     <message>
+        <source>Pause</source>
+        <translation>Утримати</translation>
+    </message>
+    <message>
+        <source>Pause power dialer</source>
+        <translation>Призупинити автообдзвін</translation>
+    </message>
+    <message>
+        <source>Pick up call</source>
+        <translation>Прийняти дзвінок</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Продовжити</translation>
+    </message>
+    <message>
+        <source>Please fill phone number</source>
+        <translation>Введіть номер телефону</translation>
+    </message>
+    <message>
         <source>Please provide correct account</source>
         <translation>Вкажіть правильний акаунт</translation>
     </message>
@@ -408,6 +496,14 @@ contact</source>
     <message>
         <source>Polish</source>
         <translation>Польська</translation>
+    </message>
+    <message>
+        <source>Power Dialer - paused</source>
+        <translation>Power Dialer - призупинено</translation>
+    </message>
+    <message>
+        <source>Power Dialer - waiting...</source>
+        <translation>Power Dialer - очікування...</translation>
     </message>
     <message>
         <source>Power Dialer settings</source>
@@ -510,6 +606,10 @@ contact</source>
         <translation>Виберіть до {limit} файлів (зображення до {imageSize}, відео до {videoSize}, інші файли до {fileSize})</translation>
     </message>
     <message>
+        <source>Send SMS</source>
+        <translation>Надіслати SMS</translation>
+    </message>
+    <message>
         <source>Send timeout in connection with API server</source>
         <translation>Час надсилання до сервера API вичерпано</translation>
     </message>
@@ -528,6 +628,10 @@ contact</source>
     <message>
         <source>Sign in with</source>
         <translation>Увійти через</translation>
+    </message>
+    <message>
+        <source>Start power dialer</source>
+        <translation>Запустити автообдзвін</translation>
     </message>
     <message>
         <source>Terms of Offer</source>
@@ -594,12 +698,28 @@ contact</source>
         <translation>Пауза між дзвінками, секунд</translation>
     </message>
     <message>
+        <source>To</source>
+        <translation>Кому</translation>
+    </message>
+    <message>
         <source>Too many requests</source>
         <translation>Забагато запитів</translation>
     </message>
     <message>
         <source>Transfer</source>
         <translation>Переведення</translation>
+    </message>
+    <message>
+        <source>Transfer call</source>
+        <translation>Переадресувати дзвінок</translation>
+    </message>
+    <message>
+        <source>Transfer to </source>
+        <translation>Переадресувати на </translation>
+    </message>
+    <message>
+        <source>Type phone number</source>
+        <translation>Введіть номер телефону</translation>
     </message>
     <message>
         <source>Ukrainian</source>
@@ -624,6 +744,10 @@ contact</source>
     <message>
         <source>Unknown error</source>
         <translation>Невідома помилка</translation>
+    </message>
+    <message>
+        <source>Unmute</source>
+        <translation>Увімкнути мікрофон</translation>
     </message>
     <message>
         <source>Unsupported file format</source>
@@ -736,6 +860,10 @@ empty</source>
     <message>
         <source>You have an incoming call</source>
         <translation>У вас вхідний дзвінок</translation>
+    </message>
+    <message>
+        <source>You have reached maximum active calls</source>
+        <translation>Досягнуто максимуму активних дзвінків</translation>
     </message>
     <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>

@@ -27,6 +27,7 @@ class ContactBookRepository;
 class InsideInfoRepository;
 class CallHistoryRepository;
 class ClientsOnSiteRepository;
+class PowerDialerRepository;
 
 class RepositoryList {
  public:
@@ -55,6 +56,8 @@ class RepositoryList {
   InsideInfoRepository& insideInfoRepository();
   CallHistoryRepository& callHistoryRepository();
   ClientsOnSiteRepository& clientsOnSiteRepository();
+  // The power dialer's campaign rows (repository_list_power_dialer.cpp).
+  PowerDialerRepository& powerDialerRepository();
 
   std::shared_ptr<LocalStorage> store() const { return _store; }
 
@@ -77,6 +80,7 @@ class RepositoryList {
   std::unique_ptr<TelephonyDataStoreRepository> _telephonyDataStoreRepository;
   std::unique_ptr<CallStatisticRepository> _callStatisticRepository;
   std::unique_ptr<CallControlRepository> _callControlRepository;
+  std::shared_ptr<PowerDialerRepository> _powerDialerRepository;
   struct ContactsRepositories;
   ContactsRepositories& contacts();
   std::shared_ptr<ContactsRepositories> _contacts;

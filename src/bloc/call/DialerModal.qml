@@ -1,0 +1,20 @@
+import QtQuick
+import QtQuick.Controls
+import Voxline.Ui
+import Voxline.Call
+
+// The dial pad in a sheet; calling from it keeps it open and empties its field.
+// Property: context (the view context the dial pad reaches the state machines through).
+BottomSheet {
+    id: sheet
+    objectName: "dialerModal"
+    property var context: null
+    bottomPadding: 10
+    sheetHeight: dialer.implicitHeight + bottomPadding
+    contentItem: DialerView {
+        id: dialer
+        context: sheet.context
+        isModal: true
+        onCloseRequested: sheet.close()
+    }
+}

@@ -1,0 +1,30 @@
+import QtQuick
+import QtQuick.Controls
+import Voxline.Ui
+
+// The SMS button: a 32 × 32 round white button with the SMS picture.
+// Property: tooltip. Signal: activated().
+AbstractButton {
+    id: root
+    property string tooltip: ""
+    signal activated()
+    implicitWidth: 32
+    implicitHeight: 32
+    padding: 0
+    hoverEnabled: true
+    Accessible.name: tooltip
+    onClicked: root.activated()
+    background: Rectangle { radius: width / 2; color: "white"; opacity: root.pressed ? 0.8 : 1 }
+    contentItem: Item {
+        AppIcon {
+            anchors.centerIn: parent
+            source: "qrc:/assets/images/smsIcon.svg"
+            size: 22
+            pictureWidth: 35
+            fit: Image.PreserveAspectFit
+        }
+    }
+    ToolTip.visible: tooltip.length > 0 && hovered
+    ToolTip.text: tooltip
+    ToolTip.delay: 600
+}

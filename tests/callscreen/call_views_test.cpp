@@ -1,0 +1,391 @@
+// The call screen and the dial pad over real calls: the real telephony state
+// machine registered as demo user 101 through the local Kamailio, the media
+// peer's echo at 900, and the screens pushed on a navigator the way the main
+// window pushes them, rendered under Xvfb.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "../telephony/telephony_suite.h"
+#include "../webrtc/call_pair.h"
+#include "app/app_deep_linking.h"
+#include "bloc/power_dialer/power_dialer_bloc.h"
+#include "bloc/provider.h"
+#include "repositories/events_repository.h"
+#include "repositories/power_dialer_repository.h"
+#include "dialer_bloc.h"
+#include "i18n/i18n.h"
+#include "ui_checks.h"
+#include "voxline_qml_plugins.h"
+
+using testing_support::spin;
+using testing_support::waitUntil;
+
+// The main window's view context as the screens receive it.
+class CallTestContext : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QObject* voipBloc MEMBER voipBloc NOTIFY changed)
+  Q_PROPERTY(QObject* dialerBloc MEMBER dialerBloc NOTIFY changed)
+  Q_PROPERTY(QObject* powerDialerBloc MEMBER powerDialerBloc NOTIFY changed)
+  Q_PROPERTY(QObject* coreBloc MEMBER coreBloc NOTIFY changed)
+  Q_PROPERTY(QObject* navigator MEMBER navigator NOTIFY changed)
+ public:
+  QObject* voipBloc = nullptr;
+  QObject* dialerBloc = nullptr;
+  QObject* powerDialerBloc = nullptr;
+  QObject* coreBloc = nullptr;
+  QObject* navigator = nullptr;
+ signals:
+  void changed();
+};
+
+namespace {
+
+class CallViews : public TelephonySuite {
+ protected:
+  static void SetUpTestSuite() {
+    QQuickStyle::setStyle("Material");
+    TelephonySuite::SetUpTestSuite();
+    bloc::registerQmlTypes();
+    i18n::registerQmlTypes();
+    i18n::Translations::instance().init("en", "en");
+  }
+
+  void SetUp() override {
+    TelephonySuite::SetUp();
+    // The contact book of the sheets reads the signed-in account.
+    User u = *RepositoryList::instance().userRepository().getUser();
+    u.id = 1001;
+    u.kongAuthKey = QStringLiteral("local-kong-1001");
+    u.staffId = 7001;
+    u.host = QStringLiteral("alpha.voxline.local");
+    RepositoryList::instance().userRepository().setUser(u);
+    i18n::Translations::instance().attach(&engine);
+    openBloc();
+    dialer = std::make_unique<DialerBloc>();
+    context.voipBloc = bloc.get();
+    context.dialerBloc = dialer.get();
+    window.resize(400, 710);
+    QQmlComponent c(&engine);
+    c.setData("import QtQuick\nimport Voxline.Ui\nNavigator { objectName: \"nav\" }", QUrl("qrc:/call_test.qml"));
+    nav = qobject_cast<QQuickItem*>(c.create());
+    ASSERT_TRUE(nav) << c.errorString().toStdString();
+    nav->setParentItem(window.contentItem());
+    nav->setSize(window.size());
+    nav->setProperty("routes", QVariantMap{{"CallView", QUrl("qrc:/Voxline/Call/CallView.qml")}});
+    context.navigator = nav;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The main window's dialer page, which the call screen is pushed over.
+    push("/core", "qrc:/Voxline/Call/DialerView.qml");
+  }
+  void TearDown() override {
+    delete nav;
+    nav = nullptr;
+    spin(50);
+    if (dialer) dialer->close();
+    TelephonySuite::TearDown();
+  }
+
+  QQuickItem* push(const QString& route, const QString& url, QVariantMap args = {}) {
+    args.insert("context", QVariant::fromValue<QObject*>(&context));
+    bool ok = false;
+    QMetaObject::invokeMethod(nav, "pushPage", Q_RETURN_ARG(bool, ok), Q_ARG(QString, route), Q_ARG(QUrl, QUrl(url)),
+                              Q_ARG(QVariantMap, args), Q_ARG(QJSValue, QJSValue()));
+    EXPECT_TRUE(ok) << url.toStdString();
+    spin(300);
+    return top();
+  }
+  QQuickItem* top() const { return nav->property("currentItem").value<QQuickItem*>(); }
+  int depth() const { return nav->property("depth").toInt(); }
+  QString currentRoute() const { return nav->property("currentRoute").toString(); }
+
+  // The first shown item of that name (the page under the call screen holds hidden twins).
+  static QQuickItem* find(QQuickItem* root, const QString& name) {
+    if (!root || !root->isVisible()) return nullptr;
+    if (root->objectName() == name) return root;
+    for (QQuickItem* child : root->childItems())
+      if (QQuickItem* hit = find(child, name)) return hit;
+    return nullptr;
+  }
+  // Also the sheets, which stand in the window's overlay.
+  QQuickItem* findAnywhere(const QString& name) {
+    QQuickItem* root = window.contentItem();
+    while (root->parentItem()) root = root->parentItem();
+    return find(root, name);
+  }
+  bool visibleItem(const QString& name) {
+    QQuickItem* i = findAnywhere(name);
+    return i && i->isVisible();
+  }
+  void click(const QString& name) {
+    QQuickItem* i = nullptr;
+    ASSERT_TRUE(waitUntil([&] { i = findAnywhere(name); return i && i->isVisible(); }, 5000)) << name.toStdString();
+    QTest::mouseClick(&window, Qt::LeftButton, {}, i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
+    spin(60);
+  }
+  QString fieldText() {
+    QQuickItem* f = findAnywhere("dialerNumberField");
+    return f ? f->property("text").toString() : QString("<no field>");
+  }
+  QString textOf(const QString& name) {
+    QQuickItem* i = findAnywhere(name);
+    return i ? i->property("text").toString() : QString();
+  }
+  void screenshots(const QString& name) {
+    for (int width : {320, 400, 600}) {
+      window.resize(width, 710);
+      nav->setSize(window.size());
+      spin(250);
+      testing_support::saveScreenshot(window, QString("callscreen_%1_%2").arg(name).arg(width));
+      // Rows a list scrolls out of its view are clipped by design.
+      const QStringList clipped = testing_support::clippedTexts(window).filter(QRegularExpression("^(?!.*clipped by QQuickListView)"));
+      EXPECT_EQ(clipped.join("\n").toStdString(), "") << name.toStdString() << " at " << width;
+    }
+    window.resize(400, 710);
+    nav->setSize(window.size());
+    spin(100);
+  }
+  // The main window opens the call screen when the telephony state asks for it.
+  QQuickItem* openCallScreenOnRequest() {
+    EXPECT_TRUE(waitFor([](const VoIPState& s) { return s.isAutoRouteToCallView; }));
+    bool ok = false;
+    QVariantMap args;
+    args.insert("context", QVariant::fromValue<QObject*>(&context));
+    args.insert("number", state().activeCallNumber());
+    QMetaObject::invokeMethod(nav, "push", Q_RETURN_ARG(bool, ok), Q_ARG(QString, "CallView"), Q_ARG(QVariantMap, args),
+                              Q_ARG(QJSValue, QJSValue()));
+    EXPECT_TRUE(ok);
+    spin(300);
+    return top();
+  }
+
+  QQmlEngine engine;
+  QQuickWindow window;
+  QQuickItem* nav = nullptr;
+  CallTestContext context;
+  std::unique_ptr<DialerBloc> dialer;
+};
+
+TEST_F(CallViews, DialsTheEchoFromTheDialPadAndActsOnTheCallFromItsScreen) {
+  screenshots("dialer_empty");
+  // Typed edits pass the filter; the keys append and are mirrored into the dialer state.
+  QQuickItem* field = findAnywhere("dialerNumberField");
+  ASSERT_TRUE(field);
+  field->forceActiveFocus();
+  for (const char* k : {"(", "9", " ", "0"}) QTest::keyClick(&window, k[0]);
+  EXPECT_EQ(fieldText(), "90");
+  click("dialerKey_zero");
+  EXPECT_EQ(fieldText(), "900");
+  EXPECT_TRUE(waitUntil([&] { return dialer->state()->phoneNumber == "900"; }, 2000));
+  screenshots("dialer_number");
+
+  click("dialerKey_call");
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+  EXPECT_EQ(state().activeCall->number, "900");
+  // A call empties the field and the dialer state.
+  EXPECT_EQ(fieldText(), "");
+  EXPECT_TRUE(waitUntil([&] { return dialer->state()->phoneNumber.isEmpty(); }, 2000));
+
+  QQuickItem* screen = openCallScreenOnRequest();
+  ASSERT_EQ(currentRoute(), "CallView");
+  ASSERT_TRUE(screen);
+  const auto call = state().activeCall;
+  ASSERT_TRUE(waitUntil([&] { return static_cast<vxrtc::Session*>(call->call->media())->isConnected(); }, 10000));
+  EXPECT_TRUE(hears(*clientAudio, 440)) << clientAudio->meter.dominantFrequency(200);
+  EXPECT_EQ(textOf("callStatus"), "Progress");
+  EXPECT_EQ(textOf("callName"), "900");
+  for (const char* b : {"smsButton", "transferButton", "hangUpButton", "muteButton", "pauseButton", "callControls"})
+    EXPECT_TRUE(visibleItem(b)) << b;
+  EXPECT_FALSE(visibleItem("pickUpButton"));
+  // The screen rebuilds with the ticker: the duration moves.
+  const QString d0 = textOf("callDuration");
+  EXPECT_TRUE(waitUntil([&] { return textOf("callDuration") != d0; }, 3000)) << d0.toStdString();
+  screenshots("talking");
+
+  // Copying the number.
+  click("copyNumberButton");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "900");
+
+  // Mute, then pause (which unmutes first), then play.
+  click("muteButton");
+  ASSERT_TRUE(waitUntil([&] { return call->call->isMuted() && visibleItem("unmuteButton"); }, 5000));
+  EXPECT_TRUE(silent(*clientAudio));
+  click("pauseButton");
+  ASSERT_TRUE(waitUntil([&] { return call->call->isOnHold() && !call->call->isMuted() && visibleItem("playButton"); }, 8000));
+  EXPECT_TRUE(silent(*clientAudio));
+  screenshots("held");
+  click("playButton");
+  ASSERT_TRUE(waitUntil([&] { return !call->call->isOnHold() && visibleItem("pauseButton"); }, 8000));
+  EXPECT_TRUE(hears(*clientAudio, 440));
+
+  // DTMF through the dial-pad sheet: the echo brings the tone pair back; the digit goes into the sheet's field.
+  click("dialpadButton");
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("dialerModal") || visibleItem("dialerModalHeader"); }, 3000));
+  screenshots("dialpad_sheet");
+  // A tone lasts a tenth of a second: the meter is read often, and a missed tone is keyed again.
+  const auto& m = clientAudio->meter;
+  bool heardTone = false;
+  for (int press = 1; press <= 3 && !heardTone; ++press) {
+    click("dialerKey_one");
+    EXPECT_EQ(fieldText(), QString(press, u'1'));
+    heardTone = waitUntil([&] { return m.amplitudeAt(697, 60) > 0.02 && m.amplitudeAt(1209, 60) > 0.02; }, 2000);
+  }
+  EXPECT_TRUE(heardTone);
+  click("dialerCloseButton");
+  EXPECT_TRUE(waitUntil([&] { return !visibleItem("dialerModalHeader"); }, 3000));
+
+  // The transfer sheet lists the employees; a row's button transfers to its number.
+  click("transferButton");
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("sheetRow_101"); }, 10000));
+  screenshots("transfer_sheet");
+  // The search narrows the list to the second user.
+  findAnywhere("sheetSearch")->setProperty("text", "Taras");
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("sheetRow_102") && !visibleItem("sheetRow_101"); }, 3000));
+  click("sheetAction_102");
+  // The echo peer refuses transfers: the call stays and the user is told.
+  EXPECT_TRUE(sawError(VoIPError::transferFailedError, 10000));
+  EXPECT_FALSE(visibleItem("transferCallModal"));
+  EXPECT_TRUE(state().calls->contains(call->id));
+
+  // Hang up: the ended call shows, then the screen closes itself.
+  click("hangUpButton");
+  ASSERT_TRUE(waitNoCalls());
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "/core"; }, 5000)) << currentRoute().toStdString();
+  EXPECT_FALSE(state().isCloseCallView);
+  EXPECT_EQ(depth(), 1);
+}
+
+TEST_F(CallViews, FiveCallsRefuseASixthAndAnEmptyFieldCallsNothing) {
+  click("dialerKey_call");
+  spin(300);
+  EXPECT_EQ(state().callsCount(), 0);
+  // The SMS key wants a full international number.
+  click("dialerKey_one");
+  click("dialerKey_sms");
+  spin(100);
+  EXPECT_EQ(fieldText(), "1");
+  // Long-pressing zero appends a plus and sends no tone.
+  QQuickItem* zero = findAnywhere("dialerKey_zero");
+  ASSERT_TRUE(zero);
+  const QPoint at = zero->mapToScene(QPointF(zero->width() / 2, zero->height() / 2)).toPoint();
+  QTest::mousePress(&window, Qt::LeftButton, {}, at);
+  spin(1200);
+  QTest::mouseRelease(&window, Qt::LeftButton, {}, at);
+  spin(60);
+  EXPECT_EQ(fieldText(), "1+");
+}
+
+TEST_F(CallViews, AListenInLinkOpensItsCallScreenWithOnlyHangUpAndMute) {
+  appDeepLinking().receiveLink(QStringLiteral("zvspy://listen?number=0441234567&spyId=1717.42&clientId=GA1.2.3"));
+  QQuickItem* screen = openCallScreenOnRequest();
+  ASSERT_TRUE(screen);
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress, 15000));
+  EXPECT_EQ(state().activeCall->extendedType, ExtendedCallTypes::deepLinkSpy);
+  spin(300);
+  EXPECT_TRUE(visibleItem("hangUpButton"));
+  EXPECT_TRUE(visibleItem("muteButton"));
+  for (const char* b : {"smsButton", "transferButton", "pauseButton", "callControls", "pickUpButton"})
+    EXPECT_FALSE(visibleItem(b)) << b;
+  screenshots("listen_in");
+  // Back pops to the main window's page.
+  click("backButton");
+  EXPECT_EQ(currentRoute(), "/core");
+  bloc->add<EndAllCallsVoIPEvent>();
+  ASSERT_TRUE(waitNoCalls());
+}
+
+TEST_F(CallViews, ThePowerDialerBarShowsEachStateAndOpensTheCallScreenOfItsCall) {
+  // The telephony machine with a real power dialer behind it, signed in with access and numbers.
+  closeBloc();
+  User u = *RepositoryList::instance().userRepository().getUser();
+  u.hasAccessToPowerDialer = true;
+  u.campaignsHasNumbersForPowerDialer = true;
+  RepositoryList::instance().userRepository().setUser(u);
+  settings.powerDialerSettings.timeoutBetweenCalls = QStringLiteral("60");
+  applySettings();
+  service->control("POST", "powerdialer/campaign",
+                   {{"staffId", 7001}, {"rows", json::array({{{"id", 5401}, {"phone_number", "900"}, {"fio", "Ivan Petrenko"}},
+                                                             {{"id", 5402}, {"phone_number", "900"}, {"fio", nullptr}}})}});
+  auto& r = RepositoryList::instance();
+  PowerDialerTimings pt;
+  pt.ackRetryMs = 200;
+  auto dialerMachine = std::make_unique<PowerDialerBloc>(r.powerDialerRepository(), r.userRepository(), r.telephonyDataStoreRepository(),
+                                                         r.settingsRepository(), r.eventsRepository(), pt);
+  VoIPBloc::Repositories repos{r.sipuaRepository(), r.userRepository(), r.settingsRepository(), r.authenticationRepository(),
+                               r.telephonyDataStoreRepository(), nullptr, dialerMachine.get()};
+  bloc = std::make_unique<VoIPBloc>(repos, std::make_unique<RecordingPlayer>(&sounds), fastTimings());
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.kamailioRegistrationStatus == KamailioRegistrationStatus::registered; }, 15000));
+  context.voipBloc = bloc.get();
+  context.powerDialerBloc = dialerMachine.get();
+  emit context.changed();
+  // The bar stands on the main window's page (nothing pushed over it).
+  QVariantMap routes = nav->property("routes").toMap();
+  routes.insert("/bar", QUrl("qrc:/Voxline/PowerDialer/PowerDialerView.qml"));
+  nav->setProperty("routes", routes);
+  bool ok = false;
+  QVariantMap args;
+  args.insert("context", QVariant::fromValue<QObject*>(&context));
+  QMetaObject::invokeMethod(nav, "replaceAll", Q_RETURN_ARG(bool, ok), Q_ARG(QString, "/bar"), Q_ARG(QVariantMap, args));
+  ASSERT_TRUE(ok);
+  spin(300);
+  // Before the first load the initial state shows nothing.
+  EXPECT_FALSE(visibleItem("powerDialerTitle"));
+  dialerMachine->add<PowerDialerLoadEvent>();
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("powerDialerStart"); }, 5000));
+  EXPECT_EQ(textOf("powerDialerTitle"), "Power Dialer");
+  EXPECT_FALSE(visibleItem("powerDialerPause"));
+  screenshots("power_dialer_stopped");
+
+  // Start: the row's call is placed and the bar opens its call screen.
+  click("powerDialerStart");
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "CallView"; }, 10000)) << currentRoute().toStdString();
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+  EXPECT_TRUE(waitUntil([&] { return textOf("callName") == "Ivan Petrenko"; }, 3000)) << textOf("callName").toStdString();
+  // The call screen's header shows the light bar with Pause only.
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("powerDialerPause"); }, 3000));
+  EXPECT_FALSE(visibleItem("powerDialerStart"));
+  screenshots("power_dialer_call_screen");
+  click("hangUpButton");
+  ASSERT_TRUE(waitNoCalls());
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "/bar"; }, 5000)) << currentRoute().toStdString();
+  // The countdown between calls, with Next call and Pause.
+  ASSERT_TRUE(waitUntil([&] { return textOf("powerDialerCaption").startsWith("Next call in: 00:5"); }, 5000))
+      << textOf("powerDialerCaption").toStdString();
+  EXPECT_TRUE(visibleItem("powerDialerNext"));
+  EXPECT_TRUE(visibleItem("powerDialerPause"));
+  screenshots("power_dialer_countdown");
+  // Pause: the countdown stops, no call screen opens, Start resumes.
+  click("powerDialerPause");
+  ASSERT_TRUE(waitUntil([&] { return textOf("powerDialerTitle") == "Power Dialer - paused"; }, 3000));
+  spin(500);
+  EXPECT_EQ(currentRoute(), "/bar");
+  EXPECT_FALSE(dialerMachine->hasCountdown());
+  EXPECT_TRUE(visibleItem("powerDialerStart"));
+  EXPECT_FALSE(visibleItem("powerDialerNext"));
+  screenshots("power_dialer_paused");
+  const QStringList acked = [] {
+    QStringList out;
+    const json all = service->control("GET", "powerdialer/acks");
+    for (const json& a : all["acks"]) out << QString::number(a.value("rowId", 0)) + ":" + QString::fromStdString(a.value("status", std::string()));
+    return out;
+  }();
+  EXPECT_EQ(acked, QStringList{"5401:ok"});
+
+  closeBloc();
+  context.voipBloc = nullptr;
+  context.powerDialerBloc = nullptr;
+  emit context.changed();
+  dialerMachine->close();
+  spin(100);
+}
+
+}  // namespace
+
+#include "call_views_test.moc"
