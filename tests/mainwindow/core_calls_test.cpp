@@ -76,7 +76,8 @@ TEST_F(MainWindowCalls, CrmFramesNameTheCallerOnlyWithANameAndShortNumbersAreNot
   QStringList asks;
   const json all = service->requests();
   for (size_t i = lookups; i < all.size(); ++i)
-    if (QString::fromStdString(all[i].dump()).contains(QStringLiteral("800"))) asks << QString::fromStdString(all[i].dump());
+    // The number as a value of its own (time stamps in other requests may hold the digits).
+    if (QString::fromStdString(all[i].dump()).contains(QStringLiteral("\"800\""))) asks << QString::fromStdString(all[i].dump());
   EXPECT_TRUE(asks.isEmpty()) << asks.join(u'\n').toStdString();
   bloc->add<EndAllCallsVoIPEvent>();
   ASSERT_TRUE(waitNoCalls());

@@ -282,9 +282,11 @@ TEST_F(MainWindowViewTest, SignInCallsAndSignOut) {
   EXPECT_TRUE(visible("callBarRingingDecline"));
   screens("bar_ringing");
   click("callBarRingingAnswer");
+  // The answered call opens the call screen; the bars are the main page's, under it.
+  ASSERT_TRUE(waitUntil([&] { return nav()->currentRoute() == "CallView"; }, 10000));
+  nav()->pop();
+  ASSERT_TRUE(waitUntil([&] { return nav()->currentRoute() == "/core"; }));
   ASSERT_TRUE(waitUntil([&] { return voip()->state()->activeCall && voip()->state()->activeCall->extendedStatus == ExtendedCallStatuses::progress; }, 15000));
-  // The call screen is pushed by name where it exists; the bars are the main page's.
-  if (nav()->currentRoute() == "CallView") nav()->pop();
   ASSERT_TRUE(waitUntil([&] { return visible("callBarTalking"); }));
   EXPECT_FALSE(visible("callBarRinging"));
   screens("bar_talking");
@@ -297,8 +299,10 @@ TEST_F(MainWindowViewTest, SignInCallsAndSignOut) {
   ASSERT_TRUE(waitUntil([&] { return visible("callBarRingingAnswer"); }, 20000));
   testing_support::spin(500);  // the bars have settled after the last call's
   click("callBarRingingAnswer");
+  ASSERT_TRUE(waitUntil([&] { return nav()->currentRoute() == "CallView"; }, 10000));
+  nav()->pop();
+  ASSERT_TRUE(waitUntil([&] { return nav()->currentRoute() == "/core"; }));
   ASSERT_TRUE(waitUntil([&] { return voip()->state()->activeCall && voip()->state()->activeCall->extendedStatus == ExtendedCallStatuses::progress; }, 15000));
-  if (nav()->currentRoute() == "CallView") nav()->pop();
 
   // A second call rings beside the talking one (calls are not declined while in a call); a third makes the waiting count.
   {

@@ -51,7 +51,8 @@ ApplicationWindow {
                 routes: ({
                     "/": "qrc:/Voxline/Authentication/SplashPage.qml",
                     "/login": "qrc:/Voxline/Login/LoginView.qml",
-                    "/core": "qrc:/Voxline/Core/CorePage.qml"
+                    "/core": "qrc:/Voxline/Core/CorePage.qml",
+                    "CallView": "qrc:/Voxline/Call/CallView.qml"
                 })
             }
 

@@ -1,10 +1,11 @@
 import QtQuick
 import Voxline.Ui
+import Voxline.Call
 
-// The page area: the page of the current navigation index. The messenger,
-// the call history, the dialer, the clients on site and the contact book
-// come with their own screens; until then each shows the kit's empty page
-// with its title. Any other index shows the coming-soon page.
+// The page area: the page of the current navigation index. The dialer is
+// the dial pad; the messenger, the call history, the clients on site and the
+// contact book come with their own screens, and until then each shows the
+// kit's empty page with its title. Any other index shows the coming-soon page.
 Item {
     id: fragment
     objectName: "coreNavigationFragment"
@@ -26,7 +27,24 @@ Item {
         id: loader
         anchors.fill: parent
         // A new index replaces the page (its state goes with it); the same index keeps it.
-        sourceComponent: fragment.navigationIndex >= 0 && fragment.navigationIndex < fragment.pages.length ? emptyPage : comingSoon
+        sourceComponent: fragment.navigationIndex === 2 ? dialer
+            : fragment.navigationIndex >= 0 && fragment.navigationIndex < fragment.pages.length ? emptyPage : comingSoon
+    }
+    Component {
+        id: dialer
+        Item {
+            objectName: "DialerPage"
+            // A window too short for the whole pad (call bars take their room) gets
+            // a smaller pad rather than a call key under the navigation.
+            DialerView {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(parent.width, implicitWidth)
+                transformOrigin: Item.Top
+                scale: Math.min(1, parent.height / Math.max(1, height))
+                y: Math.max(0, (parent.height - height * scale) / 2)
+                context: fragment.corePage.viewContext
+            }
+        }
     }
     Component {
         id: emptyPage

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Voxline.Ui
 import Voxline.Core
+import Voxline.PowerDialer
 
 // The page of the "/core" route: the main window a signed-in user works in.
 // A column of the close confirmation, the header, the power-dialer bar slot,
@@ -87,12 +88,17 @@ Page {
             width: column.width
             corePage: page
         }
-        // The power dialer's bar comes with the power dialer; its slot takes no room until then.
+        // The power dialer's bar; it takes no room while the dialer has nothing to show.
         Item {
             id: powerDialerSlot
             objectName: "powerDialerSlot"
             width: column.width
-            height: childrenRect.height
+            height: powerDialerBar.implicitHeight
+            PowerDialerView {
+                id: powerDialerBar
+                width: parent.width
+                context: page.viewContext
+            }
         }
         CoreNotificationsView {
             id: notices

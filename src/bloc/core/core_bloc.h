@@ -67,7 +67,7 @@ class CoreBloc : public AbstractEventsBloc<CoreEvent, CoreState> {
     ClientsOnSiteRepository& clientsOnSite;
     AudioDeviceRepository& audioDevices;
     InsideInfoRepository& insideInfo;
-    bloc::BlocBase* powerDialer;  // none until the power dialer has its machine
+    QPointer<bloc::BlocBase> powerDialer;  // none: no power dialer (it may close before this machine)
     CallStatisticRepository& callStatistic;
     MediaRepository& media;
     VersionRepository& version;

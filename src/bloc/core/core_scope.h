@@ -1,6 +1,6 @@
 #pragma once
-// What the "/core" route creates and owns: the telephony, application-settings
-// and main-window state machines, in that order, closed in the reverse order
+// What the "/core" route creates and owns: the dial-pad, power-dialer,
+// telephony, application-settings and main-window state machines, in that order, closed in the reverse order
 // when the route goes away (sign-out). It is also the view context the main
 // window hands to the pages pushed over it:
 //   CoreScope { id: scope; navigator: <the navigator whose routes the main window follows> }
@@ -19,9 +19,8 @@ class CoreScope : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bloc::BlocBase* coreBloc READ coreBloc NOTIFY blocsChanged)
   Q_PROPERTY(bloc::BlocBase* voipBloc READ voipBloc NOTIFY blocsChanged)
   Q_PROPERTY(bloc::BlocBase* applicationSettingsBloc READ applicationSettingsBloc NOTIFY blocsChanged)
-  // Not built yet: none.
-  Q_PROPERTY(bloc::BlocBase* powerDialerBloc READ powerDialerBloc CONSTANT)
-  Q_PROPERTY(bloc::BlocBase* dialerBloc READ dialerBloc CONSTANT)
+  Q_PROPERTY(bloc::BlocBase* powerDialerBloc READ powerDialerBloc NOTIFY blocsChanged)
+  Q_PROPERTY(bloc::BlocBase* dialerBloc READ dialerBloc NOTIFY blocsChanged)
   // Set before the scope is complete; the main window follows its routes.
   Q_PROPERTY(QObject* navigator READ navigator WRITE setNavigator NOTIFY navigatorChanged)
 
@@ -32,8 +31,8 @@ class CoreScope : public QObject, public QQmlParserStatus {
   bloc::BlocBase* coreBloc() const { return _core; }
   bloc::BlocBase* voipBloc() const { return _voip; }
   bloc::BlocBase* applicationSettingsBloc() const { return _applicationSettings; }
-  bloc::BlocBase* powerDialerBloc() const { return nullptr; }
-  bloc::BlocBase* dialerBloc() const { return nullptr; }
+  bloc::BlocBase* powerDialerBloc() const { return _powerDialer; }
+  bloc::BlocBase* dialerBloc() const { return _dialer; }
   QObject* navigator() const { return _navigator; }
   void setNavigator(QObject* navigator);
 
@@ -49,4 +48,6 @@ class CoreScope : public QObject, public QQmlParserStatus {
   QPointer<bloc::BlocBase> _voip;
   QPointer<bloc::BlocBase> _applicationSettings;
   QPointer<bloc::BlocBase> _core;
+  QPointer<bloc::BlocBase> _powerDialer;
+  QPointer<bloc::BlocBase> _dialer;
 };
