@@ -147,7 +147,10 @@ TEST_F(ClientStarts, ASignedInClientRenewsOnceAndEndsCleanlyOnSigterm) {
   if (log().contains(QRegularExpression("AuthenticationBloc(@\\d+)?:onInternetOnline"))) {
     ASSERT_TRUE(waitUntil([&] { return log().count("_authenticationRefreshUser") >= 2; }, 10000)) << log().toStdString();
   }
-  testing_support::spin(1500);
+  // The renewal's request may be slow to arrive on a loaded machine; once it has,
+  // a second one (from the internet-up notice) would follow within the pause.
+  ASSERT_TRUE(waitUntil([&] { return !service.requests("/rpc/backend", "zvxApplicationGetSips").empty(); }, 30000));
+  testing_support::spin(2000);
   EXPECT_EQ(service.requests("/rpc/backend", "zvxApplicationGetSips").size(), 1u)
       << "the start's renewal covers the first internet-up notice";
 
