@@ -69,7 +69,7 @@ Page {
     // window follows the routes of the root window's navigator.
     CoreScope {
         id: coreScope
-        navigator: page.Window.window ? page.Window.window.rootNavigator : null
+        navigator: page.Window.window && page.Window.window.rootNavigator ? page.Window.window.rootNavigator : null
     }
     CoreCallBars {
         id: bars
