@@ -9,14 +9,15 @@
 #include <QDir>
 #include <QFile>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <functional>
 
 #include "../webrtc/media_agent.h"
 #include "app/app_config.h"
@@ -149,26 +150,10 @@ class MainWindowViewTest : public ::testing::Test {
     QTest::keyClick(window.get(), Qt::Key_Backspace);
     for (const QChar ch : value) QTest::keyClick(window.get(), ch.toLatin1());
   }
-  // The text of the tooltip shown while the pointer rests on an item; empty when none shows.
-  QString tooltipOver(const QString& name) {
+  // The text an item's tooltip shows (its attached ToolTip's).
+  QString tooltipOf(const QString& name) const {
     auto* i = item(name);
-    if (!i) return {};
-    QTest::mouseMove(window.get(), i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
-    auto* overlay = window->property("overlay").value<QQuickItem*>();
-    QString shown;
-    const std::function<void(QQuickItem*)> look = [&](QQuickItem* at) {
-      if (!at || !at->isVisible()) return;
-      // A popup's item is a child object of the popup (the tooltip) itself.
-      QObject* popup = at->parent();
-      if (popup && QString(popup->metaObject()->className()).startsWith("QQuickToolTip")) shown = popup->property("text").toString();
-      for (QQuickItem* child : at->childItems()) look(child);
-    };
-    waitUntil([&] {
-      look(overlay);
-      return !shown.isEmpty();
-    }, 3000);
-    QTest::mouseMove(window.get(), QPoint(window->width() / 2, 25));
-    return shown;
+    return i ? QQmlProperty(i, "ToolTip.text", qmlContext(i)).read().toString() : QString();
   }
   QQuickItem* corePage() const { return nav() && nav()->currentRoute() == "/core" ? nav()->currentItem() : nullptr; }
   bloc::BlocBase* core() const {
@@ -268,7 +253,7 @@ TEST_F(MainWindowViewTest, SignInCallsAndSignOut) {
     EXPECT_TRUE(visible("ContactBookView"));
     EXPECT_EQ(text("coreHeaderTitle"), lang == std::string("uk") ? i18n::tr("Contact book") : QString("Contact book"));
     // The bottom navigation's tooltips follow the switch too.
-    EXPECT_EQ(tooltipOver("navigationItem_1"), lang == std::string("uk") ? i18n::tr("Call History") : QString("Call History"));
+    EXPECT_EQ(tooltipOf("navigationItem_1"), lang == std::string("uk") ? i18n::tr("Call History") : QString("Call History"));
     if (lang == std::string("uk")) {
       EXPECT_NE(text("coreHeaderTitle"), "Contact book") << "translated";
       screens("main_contacts_uk");

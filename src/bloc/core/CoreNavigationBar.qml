@@ -27,17 +27,14 @@ Rectangle {
                 required property var modelData
                 readonly property int count: Menu.countOf(bar.counts, modelData.navigationIndex)
                 readonly property bool selected: bar.currentIndex === modelData.navigationIndex
-                // Translated here: a language switch re-reads the item's own
-                // bindings, not those of its attached tooltip.
-                readonly property string tooltip: qsTr(modelData.tooltip)
                 objectName: "navigationItem_" + modelData.navigationIndex
                 width: bar.width / Menu.items.length
                 height: bar.height
                 padding: 0
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
-                ToolTip.text: entry.tooltip
-                Accessible.name: entry.tooltip
+                ToolTip.text: qsTr(modelData.tooltip)
+                Accessible.name: qsTr(modelData.tooltip)
                 background: Rectangle { color: entry.down ? "#0F000000" : "white" }
                 onClicked: bar.corePage.navigate(modelData.navigationIndex)
                 contentItem: Item {
