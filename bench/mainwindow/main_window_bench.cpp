@@ -41,6 +41,7 @@
 #include "kamailio_fixture.h"
 #include "local_service.h"
 #include "repositories/repository_list.h"
+#include "services/app_media_engine.h"
 #include "test_support.h"
 #include "ui/navigator.h"
 #include "voxline_qml_plugins.h"
@@ -77,6 +78,16 @@ long statusField(const QString& path, const QByteArray& name) {
   return 0;
 }
 
+struct ThreadSwitches;
+std::map<QString, ThreadSwitches> switchesByThread();
+
+// Context switches per second over one window of `ms`, in total and by thread name.
+struct Wakeups {
+  double perSecond = 0;
+  std::map<QString, double> byName;
+};
+Wakeups measureWakeups(int ms);
+
 struct ThreadSwitches {
   QString name;
   long switches = 0;
@@ -96,6 +107,36 @@ std::map<QString, ThreadSwitches> switchesByThread() {
   return out;
 }
 
+Wakeups measureWakeups(int ms) {
+  const auto before = switchesByThread();
+  QElapsedTimer t;
+  t.start();
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+  const double seconds = t.elapsed() / 1000.0;
+  const auto after = switchesByThread();
+  Wakeups w;
+  long sum = 0;
+  for (const auto& [tid, a] : after) {
+    const auto b = before.find(tid);
+    const long d = a.switches - (b == before.end() ? 0 : b->second.switches);
+    sum += d;
+    w.byName[a.name] += d / seconds;
+  }
+  w.perSecond = sum / seconds;
+  return w;
+}
+
+void printByThread(const char* title, const Wakeups& w) {
+  std::vector<std::pair<double, QString>> top;
+  for (const auto& [name, rate] : w.byName) top.emplace_back(rate, name);
+  std::sort(top.rbegin(), top.rend());
+  std::fprintf(stderr, "%s: %.2f wake-ups per second\n", title, w.perSecond);
+  for (const auto& [rate, name] : top)
+    if (rate >= 0.05) std::fprintf(stderr, "  %-24s %7.2f\n", qPrintable(name), rate);
+}
+
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -104,6 +145,23 @@ double median(std::vector<double> v) {
 }
 
 testing_support::KamailioFixture* kamailio = nullptr;
+
+// The timers that fire in the main thread while it counts, by class, interval and owner.
+class TimerCounter : public QObject {
+ public:
+  bool counting = false;
+  std::map<QString, int> counts;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (counting && e->type() == QEvent::Timer) {
+      QString key = QString::fromLatin1(o->metaObject()->className());
+      if (auto* t = qobject_cast<QTimer*>(o)) key += QStringLiteral(" %1 ms").arg(t->interval());
+      if (!o->objectName().isEmpty()) key += QStringLiteral(" \"%1\"").arg(o->objectName());
+      if (o->parent()) key += QStringLiteral(" in ") + QString::fromLatin1(o->parent()->metaObject()->className());
+      ++counts[key];
+    }
+    return false;
+  }
+};
 
 // The client's root view in one window, driven as a user would.
 class Client {
@@ -114,7 +172,7 @@ class Client {
     if (!_window) throw std::runtime_error(c.errorString().toStdString());
     _window->resize(400, 710);
     _window->show();
-    QTest::qWaitForWindowExposed(_window.get());
+    if (!QTest::qWaitForWindowExposed(_window.get())) throw std::runtime_error("the window was not exposed");
     _window->setProperty("running", true);
     QObject::connect(_window.get(), &QQuickWindow::frameSwapped, _window.get(), [this] {
       if (_watchForCore && route() == QLatin1String("/core") && visible(QStringLiteral("coreHeader"))) {
@@ -237,36 +295,32 @@ void BM_SignedInIdle(benchmark::State& state) {
   }
   idle(20000);  // the warm-ups, the badge count and the first checks are over
   std::vector<double> perSecond;
-  std::map<QString, double> byName;
+  TimerCounter timers;
+  qApp->installEventFilter(&timers);
+  Wakeups shown;
   for (auto _ : state) {
-    const auto before = switchesByThread();
-    QElapsedTimer t;
-    t.start();
-    idle(30000);
-    const double seconds = t.elapsed() / 1000.0;
-    const auto after = switchesByThread();
-    long sum = 0;
-    std::map<QString, double> names;
-    for (const auto& [tid, a] : after) {
-      const auto b = before.find(tid);
-      const long d = a.switches - (b == before.end() ? 0 : b->second.switches);
-      sum += d;
-      names[a.name] += d / seconds;
-    }
-    perSecond.push_back(sum / seconds);
-    if (perSecond.size() == 1 || sum / seconds <= median(perSecond)) byName = names;
-    state.SetIterationTime(seconds);
+    timers.counting = perSecond.empty();
+    const Wakeups w = measureWakeups(30000);
+    perSecond.push_back(w.perSecond);
+    if (perSecond.size() == 1 || w.perSecond <= median(perSecond)) shown = w;
+    state.SetIterationTime(30);
   }
+  timers.counting = false;
   state.counters["rss_mb"] = statusField(QStringLiteral("/proc/self/status"), "VmRSS") / 1024.0;
   state.counters["rss_peak_mb"] = statusField(QStringLiteral("/proc/self/status"), "VmHWM") / 1024.0;
   state.counters["median_wakeups_per_s"] = median(perSecond);
   state.counters["load_avg_1min"] = loadAverage();
-  std::vector<std::pair<double, QString>> top;
-  for (const auto& [name, rate] : byName) top.emplace_back(rate, name);
-  std::sort(top.rbegin(), top.rend());
-  std::fprintf(stderr, "wake-ups per second by thread (one 30 s window):\n");
-  for (const auto& [rate, name] : top)
-    if (rate >= 0.05) std::fprintf(stderr, "  %-24s %7.2f\n", qPrintable(name), rate);
+  printByThread("one 30 s window, by thread", shown);
+  // What the media engine's offer gathered ahead (a peer connection kept
+  // between calls, so that a call's INVITE leaves at once) costs while idle.
+  AppMediaEngine::engine().dropPreparedOffer();
+  idle(3000);
+  const Wakeups without = measureWakeups(30000);
+  state.counters["wakeups_per_s_without_prepared_offer"] = without.perSecond;
+  printByThread("the same without the offer gathered ahead", without);
+  std::fprintf(stderr, "main-thread timer events in the first 30 s window:\n");
+  for (const auto& [key, n] : timers.counts) std::fprintf(stderr, "  %5d  %s\n", n, qPrintable(key));
+  qApp->removeEventFilter(&timers);
   client->signOut();
 }
 
