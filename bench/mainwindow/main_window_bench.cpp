@@ -281,6 +281,8 @@ void BM_SignInClickToMainWindowFirstFrame(benchmark::State& state) {
     idle(1500);
     state.ResumeTiming();
   }
+  // The first sign-in of the process also loads and compiles the main window's QML.
+  state.counters["first_sign_in_click_ms"] = total.empty() ? 0 : total.front();
   state.counters["median_sign_in_click_ms"] = median(total);
   state.counters["median_account_click_ms"] = median(fromAccount);
   state.counters["load_avg_1min"] = loadAverage();
