@@ -48,20 +48,13 @@
 
 namespace {
 
+using testing_support::waitUntil;
+// Waits in the event loop (the tests' spin polls every millisecond, which
+// would be counted as the client's own wake-ups).
 void idle(int ms) {
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   loop.exec();
-}
-
-bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
-  QElapsedTimer t;
-  t.start();
-  while (!pred()) {
-    if (t.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
 }
 
 double loadAverage() {
@@ -111,9 +104,7 @@ Wakeups measureWakeups(int ms) {
   const auto before = switchesByThread();
   QElapsedTimer t;
   t.start();
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
+  idle(ms);
   const double seconds = t.elapsed() / 1000.0;
   const auto after = switchesByThread();
   Wakeups w;

@@ -18,11 +18,9 @@ using testing_support::waitUntil;
 
 namespace {
 
-QString sink(const QString& name, const QString& label) {
-  return QStringLiteral("sink_name=%1 rate=48000 sink_properties='device.description=\"%2\"'").arg(name, label);
-}
+QString sink(const QString& name, const QString& label) { return testing_support::HeadlessPulse::sinkArguments(name, label); }
 QString mic(const QString& name, const QString& master, const QString& label) {
-  return QStringLiteral("source_name=%1 master=%2.monitor source_properties='device.description=\"%3\"'").arg(name, master, label);
+  return testing_support::HeadlessPulse::micArguments(name, master, label);
 }
 
 class MainWindowDevices : public TelephonySuite {
