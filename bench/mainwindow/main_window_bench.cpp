@@ -43,6 +43,7 @@
 #include "repositories/repository_list.h"
 #include "services/app_media_engine.h"
 #include "test_support.h"
+#include "ui_checks.h"
 #include "ui/navigator.h"
 #include "voxline_qml_plugins.h"
 
@@ -179,17 +180,7 @@ class Client {
 
   Navigator* nav() const { return qobject_cast<Navigator*>(_window->property("rootNavigator").value<QObject*>()); }
   QString route() const { return nav() ? nav()->currentRoute() : QString(); }
-  static QQuickItem* find(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name && root->isVisible()) return root;
-    for (QQuickItem* child : root->childItems())
-      if (QQuickItem* hit = find(child, name)) return hit;
-    return nullptr;
-  }
-  QQuickItem* item(const QString& name) const {
-    QQuickItem* root = _window->contentItem()->parentItem() ? _window->contentItem()->parentItem() : _window->contentItem();
-    return find(root, name);
-  }
+  QQuickItem* item(const QString& name) const { return testing_support::findVisible(*_window, name); }
   bool visible(const QString& name) const { return item(name) != nullptr; }
   bool click(const QString& name) {
     QQuickItem* i = item(name);

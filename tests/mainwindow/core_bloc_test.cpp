@@ -98,6 +98,7 @@ class MainWindow : public ::testing::Test {
     return t;
   }
   void open(CoreBloc::Timings t = fast(), QObject* navigator = nullptr) {
+    closeBloc();
     RepositoryList::instance().userRepository().setUser(user);
     bloc = std::make_unique<CoreBloc>(CoreBloc::fromRepositoryList(nullptr, nullptr, &powerDialer), navigator, t);
     states.clear();
@@ -107,11 +108,12 @@ class MainWindow : public ::testing::Test {
     // The reachability service is not started here: the check at creation reports offline.
     ASSERT_TRUE(waitFor([](const CoreState& s) { return !s.isInternetAvailable; }));
   }
+  // A handler may still wait on a request: the machine deletes itself once none runs.
   void closeBloc() {
     if (!bloc) return;
-    bloc->close();
-    testing_support::spin(100);
-    bloc.reset();
+    QPointer<CoreBloc> gone(bloc.get());
+    bloc.release()->dispose();
+    EXPECT_TRUE(waitUntil([&] { return gone.isNull(); }, 15000)) << "a handler never ended";
   }
   const CoreState& state() const { return *bloc->state(); }
   bool waitFor(const std::function<bool(const CoreState&)>& pred, int timeoutMs = 8000) {

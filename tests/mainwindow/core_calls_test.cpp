@@ -64,9 +64,12 @@ class MainWindowCalls : public TelephonySuite {
     }));
   }
   void TearDown() override {
-    if (core) core->close();
-    spin(100);
-    core.reset();
+    // A handler may still wait on a request: the machine deletes itself once none runs.
+    if (core) {
+      QPointer<CoreBloc> gone(core.get());
+      core.release()->dispose();
+      EXPECT_TRUE(waitUntil([&] { return gone.isNull(); }, 15000)) << "a handler never ended";
+    }
     TelephonySuite::TearDown();
     contacts.reset();
   }

@@ -123,15 +123,9 @@ class MainWindowViewTest : public ::testing::Test {
   Navigator* nav() const { return qobject_cast<Navigator*>(window->property("rootNavigator").value<QObject*>()); }
   QString route() const { return nav() ? nav()->currentRoute() : QString(); }
 
-  static QQuickItem* find(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name && root->isVisible()) return root;
-    for (QQuickItem* child : root->childItems())
-      if (QQuickItem* hit = find(child, name)) return hit;
-    return nullptr;
-  }
+  static QQuickItem* find(QQuickItem* root, const QString& name) { return testing_support::findVisible(root, name); }
   // Visible items by name, the popups' included (they live on the window's overlay).
-  QQuickItem* item(const QString& name) const { return find(window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem(), name); }
+  QQuickItem* item(const QString& name) const { return testing_support::findVisible(*window, name); }
   bool visible(const QString& name) const { return item(name) != nullptr; }
   QString text(const QString& name) const {
     auto* i = item(name);
