@@ -14,6 +14,7 @@
 #include "app/app_window_manager.h"
 #include "bloc/core/core_bloc.h"
 #include "data_providers/preferences_local_storage.h"
+#include "drop_machine.h"
 #include "fake_navigator.h"
 #include "i18n/i18n.h"
 #include "local_service.h"
@@ -108,13 +109,7 @@ class MainWindow : public ::testing::Test {
     // The reachability service is not started here: the check at creation reports offline.
     ASSERT_TRUE(waitFor([](const CoreState& s) { return !s.isInternetAvailable; }));
   }
-  // A handler may still wait on a request: the machine deletes itself once none runs.
-  void closeBloc() {
-    if (!bloc) return;
-    QPointer<CoreBloc> gone(bloc.get());
-    bloc.release()->dispose();
-    EXPECT_TRUE(waitUntil([&] { return gone.isNull(); }, 15000)) << "a handler never ended";
-  }
+  void closeBloc() { dropMachine(bloc); }
   const CoreState& state() const { return *bloc->state(); }
   bool waitFor(const std::function<bool(const CoreState&)>& pred, int timeoutMs = 8000) {
     return waitUntil([&] { return bloc && pred(*bloc->state()); }, timeoutMs);

@@ -8,6 +8,7 @@
 
 #include "../telephony/telephony_suite.h"
 #include "bloc/core/core_bloc.h"
+#include "drop_machine.h"
 #include "bloc/core/core_voip_contacts.h"
 #include "desktop/system_notices.h"
 #include "models/account.h"
@@ -64,12 +65,7 @@ class MainWindowCalls : public TelephonySuite {
     }));
   }
   void TearDown() override {
-    // A handler may still wait on a request: the machine deletes itself once none runs.
-    if (core) {
-      QPointer<CoreBloc> gone(core.get());
-      core.release()->dispose();
-      EXPECT_TRUE(waitUntil([&] { return gone.isNull(); }, 15000)) << "a handler never ended";
-    }
+    dropMachine(core);
     TelephonySuite::TearDown();
     contacts.reset();
   }

@@ -11,6 +11,7 @@
 #include "app/app_debug.h"
 #include "app/app_logs.h"
 #include "bloc/core/core_bloc.h"
+#include "drop_machine.h"
 #include "headless_pulse.h"
 
 using testing_support::spin;
@@ -46,12 +47,7 @@ class MainWindowDevices : public TelephonySuite {
     pulse = nullptr;
   }
   void TearDown() override {
-    // A handler may still wait on a request: the machine deletes itself once none runs.
-    if (core) {
-      QPointer<CoreBloc> gone(core.get());
-      core.release()->dispose();
-      EXPECT_TRUE(waitUntil([&] { return gone.isNull(); }, 15000)) << "a handler never ended";
-    }
+    dropMachine(core);
     TelephonySuite::TearDown();
   }
   void openCore() {
