@@ -20,4 +20,9 @@ QStringList clippedTexts(QQuickWindow& window);
 // $VOXLINE_SCREENSHOT_DIR or else <build folder>/screenshots; answers the path.
 QString saveScreenshot(QQuickWindow& window, const QString& name);
 
+// The first visible item named `name` at or below `root`; none when there is none.
+QQuickItem* findVisible(QQuickItem* root, const QString& name);
+// The same in the whole window, its overlay (popups, dialogs, sheets) included.
+QQuickItem* findVisible(QQuickWindow& window, const QString& name);
+
 }  // namespace testing_support
