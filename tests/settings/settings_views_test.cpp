@@ -408,6 +408,8 @@ TEST_F(SettingsViewsTest, DebugPageMasksSecretsAndSavesTheOverrideOnlyOnSave) {
     click(page, QString("debugTab_%1").arg(tab));
     const QString shown = pageText(page);
     EXPECT_FALSE(shown.contains("SECRET")) << shown.toStdString();
+    // The lines scroll: those below the fold are clipped by design.
+    if (tab == 0 || tab == 2 || tab == 3 || tab == 4) screenshots(QString("debug_tab_%1").arg(tab), false);
   }
   click(page, "debugTab_1");
   EXPECT_TRUE(pageText(page).contains("password: ••••••••"));
