@@ -299,6 +299,16 @@ TEST_F(SettingsViewsTest, ApplicationSettingsStoreTheChangeAndTheLanguageSwitchR
   const Settings copy = Settings::fromBase64(QString::fromStdString(sent.back()["params"]["settings"].get<std::string>()));
   EXPECT_FALSE(copy.applicationSettings.alwaysOnTop);
   EXPECT_EQ(copy, repo().getSettings());
+  // The pages beneath were switched too: the settings list and the main window's page.
+  settle();
+  const QString list = pageText(top());
+  EXPECT_TRUE(list.contains("Налаштування застосунку")) << list.toStdString();
+  EXPECT_TRUE(list.contains("Сповіщення та звуки"));
+  EXPECT_FALSE(list.contains("Notifications and sounds"));
+  back(top());
+  settle();
+  ASSERT_EQ(nav->property("currentRoute").toString(), "/core");
+  EXPECT_TRUE(pageText(top()).contains("Набір номера")) << pageText(top()).toStdString();
   i18n::Translations::instance().setLanguage("en");
 }
 
