@@ -36,7 +36,11 @@ SimplePage {
         contentHeight: column.implicitHeight + 20
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+        // Shown for good only when the body is taller than the page; before the
+        // page has its size (height 0) it is not, or the bar flashes on opening.
+        ScrollBar.vertical: ScrollBar {
+            policy: flick.height > 0 && flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        }
         ColumnLayout {
             id: column
             x: 20

@@ -1,7 +1,8 @@
 // The settings pages rendered with their real state machines over a real
 // store and the local service, pushed on a navigator the way the main window
-// pushes them; the main window itself is a recording stand-in (RecordingCore)
-// that, like the main window, sends the cloud copy when a page is left.
+// pushes them, over the real main-window page. The context the pages get is a
+// recording stand-in of the main window's machines (RecordingCore) that, like
+// the main window, sends the cloud copy when a page is left.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -16,6 +17,7 @@
 
 #include "app/app_config.h"
 #include "app/app_debug.h"
+#include "app/app_internet_connection_checker.h"
 #include "app/app_version.h"
 #include "bloc/application_settings/application_settings_bloc.h"
 #include "bloc/debug/debug_bloc.h"
@@ -25,6 +27,7 @@
 #include "bloc/voip_settings/voip_settings_bloc.h"
 #include "data_providers/preferences_local_storage.h"
 #include "data_providers/user_data_provider.h"
+#include "headless_pulse.h"
 #include "i18n/i18n.h"
 #include "licenses.h"
 #include "local_service.h"
@@ -44,10 +47,17 @@ class SettingsViewsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     QQuickStyle::setStyle("Material");
+    // A sound server of the suite's own, as a desktop has: without one the main
+    // window's sound player waits seconds for it on the UI thread.
+    pulse = new testing_support::HeadlessPulse({"module-null-sink sink_name=speakers rate=48000"});
     service = new testing_support::LocalService();
     service->useAsConfig();
     service->trustCa();
     AppConfig::instance().ensureInitialized(std::make_unique<ProdStage>());
+    // Reachability probes the local service, as the start-up sets it going: the
+    // main window under the pages starts online, without its lost-connection
+    // dialog (which stands over every page, on purpose, while offline).
+    run(appInternetChecker().ensureInitialized());
     home = new testing_support::TempHome();
     store = std::make_shared<PreferencesLocalStorage>(home->path() + "/preferences.json");
     run(store->init());
@@ -64,6 +74,8 @@ class SettingsViewsTest : public ::testing::Test {
   static void TearDownTestSuite() {
     delete service;
     service = nullptr;
+    delete pulse;
+    pulse = nullptr;
   }
 
   void SetUp() override {
@@ -111,15 +123,26 @@ class SettingsViewsTest : public ::testing::Test {
     QMetaObject::invokeMethod(nav, "pushPage", Q_RETURN_ARG(bool, ok), Q_ARG(QString, route), Q_ARG(QUrl, QUrl(url)),
                               Q_ARG(QVariantMap, args), Q_ARG(QJSValue, QJSValue()));
     EXPECT_TRUE(ok) << url.toStdString();
-    testing_support::spin(300);  // the push transition
+    settle();
     return top();
+  }
+  // The navigator's push transition ends with the new page in place and opaque.
+  // A fixed wait ran short on a loaded machine under the sanitizers, where the
+  // suite's first frames over the main window took seconds.
+  void settle() {
+    EXPECT_TRUE(waitUntil([this] {
+      QQuickItem* t = top();
+      return t && qFuzzyCompare(t->opacity(), 1.0) && qFuzzyIsNull(t->y());
+    }, 30000)) << "the page transition did not end: " << (top() ? top()->objectName().toStdString() : "no page") << " at y "
+        << (top() ? top()->y() : -1) << ", opacity " << (top() ? top()->opacity() : -1);
+    testing_support::spin(50);
   }
   QQuickItem* openSettings() { return push("SettingsView", "qrc:/Voxline/Settings/SettingsView.qml"); }
   // A page opened from the settings list, as a row click does.
   QQuickItem* openFromSettings(const QString& route) {
     QQuickItem* list = openSettings();
     click(list, "settingsItem_" + route);
-    testing_support::spin(300);
+    settle();
     EXPECT_EQ(nav->property("currentRoute").toString(), route);
     return top();
   }
@@ -166,6 +189,17 @@ class SettingsViewsTest : public ::testing::Test {
     testing_support::spin(50);
   }
   void back(QQuickItem* page) { click(page, "backButton"); }
+  // Leaves a settings page by its back button: the cloud copy the service then
+  // receives is the stored record (the debug override aside, which stays here).
+  void leaveAndExpectCloudCopy(QQuickItem* page) {
+    const size_t before = service->requests("/rpc/backend", "saveSettings").size();
+    back(page);
+    ASSERT_TRUE(waitUntil([&] { return service->requests("/rpc/backend", "saveSettings").size() == before + 1; }));
+    const auto sent = service->requests("/rpc/backend", "saveSettings");
+    Settings expected = repo().getSettings();
+    expected.debugSettings = DebugSettings::defaultState();
+    EXPECT_EQ(Settings::fromBase64(QString::fromStdString(sent.back()["params"]["settings"].get<std::string>())), expected);
+  }
   // At each width: a screenshot, and no text of the page runs out of its place.
   void screenshots(const QString& name, bool checkClipping = true) {
     for (int width : {320, 400, 600}) {
@@ -182,6 +216,7 @@ class SettingsViewsTest : public ::testing::Test {
     testing_support::spin(50);
   }
 
+  static inline testing_support::HeadlessPulse* pulse = nullptr;
   static inline testing_support::LocalService* service = nullptr;
   static inline testing_support::TempHome* home = nullptr;
   static inline std::shared_ptr<PreferencesLocalStorage> store;
@@ -213,26 +248,25 @@ TEST_F(SettingsViewsTest, SettingsListOpensEveryPageAndEachBackActionSendsOneClo
                             "PowerDialerSettingsView"}) {
     SCOPED_TRACE(route);
     click(list, QString("settingsItem_") + route);
-    testing_support::spin(300);
+    settle();
     ASSERT_EQ(nav->property("currentRoute").toString(), route);
     ASSERT_EQ(depth(), 3);
     back(top());
     EXPECT_EQ(core->count("CoreSaveSettingsToCloudEvent"), ++expectedCopies);
     EXPECT_EQ(core->added.back().fields.value("show").toBool(), true);
-    testing_support::spin(300);
+    settle();
     EXPECT_EQ(depth(), 2) << "exactly that page closed";
     click(list, QString("settingsItem_") + route);
-    testing_support::spin(300);
-    QQuickItem* page = top();
-    page->forceActiveFocus();
+    settle();
+    // The key goes where a user's would: no focus is forced onto the page.
     QTest::keyClick(&window, Qt::Key_Escape);
-    testing_support::spin(300);
+    settle();
     EXPECT_EQ(core->count("CoreSaveSettingsToCloudEvent"), ++expectedCopies);
     EXPECT_EQ(depth(), 2);
   }
   // Leaving the list itself sends nothing.
   back(list);
-  testing_support::spin(300);
+  settle();
   EXPECT_EQ(depth(), 1);
   EXPECT_EQ(core->count("CoreSaveSettingsToCloudEvent"), expectedCopies);
   for (const auto& a : cloudAnswers) EXPECT_EQ(a, std::optional<bool>(true));
@@ -265,6 +299,16 @@ TEST_F(SettingsViewsTest, ApplicationSettingsStoreTheChangeAndTheLanguageSwitchR
   const Settings copy = Settings::fromBase64(QString::fromStdString(sent.back()["params"]["settings"].get<std::string>()));
   EXPECT_FALSE(copy.applicationSettings.alwaysOnTop);
   EXPECT_EQ(copy, repo().getSettings());
+  // The pages beneath were switched too: the settings list and the main window's page.
+  settle();
+  const QString list = pageText(top());
+  EXPECT_TRUE(list.contains("Налаштування застосунку")) << list.toStdString();
+  EXPECT_TRUE(list.contains("Сповіщення та звуки"));
+  EXPECT_FALSE(list.contains("Notifications and sounds"));
+  back(top());
+  settle();
+  ASSERT_EQ(nav->property("currentRoute").toString(), "/core");
+  EXPECT_TRUE(pageText(top()).contains("Набір номера")) << pageText(top()).toStdString();
   i18n::Translations::instance().setLanguage("en");
 }
 
@@ -296,6 +340,7 @@ TEST_F(SettingsViewsTest, NotificationsPageShowsTheMainWindowDevicesAndStoresIts
   EXPECT_FALSE(find(page, "defaultRingtoneButton")->isVisible()) << "the built-in ringtone has no reset";
   EXPECT_TRUE(pageText(page).contains("ringtone.mp3"));
   screenshots("notifications_and_sounds");
+  leaveAndExpectCloudCopy(page);
 }
 
 TEST_F(SettingsViewsTest, VoIPPageValidatesAsTheUserTypesAndAppliesOnlyAValidServer) {
@@ -319,6 +364,7 @@ TEST_F(SettingsViewsTest, VoIPPageValidatesAsTheUserTypesAndAppliesOnlyAValidSer
   EXPECT_FALSE(find(page, "applyChangesButton")->isVisible());
   click(page, "declineInboundCheckbox");
   EXPECT_FALSE(repo().getSettings().voIPSettings.declineInbound);
+  leaveAndExpectCloudCopy(page);
 }
 
 TEST_F(SettingsViewsTest, PowerDialerPageStoresEachChoice) {
@@ -333,6 +379,7 @@ TEST_F(SettingsViewsTest, PowerDialerPageStoresEachChoice) {
   click(page, "isPriorityCheckbox");
   EXPECT_TRUE(repo().getSettings().powerDialerSettings.isPriority);
   screenshots("power_dialer_settings");
+  leaveAndExpectCloudCopy(page);
 }
 
 TEST_F(SettingsViewsTest, AboutPageChecksTheVersionOnceOnLeavingAndListsTheLicences) {
@@ -340,25 +387,25 @@ TEST_F(SettingsViewsTest, AboutPageChecksTheVersionOnceOnLeavingAndListsTheLicen
   EXPECT_TRUE(pageText(about).contains("Zavotel Voxline"));
   screenshots("about");
   click(about, "licensesLink");
-  testing_support::spin(300);
+  settle();
   ASSERT_EQ(nav->property("currentRoute").toString(), "LicensesView");
   QQuickItem* licenses = top();
   EXPECT_EQ(find(licenses, "licensesList")->property("count").toInt(), Licenses::entries().size());
   screenshots("licenses", false);  // a scrolled list: the cards below the fold are clipped by design
   click(licenses, "license_0");
-  testing_support::spin(300);
+  settle();
   QQuickItem* detail = top();
   ASSERT_EQ(nav->property("currentRoute").toString(), "LicenceDetailPage");
   ASSERT_TRUE(find(detail, "licenceText"));
   EXPECT_EQ(find(detail, "licenceText")->property("text").toString(), Licenses::entries().first().text);
   screenshots("licence_detail", false);
   back(detail);
-  testing_support::spin(300);
+  settle();
   back(top());
-  testing_support::spin(300);
+  settle();
   EXPECT_EQ(core->count("CheckVersionEvent"), 0) << "the licence pages check nothing";
   back(top());
-  testing_support::spin(300);
+  settle();
   EXPECT_EQ(core->count("CheckVersionEvent"), 1);
   EXPECT_EQ(depth(), 1);
 }
@@ -371,6 +418,8 @@ TEST_F(SettingsViewsTest, DebugPageMasksSecretsAndSavesTheOverrideOnlyOnSave) {
     click(page, QString("debugTab_%1").arg(tab));
     const QString shown = pageText(page);
     EXPECT_FALSE(shown.contains("SECRET")) << shown.toStdString();
+    // The lines scroll: those below the fold are clipped by design.
+    if (tab == 0 || tab == 2 || tab == 3 || tab == 4) screenshots(QString("debug_tab_%1").arg(tab), false);
   }
   click(page, "debugTab_1");
   EXPECT_TRUE(pageText(page).contains("password: ••••••••"));
