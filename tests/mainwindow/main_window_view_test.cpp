@@ -260,7 +260,9 @@ TEST_F(MainWindowViewTest, SignInCallsAndSignOut) {
   // The top menu: profile, statuses, the pages, Logout; no Debug outside debug mode.
   click("coreAvatar");
   ASSERT_TRUE(waitUntil([&] { return visible("coreTopMenuPanel"); }));
-  if (withCore) EXPECT_EQ(text("coreMenuUsername"), "olena.demo");
+  if (withCore) {
+    EXPECT_EQ(text("coreMenuUsername"), "olena.demo");
+  }
   for (const char* entry : {"coreMenu_online", "coreMenu_dnd1h", "coreMenu_dnd1d", "coreMenu_dnd", "coreMenu_Settings",
                             "coreMenu_Support", "coreMenu_About", "coreMenu_Logout"})
     EXPECT_TRUE(visible(entry)) << entry;
