@@ -397,6 +397,62 @@ TEST_F(ContactsService, OneFailingSourceFailsTheWholeBook) {
   EXPECT_EQ(run(repo->getContactBookData()).employees.size(), 11);
 }
 
+// A null where a text is expected costs only its own part of the book, and
+// the log names the field: an account the service sends without a mini-CRM
+// token ("apiToken": null, as demo accounts 1002-1004) loads the staff and
+// departments without clients; a client with a null field is skipped.
+TEST_F(ContactsService, ANullWhereATextIsExpectedCostsOnlyItsPartOfTheBook) {
+  testing_support::TempHome home;
+  appDebug().apply({{QStringLiteral("ZVX_DEBUG"), QStringLiteral("true")}});
+  run(appLogs().ensureInitialized());
+  appLogs().flush();
+  QFile file(appLogs().logFilePath());
+  const qint64 start = file.size();
+  auto logSince = [&] {
+    appLogs().flush();
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    file.seek(start);
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    return text;
+  };
+  {
+    SCOPED_TRACE("no mini-CRM token");
+    User u = demoUser();
+    EXPECT_TRUE(u.apiToken.has_value());
+    u.apiToken.reset();
+    users->setUser(u);
+    auto repo = book();
+    const ContactBook b = run(repo->getContactBookData());
+    EXPECT_TRUE(b.clientsData.clients.isEmpty());
+    EXPECT_FALSE(b.clientsData.hasMore());
+    EXPECT_FALSE(b.employees.isEmpty());
+    EXPECT_FALSE(b.departments.isEmpty());
+    EXPECT_EQ(logins(), 0u);
+    EXPECT_TRUE(contactsRequests().empty());
+    EXPECT_TRUE(logSince().contains(QStringLiteral("\"apiToken\" is null")));
+    users->setUser(demoUser());
+  }
+  {
+    SCOPED_TRACE("a client with a null name, one with a null direction value");
+    json page = fixture("minicrm")["clients"];
+    json members = json::array();
+    for (int i = 0; i < 12; ++i) members.push_back(page[i]);
+    members[3]["fullName"] = nullptr;
+    members[7]["contactDirections"][0]["value"] = nullptr;
+    service->addRule({{"path", "/minicrm/contacts"}, {"times", 1},
+                      {"json", {{"hydra:totalItems", 12}, {"hydra:member", members}, {"hydra:view", {{"@id", "/api/contacts?page=1"}}}}}});
+    auto repo = book();
+    const ContactBook b = run(repo->getContactBookData());
+    // The client with the null name goes; the null direction costs its client only that direction.
+    EXPECT_EQ(b.clientsData.clients.size(), 11);
+    EXPECT_FALSE(b.employees.isEmpty());
+    const QString log = logSince();
+    EXPECT_TRUE(log.contains(QStringLiteral("type 'Null' is not a subtype of type 'String' of \"fullName\""))) << log.right(2000).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("type 'Null' is not a subtype of type 'String' of \"value\""))) << log.right(2000).toStdString();
+  }
+}
+
 // --- Caches ---
 
 TEST_F(ContactsService, EveryCacheAnswersFromMemoryForFiveSecondsAndAsksAgainAfter) {
