@@ -16,7 +16,9 @@
 #include "../webrtc/call_pair.h"
 #include "app/app_deep_linking.h"
 #include "bloc/power_dialer/power_dialer_bloc.h"
+#include "bloc/core/core_voip_contacts.h"
 #include "bloc/provider.h"
+#include "models/crm_call_data.h"
 #include "repositories/events_repository.h"
 #include "repositories/power_dialer_repository.h"
 #include "dialer_bloc.h"
@@ -171,6 +173,7 @@ class CallViews : public TelephonySuite {
   QQuickItem* nav = nullptr;
   CallTestContext context;
   std::unique_ptr<DialerBloc> dialer;
+  std::unique_ptr<CoreVoIPContacts> contacts;
 };
 
 TEST_F(CallViews, DialsTheEchoFromTheDialPadAndActsOnTheCallFromItsScreen) {
@@ -384,6 +387,86 @@ TEST_F(CallViews, ThePowerDialerBarShowsEachStateAndOpensTheCallScreenOfItsCall)
   emit context.changed();
   dialerMachine->close();
   spin(100);
+}
+
+// The caller panels follow the active call: the CRM answer attached to the
+// call (only its web links become buttons) and the visitor behind the number,
+// loaded once however often the screen rebuilds; scrolled down, the header
+// shows the compact bar of the talking call. The SMS and contact buttons stay
+// disabled while their screens are not registered, and push nothing.
+TEST_F(CallViews, TheCallerPanelsShowTheCallsCrmDataAndItsVisitorAndTheHeaderItsCompactBar) {
+  closeBloc();
+  auto& r = RepositoryList::instance();
+  // The main window's caller lookups; kept by the fixture, which closes the machine first.
+  contacts = std::make_unique<CoreVoIPContacts>(r.insideInfoRepository(), r.callHistoryRepository());
+  VoIPBloc::Repositories repos = repositories();
+  repos.contacts = contacts.get();
+  bloc = std::make_unique<VoIPBloc>(repos, std::make_unique<RecordingPlayer>(&sounds), fastTimings());
+  context.voipBloc = bloc.get();
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.kamailioRegistrationStatus == KamailioRegistrationStatus::registered; }, 15000));
+
+  bloc->add<CallTheNumberVoipEvent>(QStringLiteral("900"), QString(), ExtendedCallTypes::outgoing);
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+  ASSERT_TRUE(openCallScreenOnRequest());
+  // A number of five characters or fewer: no CRM panel, no visitor.
+  spin(300);
+  EXPECT_FALSE(visibleItem("crmPanel"));
+  EXPECT_FALSE(visibleItem("visitorNoInfo"));
+
+  // The service's transfer notice gives the call the outside number and its visitor; the CRM answer follows.
+  const QString number = QStringLiteral("+380 97 375 94 77");
+  bloc->add<SetActiveCallNumberAfterTransferEvent>(QStringLiteral("900"), number, QString(), QStringLiteral("GA1.2.1000001.1700000001"));
+  ASSERT_TRUE(waitFor([&](const VoIPState& s) { return s.activeCall && s.activeCall->number == number; }));
+  auto crm = std::make_shared<CRMCallData>();
+  crm->firstName = QStringLiteral("Olena");
+  crm->lastName = QStringLiteral("Kovalenko");
+  crm->leadLink = QStringLiteral("https://crm.demo.local/leads/7001");
+  crm->dealLink = QStringLiteral("javascript:alert(1)");
+  crm->contactLink = QStringLiteral("file:///etc/passwd");
+  Organization org;
+  org.name = QStringLiteral("Vostok Logistics");
+  crm->organizations << org;
+  bloc->add<SetCrmDataToCallVoIPEvent>(number, crm);
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("crmPanel") && textOf("crmName") == "Olena Kovalenko"; }, 5000)) << textOf("crmName").toStdString();
+  EXPECT_EQ(textOf("crmOrganizations"), "Vostok Logistics");
+  EXPECT_TRUE(textOf("crmNumber").contains("97")) << textOf("crmNumber").toStdString();
+  EXPECT_TRUE(visibleItem("crmLeadButton"));
+  EXPECT_FALSE(visibleItem("crmDealButton"));
+  EXPECT_FALSE(visibleItem("crmContactButton"));
+
+  // The visitor's insight, asked for once while the screen rebuilds every tick.
+  ASSERT_TRUE(waitUntil([&] { QQuickItem* p = findAnywhere("visitorPanel"); return p && p->property("lineCount").toInt() > 0; }, 10000));
+  // One call screen: the header's bars never open a second one.
+  EXPECT_EQ(depth(), 2);
+  EXPECT_FALSE(visibleItem("visitorNoInfo"));
+  spin(1500);
+  EXPECT_EQ(service->requests(QString(), "getZvxVantixData").size(), 1u);
+  screenshots("panels");
+
+  // Scrolled down, the header shows the talking call's compact bar; back up, it goes.
+  QQuickItem* body = findAnywhere("callBody");
+  ASSERT_TRUE(body);
+  EXPECT_FALSE(visibleItem("callBarTalking"));
+  body->setProperty("contentY", 60);
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("callBarTalking"); }, 3000));
+  screenshots("scrolled");
+  body->setProperty("contentY", 40);
+  spin(300);
+  EXPECT_TRUE(visibleItem("callBarTalking"));
+  body->setProperty("contentY", 0);
+  EXPECT_TRUE(waitUntil([&] { return !visibleItem("callBarTalking"); }, 3000));
+
+  // The screens of the SMS and contact buttons are not registered: nothing is pushed, nothing warns.
+  const int before = depth();
+  for (const char* b : {"smsButton", "createContactButton"}) {
+    EXPECT_FALSE(findAnywhere(b)->isEnabled()) << b;
+    click(b);
+    EXPECT_EQ(depth(), before) << b;
+  }
+  bloc->add<EndAllCallsVoIPEvent>();
+  ASSERT_TRUE(waitNoCalls());
+  context.voipBloc = nullptr;
+  closeBloc();
 }
 
 }  // namespace

@@ -58,6 +58,13 @@ Page {
             while (view.navigator.canPop()) view.navigator.pop()
         }
     }
+    // The SMS dialog and the contact page come with later parts of the client:
+    // until the main window registers their routes their buttons stay disabled.
+    function hasRoute(name) {
+        return !!(view.navigator && view.navigator.routes && view.navigator.routes[name] !== undefined)
+    }
+    readonly property bool canSendSms: hasRoute("SMSMessengerDialogChatView")
+    readonly property bool canEditContact: call.crmIntegrationExists || hasRoute("ContactPageClientActionView")
     function openSheet(name, args) {
         const c = Qt.createComponent("qrc:/Voxline/Call/" + name + ".qml")
         if (c.status !== Component.Ready) {
@@ -69,8 +76,11 @@ Page {
         return s
     }
 
-    header: Item {
-        implicitHeight: 52
+    header: Column {
+      width: view.width
+      Item {
+        width: parent.width
+        height: 52
         Rectangle {
             anchors.fill: parent
             color: call.powerDialerStrip ? "#262A26" : "transparent"
@@ -104,6 +114,22 @@ Page {
             }
             Item { Layout.fillWidth: true; visible: !call.powerDialerStrip }
         }
+      }
+      // The main window's call bars: every call but the active one, and the
+      // compact bar of the talking call once the body is scrolled down.
+      Loader {
+        id: callBarsLoader
+        objectName: "callViewCallBars"
+        width: parent.width
+        height: item ? item.implicitHeight : 0
+        source: "qrc:/Voxline/Core/CoreWaitingCallListCallBarView.qml"
+        onLoaded: {
+            // Only the main window's bars open the call screen.
+            item.autoRoute = false
+            item.isShowCallBar = Qt.binding(() => view.isShowCallBar)
+            item.context = Qt.binding(() => view.context)
+        }
+      }
     }
 
     Flickable {
@@ -238,6 +264,7 @@ Page {
                         spacing: 4
                         CreateContactButton {
                             objectName: "createContactButton"
+                            enabled: view.canEditContact
                             anchors.horizontalCenter: parent.horizontalCenter
                             onActivated: view.contactAction()
                         }
@@ -299,6 +326,109 @@ Page {
                         font.bold: true
                         color: Styles.dark
                     }
+                    // The CRM caller panel: what the CRM answer attached to the call says.
+                    ColumnLayout {
+                        objectName: "crmPanel"
+                        visible: call.hasActiveCall && call.hasCrmPanel
+                        Layout.fillWidth: true
+                        spacing: 4
+                        Label {
+                            objectName: "crmName"
+                            Layout.fillWidth: true
+                            text: call.crmName !== "" ? call.crmName : call.prettyNumber(view.crmNumber)
+                            font.pixelSize: Styles.fontSizeExtraLarge
+                            color: Styles.dark
+                            wrapMode: Text.Wrap
+                        }
+                        Label {
+                            objectName: "crmOrganizations"
+                            visible: call.crmOrganizations !== ""
+                            Layout.fillWidth: true
+                            text: call.crmOrganizations
+                            font.pixelSize: Styles.fontSizeLarge
+                            color: Styles.dark
+                            wrapMode: Text.Wrap
+                        }
+                        Label {
+                            objectName: "crmNumber"
+                            visible: call.crmName !== ""
+                            Layout.fillWidth: true
+                            text: call.prettyNumber(view.crmNumber)
+                            font.pixelSize: Styles.fontSizeMedium
+                            color: Styles.dark
+                            elide: Text.ElideRight
+                        }
+                        Flow {
+                            Layout.fillWidth: true
+                            Layout.topMargin: 4
+                            spacing: 8
+                            Repeater {
+                                model: [
+                                    { name: "crmLeadButton", text: qsTr("Lead"), link: call.crmLeadLink },
+                                    { name: "crmDealButton", text: qsTr("Deal"), link: call.crmDealLink },
+                                    { name: "crmContactButton", text: qsTr("Contact"), link: call.crmContactLink }
+                                ]
+                                delegate: SecondaryButton {
+                                    required property var modelData
+                                    objectName: modelData.name
+                                    visible: modelData.link !== ""
+                                    width: 80
+                                    height: 48
+                                    text: modelData.text
+                                    onClicked: AppLinks.open(modelData.link)
+                                }
+                            }
+                        }
+                    }
+                    Rectangle {
+                        visible: call.hasActiveCall && call.hasCrmPanel
+                        Layout.fillWidth: true
+                        Layout.topMargin: 8
+                        Layout.bottomMargin: 8
+                        implicitHeight: 1
+                        color: "#1F000000"
+                    }
+                    // The visitor panel: the website visitor behind the number, when known.
+                    ColumnLayout {
+                        objectName: "visitorPanel"
+                        Layout.fillWidth: true
+                        spacing: 2
+                        VisitorInsightModel { id: visitor; clientId: call.visitorId }
+                        LoadingView {
+                            visible: visitor.status === "loading"
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: 48
+                        }
+                        Label {
+                            objectName: "visitorNoInfo"
+                            visible: visitor.status === "error" || visitor.status === "nodata"
+                            Layout.fillWidth: true
+                            text: qsTr("No vantix info")
+                            color: Styles.dark
+                        }
+                        readonly property int lineCount: visitorLines.count
+                        Repeater {
+                            id: visitorLines
+                            model: visitor.status === "loaded" ? visitor.lines : []
+                            delegate: RowLayout {
+                                required property var modelData
+                                Layout.fillWidth: true
+                                spacing: 8
+                                Label {
+                                    text: modelData.label
+                                    color: "#8A8F8A"
+                                    Layout.preferredWidth: Math.min(110, panels.width * 0.35)
+                                    elide: Text.ElideRight
+                                }
+                                Label {
+                                    text: modelData.value
+                                    color: Styles.dark
+                                    Layout.fillWidth: true
+                                    wrapMode: Text.Wrap
+                                }
+                            }
+                        }
+                    }
                 }
             }
         }
@@ -309,7 +439,7 @@ Page {
             Qt.callLater(() => SnackBarAlert.show(view, qsTr("Not implemented yet")))
             return
         }
-        if (view.navigator)
+        if (view.navigator && view.hasRoute("ContactPageClientActionView"))
             view.navigator.push("ContactPageClientActionView", { "context": view.context, "number": call.number, "edit": call.hasContact })
     }
 
@@ -333,7 +463,8 @@ Page {
                 objectName: "smsButton"
                 visible: view.talking && !call.isSpy
                 tooltip: qsTr("Send SMS")
-                onActivated: if (view.navigator) view.navigator.push("SMSMessengerDialogChatView", {
+                enabled: view.canSendSms
+                onActivated: if (view.canSendSms) view.navigator.push("SMSMessengerDialogChatView", {
                     "phone": call.clearedNumber, "clientId": call.number.length > 5 ? call.visitorId : "", "context": view.context })
             }
             PhoneButton {
