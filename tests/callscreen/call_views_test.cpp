@@ -413,6 +413,7 @@ TEST_F(CallViews, TheCallerPanelsShowTheCallsCrmDataAndItsVisitorAndTheHeaderIts
   EXPECT_FALSE(visibleItem("crmPanel"));
   EXPECT_FALSE(visibleItem("visitorNoInfo"));
 
+  service->clearRequests();
   // The service's transfer notice gives the call the outside number and its visitor; the CRM answer follows.
   const QString number = QStringLiteral("+380 97 375 94 77");
   bloc->add<SetActiveCallNumberAfterTransferEvent>(QStringLiteral("900"), number, QString(), QStringLiteral("GA1.2.1000001.1700000001"));
@@ -467,6 +468,55 @@ TEST_F(CallViews, TheCallerPanelsShowTheCallsCrmDataAndItsVisitorAndTheHeaderIts
   ASSERT_TRUE(waitNoCalls());
   context.voipBloc = nullptr;
   closeBloc();
+}
+
+// The screen through the states of an outgoing call that rings out and of an
+// incoming call answered from it until the far end hangs up: the buttons of
+// each state and, once ended, the darker screen without the bottom bar.
+TEST_F(CallViews, TheCallScreenThroughDiallingRingingTalkingAndEnded) {
+  closeBloc();
+  VoIPBloc::Timings t = fastTimings();
+  t.closeCallViewMs = 6000;  // time to look at the ended call
+  openBloc(t);
+  context.voipBloc = bloc.get();
+  MediaAgent farEnd(880);
+  ASSERT_TRUE(farEnd.startAndRegister(*kamailio, QStringLiteral("102")));  // rings, never answers
+  {
+    SCOPED_TRACE("dialling");
+    bloc->add<CallTheNumberVoipEvent>(QStringLiteral("102"), QString(), ExtendedCallTypes::outgoing);
+    ASSERT_TRUE(openCallScreenOnRequest());
+    ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.activeCall && s.activeCall->isDialingStatus(); }));
+    spin(300);
+    EXPECT_TRUE(visibleItem("hangUpButton"));
+    for (const char* b : {"pickUpButton", "smsButton", "transferButton", "muteButton", "pauseButton"}) EXPECT_FALSE(visibleItem(b)) << b;
+    EXPECT_TRUE(visibleItem("callControls"));
+    screenshots("dialling");
+    click("hangUpButton");
+    ASSERT_TRUE(waitNoCalls());
+    bloc->add<CloseCallViewVoIPEvent>(false);
+    QMetaObject::invokeMethod(nav, "pop", Q_ARG(QVariant, QVariant()));
+    ASSERT_TRUE(waitUntil([&] { return currentRoute() == "/core"; }, 5000));
+  }
+  {
+    SCOPED_TRACE("ringing, talking, ended");
+    order({{"X-Uniqueid", "screen.incoming"}}, 2500);
+    ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.activeCall && s.activeCall->id == "screen.incoming"; }));
+    push("CallView", "qrc:/Voxline/Call/CallView.qml", {{"number", "800"}});
+    EXPECT_TRUE(visibleItem("pickUpButton"));
+    EXPECT_TRUE(visibleItem("hangUpButton"));
+    screenshots("ringing");
+    click("pickUpButton");
+    ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+    ASSERT_TRUE(waitUntil([&] { return visibleItem("muteButton"); }, 3000));
+    // The far end hangs up: the ended call stays on the screen until the close delay.
+    ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.activeCall && s.activeCall->extendedStatus == ExtendedCallStatuses::ended; }, 10000));
+    spin(200);
+    EXPECT_EQ(textOf("callStatus"), "Ended");
+    EXPECT_FALSE(visibleItem("callActions"));
+    EXPECT_TRUE(visibleItem("callControls"));
+    screenshots("ended");
+    ASSERT_TRUE(waitUntil([&] { return currentRoute() == "/core"; }, 8000)) << currentRoute().toStdString();
+  }
 }
 
 }  // namespace

@@ -136,7 +136,9 @@ Page {
         id: body
         objectName: "callBody"
         anchors.fill: parent
-        contentHeight: column.implicitHeight + (view.showActions ? actions.height : 0)
+        // The panels' card reaches the bottom; its content scrolls clear of the bottom bar.
+        contentHeight: Math.max(height, upper.implicitHeight + 8 + Math.max(160, panels.implicitHeight + 32)
+                                        + (view.showActions ? actions.height : 0))
         boundsBehavior: Flickable.StopAtBounds
         onContentYChanged: {
             if (contentY > 50 && (!call.hasActiveCall || call.status !== "ended")) view.isShowCallBar = true
@@ -148,6 +150,7 @@ Page {
             spacing: 0
 
             ColumnLayout {
+                id: upper
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: Styles.dialerWidth
                 Layout.maximumWidth: Styles.dialerWidth
@@ -261,6 +264,7 @@ Page {
                     Layout.bottomMargin: 16
                     spacing: 24
                     Column {
+                        Layout.alignment: Qt.AlignTop
                         spacing: 4
                         CreateContactButton {
                             objectName: "createContactButton"
@@ -277,6 +281,7 @@ Page {
                         }
                     }
                     Column {
+                        Layout.alignment: Qt.AlignTop
                         spacing: 4
                         NewCallButton {
                             objectName: "newCallButton"
@@ -292,6 +297,7 @@ Page {
                         }
                     }
                     Column {
+                        Layout.alignment: Qt.AlignTop
                         spacing: 4
                         DialpadButton {
                             objectName: "dialpadButton"
@@ -314,7 +320,8 @@ Page {
                 objectName: "insideInfo"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
-                implicitHeight: Math.max(160, panels.implicitHeight + 32)
+                // Down to the window's bottom at least, under the bottom bar.
+                implicitHeight: body.contentHeight - upper.implicitHeight - 8
                 radius: 16
                 color: "white"
                 ColumnLayout {

@@ -239,20 +239,13 @@ bool CallViewModel::hasCrmPanel() const { return StrHelper::characterCount(clear
 
 QString CallViewModel::crmName() const {
   auto c = activeOf(bloc());
-  if (!c) return {};
-  if (c->crmCallData)
-    if (auto name = c->crmCallData->getClientName()) return *name;
-  return telephonyOf(c).name;
+  if (!c || !c->crmCallData) return {};
+  return c->crmCallData->getClientName().value_or(QString());
 }
 
 QString CallViewModel::crmOrganizations() const {
   auto c = activeOf(bloc());
-  if (!c) return {};
-  if (c->crmCallData) {
-    const QString names = c->crmCallData->getOrganizationsNames();
-    if (!names.isEmpty()) return names;
-  }
-  return telephonyOf(c).organizations.value_or(QString());
+  return c && c->crmCallData ? c->crmCallData->getOrganizationsNames() : QString();
 }
 
 QString CallViewModel::crmLeadLink() const {

@@ -43,7 +43,7 @@ class CallViewModel : public QObject {
   Q_PROPERTY(bool powerDialerStrip READ powerDialerStrip NOTIFY changed)
   Q_PROPERTY(int revision READ revision NOTIFY changed)  // counts the states shown
   // The CRM panel: shown for an active call whose cleared number has six characters or more;
-  // what the CRM answer attached to the call says (else the number's stored name and organisations).
+  // what the CRM answer attached to the call says.
   Q_PROPERTY(bool hasCrmPanel READ hasCrmPanel NOTIFY changed)
   Q_PROPERTY(QString crmName READ crmName NOTIFY changed)
   Q_PROPERTY(QString crmOrganizations READ crmOrganizations NOTIFY changed)
