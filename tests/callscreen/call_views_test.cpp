@@ -257,7 +257,9 @@ TEST_F(CallViews, DialsTheEchoFromTheDialPadAndActsOnTheCallFromItsScreen) {
   EXPECT_FALSE(visibleItem("transferCallModal"));
   EXPECT_TRUE(state().calls->contains(call->id));
 
-  // Hang up: the ended call shows, then the screen closes itself.
+  // Hang up: the ended call shows, then the screen closes itself. (The
+  // transfer's snack bar lies over the bottom bar until it hides.)
+  EXPECT_TRUE(waitUntil([&] { return !visibleItem("snackBarText"); }, 10000));
   click("hangUpButton");
   ASSERT_TRUE(waitNoCalls());
   ASSERT_TRUE(waitUntil([&] { return currentRoute() == "/core"; }, 5000)) << currentRoute().toStdString();
@@ -440,7 +442,12 @@ TEST_F(CallViews, TheCallerPanelsShowTheCallsCrmDataAndItsVisitorAndTheHeaderIts
   // One call screen: the header's bars never open a second one.
   EXPECT_EQ(depth(), 2);
   EXPECT_FALSE(visibleItem("visitorNoInfo"));
+  // The rebuild every second makes nothing again: the same items stand a few ticks later.
+  QQuickItem* lead = findAnywhere("crmLeadButton");
+  QQuickItem* firstLine = findAnywhere("visitorPanel")->childItems().value(2);
   spin(1500);
+  EXPECT_EQ(findAnywhere("crmLeadButton"), lead);
+  EXPECT_EQ(findAnywhere("visitorPanel")->childItems().value(2), firstLine);
   EXPECT_EQ(service->requests(QString(), "getZvxVantixData").size(), 1u);
   screenshots("panels");
 

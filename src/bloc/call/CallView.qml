@@ -369,21 +369,31 @@ Page {
                             Layout.fillWidth: true
                             Layout.topMargin: 4
                             spacing: 8
-                            Repeater {
-                                model: [
-                                    { name: "crmLeadButton", text: qsTr("Lead"), link: call.crmLeadLink },
-                                    { name: "crmDealButton", text: qsTr("Deal"), link: call.crmDealLink },
-                                    { name: "crmContactButton", text: qsTr("Contact"), link: call.crmContactLink }
-                                ]
-                                delegate: SecondaryButton {
-                                    required property var modelData
-                                    objectName: modelData.name
-                                    visible: modelData.link !== ""
-                                    width: 80
-                                    height: 48
-                                    text: modelData.text
-                                    onClicked: AppLinks.open(modelData.link)
-                                }
+                            // Three buttons of their own, not a repeated list: the screen's
+                            // rebuild every second must not make them again.
+                            SecondaryButton {
+                                objectName: "crmLeadButton"
+                                visible: call.crmLeadLink !== ""
+                                width: 80
+                                height: 48
+                                text: qsTr("Lead")
+                                onClicked: AppLinks.open(call.crmLeadLink)
+                            }
+                            SecondaryButton {
+                                objectName: "crmDealButton"
+                                visible: call.crmDealLink !== ""
+                                width: 80
+                                height: 48
+                                text: qsTr("Deal")
+                                onClicked: AppLinks.open(call.crmDealLink)
+                            }
+                            SecondaryButton {
+                                objectName: "crmContactButton"
+                                visible: call.crmContactLink !== ""
+                                width: 80
+                                height: 48
+                                text: qsTr("Contact")
+                                onClicked: AppLinks.open(call.crmContactLink)
                             }
                         }
                     }
