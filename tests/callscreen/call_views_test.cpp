@@ -259,9 +259,14 @@ TEST_F(CallViews, DialsTheEchoFromTheDialPadAndActsOnTheCallFromItsScreen) {
 
   // Hang up: the ended call shows, then the screen closes itself. (The
   // transfer's snack bar lies over the bottom bar until it hides.)
+  // A click while the closing sheet's overlay still stands is taken by it: the user presses again.
   EXPECT_TRUE(waitUntil([&] { return !visibleItem("snackBarText"); }, 10000));
-  click("hangUpButton");
-  ASSERT_TRUE(waitNoCalls());
+  bool ended = false;
+  for (int press = 1; press <= 3 && !ended; ++press) {
+    click("hangUpButton");
+    ended = waitNoCalls(3000);
+  }
+  ASSERT_TRUE(ended);
   ASSERT_TRUE(waitUntil([&] { return currentRoute() == "/core"; }, 5000)) << currentRoute().toStdString();
   EXPECT_FALSE(state().isCloseCallView);
   EXPECT_EQ(depth(), 1);

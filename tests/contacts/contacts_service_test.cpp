@@ -48,10 +48,11 @@ QString failureKind(F&& f) {
 // Switches debug logging on for the process (the tests that use it come
 // last) and reads what was logged since it was made.
 struct DebugLog {
-  testing_support::TempHome home;
   QString path;
   qint64 start = 0;
   DebugLog() {
+    // One home for the process: the logger keeps the file it opened first.
+    static testing_support::TempHome home;
     appDebug().apply({{QStringLiteral("ZVX_DEBUG"), QStringLiteral("true")}});
     run(appLogs().ensureInitialized());
     appLogs().flush();
