@@ -106,8 +106,16 @@ existing</source>
         <translation>Обаждане</translation>
     </message>
     <message>
+        <source>Calls</source>
+        <translation>Обаждания</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Изберете файл</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Град</translation>
     </message>
     <message>
         <source>Clients on site</source>
@@ -176,6 +184,10 @@ contact</source>
     <message>
         <source>Delete symbol</source>
         <translation>Изтрий символ</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Устройство</translation>
     </message>
     <message>
         <source>Devices</source>
@@ -418,6 +430,10 @@ call</source>
         <translation>Няма SIP акаунти</translation>
     </message>
     <message>
+        <source>No vantix info</source>
+        <translation>Няма данни от Vantix</translation>
+    </message>
+    <message>
         <source>Not found request error occurred</source>
         <translation>Грешка при заявката: не е намерено</translation>
     </message>
@@ -448,6 +464,10 @@ call</source>
     <message>
         <source>Open</source>
         <translation>Отвори</translation>
+    </message>
+    <message>
+        <source>Page views</source>
+        <translation>Прегледи на страници</translation>
     </message>
     <message>
         <source>Password</source>
@@ -618,6 +638,10 @@ call</source>
         <translation>Услугата не е достъпна</translation>
     </message>
     <message>
+        <source>Sessions</source>
+        <translation>Сесии</translation>
+    </message>
+    <message>
         <source>Settings</source>
         <translation>Настройки</translation>
     </message>
@@ -628,6 +652,10 @@ call</source>
     <message>
         <source>Sign in with</source>
         <translation>Вход с</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Източник</translation>
     </message>
     <message>
         <source>Start power dialer</source>

@@ -106,8 +106,16 @@ existing</translation>
         <translation>Calling</translation>
     </message>
     <message>
+        <source>Calls</source>
+        <translation>Calls</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Choose file</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>City</translation>
     </message>
     <message>
         <source>Clients on site</source>
@@ -176,6 +184,10 @@ contact</translation>
     <message>
         <source>Delete symbol</source>
         <translation>Delete symbol</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Device</translation>
     </message>
     <message>
         <source>Devices</source>
@@ -418,6 +430,10 @@ call</translation>
         <translation>No sip accounts</translation>
     </message>
     <message>
+        <source>No vantix info</source>
+        <translation>No vantix info</translation>
+    </message>
+    <message>
         <source>Not found request error occurred</source>
         <translation>Not found request error occurred</translation>
     </message>
@@ -448,6 +464,10 @@ call</translation>
     <message>
         <source>Open</source>
         <translation>Open</translation>
+    </message>
+    <message>
+        <source>Page views</source>
+        <translation>Page views</translation>
     </message>
     <message>
         <source>Password</source>
@@ -618,6 +638,10 @@ call</translation>
         <translation>Service unavailable</translation>
     </message>
     <message>
+        <source>Sessions</source>
+        <translation>Sessions</translation>
+    </message>
+    <message>
         <source>Settings</source>
         <translation>Settings</translation>
     </message>
@@ -628,6 +652,10 @@ call</translation>
     <message>
         <source>Sign in with</source>
         <translation>Sign in with</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Source</translation>
     </message>
     <message>
         <source>Start power dialer</source>

@@ -106,8 +106,16 @@ istniejącego</translation>
         <translation>Łączenie</translation>
     </message>
     <message>
+        <source>Calls</source>
+        <translation>Połączenia</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Wybierz plik</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Miasto</translation>
     </message>
     <message>
         <source>Clients on site</source>
@@ -176,6 +184,10 @@ kontakt</translation>
     <message>
         <source>Delete symbol</source>
         <translation>Usuń znak</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Urządzenie</translation>
     </message>
     <message>
         <source>Devices</source>
@@ -418,6 +430,10 @@ połączenie</translation>
         <translation>Brak kont SIP</translation>
     </message>
     <message>
+        <source>No vantix info</source>
+        <translation>Brak danych Vantix</translation>
+    </message>
+    <message>
         <source>Not found request error occurred</source>
         <translation>Wystąpił błąd żądania: nie znaleziono</translation>
     </message>
@@ -448,6 +464,10 @@ połączenie</translation>
     <message>
         <source>Open</source>
         <translation>Otwórz</translation>
+    </message>
+    <message>
+        <source>Page views</source>
+        <translation>Odsłony</translation>
     </message>
     <message>
         <source>Password</source>
@@ -618,6 +638,10 @@ połączenie</translation>
         <translation>Usługa niedostępna</translation>
     </message>
     <message>
+        <source>Sessions</source>
+        <translation>Sesje</translation>
+    </message>
+    <message>
         <source>Settings</source>
         <translation>Ustawienia</translation>
     </message>
@@ -628,6 +652,10 @@ połączenie</translation>
     <message>
         <source>Sign in with</source>
         <translation>Zaloguj przez</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Źródło</translation>
     </message>
     <message>
         <source>Start power dialer</source>

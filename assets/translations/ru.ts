@@ -106,8 +106,16 @@ existing</source>
         <translation>Вызов</translation>
     </message>
     <message>
+        <source>Calls</source>
+        <translation>Звонки</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Выбрать файл</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Город</translation>
     </message>
     <message>
         <source>Clients on site</source>
@@ -176,6 +184,10 @@ contact</source>
     <message>
         <source>Delete symbol</source>
         <translation>Удалить символ</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Устройство</translation>
     </message>
     <message>
         <source>Devices</source>
@@ -418,6 +430,10 @@ call</source>
         <translation>Нет SIP-аккаунтов</translation>
     </message>
     <message>
+        <source>No vantix info</source>
+        <translation>Нет данных Vantix</translation>
+    </message>
+    <message>
         <source>Not found request error occurred</source>
         <translation>Ошибка запроса: не найдено</translation>
     </message>
@@ -448,6 +464,10 @@ call</source>
     <message>
         <source>Open</source>
         <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Page views</source>
+        <translation>Просмотры страниц</translation>
     </message>
     <message>
         <source>Password</source>
@@ -618,6 +638,10 @@ call</source>
         <translation>Сервис недоступен</translation>
     </message>
     <message>
+        <source>Sessions</source>
+        <translation>Сеансы</translation>
+    </message>
+    <message>
         <source>Settings</source>
         <translation>Настройки</translation>
     </message>
@@ -628,6 +652,10 @@ call</source>
     <message>
         <source>Sign in with</source>
         <translation>Войти через</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Источник</translation>
     </message>
     <message>
         <source>Start power dialer</source>

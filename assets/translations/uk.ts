@@ -106,8 +106,16 @@ existing</source>
         <translation>Виклик</translation>
     </message>
     <message>
+        <source>Calls</source>
+        <translation>Дзвінки</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Вибрати файл</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Місто</translation>
     </message>
     <message>
         <source>Clients on site</source>
@@ -176,6 +184,10 @@ contact</source>
     <message>
         <source>Delete symbol</source>
         <translation>Видалити символ</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Пристрій</translation>
     </message>
     <message>
         <source>Devices</source>
@@ -418,6 +430,10 @@ call</source>
         <translation>Немає SIP-акаунтів</translation>
     </message>
     <message>
+        <source>No vantix info</source>
+        <translation>Немає даних Vantix</translation>
+    </message>
+    <message>
         <source>Not found request error occurred</source>
         <translation>Помилка запиту: не знайдено</translation>
     </message>
@@ -448,6 +464,10 @@ call</source>
     <message>
         <source>Open</source>
         <translation>Відкрити</translation>
+    </message>
+    <message>
+        <source>Page views</source>
+        <translation>Перегляди сторінок</translation>
     </message>
     <message>
         <source>Password</source>
@@ -618,6 +638,10 @@ call</source>
         <translation>Сервіс недоступний</translation>
     </message>
     <message>
+        <source>Sessions</source>
+        <translation>Сеанси</translation>
+    </message>
+    <message>
         <source>Settings</source>
         <translation>Налаштування</translation>
     </message>
@@ -628,6 +652,10 @@ call</source>
     <message>
         <source>Sign in with</source>
         <translation>Увійти через</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Джерело</translation>
     </message>
     <message>
         <source>Start power dialer</source>

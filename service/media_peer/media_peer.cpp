@@ -116,6 +116,8 @@ MediaPeer::Side MediaPeer::makeSide(const QString& login, Role role) {
   side.ua = std::make_unique<sip::UserAgent>(side.engine.get());
   side.listener = std::make_unique<Listener>();
   side.listener->onCall = [this, role](const std::shared_ptr<sip::Call>& call, sip::CallState state, const sip::Cause& cause) {
+    // A call placed for a transfer is the same for every role.
+    if (onReferredCall(call, state, cause)) return;
     switch (role) {
       case Role::Echo: onEchoCall(call, state, cause); break;
       case Role::Caller: onCallerCall(call, state, cause); break;
@@ -266,17 +268,19 @@ void MediaPeer::place(const Order& order) {
   _timers.insert(id, timer);
 }
 
-void MediaPeer::onCallerCall(const std::shared_ptr<sip::Call>& call, sip::CallState state, const sip::Cause& cause) {
-  if (_referrers.contains(call->id())) {
-    // A call placed for a transfer: the referring call goes once it talks.
-    report({{"event", "referred"}, {"to", call->remoteUser().toStdString()}, {"state", sip::toString(state).toStdString()},
-            {"status", cause.statusCode}});
-    if (state == sip::CallState::Confirmed) {
-      if (auto old = _referrers.value(call->id()).lock(); old && !old->isOver()) old->hangup();
-    }
-    if (call->isOver()) _referrers.remove(call->id());
-    return;
+// A call placed for a transfer: the referring call goes once it talks.
+bool MediaPeer::onReferredCall(const std::shared_ptr<sip::Call>& call, sip::CallState state, const sip::Cause& cause) {
+  if (!_referrers.contains(call->id())) return false;
+  report({{"event", "referred"}, {"to", call->remoteUser().toStdString()}, {"state", sip::toString(state).toStdString()},
+          {"status", cause.statusCode}});
+  if (state == sip::CallState::Confirmed) {
+    if (auto old = _referrers.value(call->id()).lock(); old && !old->isOver()) old->hangup();
   }
+  if (call->isOver()) _referrers.remove(call->id());
+  return true;
+}
+
+void MediaPeer::onCallerCall(const std::shared_ptr<sip::Call>& call, sip::CallState state, const sip::Cause& cause) {
   if (call->direction() == sip::CallDirection::Incoming) {
     if (state == sip::CallState::CallInitiation) call->terminate(486);  // this user only calls out
     return;

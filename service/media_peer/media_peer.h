@@ -74,6 +74,7 @@ class MediaPeer : public QObject {
   void onSpyCall(const std::shared_ptr<sip::Call>& call, sip::CallState state, const sip::Cause& cause);
   void holdOrder(const json& frame);
   void onRefer(const std::shared_ptr<sip::Call>& call, const sip::IncomingRefer& refer);
+  bool onReferredCall(const std::shared_ptr<sip::Call>& call, sip::CallState state, const sip::Cause& cause);
   void onReinvite(const QString& login, const sip::Message& request);
   // What each side hears: the tone pairs its receiver renders for RFC 4733
   // events, and whether any audio arrives; reported as they change.

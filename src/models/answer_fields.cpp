@@ -22,6 +22,12 @@ void mismatch(const Json* value, const char* expected) {
   throw TypeError::subtype(value ? kindName(*value) : QStringLiteral("Null"), QString::fromLatin1(expected));
 }
 
+// The key goes into the text so that a skipped record's log line names the field that did not read.
+[[noreturn]] void mismatchAt(const Json& value, const char* expected, const char* key) {
+  const TypeError e = TypeError::subtype(kindName(value), QString::fromLatin1(expected));
+  throw TypeError(std::string(e.what()) + " of \"" + key + '"');
+}
+
 bool has(const Json& o, const char* key) {
   if (!o.is_object()) return false;
   auto it = o.find(key);
@@ -42,7 +48,7 @@ const Json& member(const Json& o, const char* key) {
 
 QString text(const Json& o, const char* key) {
   const Json& v = member(o, key);
-  if (!v.is_string()) mismatch(&v, "String");
+  if (!v.is_string()) mismatchAt(v, "String", key);
   return QString::fromStdString(v.get_ref<const std::string&>());
 }
 
@@ -63,12 +69,12 @@ QString textForm(const Json& o, const char* key) {
   if (v.is_number_unsigned()) return QString::number(v.get<quint64>());
   if (v.is_number_float()) return QString::number(v.get<double>());
   if (v.is_boolean()) return v.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-  mismatch(&v, "String");
+  mismatchAt(v, "String", key);
 }
 
 qint64 integer(const Json& o, const char* key) {
   const Json& v = member(o, key);
-  if (!v.is_number_integer()) mismatch(&v, "int");
+  if (!v.is_number_integer()) mismatchAt(v, "int", key);
   return v.get<qint64>();
 }
 
@@ -81,7 +87,7 @@ std::optional<qint64> optionalInteger(const Json& o, const char* key) {
 
 bool boolean(const Json& o, const char* key) {
   const Json& v = member(o, key);
-  if (!v.is_boolean()) mismatch(&v, "bool");
+  if (!v.is_boolean()) mismatchAt(v, "bool", key);
   return v.get<bool>();
 }
 
@@ -89,13 +95,13 @@ bool booleanOr(const Json& o, const char* key, bool fallback) { return has(o, ke
 
 const Json& list(const Json& o, const char* key) {
   const Json& v = member(o, key);
-  if (!v.is_array()) mismatch(&v, "List<dynamic>");
+  if (!v.is_array()) mismatchAt(v, "List<dynamic>", key);
   return v;
 }
 
 const Json& childObject(const Json& o, const char* key) {
   const Json& v = member(o, key);
-  if (!v.is_object()) mismatch(&v, "Map<String, dynamic>");
+  if (!v.is_object()) mismatchAt(v, "Map<String, dynamic>", key);
   return v;
 }
 

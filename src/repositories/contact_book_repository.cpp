@@ -42,6 +42,15 @@ QCoro::Task<QList<Department>> ContactBookRepository::_getDepartmentsList() {
 }
 
 QCoro::Task<ClientsData> ContactBookRepository::_getClientsList(qint64 page, QString search) {
+  // An account without a mini-CRM token (the service sends null) has no clients
+  // to show; the employees and departments still load.
+  if (!storedUser().apiToken) {
+    AppLogs::w(kTag, QStringLiteral("getContactBookData: the account has no mini-CRM token (\"apiToken\" is null): no clients"));
+    ClientsData none;
+    none.currentPage = page;
+    none.nextPage = page;
+    co_return none;
+  }
   auto provider = _miniCrmAPIDataProvider;
   // The call is a local: a closure temporary kept across co_await is miscompiled by g++ 12.
   const std::function<QCoro::Task<ClientsData>(User)> call = [provider, page, search](User user) {

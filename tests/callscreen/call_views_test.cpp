@@ -16,7 +16,9 @@
 #include "../webrtc/call_pair.h"
 #include "app/app_deep_linking.h"
 #include "bloc/power_dialer/power_dialer_bloc.h"
+#include "bloc/core/core_voip_contacts.h"
 #include "bloc/provider.h"
+#include "models/crm_call_data.h"
 #include "repositories/events_repository.h"
 #include "repositories/power_dialer_repository.h"
 #include "dialer_bloc.h"
@@ -171,6 +173,7 @@ class CallViews : public TelephonySuite {
   QQuickItem* nav = nullptr;
   CallTestContext context;
   std::unique_ptr<DialerBloc> dialer;
+  std::unique_ptr<CoreVoIPContacts> contacts;
 };
 
 TEST_F(CallViews, DialsTheEchoFromTheDialPadAndActsOnTheCallFromItsScreen) {
@@ -254,9 +257,16 @@ TEST_F(CallViews, DialsTheEchoFromTheDialPadAndActsOnTheCallFromItsScreen) {
   EXPECT_FALSE(visibleItem("transferCallModal"));
   EXPECT_TRUE(state().calls->contains(call->id));
 
-  // Hang up: the ended call shows, then the screen closes itself.
-  click("hangUpButton");
-  ASSERT_TRUE(waitNoCalls());
+  // Hang up: the ended call shows, then the screen closes itself. (The
+  // transfer's snack bar lies over the bottom bar until it hides.)
+  // A click while the closing sheet's overlay still stands is taken by it: the user presses again.
+  EXPECT_TRUE(waitUntil([&] { return !visibleItem("snackBarText"); }, 10000));
+  bool ended = false;
+  for (int press = 1; press <= 3 && !ended; ++press) {
+    click("hangUpButton");
+    ended = waitNoCalls(3000);
+  }
+  ASSERT_TRUE(ended);
   ASSERT_TRUE(waitUntil([&] { return currentRoute() == "/core"; }, 5000)) << currentRoute().toStdString();
   EXPECT_FALSE(state().isCloseCallView);
   EXPECT_EQ(depth(), 1);
@@ -384,6 +394,141 @@ TEST_F(CallViews, ThePowerDialerBarShowsEachStateAndOpensTheCallScreenOfItsCall)
   emit context.changed();
   dialerMachine->close();
   spin(100);
+}
+
+// The caller panels follow the active call: the CRM answer attached to the
+// call (only its web links become buttons) and the visitor behind the number,
+// loaded once however often the screen rebuilds; scrolled down, the header
+// shows the compact bar of the talking call. The SMS and contact buttons stay
+// disabled while their screens are not registered, and push nothing.
+TEST_F(CallViews, TheCallerPanelsShowTheCallsCrmDataAndItsVisitorAndTheHeaderItsCompactBar) {
+  closeBloc();
+  auto& r = RepositoryList::instance();
+  // The main window's caller lookups; kept by the fixture, which closes the machine first.
+  contacts = std::make_unique<CoreVoIPContacts>(r.insideInfoRepository(), r.callHistoryRepository());
+  VoIPBloc::Repositories repos = repositories();
+  repos.contacts = contacts.get();
+  bloc = std::make_unique<VoIPBloc>(repos, std::make_unique<RecordingPlayer>(&sounds), fastTimings());
+  context.voipBloc = bloc.get();
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.kamailioRegistrationStatus == KamailioRegistrationStatus::registered; }, 15000));
+
+  bloc->add<CallTheNumberVoipEvent>(QStringLiteral("900"), QString(), ExtendedCallTypes::outgoing);
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+  ASSERT_TRUE(openCallScreenOnRequest());
+  // A number of five characters or fewer: no CRM panel, no visitor.
+  spin(300);
+  EXPECT_FALSE(visibleItem("crmPanel"));
+  EXPECT_FALSE(visibleItem("visitorNoInfo"));
+
+  service->clearRequests();
+  // The service's transfer notice gives the call the outside number and its visitor; the CRM answer follows.
+  const QString number = QStringLiteral("+380 97 375 94 77");
+  bloc->add<SetActiveCallNumberAfterTransferEvent>(QStringLiteral("900"), number, QString(), QStringLiteral("GA1.2.1000001.1700000001"));
+  ASSERT_TRUE(waitFor([&](const VoIPState& s) { return s.activeCall && s.activeCall->number == number; }));
+  auto crm = std::make_shared<CRMCallData>();
+  crm->firstName = QStringLiteral("Olena");
+  crm->lastName = QStringLiteral("Kovalenko");
+  crm->leadLink = QStringLiteral("https://crm.demo.local/leads/7001");
+  crm->dealLink = QStringLiteral("javascript:alert(1)");
+  crm->contactLink = QStringLiteral("file:///etc/passwd");
+  Organization org;
+  org.name = QStringLiteral("Vostok Logistics");
+  crm->organizations << org;
+  bloc->add<SetCrmDataToCallVoIPEvent>(number, crm);
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("crmPanel") && textOf("crmName") == "Olena Kovalenko"; }, 5000)) << textOf("crmName").toStdString();
+  EXPECT_EQ(textOf("crmOrganizations"), "Vostok Logistics");
+  EXPECT_TRUE(textOf("crmNumber").contains("97")) << textOf("crmNumber").toStdString();
+  EXPECT_TRUE(visibleItem("crmLeadButton"));
+  EXPECT_FALSE(visibleItem("crmDealButton"));
+  EXPECT_FALSE(visibleItem("crmContactButton"));
+
+  // The visitor's insight, asked for once while the screen rebuilds every tick.
+  ASSERT_TRUE(waitUntil([&] { QQuickItem* p = findAnywhere("visitorPanel"); return p && p->property("lineCount").toInt() > 0; }, 10000));
+  // One call screen: the header's bars never open a second one.
+  EXPECT_EQ(depth(), 2);
+  EXPECT_FALSE(visibleItem("visitorNoInfo"));
+  // The rebuild every second makes nothing again: the same items stand a few ticks later.
+  QQuickItem* lead = findAnywhere("crmLeadButton");
+  QQuickItem* firstLine = findAnywhere("visitorPanel")->childItems().value(2);
+  spin(1500);
+  EXPECT_EQ(findAnywhere("crmLeadButton"), lead);
+  EXPECT_EQ(findAnywhere("visitorPanel")->childItems().value(2), firstLine);
+  EXPECT_EQ(service->requests(QString(), "getZvxVantixData").size(), 1u);
+  screenshots("panels");
+
+  // Scrolled down, the header shows the talking call's compact bar; back up, it goes.
+  QQuickItem* body = findAnywhere("callBody");
+  ASSERT_TRUE(body);
+  EXPECT_FALSE(visibleItem("callBarTalking"));
+  body->setProperty("contentY", 60);
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("callBarTalking"); }, 3000));
+  screenshots("scrolled");
+  body->setProperty("contentY", 40);
+  spin(300);
+  EXPECT_TRUE(visibleItem("callBarTalking"));
+  body->setProperty("contentY", 0);
+  EXPECT_TRUE(waitUntil([&] { return !visibleItem("callBarTalking"); }, 3000));
+
+  // The screens of the SMS and contact buttons are not registered: nothing is pushed, nothing warns.
+  const int before = depth();
+  for (const char* b : {"smsButton", "createContactButton"}) {
+    EXPECT_FALSE(findAnywhere(b)->isEnabled()) << b;
+    click(b);
+    EXPECT_EQ(depth(), before) << b;
+  }
+  bloc->add<EndAllCallsVoIPEvent>();
+  ASSERT_TRUE(waitNoCalls());
+  context.voipBloc = nullptr;
+  closeBloc();
+}
+
+// The screen through the states of an outgoing call that rings out and of an
+// incoming call answered from it until the far end hangs up: the buttons of
+// each state and, once ended, the darker screen without the bottom bar.
+TEST_F(CallViews, TheCallScreenThroughDiallingRingingTalkingAndEnded) {
+  closeBloc();
+  VoIPBloc::Timings t = fastTimings();
+  t.closeCallViewMs = 6000;  // time to look at the ended call
+  openBloc(t);
+  context.voipBloc = bloc.get();
+  MediaAgent farEnd(880);
+  ASSERT_TRUE(farEnd.startAndRegister(*kamailio, QStringLiteral("102")));  // rings, never answers
+  {
+    SCOPED_TRACE("dialling");
+    bloc->add<CallTheNumberVoipEvent>(QStringLiteral("102"), QString(), ExtendedCallTypes::outgoing);
+    ASSERT_TRUE(openCallScreenOnRequest());
+    ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.activeCall && s.activeCall->isDialingStatus(); }));
+    spin(300);
+    EXPECT_TRUE(visibleItem("hangUpButton"));
+    for (const char* b : {"pickUpButton", "smsButton", "transferButton", "muteButton", "pauseButton"}) EXPECT_FALSE(visibleItem(b)) << b;
+    EXPECT_TRUE(visibleItem("callControls"));
+    screenshots("dialling");
+    click("hangUpButton");
+    ASSERT_TRUE(waitNoCalls());
+    bloc->add<CloseCallViewVoIPEvent>(false);
+    QMetaObject::invokeMethod(nav, "pop", Q_ARG(QVariant, QVariant()));
+    ASSERT_TRUE(waitUntil([&] { return currentRoute() == "/core"; }, 5000));
+  }
+  {
+    SCOPED_TRACE("ringing, talking, ended");
+    order({{"X-Uniqueid", "screen.incoming"}}, 2500);
+    ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.activeCall && s.activeCall->id == "screen.incoming"; }));
+    push("CallView", "qrc:/Voxline/Call/CallView.qml", {{"number", "800"}});
+    EXPECT_TRUE(visibleItem("pickUpButton"));
+    EXPECT_TRUE(visibleItem("hangUpButton"));
+    screenshots("ringing");
+    click("pickUpButton");
+    ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+    ASSERT_TRUE(waitUntil([&] { return visibleItem("muteButton"); }, 3000));
+    // The far end hangs up: the ended call stays on the screen until the close delay.
+    ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.activeCall && s.activeCall->extendedStatus == ExtendedCallStatuses::ended; }, 10000));
+    spin(200);
+    EXPECT_EQ(textOf("callStatus"), "Ended");
+    EXPECT_FALSE(visibleItem("callActions"));
+    EXPECT_TRUE(visibleItem("callControls"));
+    screenshots("ended");
+    ASSERT_TRUE(waitUntil([&] { return currentRoute() == "/core"; }, 8000)) << currentRoute().toStdString();
+  }
 }
 
 }  // namespace

@@ -20,6 +20,18 @@ struct SilentFarEnd {
   bool registered = false;
 };
 
+// Demo user 102, answering every ring.
+struct AnsweringFarEnd {
+  explicit AnsweringFarEnd(const testing_support::KamailioFixture& k) : agent(880) {
+    agent.recorder.onCall = [](const std::shared_ptr<sip::Call>& call, sip::CallState s) {
+      if (s == sip::CallState::Progress && call->direction() == sip::CallDirection::Incoming) call->answer({});
+    };
+    registered = agent.startAndRegister(k, QStringLiteral("102"));
+  }
+  MediaAgent agent;
+  bool registered = false;
+};
+
 class PowerDialerRun : public TelephonySuite {
  protected:
   void SetUp() override {
@@ -57,6 +69,9 @@ class PowerDialerRun : public TelephonySuite {
     VoIPBloc::Repositories repos{r.sipuaRepository(), r.userRepository(), r.settingsRepository(),
                                  r.authenticationRepository(), r.telephonyDataStoreRepository(), nullptr, dialer.get()};
     bloc = std::make_unique<VoIPBloc>(repos, std::make_unique<RecordingPlayer>(&sounds), t);
+    QObject::connect(bloc.get(), &bloc::BlocBase::stateChanged, bloc.get(), [this] {
+      if (bloc->state()->voIPError) errors << *bloc->state()->voIPError;
+    });
     ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.kamailioRegistrationStatus == KamailioRegistrationStatus::registered; }, 15000));
     dialer->add<PowerDialerLoadEvent>();
     ASSERT_TRUE(waitDialer([](const PowerDialerLoadedState& s) { return s.hasAccessToPowerDialer && s.campaignsHasNumbersForPowerDialer; }));
@@ -187,6 +202,56 @@ TEST_F(PowerDialerRun, ARowTakenWithFiveCallsOpenIsAcknowledgedNotDialledAndAFai
   ASSERT_TRUE(waitUntil([&] { return ackList().contains("5301:fail"); }, 10000));
   EXPECT_EQ(ackList().size(), 1);
   EXPECT_EQ(ackList("attempts").size(), 3);
+}
+
+// A transfer the far end refuses leaves the row's call going: no
+// acknowledgement and no countdown until the call itself ends; a transfer that
+// succeeds acknowledges its row once.
+TEST_F(PowerDialerRun, ARowIsAcknowledgedWithTheTransfersRealResultOnce) {
+  AnsweringFarEnd target(*kamailio);
+  ASSERT_TRUE(target.registered);
+  campaign(json::array({{{"id", 5401}, {"phone_number", "900"}, {"fio", nullptr}},
+                        {{"id", 5402}, {"phone_number", "900"}, {"fio", nullptr}}}));
+  start();
+  // The rows whose countdown started; shared, as the connection lives as long as the machine.
+  auto counted = std::make_shared<QList<qint64>>();
+  PowerDialerBloc* machine = dialer.get();
+  QObject::connect(machine, &bloc::BlocBase::stateChanged, machine, [machine, counted] {
+    const auto* l = dynamic_cast<const PowerDialerLoadedState*>(machine->state().get());
+    if (l && l->isTimer && l->powerDialerData && !counted->contains(l->powerDialerData->id)) counted->append(l->powerDialerData->id);
+  });
+  const QList<qint64>& countdowns = *counted;
+  dialer->add<PowerDialerStartEvent>(bloc.get());
+  ASSERT_TRUE(waitTalking("900"));
+  ASSERT_EQ(rowId(), 5401);
+  {
+    SCOPED_TRACE("refused: nobody has 103");
+    const QString id = state().activeCall->id;
+    bloc->add<BlindTransferVoipEvent>(QStringLiteral("103"));
+    ASSERT_TRUE(sawError(VoIPError::transferFailedError, 15000));
+    spin(1500);  // longer than the countdown between calls
+    EXPECT_TRUE(state().calls->contains(id));
+    EXPECT_EQ(rowId(), 5401);
+    EXPECT_TRUE(countdowns.isEmpty());
+    EXPECT_TRUE(ackList().isEmpty()) << ackList().join(", ").toStdString();
+    bloc->add<EndCallControlVoIPEvent>(id, false);
+    ASSERT_TRUE(waitUntil([&] { return ackList() == QStringList{"5401:ok"}; })) << ackList().join(", ").toStdString();
+  }
+  {
+    SCOPED_TRACE("completed at 102");
+    ASSERT_TRUE(waitRow(5402));
+    ASSERT_TRUE(waitTalking("900"));
+    bloc->add<BlindTransferVoipEvent>(QStringLiteral("102"));
+    ASSERT_TRUE(target.agent.recorder.waitFor(siptest::Report::Call, "CONFIRMED"));
+    ASSERT_TRUE(waitNoCalls(10000));
+    ASSERT_TRUE(waitAcks(2));
+    spin(1500);
+    EXPECT_EQ(ackList(), (QStringList{"5401:ok", "5402:ok"}));
+    EXPECT_EQ(ackList("attempts").size(), 2);
+    // The last row ends the campaign instead of counting down.
+    EXPECT_EQ(countdowns, (QList<qint64>{5401}));
+    EXPECT_TRUE(waitDialer([](const PowerDialerLoadedState& s) { return !s.campaignsHasNumbersForPowerDialer; }));
+  }
 }
 
 }  // namespace

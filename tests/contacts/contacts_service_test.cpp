@@ -45,6 +45,29 @@ QString failureKind(F&& f) {
   return QStringLiteral("no failure");
 }
 
+// Switches debug logging on for the process (the tests that use it come
+// last) and reads what was logged since it was made.
+struct DebugLog {
+  QString path;
+  qint64 start = 0;
+  DebugLog() {
+    // One home for the process: the logger keeps the file it opened first.
+    static testing_support::TempHome home;
+    appDebug().apply({{QStringLiteral("ZVX_DEBUG"), QStringLiteral("true")}});
+    run(appLogs().ensureInitialized());
+    appLogs().flush();
+    path = appLogs().logFilePath();
+    start = QFile(path).size();
+  }
+  QString sinceStart() const {
+    appLogs().flush();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    file.seek(start);
+    return QString::fromUtf8(file.readAll());
+  }
+};
+
 // A clock the caches read, moved by hand.
 struct Clock {
   qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -733,12 +756,7 @@ TEST_F(ContactsService, VisitorsOnSiteFilledAndEmpty) {
 
 // Last: switches debug logging on for the process.
 TEST_F(ContactsService, NothingSecretInTheLogAndNumbersOnlyAtDebugLevel) {
-  testing_support::TempHome home;
-  appDebug().apply({{QStringLiteral("ZVX_DEBUG"), QStringLiteral("true")}});
-  run(appLogs().ensureInitialized());
-  appLogs().flush();
-  QFile file(appLogs().logFilePath());
-  const qint64 start = file.size();
+  const DebugLog debugLog;
 
   withCrmIntegration();
   auto repo = book();
@@ -760,10 +778,7 @@ TEST_F(ContactsService, NothingSecretInTheLogAndNumbersOnlyAtDebugLevel) {
   EXPECT_ANY_THROW(run(repo->saveClient({f}, std::nullopt, QStringLiteral("Таємна Особа"))));
   EXPECT_ANY_THROW(run(info->getCallerDataFromCRM("+380 50 999 88 77")));
 
-  appLogs().flush();
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  file.seek(start);
-  const QString log = QString::fromUtf8(file.readAll());
+  const QString log = debugLog.sinceStart();
   ASSERT_TRUE(log.contains("getClientsList")) << "the log was written";
   for (const QString& secret : {token(), QStringLiteral("local-minicrm-token"), QStringLiteral("local-kong-1001")})
     EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
@@ -772,5 +787,49 @@ TEST_F(ContactsService, NothingSecretInTheLogAndNumbersOnlyAtDebugLevel) {
     for (const QString& personal : {QStringLiteral("Таємна"), QStringLiteral("380509998877"), QStringLiteral("999 88 77"),
                                     QStringLiteral("%D0%A2"), QStringLiteral("Олена")})
       EXPECT_FALSE(line.contains(personal)) << line.toStdString();
+  }
+}
+
+// A null where a text is expected costs only its own part of the book, and
+// the log names the field: an account the service sends without a mini-CRM
+// token ("apiToken": null, as demo accounts 1002-1004) loads the staff and
+// departments without clients; a client with a null field is skipped.
+// Last with the test below: switches debug logging on for the process.
+TEST_F(ContactsService, ANullWhereATextIsExpectedCostsOnlyItsPartOfTheBook) {
+  const DebugLog debugLog;
+  {
+    SCOPED_TRACE("no mini-CRM token");
+    User u = demoUser();
+    EXPECT_TRUE(u.apiToken.has_value());
+    u.apiToken.reset();
+    users->setUser(u);
+    auto repo = book();
+    const ContactBook b = run(repo->getContactBookData());
+    EXPECT_TRUE(b.clientsData.clients.isEmpty());
+    EXPECT_FALSE(b.clientsData.hasMore());
+    EXPECT_FALSE(b.employees.isEmpty());
+    EXPECT_FALSE(b.departments.isEmpty());
+    EXPECT_EQ(logins(), 0u);
+    EXPECT_TRUE(contactsRequests().empty());
+    EXPECT_TRUE(debugLog.sinceStart().contains(QStringLiteral("\"apiToken\" is null")));
+    users->setUser(demoUser());
+  }
+  {
+    SCOPED_TRACE("a client with a null name, one with a null direction value");
+    json page = fixture("minicrm")["clients"];
+    json members = json::array();
+    for (int i = 0; i < 12; ++i) members.push_back(page[i]);
+    members[3]["fullName"] = nullptr;
+    members[7]["contactDirections"][0]["value"] = nullptr;
+    service->addRule({{"path", "/minicrm/contacts"}, {"times", 1},
+                      {"json", {{"hydra:totalItems", 12}, {"hydra:member", members}, {"hydra:view", {{"@id", "/api/contacts?page=1"}}}}}});
+    auto repo = book();
+    const ContactBook b = run(repo->getContactBookData());
+    // The client with the null name goes; the null direction costs its client only that direction.
+    EXPECT_EQ(b.clientsData.clients.size(), 11);
+    EXPECT_FALSE(b.employees.isEmpty());
+    const QString log = debugLog.sinceStart();
+    EXPECT_TRUE(log.contains(QStringLiteral("type 'Null' is not a subtype of type 'String' of \"fullName\""))) << log.right(2000).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("type 'Null' is not a subtype of type 'String' of \"value\""))) << log.right(2000).toStdString();
   }
 }

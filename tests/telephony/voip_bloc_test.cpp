@@ -307,6 +307,47 @@ TEST_F(Telephony, ThePowerDialersUnansweredCallIsCutAtTheDiallingLimitAndTheNext
   ASSERT_TRUE(waitNoCalls());
 }
 
+// The dialling limit cuts the power dialer's unanswered call; a held call
+// left beside it still counts its time, and the call screen stays for it.
+TEST_F(Telephony, TheDiallingLimitBesideAHeldCallKeepsTheTickerAndTheCallScreen) {
+  settings.powerDialerSettings.dialingDuration = QStringLiteral("3");
+  applySettings();
+  powerDialer.started = true;
+  // The last number: a restart after the cut would ask the screen to close.
+  powerDialer.loaded = VoIPPowerDialer::Loaded{true, true, true, false, true};
+  FarEnd silentFarEnd(FarEnd::NeverAnswer, *kamailio);
+  ASSERT_TRUE(silentFarEnd.registered);
+  openBloc();
+  bloc->add<CallTheNumberVoipEvent>(QStringLiteral("900"), QString(), ExtendedCallTypes::outgoing);
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+  const auto held = state().activeCall;
+  bloc->add<HoldCallControlVoipEvent>(held->id);
+  ASSERT_TRUE(waitUntil([&] { return held->isHold(); }));
+  // Shared: the connection lives as long as the machine, past this body.
+  auto closeAsked = std::make_shared<bool>(false);
+  VoIPBloc* machine = bloc.get();
+  QObject::connect(machine, &bloc::BlocBase::stateChanged, machine, [machine, closeAsked] { *closeAsked |= machine->state()->isCloseCallView; });
+  bloc->add<CallTheNumberVoipEvent>(QStringLiteral("102"), QString(), ExtendedCallTypes::powerDialer);
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.calls->size() == 2; }));
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.calls->size() == 1; }, 5000));
+  EXPECT_EQ(state().activeCall, held);
+  EXPECT_TRUE(waitUntil([&] { return powerDialer.log.contains("startNext"); }, 3000)) << powerDialer.log.join(", ").toStdString();
+  EXPECT_EQ(powerDialer.log.filter("status").size(), 1) << powerDialer.log.join(", ").toStdString();
+
+  // Longer than the close delay and the restart delay together.
+  const qint64 t0 = state().activeCallsSessionTime;
+  spin(1500);
+  EXPECT_TRUE(bloc->isTickerRunning());
+  EXPECT_GT(state().activeCallsSessionTime, t0);
+  EXPECT_FALSE(*closeAsked);
+  EXPECT_EQ(state().calls->size(), 1);
+
+  // The held call's end is the last: now the screen closes.
+  bloc->add<EndCallControlVoIPEvent>(held->id, false);
+  ASSERT_TRUE(waitNoCalls());
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.isCloseCallView; }, 3000));
+}
+
 TEST_F(Telephony, TheCallStatisticsFlagGoesToTheMainBackend) {
   auto& repo = RepositoryList::instance().callStatisticRepository();
   service->control("DELETE", "requests");

@@ -58,6 +58,13 @@ Page {
             while (view.navigator.canPop()) view.navigator.pop()
         }
     }
+    // The SMS dialog and the contact page come with later parts of the client:
+    // until the main window registers their routes their buttons stay disabled.
+    function hasRoute(name) {
+        return !!(view.navigator && view.navigator.routes && view.navigator.routes[name] !== undefined)
+    }
+    readonly property bool canSendSms: hasRoute("SMSMessengerDialogChatView")
+    readonly property bool canEditContact: call.crmIntegrationExists || hasRoute("ContactPageClientActionView")
     function openSheet(name, args) {
         const c = Qt.createComponent("qrc:/Voxline/Call/" + name + ".qml")
         if (c.status !== Component.Ready) {
@@ -69,8 +76,11 @@ Page {
         return s
     }
 
-    header: Item {
-        implicitHeight: 52
+    header: Column {
+      width: view.width
+      Item {
+        width: parent.width
+        height: 52
         Rectangle {
             anchors.fill: parent
             color: call.powerDialerStrip ? "#262A26" : "transparent"
@@ -104,13 +114,31 @@ Page {
             }
             Item { Layout.fillWidth: true; visible: !call.powerDialerStrip }
         }
+      }
+      // The main window's call bars: every call but the active one, and the
+      // compact bar of the talking call once the body is scrolled down.
+      Loader {
+        id: callBarsLoader
+        objectName: "callViewCallBars"
+        width: parent.width
+        height: item ? item.implicitHeight : 0
+        source: "qrc:/Voxline/Core/CoreWaitingCallListCallBarView.qml"
+        onLoaded: {
+            // Only the main window's bars open the call screen.
+            item.autoRoute = false
+            item.isShowCallBar = Qt.binding(() => view.isShowCallBar)
+            item.context = Qt.binding(() => view.context)
+        }
+      }
     }
 
     Flickable {
         id: body
         objectName: "callBody"
         anchors.fill: parent
-        contentHeight: column.implicitHeight + (view.showActions ? actions.height : 0)
+        // The panels' card reaches the bottom; its content scrolls clear of the bottom bar.
+        contentHeight: Math.max(height, upper.implicitHeight + 8 + Math.max(160, panels.implicitHeight + 32)
+                                        + (view.showActions ? actions.height : 0))
         boundsBehavior: Flickable.StopAtBounds
         onContentYChanged: {
             if (contentY > 50 && (!call.hasActiveCall || call.status !== "ended")) view.isShowCallBar = true
@@ -122,6 +150,7 @@ Page {
             spacing: 0
 
             ColumnLayout {
+                id: upper
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: Styles.dialerWidth
                 Layout.maximumWidth: Styles.dialerWidth
@@ -235,9 +264,11 @@ Page {
                     Layout.bottomMargin: 16
                     spacing: 24
                     Column {
+                        Layout.alignment: Qt.AlignTop
                         spacing: 4
                         CreateContactButton {
                             objectName: "createContactButton"
+                            enabled: view.canEditContact
                             anchors.horizontalCenter: parent.horizontalCenter
                             onActivated: view.contactAction()
                         }
@@ -250,6 +281,7 @@ Page {
                         }
                     }
                     Column {
+                        Layout.alignment: Qt.AlignTop
                         spacing: 4
                         NewCallButton {
                             objectName: "newCallButton"
@@ -265,6 +297,7 @@ Page {
                         }
                     }
                     Column {
+                        Layout.alignment: Qt.AlignTop
                         spacing: 4
                         DialpadButton {
                             objectName: "dialpadButton"
@@ -287,7 +320,8 @@ Page {
                 objectName: "insideInfo"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
-                implicitHeight: Math.max(160, panels.implicitHeight + 32)
+                // Down to the window's bottom at least, under the bottom bar.
+                implicitHeight: body.contentHeight - upper.implicitHeight - 8
                 radius: 16
                 color: "white"
                 ColumnLayout {
@@ -299,6 +333,119 @@ Page {
                         font.bold: true
                         color: Styles.dark
                     }
+                    // The CRM caller panel: what the CRM answer attached to the call says.
+                    ColumnLayout {
+                        objectName: "crmPanel"
+                        visible: call.hasActiveCall && call.hasCrmPanel
+                        Layout.fillWidth: true
+                        spacing: 4
+                        Label {
+                            objectName: "crmName"
+                            Layout.fillWidth: true
+                            text: call.crmName !== "" ? call.crmName : call.prettyNumber(view.crmNumber)
+                            font.pixelSize: Styles.fontSizeExtraLarge
+                            color: Styles.dark
+                            wrapMode: Text.Wrap
+                        }
+                        Label {
+                            objectName: "crmOrganizations"
+                            visible: call.crmOrganizations !== ""
+                            Layout.fillWidth: true
+                            text: call.crmOrganizations
+                            font.pixelSize: Styles.fontSizeLarge
+                            color: Styles.dark
+                            wrapMode: Text.Wrap
+                        }
+                        Label {
+                            objectName: "crmNumber"
+                            visible: call.crmName !== ""
+                            Layout.fillWidth: true
+                            text: call.prettyNumber(view.crmNumber)
+                            font.pixelSize: Styles.fontSizeMedium
+                            color: Styles.dark
+                            elide: Text.ElideRight
+                        }
+                        Flow {
+                            Layout.fillWidth: true
+                            Layout.topMargin: 4
+                            spacing: 8
+                            // Three buttons of their own, not a repeated list: the screen's
+                            // rebuild every second must not make them again.
+                            SecondaryButton {
+                                objectName: "crmLeadButton"
+                                visible: call.crmLeadLink !== ""
+                                width: 80
+                                height: 48
+                                text: qsTr("Lead")
+                                onClicked: AppLinks.open(call.crmLeadLink)
+                            }
+                            SecondaryButton {
+                                objectName: "crmDealButton"
+                                visible: call.crmDealLink !== ""
+                                width: 80
+                                height: 48
+                                text: qsTr("Deal")
+                                onClicked: AppLinks.open(call.crmDealLink)
+                            }
+                            SecondaryButton {
+                                objectName: "crmContactButton"
+                                visible: call.crmContactLink !== ""
+                                width: 80
+                                height: 48
+                                text: qsTr("Contact")
+                                onClicked: AppLinks.open(call.crmContactLink)
+                            }
+                        }
+                    }
+                    Rectangle {
+                        visible: call.hasActiveCall && call.hasCrmPanel
+                        Layout.fillWidth: true
+                        Layout.topMargin: 8
+                        Layout.bottomMargin: 8
+                        implicitHeight: 1
+                        color: "#1F000000"
+                    }
+                    // The visitor panel: the website visitor behind the number, when known.
+                    ColumnLayout {
+                        objectName: "visitorPanel"
+                        Layout.fillWidth: true
+                        spacing: 2
+                        VisitorInsightModel { id: visitor; clientId: call.visitorId }
+                        LoadingView {
+                            visible: visitor.status === "loading"
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: 48
+                        }
+                        Label {
+                            objectName: "visitorNoInfo"
+                            visible: visitor.status === "error" || visitor.status === "nodata"
+                            Layout.fillWidth: true
+                            text: qsTr("No vantix info")
+                            color: Styles.dark
+                        }
+                        readonly property int lineCount: visitorLines.count
+                        Repeater {
+                            id: visitorLines
+                            model: visitor.status === "loaded" ? visitor.lines : []
+                            delegate: RowLayout {
+                                required property var modelData
+                                Layout.fillWidth: true
+                                spacing: 8
+                                Label {
+                                    text: modelData.label
+                                    color: "#8A8F8A"
+                                    Layout.preferredWidth: Math.min(110, panels.width * 0.35)
+                                    elide: Text.ElideRight
+                                }
+                                Label {
+                                    text: modelData.value
+                                    color: Styles.dark
+                                    Layout.fillWidth: true
+                                    wrapMode: Text.Wrap
+                                }
+                            }
+                        }
+                    }
                 }
             }
         }
@@ -309,7 +456,7 @@ Page {
             Qt.callLater(() => SnackBarAlert.show(view, qsTr("Not implemented yet")))
             return
         }
-        if (view.navigator)
+        if (view.navigator && view.hasRoute("ContactPageClientActionView"))
             view.navigator.push("ContactPageClientActionView", { "context": view.context, "number": call.number, "edit": call.hasContact })
     }
 
@@ -333,7 +480,8 @@ Page {
                 objectName: "smsButton"
                 visible: view.talking && !call.isSpy
                 tooltip: qsTr("Send SMS")
-                onActivated: if (view.navigator) view.navigator.push("SMSMessengerDialogChatView", {
+                enabled: view.canSendSms
+                onActivated: if (view.canSendSms) view.navigator.push("SMSMessengerDialogChatView", {
                     "phone": call.clearedNumber, "clientId": call.number.length > 5 ? call.visitorId : "", "context": view.context })
             }
             PhoneButton {

@@ -14,6 +14,7 @@ AbstractButton {
     hoverEnabled: true
     Accessible.name: tooltip
     onClicked: root.activated()
+    opacity: enabled ? 1 : 0.4
     background: Rectangle { radius: width / 2; color: "white"; opacity: root.pressed ? 0.8 : 1 }
     contentItem: Item {
         AppIcon {

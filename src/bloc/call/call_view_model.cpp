@@ -2,10 +2,12 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QUrl>
 
 #include "app/app_logs.h"
 #include "bloc/voip/voip_bloc.h"
 #include "bloc/voip/voip_event.h"
+#include "models/crm_call_data.h"
 #include "repositories/repository_list.h"
 #include "repositories/telephony_data_store_repository.h"
 #include "services/str_helper.h"
@@ -30,6 +32,15 @@ TelephonyData telephonyOf(const ExtendedCallPtr& call) {
   } catch (...) {
     return TelephonyData::dummy();
   }
+}
+
+// A link the panel may open: a web address, nothing else from the CRM's data.
+QString webLink(const QString& link) {
+  const QUrl url(link.trimmed());
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")) && !url.host().isEmpty()
+             ? link.trimmed()
+             : QString();
 }
 
 }  // namespace
@@ -223,3 +234,31 @@ void CallViewModel::blindTransfer(const QString& number) {
 void CallViewModel::copyNumber() {
   if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(clearedNumber());
 }
+
+bool CallViewModel::hasCrmPanel() const { return StrHelper::characterCount(clearedNumber()) >= 6; }
+
+QString CallViewModel::crmName() const {
+  auto c = activeOf(bloc());
+  if (!c || !c->crmCallData) return {};
+  return c->crmCallData->getClientName().value_or(QString());
+}
+
+QString CallViewModel::crmOrganizations() const {
+  auto c = activeOf(bloc());
+  return c && c->crmCallData ? c->crmCallData->getOrganizationsNames() : QString();
+}
+
+QString CallViewModel::crmLeadLink() const {
+  auto c = activeOf(bloc());
+  return c && c->crmCallData ? webLink(c->crmCallData->leadLink) : QString();
+}
+QString CallViewModel::crmDealLink() const {
+  auto c = activeOf(bloc());
+  return c && c->crmCallData ? webLink(c->crmCallData->dealLink) : QString();
+}
+QString CallViewModel::crmContactLink() const {
+  auto c = activeOf(bloc());
+  return c && c->crmCallData ? webLink(c->crmCallData->contactLink) : QString();
+}
+
+QString CallViewModel::prettyNumber(const QString& number) const { return TransformerHelper::prettyDirectionTransformer(number); }

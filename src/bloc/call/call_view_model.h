@@ -42,6 +42,15 @@ class CallViewModel : public QObject {
   Q_PROPERTY(bool crmIntegrationExists READ crmIntegrationExists NOTIFY changed)
   Q_PROPERTY(bool powerDialerStrip READ powerDialerStrip NOTIFY changed)
   Q_PROPERTY(int revision READ revision NOTIFY changed)  // counts the states shown
+  // The CRM panel: shown for an active call whose cleared number has six characters or more;
+  // what the CRM answer attached to the call says.
+  Q_PROPERTY(bool hasCrmPanel READ hasCrmPanel NOTIFY changed)
+  Q_PROPERTY(QString crmName READ crmName NOTIFY changed)
+  Q_PROPERTY(QString crmOrganizations READ crmOrganizations NOTIFY changed)
+  // The CRM's links, only those with a web address (anything else is not opened).
+  Q_PROPERTY(QString crmLeadLink READ crmLeadLink NOTIFY changed)
+  Q_PROPERTY(QString crmDealLink READ crmDealLink NOTIFY changed)
+  Q_PROPERTY(QString crmContactLink READ crmContactLink NOTIFY changed)
 
  public:
   explicit CallViewModel(QObject* parent = nullptr);
@@ -75,6 +84,13 @@ class CallViewModel : public QObject {
   bool crmIntegrationExists() const;
   bool powerDialerStrip() const;
   int revision() const { return _revision; }
+  bool hasCrmPanel() const;
+  QString crmName() const;
+  QString crmOrganizations() const;
+  QString crmLeadLink() const;
+  QString crmDealLink() const;
+  QString crmContactLink() const;
+  Q_INVOKABLE QString prettyNumber(const QString& number) const;
 
   // The buttons of the bottom bar, read at the press.
   Q_INVOKABLE void pickUp();

@@ -9,12 +9,14 @@ import Voxline.Core
 // call screen when the telephony asks for it, and closes its sheet when the
 // last call is gone.
 // Properties: context (the view context of the page that shows it:
-// voipBloc, coreBloc, navigator), isShowCallBar (show the talking call's bar).
+// voipBloc, coreBloc, navigator), isShowCallBar (show the talking call's bar),
+// autoRoute (open the call screen when the telephony asks; off on the call screen itself).
 Column {
     id: barsHost
     objectName: "callBars"
     property var context: null
     property bool isShowCallBar: false
+    property bool autoRoute: true
     readonly property alias bars: calls
     readonly property alias sheet: sheet
     readonly property bool isSheetOpen: sheet.opened || sheet.visible
@@ -67,7 +69,7 @@ Column {
         target: calls
         function onChanged() {
             const active = calls.activeCall
-            if (calls.isAutoRouteToCallView && active.id !== undefined && active.type !== "powerDialer"
+            if (barsHost.autoRoute && calls.isAutoRouteToCallView && active.id !== undefined && active.type !== "powerDialer"
                     && (active.status === "progress" || active.status === "connecting" || active.status === "init")
                     && !barsHost.canGoBack()) {
                 Qt.callLater(function() {

@@ -34,6 +34,8 @@ struct ExtendedCall {
   // type belongs to the contacts subsystem).
   std::optional<QString> crmClientName;
   QString crmOrganizationsNames;
+  // The power dialer has heard how this call ended (it hears it once).
+  bool powerDialerTold = false;
 
   QString duration() const;
   QString getName(const QString& fallback) const;

@@ -64,7 +64,8 @@ VoIPBloc::VoIPBloc(Repositories repositories, std::unique_ptr<AppPlayer> player,
   for (QTimer* t : {&_closeCallViewTimer, &_registrationRetryTimer, &_powerDialerRestartTimer}) t->setSingleShot(true);
   _closeCallViewTimer.setInterval(_timings.closeCallViewMs);
   QObject::connect(&_closeCallViewTimer, &QTimer::timeout, this, [this] {
-    if (!isClosed()) add<CloseCallViewVoIPEvent>(true);
+    // The screen stays while a call is left (one held beside a call that ended).
+    if (!isClosed() && state()->calls->isEmpty()) add<CloseCallViewVoIPEvent>(true);
   });
   _registrationRetryTimer.setInterval(_timings.registrationRetryMs);
   QObject::connect(&_registrationRetryTimer, &QTimer::timeout, this, [this] {
@@ -80,7 +81,7 @@ VoIPBloc::VoIPBloc(Repositories repositories, std::unique_ptr<AppPlayer> player,
     if (isClosed() || !_repos.powerDialer) return;
     _repos.powerDialer->startNext(*this);
     const auto loaded = _repos.powerDialer->loadedState();
-    add<CloseCallViewVoIPEvent>(loaded ? loaded->isLastNumber : false);
+    add<CloseCallViewVoIPEvent>(loaded && loaded->isLastNumber && state()->calls->isEmpty());
   });
 
   // 3. one handler per event
@@ -464,6 +465,7 @@ void VoIPBloc::referReceived(const std::shared_ptr<sip::Call>& call, const sip::
 void VoIPBloc::_startTicker() {
   AppLogs::d(this, QStringLiteral("_startTicker"));
   _ticker.stop();
+  _limitCutKey.clear();
   bool ok = false;
   const int d = readSettings().powerDialerSettings.dialingDuration.toInt(&ok);
   _dialingDuration = ok ? d : 30;
@@ -477,8 +479,11 @@ void VoIPBloc::onTick() {
   const auto active = state()->activeCall;
   const bool started = _repos.powerDialer && _repos.powerDialer->isPowerDialerStarted();
   if (started && active && active->extendedType == ExtendedCallTypes::outgoing) _dialingDeadline = n + _dialingDuration;
-  if (started && active && active->isDialingStatus() && n >= _dialingDeadline) {
-    _stopTicker();
+  if (started && active && active->isDialingStatus() && n >= _dialingDeadline && active->id != _limitCutKey) {
+    // A held call left beside the cut one keeps its durations running and the
+    // call screen open: the ticker then stops only with the last call.
+    _limitCutKey = active->id;
+    if (state()->calls->size() <= 1) _stopTicker();
     add<EndCallControlVoIPEvent>(active->id, false);
   }
   if (!isClosed()) add<_TickCallVoipEvent>();
@@ -504,18 +509,22 @@ void VoIPBloc::_powerDialerCallEndedEvent(const ExtendedCallPtr& record, sip::Ca
   AppLogs::d(this, QStringLiteral("_powerDialerCallEndedEvent call: ") + (record ? record->toString() : QStringLiteral("null")) +
                        QStringLiteral(", ") + sip::toString(sipState));
   if (!record || record->extendedType != ExtendedCallTypes::powerDialer || !_repos.powerDialer) return;
+  if (record->powerDialerTold) return;
   const auto loaded = _repos.powerDialer->loadedState();
   if (!loaded) {
     AppLogs::e(this, QStringLiteral("_powerDialerCallEndedEvent: id:") + record->id);
     return;
   }
+  record->powerDialerTold = true;
+  // The row is acknowledged first: the end notice of the last row ends the
+  // campaign at once, and with it the row the acknowledgement names.
+  _repos.powerDialer->sendCallStatus(*this, sipState == sip::CallState::Ended);
   if (loaded->hasAccessToPowerDialer && loaded->campaignsHasNumbersForPowerDialer && loaded->isStarted && !loaded->isPaused) {
     if (sipState == sip::CallState::Failed)
       _powerDialerRestartTimer.start();
     else
       _repos.powerDialer->callEnded(*this);
   }
-  _repos.powerDialer->sendCallStatus(*this, sipState == sip::CallState::Ended);
 }
 
 // After a record left the maps: the ticker, the next active call, the power
@@ -1153,7 +1162,7 @@ QCoro::Task<> VoIPBloc::_blindTransferVoipEvent(std::shared_ptr<const BlindTrans
     co_return;
   }
   try {
-    _transfers.insert(active->call.get(), PendingTransfer{false, {}});
+    _transfers.insert(active->call.get(), PendingTransfer{false, {}, active});
     active->call->refer(e->extensionNumber);
   } catch (...) {
     AppLogs::eCurrent(this, QStringLiteral("_blindTransferVoipEvent"));
@@ -1161,7 +1170,7 @@ QCoro::Task<> VoIPBloc::_blindTransferVoipEvent(std::shared_ptr<const BlindTrans
     add<SetVoIPErrorEvent>(VoIPError::transferFailedError);
     co_return;
   }
-  _powerDialerCallEndedEvent(active, sip::CallState::Ended);
+  // The power dialer hears of the call once the far end gives its verdict.
   co_return;
 }
 
@@ -1222,10 +1231,14 @@ void VoIPBloc::transferStateChanged(const std::shared_ptr<sip::Call>& call, sip:
   const PendingTransfer pending = it.value();
   _transfers.erase(it);
   if (s == sip::TransferState::Failed) {
+    // The call goes on: its own end tells the power dialer how it went.
     add<SetVoIPErrorEvent>(VoIPError::transferFailedError);
     return;
   }
-  if (!pending.attended) return;
+  if (!pending.attended) {
+    _powerDialerCallEndedEvent(pending.record, sip::CallState::Ended);
+    return;
+  }
   const auto active = state()->calls->get(pending.keysToEnd.value(0));
   for (const QString& key : pending.keysToEnd) add<EndCallControlVoIPEvent>(key, false);
   vx::detach(appMobileCallScreen().endAllCalls(), QStringLiteral("endAllCalls"));

@@ -161,6 +161,7 @@ class VoIPBloc : public AbstractInternetBloc<VoIPEvent, VoIPState>, public sip::
   struct PendingTransfer {
     bool attended = false;
     QStringList keysToEnd;  // attended: the active and the waiting call
+    ExtendedCallPtr record;  // blind: the transferred call's record
   };
   QHash<const sip::Call*, PendingTransfer> _transfers;
 
@@ -171,6 +172,7 @@ class VoIPBloc : public AbstractInternetBloc<VoIPEvent, VoIPState>, public sip::
   int _tickCount = 0;
   int _dialingDeadline = 0;
   int _dialingDuration = 30;
+  QString _limitCutKey;  // the call the dialling limit has cut (cut once)
   QTimer _closeCallViewTimer;
   QTimer _registrationRetryTimer;
   QTimer _powerDialerRestartTimer;
