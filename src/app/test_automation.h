@@ -1,0 +1,14 @@
+#pragma once
+// A test tool, not a feature: a hand for tests that drive a client in another
+// process (two clients calling each other). With VOXLINE_TEST_AUTOMATION
+// naming a socket path, the client listens there (its user only) for one
+// JSON request a line and clicks or reads the shown item of an objectName.
+// Without the variable nothing listens.
+class QQuickWindow;
+
+namespace test_automation {
+
+// Starts the channel over the window when the environment asks for it.
+void startIfAsked(QQuickWindow* window);
+
+}  // namespace test_automation
