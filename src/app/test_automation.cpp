@@ -80,6 +80,10 @@ class Channel : public QObject {
       if (!nav) return {{"ok", true}, {"route", ""}, {"depth", 0}};
       return {{"ok", true}, {"route", nav->property("currentRoute").toString()}, {"depth", nav->property("depth").toInt()}};
     }
+    if (op == u"grab") {
+      const bool saved = _window->grabWindow().save(request.value(QStringLiteral("path")).toString());
+      return {{"ok", saved}};
+    }
     if (op == u"names") {
       QJsonArray all;
       names(root(), all);

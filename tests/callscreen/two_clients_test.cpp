@@ -30,6 +30,7 @@
 #include "models/settings/settings.h"
 #include "models/user.h"
 #include "test_support.h"
+#include "ui_checks.h"
 #include "vxrtc/test_audio.h"
 
 using testing_support::waitUntil;
@@ -177,6 +178,8 @@ class Client {
     for (const QJsonValue& v : ask({{"op", "names"}}).value("names").toArray()) out << v.toString();
     return out.join(u' ');
   }
+  // A screenshot of the window beside the other tests' ones.
+  void grab(const QString& name) { ask({{"op", "grab"}, {"path", testing_support::screenshotPath(name)}}); }
   QString route() { return ask({{"op", "route"}}).value("route").toString(); }
   // Clicks the item once it shows.
   bool click(const QString& name, int timeoutMs = 10000) {
@@ -242,6 +245,7 @@ class TwoClients : public ::testing::Test {
   }
   void TearDown() override {
     if (!HasFailure()) return;
+    for (Client* c : {caller, callee}) c->grab(QStringLiteral("two_clients_failed_") + c->user.sip);
     for (Client* c : {caller, callee})
       std::cerr << "---- " << c->user.login.toStdString() << "\n" << c->output().toStdString() << "\n";
     std::cerr << kamailio->log().right(3000).toStdString();
@@ -273,6 +277,8 @@ TEST_F(TwoClients, OneDialsTheOtherWhoAnswersFromTheCallBarBothHearEachOtherAndT
     EXPECT_TRUE(waitUntil([&] { return c->text("callDuration") != d0; }, 5000)) << d0.toStdString();
   }
   EXPECT_EQ(caller->text("callName"), "103");
+  EXPECT_EQ(callee->text("callName"), "101");
+  for (Client* c : {caller, callee}) c->grab(QStringLiteral("two_clients_talking_") + c->user.sip);
 
   // Audio both ways: each speaker plays the other side's tone, not its own.
   EXPECT_TRUE(caller->hears(callee->user.toneHz)) << caller->heard().toStdString();

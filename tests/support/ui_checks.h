@@ -19,5 +19,7 @@ QStringList clippedTexts(QQuickWindow& window);
 // Saves the window's frame as <folder>/<name>.png, the folder being
 // $VOXLINE_SCREENSHOT_DIR or else <build folder>/screenshots; answers the path.
 QString saveScreenshot(QQuickWindow& window, const QString& name);
+// Where a screenshot of that name goes (the folder is made).
+QString screenshotPath(const QString& name);
 
 }  // namespace testing_support
