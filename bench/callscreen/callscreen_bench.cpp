@@ -9,7 +9,9 @@
 //     rebuilt at every tick of the state machine (once a second). Per tick:
 //     the UI thread's CPU and the wall time from the state change to the
 //     frame on screen, and the frame itself (synchronise, render, swap).
-//     shown=0 is the same call with only the dial pad on screen.
+//     Also the UI thread's whole CPU per second of the call; shown=0 is the
+//     same call with only the dial pad on screen (the difference is the
+//     call screen's cost).
 //   DialPadCallKeyToInvite: a click on the dial pad's call key (with 900 in
 //     the field) to the INVITE handed to the WebSocket by the agent.
 #include <benchmark/benchmark.h>
@@ -20,6 +22,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTest>
 #include <QTemporaryDir>
 
@@ -132,6 +135,7 @@ struct Stand {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return false;
     push("/core", QUrl("qrc:/Voxline/Call/DialerView.qml"), {});
+    std::fprintf(stderr, "platform %s, graphics API %d\n", qPrintable(QGuiApplication::platformName()), int(window.rendererInterface()->graphicsApi()));
     return true;
   }
   void push(const QString& route, const QUrl& url, QVariantMap args) {
@@ -214,24 +218,33 @@ void BM_CallScreenRebuild(benchmark::State& st) {
     s.push("CallView", QUrl("qrc:/Voxline/Call/CallView.qml"), args);
   }
   spin(2000);  // settled: the screen built, the call's media up
+  double uiCpuPerSecondUs = 0;
   for (auto _ : st) {
     cpu.clear();
     wall.clear();
     frame.clear();
     measuring = true;
     const double t0 = wallUs();
+    const double cpu0 = threadCpuUs();
     spin(10000);
     measuring = false;
-    st.SetIterationTime((wallUs() - t0) / 1e6);
+    const double seconds = (wallUs() - t0) / 1e6;
+    uiCpuPerSecondUs = (threadCpuUs() - cpu0) / seconds;
+    st.SetIterationTime(seconds);
   }
   QObject::disconnect(onState);
   QObject::disconnect(onSync);
   QObject::disconnect(onSwap);
-  st.counters["rebuilds"] = double(cpu.size());
-  st.counters["rebuild_cpu_us"] = median(cpu);
-  st.counters["rebuild_to_frame_us"] = median(wall);
-  st.counters["frame_us"] = median(frame);
-  st.counters["frame_us_max"] = frame.empty() ? 0 : *std::max_element(frame.begin(), frame.end());
+  // Everything the UI thread did, per second of the call.
+  st.counters["ui_thread_cpu_us_per_s"] = uiCpuPerSecondUs;
+  if (shown) {
+    // Without the call screen a state change draws nothing: these pair it with an unrelated frame.
+    st.counters["rebuilds"] = double(cpu.size());
+    st.counters["rebuild_cpu_us"] = median(cpu);
+    st.counters["rebuild_to_frame_us"] = median(wall);
+    st.counters["frame_us"] = median(frame);
+    st.counters["frame_us_max"] = frame.empty() ? 0 : *std::max_element(frame.begin(), frame.end());
+  }
   s.hangUpAll();
   s.popToDialPad();
 }
@@ -285,7 +298,6 @@ int main(int argc, char** argv) {
   qputenv("QSG_RENDER_LOOP", "basic");
   QGuiApplication app(argc, argv);
   QQuickStyle::setStyle("Material");
-  std::fprintf(stderr, "platform %s\n", qPrintable(QGuiApplication::platformName()));
 
   testing_support::KamailioFixture kamailio(demoUsersFile());
   if (!kamailio.start()) {

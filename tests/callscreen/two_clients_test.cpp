@@ -257,43 +257,56 @@ class TwoClients : public ::testing::Test {
   static inline Client* callee = nullptr;
 };
 
-TEST_F(TwoClients, OneDialsTheOtherWhoAnswersFromTheCallBarBothHearEachOtherAndTheCallerHangsUp) {
-  // Dial 103 on the dial pad.
-  for (const char* key : {"dialerKey_one", "dialerKey_zero", "dialerKey_three"}) ASSERT_TRUE(caller->click(key)) << key;
-  ASSERT_EQ(caller->text("dialerNumberField"), "103");
-  ASSERT_TRUE(caller->click("dialerKey_call"));
-  EXPECT_TRUE(waitUntil([&] { return caller->route() == "CallView"; }, 15000)) << caller->route().toStdString();
+// Dials 103 on the caller's dial pad; the callee answers from its call bar;
+// both call screens then show the talking call.
+void placeAndAnswer(Client& caller, Client& callee) {
+  for (const char* key : {"dialerKey_one", "dialerKey_zero", "dialerKey_three"}) ASSERT_TRUE(caller.click(key)) << key;
+  ASSERT_EQ(caller.text("dialerNumberField"), "103");
+  ASSERT_TRUE(caller.click("dialerKey_call"));
+  EXPECT_TRUE(waitUntil([&] { return caller.route() == "CallView"; }, 15000)) << caller.route().toStdString();
 
-  // The other one rings in its call bar and answers there.
-  ASSERT_TRUE(waitUntil([&] { return callee->shown("callBarRingingAnswer"); }, 20000));
-  ASSERT_TRUE(callee->click("callBarRingingAnswer"));
+  ASSERT_TRUE(waitUntil([&] { return callee.shown("callBarRingingAnswer"); }, 20000));
+  ASSERT_TRUE(callee.click("callBarRingingAnswer"));
 
-  // Both call screens show the talking state, the duration running.
-  for (Client* c : {caller, callee}) {
+  for (Client* c : {&caller, &callee}) {
     SCOPED_TRACE(c->user.login.toStdString());
     ASSERT_TRUE(waitUntil([&] { return c->route() == "CallView"; }, 15000)) << c->route().toStdString();
     EXPECT_TRUE(waitUntil([&] { return c->text("callStatus") == "Progress"; }, 15000)) << c->text("callStatus").toStdString();
     const QString d0 = c->text("callDuration");
     EXPECT_TRUE(waitUntil([&] { return c->text("callDuration") != d0; }, 5000)) << d0.toStdString();
   }
-  EXPECT_EQ(caller->text("callName"), "103");
-  EXPECT_EQ(callee->text("callName"), "101");
+  EXPECT_EQ(caller.text("callName"), "103");
+  EXPECT_EQ(callee.text("callName"), "101");
+}
+
+// After a hang-up: both screens closed, back on the main page, no call bar, silence.
+void expectBothClosed(Client& a, Client& b) {
+  for (Client* c : {&a, &b}) {
+    SCOPED_TRACE(c->user.login.toStdString());
+    EXPECT_TRUE(waitUntil([&] { return c->route() == "/core"; }, 15000)) << c->route().toStdString();
+    EXPECT_FALSE(c->shown("callBarTalking"));
+    EXPECT_FALSE(c->shown("callBarRinging"));
+    EXPECT_TRUE(waitUntil([&] { return c->speaker->meter.rms(300) < 0.003; }, 8000)) << c->heard().toStdString();
+  }
+}
+
+TEST_F(TwoClients, OneDialsTheOtherWhoAnswersFromTheCallBarBothHearEachOtherAndTheCallerHangsUp) {
+  ASSERT_NO_FATAL_FAILURE(placeAndAnswer(*caller, *callee));
   for (Client* c : {caller, callee}) c->grab(QStringLiteral("two_clients_talking_") + c->user.sip);
 
   // Audio both ways: each speaker plays the other side's tone, not its own.
   EXPECT_TRUE(caller->hears(callee->user.toneHz)) << caller->heard().toStdString();
   EXPECT_TRUE(callee->hears(caller->user.toneHz)) << callee->heard().toStdString();
 
-  // The caller hangs up: both screens close, back on the main page.
   ASSERT_TRUE(caller->click("hangUpButton"));
-  for (Client* c : {caller, callee}) {
-    SCOPED_TRACE(c->user.login.toStdString());
-    EXPECT_TRUE(waitUntil([&] { return c->route() == "/core"; }, 15000)) << c->route().toStdString();
-    EXPECT_FALSE(c->shown("callBarTalking"));
-  }
-  // The call's audio is gone from both speakers.
-  for (Client* c : {caller, callee})
-    EXPECT_TRUE(waitUntil([&] { return c->speaker->meter.rms(300) < 0.003; }, 8000)) << c->heard().toStdString();
+  expectBothClosed(*caller, *callee);
+}
+
+TEST_F(TwoClients, WhenTheAnsweringSideHangsUpBothScreensCloseToo) {
+  ASSERT_NO_FATAL_FAILURE(placeAndAnswer(*caller, *callee));
+  EXPECT_TRUE(caller->hears(callee->user.toneHz)) << caller->heard().toStdString();
+  ASSERT_TRUE(callee->click("hangUpButton"));
+  expectBothClosed(*caller, *callee);
 }
 
 }  // namespace
