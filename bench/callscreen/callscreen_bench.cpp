@@ -12,8 +12,11 @@
 //     Also the UI thread's whole CPU per second of the call; shown=0 is the
 //     same call with only the dial pad on screen (the difference is the
 //     call screen's cost).
-//   DialPadCallKeyToInvite: a click on the dial pad's call key (with 900 in
-//     the field) to the INVITE handed to the WebSocket by the agent.
+//   DialPadCallKeyToInvite/<ready>: a click on the dial pad's call key (with
+//     900 in the field) to the INVITE handed to the WebSocket by the agent.
+//     ready=1: the offer the client gathers ahead is ready (a client that was
+//     idle a while); ready=0: the next call placed a second after the last
+//     one ended, before the next offer is gathered.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -250,6 +253,7 @@ void BM_CallScreenRebuild(benchmark::State& st) {
 }
 
 void BM_DialPadCallKeyToInvite(benchmark::State& st) {
+  const bool offerReady = st.range(0) != 0;
   Stand& s = *stand;
   double t0 = -1, inviteUs = -1;
   sip::UserAgent* agent = RepositoryList::instance().sipuaRepository().agent();
@@ -260,13 +264,20 @@ void BM_DialPadCallKeyToInvite(benchmark::State& st) {
   auto onSent = QObject::connect(agent, &sip::UserAgent::messageSent, &s.window, [&](const QByteArray& data) {
     if (t0 >= 0 && inviteUs < 0 && data.startsWith("INVITE ")) inviteUs = wallUs() - t0;
   });
-  std::vector<double> all;
+  std::vector<double> all, offerWaits;
   for (auto _ : st) {
     st.PauseTiming();
+    const double sinceLast = wallUs();
     s.click("dialerKey_nine");
     s.click("dialerKey_zero");
     s.click("dialerKey_zero");
     spin(200);
+    if (offerReady && !waitUntil([] { return AppMediaEngine::engine().hasPreparedOffer(); }, 20000)) {
+      st.SkipWithError("no offer gathered ahead");
+      break;
+    }
+    // From the last call's end (and the dial-pad keys) to the next offer gathered.
+    if (offerReady && !all.empty()) offerWaits.push_back(wallUs() - sinceLast);
     inviteUs = -1;
     t0 = wallUs();
     st.ResumeTiming();
@@ -284,10 +295,11 @@ void BM_DialPadCallKeyToInvite(benchmark::State& st) {
   QObject::disconnect(onSent);
   st.counters["invite_ms_median"] = median(all) / 1e3;
   st.counters["invite_ms_max"] = all.empty() ? 0 : *std::max_element(all.begin(), all.end()) / 1e3;
+  if (offerReady) st.counters["next_offer_ready_after_hangup_ms"] = median(offerWaits) / 1e3;
 }
 
 BENCHMARK(BM_CallScreenRebuild)->Arg(1)->Arg(0)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond);
-BENCHMARK(BM_DialPadCallKeyToInvite)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DialPadCallKeyToInvite)->Arg(1)->Arg(0)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
