@@ -34,6 +34,7 @@ HeadlessPulse::HeadlessPulse(const QStringList& modules) : _dir(QStringLiteral("
                       QStringLiteral("-L"),
                       QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket)};
   for (const auto& m : modules) args << QStringLiteral("-L") << m;
+  endWithThisProcess(_process);
   _process.start(QStringLiteral("pulseaudio"), args);
   if (!_process.waitForStarted(5000)) return;
   for (int i = 0; i < 100; ++i) {

@@ -107,6 +107,7 @@ bool SippRun::start(const QStringList& args, const QString& workDir) {
   _process = std::make_unique<QProcess>();
   _process->setWorkingDirectory(workDir);
   _process->setProcessChannelMode(QProcess::MergedChannels);
+  endWithThisProcess(*_process);
   _process->start(QStringLiteral("sipp"), args + QStringList{QStringLiteral("-nostdin"), QStringLiteral("-trace_err"),
                                                              QStringLiteral("-trace_msg")});
   return _process->waitForStarted(5000);

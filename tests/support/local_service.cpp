@@ -44,6 +44,7 @@ LocalService::LocalService(Options options) : _options(std::move(options)) {
   if (!_options.fixturesDir.isEmpty()) args << QStringLiteral("--fixtures") << _options.fixturesDir;
   _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   _process.setStandardOutputFile(QProcess::nullDevice());
+  endWithThisProcess(_process);
   _process.start(binaryDir() + QStringLiteral("/bin/voxline-service"), args);
   if (!_process.waitForStarted(10000)) throw std::runtime_error("voxline-service did not start: " + _process.errorString().toStdString());
   _pid = _process.processId();

@@ -16,6 +16,7 @@ class MediaPeerProcess {
  public:
   MediaPeerProcess(const KamailioFixture& k, const LocalService& s, const QString& usersFile) {
     _p.setProcessChannelMode(QProcess::MergedChannels);
+    endWithThisProcess(_p);
     _p.start(binaryDir() + QStringLiteral("/bin/voxline-media-peer"),
              {QStringLiteral("--runtime-dir"), k.runtimeDir(), QStringLiteral("--service-file"),
               QStringLiteral("%1/service-%2-%3.json").arg(s.runtimeDir(), s.address()).arg(s.port()),

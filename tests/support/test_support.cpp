@@ -4,6 +4,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace testing_support {
 
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
@@ -16,6 +19,10 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
     QThread::msleep(1);
   }
   return true;
+}
+
+void endWithThisProcess(QProcess& process) {
+  process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
 void spin(int ms) {

@@ -3,6 +3,7 @@
 // wait for a condition, work in a fresh home folder.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <QCoroTask>
@@ -18,6 +19,11 @@ namespace testing_support {
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
 // Processes events for ms milliseconds.
 void spin(int ms);
+
+// The child gets SIGTERM when this test process dies, however it dies: a
+// peer left running by a crashed or timed-out test kept CTest's output pipe
+// open until the suite's time-out, and held its ports.
+void endWithThisProcess(QProcess& process);
 
 // Runs a task on the event loop until it ends and answers its value; its
 // exception is re-thrown here (QCoro's waitFor would swallow it).
