@@ -68,6 +68,7 @@ class SpeakerRecorder {
       meter.feed(reinterpret_cast<const int16_t*>(_pending.constData()), size_t(frames), 16000, 1);
       _pending.remove(0, frames * 2);
     });
+    testing_support::endWithThisProcess(_rec);
     _rec.start(QStringLiteral("parec"), {QStringLiteral("--server=") + server, QStringLiteral("--device=speaker.monitor"),
                                          QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=16000"),
                                          QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=40")});
@@ -138,6 +139,7 @@ class Client {
       _log.flush();
       _output = (_output + chunk).right(200000);
     });
+    testing_support::endWithThisProcess(_process);
     _process.start(testing_support::binaryDir() + QStringLiteral("/bin/voxline-client"), {});
     _process.waitForStarted(10000);
   }
