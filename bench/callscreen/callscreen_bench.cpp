@@ -39,6 +39,7 @@
 #include "app/app_config.h"
 #include "bloc/provider.h"
 #include "bloc/voip/voip_bloc.h"
+#include "../../tests/callscreen/call_test_context.h"
 #include "data_providers/preferences_local_storage.h"
 #include "dialer_bloc.h"
 #include "i18n/i18n.h"
@@ -55,30 +56,13 @@
 #include "services/app_media_engine.h"
 #include "services/app_player.h"
 #include "test_support.h"
+#include "ui_checks.h"
 #include "voxline_qml_plugins.h"
 #include "vxrtc/engine.h"
 #include "vxrtc/test_audio.h"
 
 using testing_support::spin;
 using testing_support::waitUntil;
-
-// The main window's view context as the screens receive it.
-class BenchContext : public QObject {
-  Q_OBJECT
-  Q_PROPERTY(QObject* voipBloc MEMBER voipBloc NOTIFY changed)
-  Q_PROPERTY(QObject* dialerBloc MEMBER dialerBloc NOTIFY changed)
-  Q_PROPERTY(QObject* powerDialerBloc MEMBER powerDialerBloc NOTIFY changed)
-  Q_PROPERTY(QObject* coreBloc MEMBER coreBloc NOTIFY changed)
-  Q_PROPERTY(QObject* navigator MEMBER navigator NOTIFY changed)
- public:
-  QObject* voipBloc = nullptr;
-  QObject* dialerBloc = nullptr;
-  QObject* powerDialerBloc = nullptr;
-  QObject* coreBloc = nullptr;
-  QObject* navigator = nullptr;
- signals:
-  void changed();
-};
 
 namespace {
 
@@ -111,7 +95,7 @@ struct Stand {
   QQmlEngine engine;
   QQuickWindow window;
   QQuickItem* nav = nullptr;
-  BenchContext context;
+  CallTestContext context;
   std::unique_ptr<VoIPBloc> bloc;
   std::unique_ptr<DialerBloc> dialer;
 
@@ -154,17 +138,10 @@ struct Stand {
       spin(300);
     }
   }
-  static QQuickItem* find(QQuickItem* root, const QString& name) {
-    if (!root || !root->isVisible()) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems())
-      if (QQuickItem* hit = find(child, name)) return hit;
-    return nullptr;
-  }
   bool click(const QString& name) {
     QQuickItem* root = window.contentItem();
     while (root->parentItem()) root = root->parentItem();
-    QQuickItem* i = find(root, name);
+    QQuickItem* i = testing_support::findShown(root, name);
     if (!i) return false;
     QTest::mouseClick(&window, Qt::LeftButton, {}, i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
     return true;
@@ -368,4 +345,3 @@ int main(int argc, char** argv) {
   return 0;
 }
 
-#include "callscreen_bench.moc"
