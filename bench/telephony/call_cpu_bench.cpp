@@ -2,8 +2,11 @@
 // its SIP agent and media engine on a sound server (a headless PulseAudio
 // with a null sink and a microphone made from its monitor), calling the
 // media peer's echo (900, its own process) through the local Kamailio. The
-// far end's CPU is not counted. Reported as % of one core over 10 s of talk,
-// with the threads that cost most.
+// far end's CPU is not counted. Reported over 20 s of talk: the process's
+// CPU (utime+stime of /proc/self/stat) as % of one core, its wake-ups (context
+// switches) a second, and per thread name the CPU and wake-ups of the threads
+// that cost most. The machine's load average is printed beside them: take
+// the figure on an idle machine.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -16,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "../../tests/webrtc/media_agent.h"
@@ -33,9 +37,21 @@ void idle(int ms) {
   loop.exec();
 }
 
-// CPU ticks of every thread of this process by its name.
-std::map<QString, long> threadTicks() {
-  std::map<QString, long> out;
+struct ThreadUse {
+  long ticks = 0;     // utime + stime
+  long wakeups = 0;   // voluntary + involuntary context switches
+  int threads = 0;    // threads of this name
+};
+
+long statusField(const QByteArray& status, const char* name) {
+  const int at = status.indexOf(name);
+  if (at < 0) return 0;
+  return status.mid(at + int(std::strlen(name))).trimmed().split('\n').first().trimmed().toLong();
+}
+
+// CPU ticks and wake-ups of every live thread of this process by its name.
+std::map<QString, ThreadUse> threadUse() {
+  std::map<QString, ThreadUse> out;
   for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
     if (!stat.open(QIODevice::ReadOnly)) continue;
@@ -44,16 +60,32 @@ std::map<QString, long> threadTicks() {
     if (open < 0 || close < 0) continue;
     const QStringList f = line.mid(close + 2).split(u' ');
     if (f.size() < 13) continue;
-    out[line.mid(open + 1, close - open - 1)] += f[11].toLong() + f[12].toLong();  // utime + stime
+    QFile statusFile(QStringLiteral("/proc/self/task/%1/status").arg(tid));
+    const QByteArray status = statusFile.open(QIODevice::ReadOnly) ? statusFile.readAll() : QByteArray();
+    ThreadUse& u = out[line.mid(open + 1, close - open - 1)];
+    u.ticks += f[11].toLong() + f[12].toLong();  // utime + stime
+    u.wakeups += statusField(status, "voluntary_ctxt_switches:") + statusField(status, "nonvoluntary_ctxt_switches:");
+    ++u.threads;
   }
   return out;
 }
 
+// utime + stime of the whole process, threads that ended included.
 long processTicks() {
-  long sum = 0;
-  for (const auto& [name, t] : threadTicks()) sum += t;
-  return sum;
+  QFile stat(QStringLiteral("/proc/self/stat"));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray line = stat.readAll();
+  const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
+  return f.size() > 12 ? f[11].toLong() + f[12].toLong() : 0;
 }
+
+QString loadAverage() {
+  QFile f(QStringLiteral("/proc/loadavg"));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromLatin1(f.readAll()).section(u' ', 0, 2);
+}
+
+constexpr int kTalkMs = 20000;
 
 void callCpu(benchmark::State& state, bool processing) {
   vxrtc::EngineOptions eo;
@@ -75,8 +107,9 @@ void callCpu(benchmark::State& state, bool processing) {
     return;
   }
   const long hz = sysconf(_SC_CLK_TCK);
-  double percent = 0;
-  std::map<QString, long> perThread;
+  double percent = 0, wakeupsPerSecond = 0, seconds = 0;
+  std::map<QString, ThreadUse> perThread;
+  QString loadBefore, loadAfter;
   for (auto _ : state) {
     auto call = ua.call(QStringLiteral("900"), {}, {});
     if (!call || !recorder.waitFor(siptest::Report::Call, QStringLiteral("CONFIRMED"))) {
@@ -88,31 +121,44 @@ void callCpu(benchmark::State& state, bool processing) {
       state.SkipWithError("call audio is not on the sound server");
       break;
     }
-    const auto before = threadTicks();
+    loadBefore = loadAverage();
+    const auto before = threadUse();
+    const long ticksBefore = processTicks();
     QElapsedTimer wall;
     wall.start();
-    idle(10000);
-    const auto after = threadTicks();
-    const double seconds = wall.nsecsElapsed() / 1e9;
-    long ticks = 0;
-    for (const auto& [name, t] : after) {
-      const long d = t - (before.count(name) ? before.at(name) : 0);
-      ticks += d;
-      perThread[name] += d;
+    idle(kTalkMs);
+    const long ticksAfter = processTicks();
+    const auto after = threadUse();
+    seconds = wall.nsecsElapsed() / 1e9;
+    loadAfter = loadAverage();
+    long wakeups = 0;
+    for (const auto& [name, u] : after) {
+      const ThreadUse b = before.count(name) ? before.at(name) : ThreadUse{};
+      ThreadUse& d = perThread[name];
+      d.ticks += u.ticks - b.ticks;
+      d.wakeups += u.wakeups - b.wakeups;
+      d.threads = u.threads;
+      wakeups += u.wakeups - b.wakeups;
     }
-    percent = 100.0 * ticks / hz / seconds;
+    percent = 100.0 * (ticksAfter - ticksBefore) / hz / seconds;
+    wakeupsPerSecond = wakeups / seconds;
     state.SetIterationTime(seconds);
     call->hangup();
     recorder.waitFor(siptest::Report::Call, QStringLiteral("ENDED"));
   }
   state.counters["cpu_percent_of_a_core"] = percent;
+  state.counters["wakeups_per_s"] = wakeupsPerSecond;
+  if (seconds <= 0) return;
   std::vector<std::pair<long, QString>> top;
-  for (const auto& [name, t] : perThread) top.emplace_back(t, name);
+  for (const auto& [name, u] : perThread) top.emplace_back(u.ticks * 100000 + u.wakeups, name);
   std::sort(top.rbegin(), top.rend());
-  QString line;
-  for (size_t i = 0; i < std::min<size_t>(top.size(), 6); ++i)
-    line += QStringLiteral("%1=%2%% ").arg(top[i].second).arg(100.0 * top[i].first / hz / 10.0, 0, 'f', 2);
-  std::fprintf(stderr, "threads (processing %s): %s\n", processing ? "on" : "off", qPrintable(line));
+  std::fprintf(stderr, "processing %s, load average %s before, %s after; per thread name (count): cpu %%, wake-ups/s\n",
+               processing ? "on" : "off", qPrintable(loadBefore), qPrintable(loadAfter));
+  for (size_t i = 0; i < std::min<size_t>(top.size(), 14); ++i) {
+    const ThreadUse& u = perThread[top[i].second];
+    std::fprintf(stderr, "  %-22s (%d) %6.2f %7.1f\n", qPrintable(top[i].second), u.threads,
+                 100.0 * u.ticks / hz / seconds, u.wakeups / seconds);
+  }
   ua.removeListener(&recorder);
 }
 

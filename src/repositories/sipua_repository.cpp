@@ -66,6 +66,7 @@ sip::UserAgentSettings SIPUARepository::buildSetting() const {
   s.password = user->zvxPassword;
   s.userAgent = appVersion().sipUserAgent();
   s.recoveryIntervalMs = 5000;
+  if (_transferTimeoutSeconds > 0) s.referTimeoutSeconds = _transferTimeoutSeconds;
   s.iceServers = ice;
   s.logging = appDebug().sipLogs();
   return s;

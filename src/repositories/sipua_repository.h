@@ -33,6 +33,9 @@ class SIPUARepository {
   // The settings the next start uses (exposed for tests and the debug page).
   sip::UserAgentSettings buildSetting() const;
   static QString normalizeStunServer(const QString& server);
+  // How long a transfer the far end accepted may wait for its outcome; 0 (the start): the agent's own
+  // default. Taken at the next start (tests shorten it).
+  void setTransferTimeoutSeconds(int seconds) { _transferTimeoutSeconds = seconds; }
   // The running agent, or none (tests and diagnostics).
   sip::UserAgent* agent() const { return _ua.get(); }
 
@@ -45,4 +48,5 @@ class SIPUARepository {
   std::unique_ptr<sip::UserAgent> _ua;
   sip::UserAgentListener* _listener = nullptr;
   QStringList _iceServers;
+  int _transferTimeoutSeconds = 0;
 };

@@ -14,6 +14,7 @@
 #include "app/app_window_manager.h"
 #include "bloc/core/core_bloc.h"
 #include "data_providers/preferences_local_storage.h"
+#include "drop_machine.h"
 #include "fake_navigator.h"
 #include "i18n/i18n.h"
 #include "local_service.h"
@@ -98,6 +99,7 @@ class MainWindow : public ::testing::Test {
     return t;
   }
   void open(CoreBloc::Timings t = fast(), QObject* navigator = nullptr) {
+    closeBloc();
     RepositoryList::instance().userRepository().setUser(user);
     bloc = std::make_unique<CoreBloc>(CoreBloc::fromRepositoryList(nullptr, nullptr, &powerDialer), navigator, t);
     states.clear();
@@ -107,12 +109,7 @@ class MainWindow : public ::testing::Test {
     // The reachability service is not started here: the check at creation reports offline.
     ASSERT_TRUE(waitFor([](const CoreState& s) { return !s.isInternetAvailable; }));
   }
-  void closeBloc() {
-    if (!bloc) return;
-    bloc->close();
-    testing_support::spin(100);
-    bloc.reset();
-  }
+  void closeBloc() { dropMachine(bloc); }
   const CoreState& state() const { return *bloc->state(); }
   bool waitFor(const std::function<bool(const CoreState&)>& pred, int timeoutMs = 8000) {
     return waitUntil([&] { return bloc && pred(*bloc->state()); }, timeoutMs);

@@ -9,12 +9,15 @@
 #include <QDir>
 #include <QFile>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+
 
 #include "../webrtc/media_agent.h"
 #include "app/app_config.h"
@@ -120,15 +123,9 @@ class MainWindowViewTest : public ::testing::Test {
   Navigator* nav() const { return qobject_cast<Navigator*>(window->property("rootNavigator").value<QObject*>()); }
   QString route() const { return nav() ? nav()->currentRoute() : QString(); }
 
-  static QQuickItem* find(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name && root->isVisible()) return root;
-    for (QQuickItem* child : root->childItems())
-      if (QQuickItem* hit = find(child, name)) return hit;
-    return nullptr;
-  }
+  static QQuickItem* find(QQuickItem* root, const QString& name) { return testing_support::findVisible(root, name); }
   // Visible items by name, the popups' included (they live on the window's overlay).
-  QQuickItem* item(const QString& name) const { return find(window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem(), name); }
+  QQuickItem* item(const QString& name) const { return testing_support::findVisible(*window, name); }
   bool visible(const QString& name) const { return item(name) != nullptr; }
   QString text(const QString& name) const {
     auto* i = item(name);
@@ -146,6 +143,11 @@ class MainWindowViewTest : public ::testing::Test {
     QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(window.get(), Qt::Key_Backspace);
     for (const QChar ch : value) QTest::keyClick(window.get(), ch.toLatin1());
+  }
+  // The text an item's tooltip shows (its attached ToolTip's).
+  QString tooltipOf(const QString& name) const {
+    auto* i = item(name);
+    return i ? QQmlProperty(i, "ToolTip.text", qmlContext(i)).read().toString() : QString();
   }
   QQuickItem* corePage() const { return nav() && nav()->currentRoute() == "/core" ? nav()->currentItem() : nullptr; }
   bloc::BlocBase* core() const {
@@ -244,6 +246,8 @@ TEST_F(MainWindowViewTest, SignInCallsAndSignOut) {
     EXPECT_EQ(view_context::stateField(core(), "navigationIndex").toInt(), 4);
     EXPECT_TRUE(visible("ContactBookView"));
     EXPECT_EQ(text("coreHeaderTitle"), lang == std::string("uk") ? i18n::tr("Contact book") : QString("Contact book"));
+    // The bottom navigation's tooltips follow the switch too.
+    EXPECT_EQ(tooltipOf("navigationItem_1"), lang == std::string("uk") ? i18n::tr("Call History") : QString("Call History"));
     if (lang == std::string("uk")) {
       EXPECT_NE(text("coreHeaderTitle"), "Contact book") << "translated";
       screens("main_contacts_uk");

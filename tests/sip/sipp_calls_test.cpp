@@ -162,6 +162,10 @@ TEST_F(SipWithSipp, TransfersReachTheFarEndWithTheirHeaders) {
       {"uas_refer_replaces.xml", sip::ReplacesRef{"cid@host", "tt", "ff"}, {"Referred-By:<sip:200@voxline.local>"},
        {"ACCEPTED 202", "SUCCEEDED 200"}, {"SIP/2.0 200 OK"}},
       {"uas_refer_refused.xml", std::nullopt, {}, {"FAILED 603"}, {}},
+      // Accepted, then no final NOTIFY: the transfer fails when the subscription the far end gave
+      // expires, and the call stays until the far end hangs up.
+      {"uas_refer_silent.xml", std::nullopt, {}, {"ACCEPTED 202", "PROGRESS 100", "FAILED 408"},
+       {"SIP/2.0 100 Trying"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);

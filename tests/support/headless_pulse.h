@@ -24,6 +24,15 @@ class HeadlessPulse {
   QString pactl(const QStringList& args) const;
   int loadModule(const QString& name, const QString& arguments);
   void unloadModule(int index);
+  // Arguments of "module-null-sink" for a 48 kHz sink shown as `label`, and of
+  // "module-remap-source" for a microphone made from the monitor of sink `master`.
+  static QString sinkArguments(const QString& name, const QString& label) {
+    return QStringLiteral("sink_name=%1 rate=48000 sink_properties='device.description=\"%2\"'").arg(name, label);
+  }
+  static QString micArguments(const QString& name, const QString& master, const QString& label) {
+    return QStringLiteral("source_name=%1 master=%2.monitor source_properties='device.description=\"%3\"'")
+        .arg(name, master, label);
+  }
 
  private:
   QTemporaryDir _dir;

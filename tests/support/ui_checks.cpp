@@ -88,4 +88,17 @@ QString saveScreenshot(QQuickWindow& window, const QString& name) {
   return path;
 }
 
+QQuickItem* findVisible(QQuickItem* root, const QString& name) {
+  if (!root) return nullptr;
+  if (root->objectName() == name && root->isVisible()) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* hit = findVisible(child, name)) return hit;
+  return nullptr;
+}
+
+QQuickItem* findVisible(QQuickWindow& window, const QString& name) {
+  QQuickItem* content = window.contentItem();
+  return findVisible(content->parentItem() ? content->parentItem() : content, name);
+}
+
 }  // namespace testing_support

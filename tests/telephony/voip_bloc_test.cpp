@@ -458,6 +458,32 @@ TEST_F(Telephony, ABlindTransferHandsTheCallerToASecondAgentAndARefusedOneKeepsT
   }
 }
 
+TEST_F(Telephony, ATransferTheFarEndAcceptsButNeverFinishesFailsInTimeAndKeepsTheCall) {
+  // The agent takes the time-out at its start; the next test gets the default back.
+  struct Restore {
+    ~Restore() { RepositoryList::instance().sipuaRepository().setTransferTimeoutSeconds(0); }
+  } restore;
+  RepositoryList::instance().sipuaRepository().setTransferTimeoutSeconds(3);
+  openBloc();
+  // The peer follows the REFER and calls 102, which rings and is never answered: it reports
+  // progress by NOTIFY and no outcome.
+  FarEnd target(FarEnd::NeverAnswer, *kamailio);
+  ASSERT_TRUE(target.registered);
+  order({{"X-Uniqueid", "blind.silent"}}, 30000);
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.calls->contains(QStringLiteral("blind.silent")); }));
+  bloc->add<AcceptCallControlVoIPEvent>(QStringLiteral("blind.silent"), false);
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+  bloc->add<BlindTransferVoipEvent>(QStringLiteral("102"));
+  ASSERT_TRUE(target.agent.recorder.waitFor(siptest::Report::Call, "PROGRESS"));
+  EXPECT_FALSE(errors.contains(VoIPError::transferFailedError));
+  ASSERT_TRUE(sawError(VoIPError::transferFailedError, 15000));
+  EXPECT_TRUE(state().calls->contains(QStringLiteral("blind.silent")));
+  EXPECT_EQ(state().activeCall->extendedStatus, ExtendedCallStatuses::progress);
+  EXPECT_FALSE(state().activeCall->call->isOver());
+  bloc->add<EndAllCallsVoIPEvent>();
+  ASSERT_TRUE(waitNoCalls());
+}
+
 TEST_F(Telephony, AnAttendedTransferJoinsTheTwoOtherPartiesAndEndsBothOfTheClientsCalls) {
   settings.voIPSettings.declineInbound = false;
   applySettings();

@@ -68,6 +68,18 @@ void UserAgent::onReferNotify(const std::shared_ptr<Call>& call, const Message& 
   if (!frag.isEmpty()) call->_referNotifications.append(frag);
   respond(req, 200);
   if (!call->_transferOpen || call->isOver()) return;
+  // "active;expires=N": the subscription, and with it the wait for the outcome, ends within N seconds.
+  const QString subState = req.header(u"Subscription-State").trimmed();
+  const qsizetype semi = subState.indexOf(u';');
+  if (semi > 0 && !subState.startsWith(QLatin1String("terminated"), Qt::CaseInsensitive)) {
+    try {
+      bool hasExpires = false;
+      const int expires = Params::parse(QStringView(subState).mid(semi)).get(u"expires").toInt(&hasExpires);
+      if (hasExpires && expires >= 0) armTransferTimeout(call, expires, false);
+    } catch (const ParseError&) {
+      // A malformed state changes nothing: the time-out set with the REFER stands.
+    }
+  }
   bool ok = false;
   const int status = frag.startsWith(QLatin1String("SIP/2.0 ")) ? frag.section(u' ', 1, 1).toInt(&ok) : 0;
   const Cause cause{ok ? status : 0, ok ? frag.section(u' ', 2) : QString(), true};
@@ -86,6 +98,27 @@ void UserAgent::onReferNotify(const std::shared_ptr<Call>& call, const Message& 
     call->_transferOpen = false;
     reportTransfer(call, TransferState::Failed, {0, QStringLiteral("Subscription ended"), true});
   }
+}
+
+void UserAgent::armTransferTimeout(const std::shared_ptr<Call>& call, int seconds, bool restart) {
+  const qint64 ms = qint64(std::clamp(seconds, 1, std::max(1, _settings.referTimeoutSeconds))) * 1000;
+  if (!call->_transferTimer) {
+    call->_transferTimer = std::make_unique<QTimer>();
+    call->_transferTimer->setSingleShot(true);
+    std::weak_ptr<Call> weak = call;
+    QObject::connect(call->_transferTimer.get(), &QTimer::timeout, this, [this, weak] {
+      auto c = weak.lock();
+      if (!c) return;
+      c->_transferTimer.release()->deleteLater();  // this very timer: not deleted while it signals
+      if (!c->_transferOpen || c->isOver()) return;
+      c->_transferOpen = false;
+      log(QStringLiteral("transfer of ") + c->_id + QStringLiteral(": no final NOTIFY in time"));
+      reportTransfer(c, TransferState::Failed, {408, QStringLiteral("Transfer Timed Out"), false});
+    });
+  } else if (!restart && call->_transferTimer->isActive() && call->_transferTimer->remainingTime() <= ms) {
+    return;  // a NOTIFY's expiry only brings the end nearer
+  }
+  call->_transferTimer->start(static_cast<int>(ms));
 }
 
 void UserAgent::reportTransfer(const std::shared_ptr<Call>& call, TransferState state, const Cause& cause) {
@@ -294,6 +327,7 @@ void UserAgent::sendRefer(const std::shared_ptr<Call>& call, const QString& targ
     r.addHeader(h.name, h.value);
   }
   call->_transferOpen = true;
+  armTransferTimeout(call, _settings.referTimeoutSeconds, true);
   std::weak_ptr<Call> weak = call;
   sendRequest(r, [this, weak](const Message& resp) {
     auto c = weak.lock();

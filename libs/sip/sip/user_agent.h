@@ -62,6 +62,9 @@ struct UserAgentSettings {
   QString userAgent;
   int recoveryIntervalMs = 5000;   // a lost transport is retried this often
   int referSubscriptionSeconds = 60;  // the life of the subscription a REFER we accept makes (RFC 3515)
+  // A REFER of ours the far end accepted but never finished (no final NOTIFY) fails after this long,
+  // or once the subscription the far end's NOTIFY gave expires, whichever comes first.
+  int referTimeoutSeconds = 60;
   QStringList iceServers;          // handed to media
   bool logging = false;            // every message and report through vx::log
 };
@@ -231,6 +234,7 @@ class Call : public std::enable_shared_from_this<Call> {
   bool _muted = false;
   QStringList _referNotifications;
   bool _transferOpen = false;  // a REFER of ours waits for its final NOTIFY
+  std::unique_ptr<QTimer> _transferTimer;  // fails that REFER when the final NOTIFY never comes
   // a REFER of the far end
   std::optional<IncomingRefer> _pendingRefer;
   std::weak_ptr<Call> _referrer;  // on a call placed by followRefer(): the call whose REFER it follows
@@ -361,6 +365,8 @@ class UserAgent : public QObject {
                  const QStringList& extraHeaders);
   void onRefer(const std::shared_ptr<Call>& call, const Message& request);
   void onReferNotify(const std::shared_ptr<Call>& call, const Message& request);
+  // (Re)arms the time-out of the open transfer on `call` to fire in `seconds` unless it fires sooner.
+  void armTransferTimeout(const std::shared_ptr<Call>& call, int seconds, bool restart);
   void reportTransfer(const std::shared_ptr<Call>& call, TransferState state, const Cause& cause);
   // A NOTIFY of the REFER subscription `id` on `call` with a sipfrag status line; `final` ends it.
   void sendReferNotify(const std::shared_ptr<Call>& call, quint32 id, int status, const QString& reason, bool final);

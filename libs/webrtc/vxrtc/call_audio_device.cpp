@@ -1,5 +1,7 @@
 #include "vxrtc/call_audio_device.h"
 
+#include <pthread.h>
+
 #include <chrono>
 #include <algorithm>
 #include <cstring>
@@ -249,6 +251,7 @@ void CallAudioDevice::ensureClock() {
 }
 
 void CallAudioDevice::clockLoop() {
+  pthread_setname_np(pthread_self(), "vx-audio-clock");  // else it bears the name of the thread that started it
   using clock = std::chrono::steady_clock;
   std::vector<int16_t> buf(kFrames * kChannels), heard(kFrames * kChannels, 0);
   auto next = clock::now();

@@ -40,6 +40,22 @@ const QString kTag = QStringLiteral("MediaEngine");
 // are waited for this long.
 constexpr int kMoreHostCandidatesMs = 250;
 
+// Opus as the library makes it, with the encoder's complexity lowered from
+// the library's 9 to 5 above the low-rate threshold: it took a third of the
+// encoder's CPU for no difference speech at the call's bit rate can show
+// (below the threshold the library's own low-rate complexity stays).
+constexpr int kOpusComplexity = 5;
+struct CallOpusEncoder : webrtc::AudioEncoderOpus {
+  static std::unique_ptr<webrtc::AudioEncoder> MakeAudioEncoder(const webrtc::AudioEncoderOpusConfig& config,
+                                                                int payload_type,
+                                                                absl::optional<webrtc::AudioCodecPairId> codec_pair_id = absl::nullopt,
+                                                                const webrtc::FieldTrialsView* field_trials = nullptr) {
+    webrtc::AudioEncoderOpusConfig c = config;
+    c.complexity = kOpusComplexity;
+    return webrtc::AudioEncoderOpus::MakeAudioEncoder(c, payload_type, codec_pair_id, field_trials);
+  }
+};
+
 // Hands a value computed on another thread to the UI thread's promise.
 template <class T>
 void resolveOnUi(vx::Promise<T> promise, T value) {
@@ -516,7 +532,7 @@ Engine::Engine(EngineOptions options, QObject* parent) : QObject(parent), _core(
   if (c.options.audioProcessing) apm = webrtc::AudioProcessingBuilder().Create();
   c.factory = webrtc::CreatePeerConnectionFactory(
       c.network.get(), c.worker.get(), c.signaling.get(), c.adm,
-      webrtc::CreateAudioEncoderFactory<webrtc::AudioEncoderOpus, webrtc::AudioEncoderG711>(),
+      webrtc::CreateAudioEncoderFactory<CallOpusEncoder, webrtc::AudioEncoderG711>(),
       webrtc::CreateAudioDecoderFactory<webrtc::AudioDecoderOpus, webrtc::AudioDecoderG711>(), nullptr, nullptr,
       nullptr, apm);
   if (!c.factory) {

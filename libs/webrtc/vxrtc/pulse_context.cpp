@@ -11,6 +11,10 @@ namespace {
 constexpr pa_usec_t kConnectTimeoutUs = 1500 * PA_USEC_PER_MSEC;
 constexpr pa_usec_t kStreamTimeoutUs = 3000 * PA_USEC_PER_MSEC;
 constexpr int64_t kRetryUs = 2000 * PA_USEC_PER_MSEC;
+// The sound server wakes the stream's thread once a fragment: each wake-up
+// costs more than the audio it carries (most on virtual machines), so a
+// fragment holds two of the engine's 10 ms frames.
+constexpr int kFragmentMs = 20;
 
 std::string text(const char* s, const char* fallback = "") { return s ? s : fallback; }
 
@@ -415,11 +419,13 @@ std::unique_ptr<Stream> Context::openStream(bool playback, const std::string& de
   st->_push = std::move(push);
   Lock lock(_loop);
   const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(rate), static_cast<uint8_t>(channels)};
-  const uint32_t bytes10ms = static_cast<uint32_t>(rate / 100 * channels * 2);
+  const uint32_t fragment = static_cast<uint32_t>(rate / 1000 * kFragmentMs * channels * 2);
   constexpr auto kDefault = static_cast<uint32_t>(-1);
-  // Small buffers: 40 ms ahead for playback, 10 ms fragments for capture.
-  const pa_buffer_attr attr = playback ? pa_buffer_attr{kDefault, bytes10ms * 4, kDefault, bytes10ms, kDefault}
-                                       : pa_buffer_attr{kDefault, kDefault, kDefault, kDefault, bytes10ms};
+  // Playback keeps four fragments ahead (fewer made a null sink run in
+  // 10 ms blocks again) and is asked for one at a time;
+  // capture hands over one fragment at a time.
+  const pa_buffer_attr attr = playback ? pa_buffer_attr{kDefault, fragment * 4, kDefault, fragment, kDefault}
+                                       : pa_buffer_attr{kDefault, kDefault, kDefault, kDefault, fragment};
   const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE |
                                                     PA_STREAM_INTERPOLATE_TIMING);
   for (int attempt = 0; attempt < 2; ++attempt) {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Voxline.Ui
+import Voxline.Call
 
 // The bar of the talking call: the name, the running time (or "Calling..."
 // while it connects) and "Spy call" for a listen-in, and the hang-up button.
@@ -43,11 +44,9 @@ Rectangle {
             font.pixelSize: Styles.fontSizeMedium
         }
     }
-    CoreRoundCallButton {
+    PutDownPhone {
         objectName: "callBarTalkingHangUp"
         anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
-        glyph: "call_end"
-        iconColor: "#B3261E"
-        onClicked: bar.host.bars.end(bar.call.id)
+        onActivated: bar.host.bars.end(bar.call.id)
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Voxline.Ui
+import Voxline.Call
 
 // One call as a row of the call bars (the held call) and of the calls
 // sheet: its colour by state, the name (and, when held, the time), the
@@ -96,12 +97,10 @@ Rectangle {
                 font.pixelSize: Styles.fontSizeSmall
             }
         }
-        CoreRoundCallButton {
+        PickUpPhone {
             objectName: "callRowAnswer"
             visible: row.present && row.incoming && row.dialing
-            glyph: "call"
-            iconColor: "#4BAE50"
-            onClicked: {
+            onActivated: {
                 const id = row.call.id
                 const number = row.call.number
                 row.host.bars.accept(id)
@@ -110,11 +109,9 @@ Rectangle {
                 if (!row.host.onCallView()) row.host.pushCallView(number)
             }
         }
-        CoreRoundCallButton {
+        PutDownPhone {
             objectName: "callRowHangUp"
-            glyph: "call_end"
-            iconColor: "#B3261E"
-            onClicked: if (row.present) row.host.bars.end(row.call.id)
+            onActivated: if (row.present) row.host.bars.end(row.call.id)
         }
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Voxline.Ui
+import Voxline.Call
 
 // The bar of a ringing call: blue for an incoming call, green for an
 // outgoing one; the name, the status and time, an answer button (incoming
@@ -45,12 +46,10 @@ Rectangle {
     Row {
         anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
         spacing: 12
-        CoreRoundCallButton {
+        PickUpPhone {
             objectName: "callBarRingingAnswer"
             visible: bar.incoming
-            glyph: "call"
-            iconColor: "#4BAE50"
-            onClicked: {
+            onActivated: {
                 const id = bar.call.id
                 const number = bar.call.number
                 bar.host.bars.changeActive(id)
@@ -58,11 +57,9 @@ Rectangle {
                 if (!bar.host.canGoBack()) bar.host.pushCallView(number)
             }
         }
-        CoreRoundCallButton {
+        PutDownPhone {
             objectName: "callBarRingingDecline"
-            glyph: "call_end"
-            iconColor: "#B3261E"
-            onClicked: bar.host.bars.decline(bar.call.id)
+            onActivated: bar.host.bars.decline(bar.call.id)
         }
     }
 }

@@ -704,6 +704,11 @@ QCoro::Task<> CoreBloc::_coreChangeAudioDeviceEvent(std::shared_ptr<const CoreCh
     co_return;
   }
   if (!next) co_return;
+  if (next->mediaDeviceAccessError && !current.mediaDeviceAccessError)
+    AppLogs::w(this, name + QStringLiteral(": no microphone or speaker is available (%1 inputs, %2 outputs); "
+                                           "do not disturb until one is back")
+                                .arg(next->listAudioInputDevices.size())
+                                .arg(next->listAudioOutputDevices.size()));
   publish(emitter, {.mediaDeviceAccessError = next->mediaDeviceAccessError,
                     .listAudioOutputDevices = next->listAudioOutputDevices,
                     .listAudioInputDevices = next->listAudioInputDevices,

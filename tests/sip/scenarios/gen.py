@@ -148,6 +148,12 @@ SCENARIOS = {
     'uas_refer_refused.xml': ('Answer, refuse the REFER with 603 Decline, hang up.',
                               answer() + '  <recv request="REFER"/>\n' + plain_reply(603, 'Decline') +
                               '  <pause milliseconds="300"/>\n' + request('BYE', 1) + '  <recv response="200"/>\n'),
+    'uas_refer_silent.xml': ('Answer, accept the REFER, NOTIFY 100 Trying with a 2 s subscription, never finish it, hang up 4 s later.',
+                             answer() + '  <recv request="REFER"/>\n' + plain_reply(202, 'Accepted') +
+                             request('NOTIFY', 1, '      Event: refer\n      Subscription-State: active;expires=2\n',
+                                     'SIP/2.0 100 Trying', 'message/sipfrag;version=2.0') +
+                             '  <recv response="200"/>\n  <pause milliseconds="4000"/>\n' +
+                             request('BYE', 2) + '  <recv response="200"/>\n'),
 }
 
 here = pathlib.Path(__file__).parent
