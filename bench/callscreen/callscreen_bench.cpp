@@ -139,9 +139,7 @@ struct Stand {
     }
   }
   bool click(const QString& name) {
-    QQuickItem* root = window.contentItem();
-    while (root->parentItem()) root = root->parentItem();
-    QQuickItem* i = testing_support::findShown(root, name);
+    QQuickItem* i = testing_support::findVisible(window, name);
     if (!i) return false;
     QTest::mouseClick(&window, Qt::LeftButton, {}, i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
     return true;

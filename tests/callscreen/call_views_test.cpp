@@ -90,7 +90,7 @@ class CallViews : public TelephonySuite {
   QString currentRoute() const { return nav->property("currentRoute").toString(); }
 
   // The first shown item of that name (the page under the call screen holds hidden twins).
-  static QQuickItem* find(QQuickItem* root, const QString& name) { return testing_support::findShown(root, name); }
+  static QQuickItem* find(QQuickItem* root, const QString& name) { return testing_support::findVisible(root, name); }
   // Also the sheets, which stand in the window's overlay.
   QQuickItem* findAnywhere(const QString& name) {
     QQuickItem* root = window.contentItem();

@@ -67,14 +67,6 @@ QStringList clippedTexts(QQuickWindow& window) {
   return out;
 }
 
-QQuickItem* findShown(QQuickItem* root, const QString& name) {
-  if (!root || !root->isVisible()) return nullptr;
-  if (root->objectName() == name) return root;
-  for (QQuickItem* child : root->childItems())
-    if (QQuickItem* hit = findShown(child, name)) return hit;
-  return nullptr;
-}
-
 QString screenshotPath(const QString& name) {
   QString folder = qEnvironmentVariable("VOXLINE_SCREENSHOT_DIR");
   if (folder.isEmpty()) folder = binaryDir() + QStringLiteral("/screenshots");

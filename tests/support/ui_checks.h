@@ -19,9 +19,6 @@ QStringList clippedTexts(QQuickWindow& window);
 // Saves the window's frame as <folder>/<name>.png, the folder being
 // $VOXLINE_SCREENSHOT_DIR or else <build folder>/screenshots; answers the path.
 QString saveScreenshot(QQuickWindow& window, const QString& name);
-// The first shown item of that name below root, depth first (a page under
-// another keeps hidden twins of its items).
-QQuickItem* findShown(QQuickItem* root, const QString& name);
 // Where a screenshot of that name goes (the folder is made).
 QString screenshotPath(const QString& name);
 
