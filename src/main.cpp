@@ -13,6 +13,7 @@
 #include "app/app_config.h"
 #include "app/app_logs.h"
 #include "app/bootstrap.h"
+#include "app/test_automation.h"
 #include "base/async.h"
 #include "desktop/link_channel.h"
 #include "bloc/application_settings/application_settings_bloc.h"
@@ -38,6 +39,7 @@ QCoro::Task<> start(QElapsedTimer* sinceStart) {
     QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     co_return;
   }
+  test_automation::startIfAsked(Bootstrap::instance().window());
   // For the start-up benchmark: report the first frame of the splash (or, with
   // the value "/login", of that route) and leave.
   if (qEnvironmentVariableIsSet("VOXLINE_EXIT_AFTER_FIRST_FRAME")) {

@@ -15,6 +15,7 @@
 #include "../telephony/telephony_suite.h"
 #include "../webrtc/call_pair.h"
 #include "app/app_deep_linking.h"
+#include "call_test_context.h"
 #include "bloc/power_dialer/power_dialer_bloc.h"
 #include "bloc/core/core_voip_contacts.h"
 #include "bloc/provider.h"
@@ -28,24 +29,6 @@
 
 using testing_support::spin;
 using testing_support::waitUntil;
-
-// The main window's view context as the screens receive it.
-class CallTestContext : public QObject {
-  Q_OBJECT
-  Q_PROPERTY(QObject* voipBloc MEMBER voipBloc NOTIFY changed)
-  Q_PROPERTY(QObject* dialerBloc MEMBER dialerBloc NOTIFY changed)
-  Q_PROPERTY(QObject* powerDialerBloc MEMBER powerDialerBloc NOTIFY changed)
-  Q_PROPERTY(QObject* coreBloc MEMBER coreBloc NOTIFY changed)
-  Q_PROPERTY(QObject* navigator MEMBER navigator NOTIFY changed)
- public:
-  QObject* voipBloc = nullptr;
-  QObject* dialerBloc = nullptr;
-  QObject* powerDialerBloc = nullptr;
-  QObject* coreBloc = nullptr;
-  QObject* navigator = nullptr;
- signals:
-  void changed();
-};
 
 namespace {
 
@@ -109,13 +92,7 @@ class CallViews : public TelephonySuite {
   QString currentRoute() const { return nav->property("currentRoute").toString(); }
 
   // The first shown item of that name (the page under the call screen holds hidden twins).
-  static QQuickItem* find(QQuickItem* root, const QString& name) {
-    if (!root || !root->isVisible()) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems())
-      if (QQuickItem* hit = find(child, name)) return hit;
-    return nullptr;
-  }
+  static QQuickItem* find(QQuickItem* root, const QString& name) { return testing_support::findVisible(root, name); }
   // Also the sheets, which stand in the window's overlay.
   QQuickItem* findAnywhere(const QString& name) {
     QQuickItem* root = window.contentItem();
@@ -533,4 +510,3 @@ TEST_F(CallViews, TheCallScreenThroughDiallingRingingTalkingAndEnded) {
 
 }  // namespace
 
-#include "call_views_test.moc"

@@ -64,7 +64,8 @@ bool HeadlessPulse::isRunning() const { return _process.state() == QProcess::Run
 
 QString HeadlessPulse::pactl(const QStringList& args) const {
   QProcess p;
-  p.start(QStringLiteral("pactl"), args);
+  // This server, also while another one is the process's PULSE_SERVER.
+  p.start(QStringLiteral("pactl"), QStringList{QStringLiteral("--server=") + _server} + args);
   if (!p.waitForFinished(5000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
     throw std::runtime_error(("pactl " + args.join(' ') + " failed: " + p.readAllStandardError()).toStdString());
   return QString::fromUtf8(p.readAllStandardOutput()).trimmed();

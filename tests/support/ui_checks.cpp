@@ -67,11 +67,15 @@ QStringList clippedTexts(QQuickWindow& window) {
   return out;
 }
 
-QString saveScreenshot(QQuickWindow& window, const QString& name) {
+QString screenshotPath(const QString& name) {
   QString folder = qEnvironmentVariable("VOXLINE_SCREENSHOT_DIR");
   if (folder.isEmpty()) folder = binaryDir() + QStringLiteral("/screenshots");
   QDir().mkpath(folder);
-  const QString path = folder + u'/' + name + QStringLiteral(".png");
+  return folder + u'/' + name + QStringLiteral(".png");
+}
+
+QString saveScreenshot(QQuickWindow& window, const QString& name) {
+  const QString path = screenshotPath(name);
   window.grabWindow().save(path);
   return path;
 }

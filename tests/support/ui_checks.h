@@ -19,6 +19,8 @@ QStringList clippedTexts(QQuickWindow& window);
 // Saves the window's frame as <folder>/<name>.png, the folder being
 // $VOXLINE_SCREENSHOT_DIR or else <build folder>/screenshots; answers the path.
 QString saveScreenshot(QQuickWindow& window, const QString& name);
+// Where a screenshot of that name goes (the folder is made).
+QString screenshotPath(const QString& name);
 
 // The first visible item named `name` at or below `root`; none when there is none.
 QQuickItem* findVisible(QQuickItem* root, const QString& name);

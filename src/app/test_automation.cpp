@@ -1,0 +1,129 @@
+#include "app/test_automation.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include "app/app_logs.h"
+
+namespace test_automation {
+namespace {
+
+const char* kTag = "TestAutomation";
+
+// The first shown item of that name, the window's overlay (sheets, popups) included.
+QQuickItem* find(QQuickItem* root, const QString& name) {
+  if (!root || !root->isVisible()) return nullptr;
+  if (root->objectName() == name) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* hit = find(child, name)) return hit;
+  return nullptr;
+}
+
+// Every shown item's objectName, for a test that looks for what is on screen.
+void names(QQuickItem* root, QJsonArray& out) {
+  if (!root || !root->isVisible()) return;
+  if (!root->objectName().isEmpty()) out.append(root->objectName());
+  for (QQuickItem* child : root->childItems()) names(child, out);
+}
+
+QJsonValue plain(const QVariant& v) {
+  if (v.metaType().id() == QMetaType::QObjectStar) return QJsonValue(v.value<QObject*>() != nullptr);
+  return QJsonValue::fromVariant(v);
+}
+
+class Channel : public QObject {
+ public:
+  Channel(QQuickWindow* window, const QString& path) : QObject(window), _window(window), _server(this) {
+    _clock.start();
+    _server.setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(path);
+    if (!_server.listen(path)) {
+      AppLogs::e(kTag, QStringLiteral("cannot listen on ") + path, _server.errorString());
+      return;
+    }
+    AppLogs::w(kTag, QStringLiteral("listening on ") + path);
+    connect(&_server, &QLocalServer::newConnection, this, [this] {
+      while (QLocalSocket* s = _server.nextPendingConnection()) {
+        connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+        connect(s, &QLocalSocket::readyRead, this, [this, s] {
+          while (s->canReadLine()) {
+            const QJsonDocument request = QJsonDocument::fromJson(s->readLine());
+            s->write(QJsonDocument(answer(request.object())).toJson(QJsonDocument::Compact) + '\n');
+          }
+        });
+      }
+    });
+  }
+
+ private:
+  QQuickItem* root() const {
+    QQuickItem* r = _window ? _window->contentItem() : nullptr;
+    while (r && r->parentItem()) r = r->parentItem();
+    return r;
+  }
+
+  QJsonObject answer(const QJsonObject& request) {
+    const QString op = request.value(QStringLiteral("op")).toString();
+    const QString name = request.value(QStringLiteral("name")).toString();
+    if (!_window) return {{"ok", false}, {"error", "no window"}};
+    if (op == u"route") {
+      QObject* nav = _window->property("rootNavigator").value<QObject*>();
+      if (!nav) return {{"ok", true}, {"route", ""}, {"depth", 0}};
+      return {{"ok", true}, {"route", nav->property("currentRoute").toString()}, {"depth", nav->property("depth").toInt()}};
+    }
+    if (op == u"grab") {
+      const bool saved = _window->grabWindow().save(request.value(QStringLiteral("path")).toString());
+      return {{"ok", saved}};
+    }
+    if (op == u"names") {
+      QJsonArray all;
+      names(root(), all);
+      return {{"ok", true}, {"names", all}};
+    }
+    QQuickItem* item = find(root(), name);
+    if (op == u"read") {
+      if (!item) return {{"ok", true}, {"shown", false}};
+      const QString property = request.value(QStringLiteral("property")).toString(QStringLiteral("text"));
+      return {{"ok", true}, {"shown", true}, {"value", plain(item->property(property.toUtf8().constData()))}};
+    }
+    if (op == u"click") {
+      if (!item) return {{"ok", false}, {"error", "not shown: " + name}};
+      click(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
+      return {{"ok", true}};
+    }
+    return {{"ok", false}, {"error", "unknown request"}};
+  }
+
+  void click(QPointF at) {
+    const QPointF global = _window->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    press.setTimestamp(quint64(_clock.elapsed()));
+    QGuiApplication::sendEvent(_window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    release.setTimestamp(quint64(_clock.elapsed()) + 20);
+    QGuiApplication::sendEvent(_window, &release);
+  }
+
+  QPointer<QQuickWindow> _window;
+  QLocalServer _server;
+  QElapsedTimer _clock;
+};
+
+}  // namespace
+
+void startIfAsked(QQuickWindow* window) {
+  const QString path = qEnvironmentVariable("VOXLINE_TEST_AUTOMATION");
+  if (path.isEmpty() || !window) return;
+  new Channel(window, path);
+}
+
+}  // namespace test_automation
