@@ -242,7 +242,9 @@ TEST_F(ContactsService, SearchTextIsSentEncodedAndOnlyWhenGiven) {
       EXPECT_FALSE(q.contains("search"));
     else
       EXPECT_EQ(q["search"], str(c.search)) << "the service reads back exactly the text";
-    if (c.total == 1) EXPECT_EQ(b.clientsData.clients[0].fullName, c.search);
+    if (c.total == 1) {
+      EXPECT_EQ(b.clientsData.clients[0].fullName, c.search);
+    }
   }
 }
 

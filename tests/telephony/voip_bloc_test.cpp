@@ -592,7 +592,7 @@ TEST_F(Telephony, TheFarEndSeesTheHoldHearsNothingWhileHeldAndHearsTheDtmfDigits
 
   // DTMF: the peer hears each digit (RFC 4733 events its receiver renders as tone pairs). A
   // 100 ms tone can be lost to a loaded machine's audio clock, so a digit may be sent up to three times.
-  for (const QString digit : {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("9"), QStringLiteral("#")}) {
+  for (const QString& digit : {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("9"), QStringLiteral("#")}) {
     SCOPED_TRACE(digit.toStdString());
     bool heard = false;
     for (int attempt = 0; attempt < 3 && !heard; ++attempt) {
