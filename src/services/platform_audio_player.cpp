@@ -3,11 +3,19 @@
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QMetaObject>
+#include <QTimer>
 
-QtAudioPlayer::QtAudioPlayer(QObject* parent) : QObject(parent) {
+QtAudioPlayer::QtAudioPlayer(QObject* parent, int warmUpMs) : QObject(parent) {
+  QTimer::singleShot(warmUpMs, this, [this] { ensurePlayer(); });
+}
+
+bool QtAudioPlayer::ensurePlayer() {
+  if (_player) return true;
+  if (_disposed) return false;
   _player = new QMediaPlayer(this);
   _output = new QAudioOutput(this);
   _player->setAudioOutput(_output);
+  _player->setLoops(_mode == ReleaseMode::loop ? QMediaPlayer::Infinite : QMediaPlayer::Once);
   connect(_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
     if (status != QMediaPlayer::EndOfMedia || _mode != ReleaseMode::release) return;
     // Played once: free the source, outside the player's own notification.
@@ -18,6 +26,7 @@ QtAudioPlayer::QtAudioPlayer(QObject* parent) : QObject(parent) {
   connect(_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
     if (onError) onError(text);
   });
+  return true;
 }
 
 QtAudioPlayer::~QtAudioPlayer() = default;
@@ -28,7 +37,7 @@ void QtAudioPlayer::setReleaseMode(ReleaseMode mode) {
 }
 
 void QtAudioPlayer::play(const QUrl& source, double volume) {
-  if (!_player) return;
+  if (!ensurePlayer()) return;
   _output->setVolume(static_cast<float>(volume));
   _player->stop();
   _player->setSource(source);
@@ -42,6 +51,7 @@ void QtAudioPlayer::stop() {
 }
 
 void QtAudioPlayer::dispose() {
+  _disposed = true;
   if (!_player) return;
   stop();
   delete _player;

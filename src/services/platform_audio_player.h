@@ -25,10 +25,15 @@ class PlatformAudioPlayer {
 };
 
 // Qt Multimedia: a QMediaPlayer over a QAudioOutput on the default device.
+// The Qt player is made at the first sound or warmUpMs after this one, not at
+// once: making it loads the media back end and reaches the sound server, which
+// blocks the UI thread for a third of a second (seconds without a server) and
+// held back the start of the telephony that is built beside it.
 class QtAudioPlayer : public QObject, public PlatformAudioPlayer {
   Q_OBJECT
  public:
-  explicit QtAudioPlayer(QObject* parent = nullptr);
+  static constexpr int kWarmUpMs = 3000;
+  explicit QtAudioPlayer(QObject* parent = nullptr, int warmUpMs = kWarmUpMs);
   ~QtAudioPlayer() override;
 
   void setReleaseMode(ReleaseMode mode) override;
@@ -36,10 +41,14 @@ class QtAudioPlayer : public QObject, public PlatformAudioPlayer {
   void stop() override;
   void dispose() override;
 
+  // Null until the Qt player is made (and after dispose()).
   QMediaPlayer* mediaPlayer() const { return _player; }
   QAudioOutput* audioOutput() const { return _output; }
 
  private:
+  bool ensurePlayer();
+
+  bool _disposed = false;
   QMediaPlayer* _player = nullptr;
   QAudioOutput* _output = nullptr;
   ReleaseMode _mode = ReleaseMode::release;
