@@ -27,8 +27,10 @@ VX_API_EXCEPTION_MESSAGE(FormatException, VX_KEY("Format error occurred"))
 VX_API_EXCEPTION_MESSAGE(UnexpectedError, VX_KEY("Unexpected error occurred"))
 #undef VX_API_EXCEPTION_MESSAGE
 
-TypeError TypeError::subtype(const QString& actual, const QString& expected) {
-  return TypeError(QStringLiteral("type '%1' is not a subtype of type '%2'").arg(actual, expected).toStdString());
+TypeError TypeError::subtype(const QString& actual, const QString& expected, const char* field) {
+  QString text = QStringLiteral("type '%1' is not a subtype of type '%2'").arg(actual, expected);
+  if (field) text += QStringLiteral(" of \"%1\"").arg(QLatin1String(field));
+  return TypeError(text.toStdString());
 }
 
 namespace {

@@ -96,7 +96,8 @@ class SocketError : public std::runtime_error {
 class TypeError : public std::logic_error {
  public:
   using std::logic_error::logic_error;
-  static TypeError subtype(const QString& actual, const QString& expected);
+  // With a field, the text ends in ` of "field"`, so a skipped record's log names it.
+  static TypeError subtype(const QString& actual, const QString& expected, const char* field = nullptr);
 };
 
 // A malformed text met while an error is being classified.

@@ -24,8 +24,7 @@ void mismatch(const Json* value, const char* expected) {
 
 // The key goes into the text so that a skipped record's log line names the field that did not read.
 [[noreturn]] void mismatchAt(const Json& value, const char* expected, const char* key) {
-  const TypeError e = TypeError::subtype(kindName(value), QString::fromLatin1(expected));
-  throw TypeError(std::string(e.what()) + " of \"" + key + '"');
+  throw TypeError::subtype(kindName(value), QString::fromLatin1(expected), key);
 }
 
 bool has(const Json& o, const char* key) {

@@ -77,7 +77,7 @@ QCoro::Task<MiniCrmAccess> MiniCrmRepository::login() {
   const User user = storedUser();
   if (!user.apiToken) {
     AppLogs::w(kTag, QStringLiteral("getAccess: the account has no mini-CRM token (\"apiToken\" is null)"));
-    throw TypeError(TypeError::subtype(QStringLiteral("Null"), QStringLiteral("String")).what() + std::string(" of \"apiToken\""));
+    throw TypeError::subtype(QStringLiteral("Null"), QStringLiteral("String"), "apiToken");
   }
   const MiniCrmAccess access = co_await _miniCrmAPIDataProvider->getAccess(QString::number(user.userId), *user.apiToken);
   // The user as stored now: it may have changed while the login ran.

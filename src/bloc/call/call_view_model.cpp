@@ -237,28 +237,32 @@ void CallViewModel::copyNumber() {
 
 bool CallViewModel::hasCrmPanel() const { return StrHelper::characterCount(clearedNumber()) >= 6; }
 
-QString CallViewModel::crmName() const {
+std::shared_ptr<const CRMCallData> CallViewModel::crmData() const {
   auto c = activeOf(bloc());
-  if (!c || !c->crmCallData) return {};
-  return c->crmCallData->getClientName().value_or(QString());
+  return c ? c->crmCallData : nullptr;
+}
+
+QString CallViewModel::crmName() const {
+  const auto d = crmData();
+  return d ? d->getClientName().value_or(QString()) : QString();
 }
 
 QString CallViewModel::crmOrganizations() const {
-  auto c = activeOf(bloc());
-  return c && c->crmCallData ? c->crmCallData->getOrganizationsNames() : QString();
+  const auto d = crmData();
+  return d ? d->getOrganizationsNames() : QString();
 }
 
 QString CallViewModel::crmLeadLink() const {
-  auto c = activeOf(bloc());
-  return c && c->crmCallData ? webLink(c->crmCallData->leadLink) : QString();
+  const auto d = crmData();
+  return d ? webLink(d->leadLink) : QString();
 }
 QString CallViewModel::crmDealLink() const {
-  auto c = activeOf(bloc());
-  return c && c->crmCallData ? webLink(c->crmCallData->dealLink) : QString();
+  const auto d = crmData();
+  return d ? webLink(d->dealLink) : QString();
 }
 QString CallViewModel::crmContactLink() const {
-  auto c = activeOf(bloc());
-  return c && c->crmCallData ? webLink(c->crmCallData->contactLink) : QString();
+  const auto d = crmData();
+  return d ? webLink(d->contactLink) : QString();
 }
 
 QString CallViewModel::prettyNumber(const QString& number) const { return TransformerHelper::prettyDirectionTransformer(number); }

@@ -8,7 +8,10 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 class VoIPBloc;
+struct CRMCallData;
 
 class CallViewModel : public QObject {
   Q_OBJECT
@@ -115,6 +118,8 @@ class CallViewModel : public QObject {
 
  private:
   VoIPBloc* bloc() const;
+  // The CRM answer attached to the active call, if any.
+  std::shared_ptr<const CRMCallData> crmData() const;
   QPointer<QObject> _bloc;
   QMetaObject::Connection _connection;
   int _revision = 0;
