@@ -1,5 +1,8 @@
 // The local service over real HTTPS and WebSockets: dispatch, control
-// interface, fixtures, error-report intake, channels and its CA.
+// interface, fixtures, error-report intake, channels and its CA; the demo
+// project's caller information, visitors and calls.
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -11,7 +14,9 @@
 #include <QWebSocket>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "local_service.h"
 #include "test_support.h"
@@ -46,10 +51,38 @@ Reply send(LocalService& s, const QByteArray& method, const QString& path, const
   return r;
 }
 
-Reply rpc(LocalService& s, const QString& path, const std::string& method, const json& params = json::object()) {
-  json env = {{"id", "1"}, {"jsonrpc", "2.0"}, {"method", method}, {"params", params}};
-  return send(s, "POST", path, QByteArray::fromStdString(env.dump()));
+Reply rpc(LocalService& s, const QString& path, const std::string& method, const json& params = json::object(),
+          QList<QPair<QByteArray, QByteArray>> headers = {}, const std::string& id = "1") {
+  json env = {{"id", id}, {"jsonrpc", "2.0"}, {"method", method}, {"params", params}};
+  return send(s, "POST", path, QByteArray::fromStdString(env.dump()), std::move(headers));
 }
+
+// A server-event channel of the service, with every frame it got.
+struct Channel {
+  Channel(LocalService& s, const QString& path) {
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    conf.addCaCertificates(QSslCertificate::fromPath(s.caFile()));
+    ws.setSslConfiguration(conf);
+    QObject::connect(&ws, &QWebSocket::textMessageReceived, [this](const QString& t) { frames.push_back(json::parse(t.toStdString())); });
+    ws.open(QUrl(s.wsUrl(path)));
+  }
+  bool connected() { return testing_support::waitUntil([&] { return ws.state() == QAbstractSocket::ConnectedState; }); }
+  // The first frame with that event id from `from` on, waited for.
+  json next(const std::string& eventId, std::size_t from = 0) {
+    json found;
+    testing_support::waitUntil([&] {
+      for (std::size_t i = from; i < frames.size(); ++i)
+        if (frames[i].value("eventid", std::string()) == eventId) {
+          found = frames[i];
+          return true;
+        }
+      return false;
+    });
+    return found;
+  }
+  QWebSocket ws;
+  std::vector<json> frames;
+};
 
 class LocalServiceTest : public ::testing::Test {
  protected:
@@ -204,6 +237,253 @@ TEST_F(LocalServiceTest, ChannelsCarryFramesBothWaysAndCanBeDropped) {
 
   EXPECT_EQ(service->control("POST", QStringLiteral("ws/drop"), {{"channel", "notify"}})["dropped"], 1);
   EXPECT_TRUE(testing_support::waitUntil([&] { return closed; }));
+}
+
+// --- The demo project's caller information, visitors and calls ---
+
+json demoFixture(const char* name) {
+  QFile f(testing_support::sourceDir() + QStringLiteral("/service/fixtures/demo/") + QString::fromLatin1(name) + QStringLiteral(".json"));
+  if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("no fixture");
+  return json::parse(f.readAll().toStdString());
+}
+
+std::string hexHash(const QByteArray& b, QCryptographicHash::Algorithm a) { return QCryptographicHash::hash(b, a).toHex().toStdString(); }
+
+const QList<QPair<QByteArray, QByteArray>> kAnalyticsKey = {{"apikey", "local-kong-1001"}};
+
+json insight(LocalService& s, const std::string& clientId) {
+  return rpc(s, "/rpc/analytics", "getZvxVantixData",
+             {{"projectId", "1001"}, {"clientId", clientId}, {"periodInDays", "7"}, {"allSessionsLimit", "10"}, {"allSessionsOffset", 0}},
+             kAnalyticsKey, "999")
+      .bodyJson();
+}
+
+json onSite(LocalService& s) { return rpc(s, "/rpc/platform", "getRealtimeUsers", {{"projectId", 1001}}).bodyJson()["result"]; }
+
+json callsList(LocalService& s, const char* key = "local-kong-1001", const char* extension = "101") {
+  const QString from = QDate::currentDate().addDays(-7).toString(QStringLiteral("yyyy-MM-dd"));
+  return send(s, "GET",
+              QStringLiteral("/api/calls/list?from=%1&filters=employee_number=%2&auth-key=%3&fields=client_id,calldate,caller,dst,"
+                             "disposition,billsec,call_type,client_name,zvotl_contact_id&limit=1000&order=calldate desc")
+                  .arg(from, QString::fromLatin1(extension), QString::fromLatin1(key)))
+      .bodyJson();
+}
+
+json missedToday(LocalService& s) {
+  const qint64 start = QDateTime(QDate::currentDate(), QTime(0, 0)).toSecsSinceEpoch();
+  return rpc(s, "/rpc/reports", "getDataForMissedCallsForZVX",
+             {{"projectId", 1001}, {"userId", 501}, {"date", {start, start + 86399}},
+              {"orderBy", {{"column", "calldate"}, {"direction", "DESC"}}}, {"limit", {0, 1000}}},
+             kAnalyticsKey)
+      .bodyJson()["result"];
+}
+
+TEST_F(LocalServiceTest, EachDemoUserHasHisOwnProjectAccountAndTarasHasTheCrmIntegration) {
+  auto account = [&](const char* login, const char* password) {
+    const std::string ts = "1700000000";
+    const std::string digest = hexHash(QByteArray::fromStdString(hexHash(password, QCryptographicHash::Md5) + ts), QCryptographicHash::Sha256);
+    const json accounts = rpc(*service, "/rpc/backend", "zvxApplicationGetSips",
+                              {{"timestamp", ts}, {"loginType", "credentials"}, {"data", {{"login", login}, {"password", digest}}}})
+                              .bodyJson()["result"];
+    for (const json& a : accounts)
+      if (a["id"] == 1001) return a;
+    return json();
+  };
+  const json olena = account("olena@demo.local", "olena-demo-pw");
+  const json taras = account("taras@demo.local", "taras-demo-pw");
+  EXPECT_EQ(olena["lumoId"], "lumo-501");
+  EXPECT_EQ(olena["crmIntegrationExists"], false);
+  EXPECT_EQ(taras["lumoId"], "lumo-502");
+  EXPECT_EQ(taras["extensionNumber"], "102");
+  EXPECT_EQ(taras["crmIntegrationExists"], true);
+  EXPECT_EQ(taras["sipForZvx"], (json{"102", "103"}));
+
+  // Taras's own keys work on the project: staff, calls and the mini-CRM.
+  EXPECT_FALSE(rpc(*service, "/rpc/v3", "getProjectStaffList", {{"projectId", 1001}, {"sip", "102"}}, {{"auth-key", "local-kong-1001-taras"}})
+                   .bodyJson()["result"]
+                   .empty());
+  EXPECT_TRUE(callsList(*service, "local-kong-1001-taras", "102").is_array());
+  const Reply login = send(*service, "POST", "/minicrm/login", R"({"id": "502", "apitoken": "local-minicrm-token-taras"})");
+  ASSERT_EQ(login.status, 200) << login.body.toStdString();
+  const QByteArray bearer = "Bearer " + QByteArray::fromStdString(login.bodyJson()["token"].get<std::string>());
+  EXPECT_EQ(send(*service, "GET", "/minicrm/contacts?itemsPerPage=5&page=1", {}, {{"authorization", bearer}, {"x-project-id", "1001"}}).status, 200);
+  EXPECT_EQ(send(*service, "GET", "/minicrm/contacts?itemsPerPage=5&page=1", {}, {{"authorization", bearer}, {"x-project-id", "1002"}}).status, 403);
+
+  // The CRM integration's caller lookup: by number, lead id or contact id; links, organisations and the odd cases.
+  const json records = demoFixture("crm")["records"];
+  auto recordWhere = [&](auto pred) {
+    for (const json& r : records)
+      if (pred(r["data"])) return r;
+    return json();
+  };
+  const json unsafe = recordWhere([](const json& d) { return d["contact"].get<std::string>().rfind("javascript:", 0) == 0; });
+  const json blanks = recordWhere([](const json& d) { return d["firstName"].get<std::string>().rfind("  ", 0) == 0; });
+  ASSERT_FALSE(unsafe.is_null());
+  ASSERT_FALSE(blanks.is_null());
+  struct Lookup {
+    const char* what;
+    json callerId;
+    std::string leadId, contactId;
+    json expect;  // keys the answer must carry
+  };
+  const std::vector<Lookup> lookups = {
+      {"by number", "380973759477", "", "", {{"id", 5001}, {"lead", "https://crm.demo.local/leads/7001"}, {"deal", "https://crm.demo.local/deals/9001"},
+                                             {"contact", "https://crm.demo.local/contacts/5001"}, {"crmDataIsPresent", true}}},
+      {"by lead id", nullptr, "7001", "", {{"id", 5001}}},
+      {"by contact id", nullptr, "", "crm-5009", {{"id", 5009}, {"deal", nullptr}}},
+      {"unsafe links, as the CRM wrote them", unsafe["numbers"][0], "", "",
+       {{"contact", "javascript:alert(1)"}, {"deal", "file:///etc/passwd"}}},
+      {"stray blanks", blanks["numbers"][0], "", "", {{"firstName", blanks["data"]["firstName"]}, {"lastName", blanks["data"]["lastName"]}}},
+      {"unknown", "380000000001", "", "", {{"integrationIsActive", true}, {"crmDataIsPresent", false}}},
+      {"a SIP name", "taras.demo", "", "", {{"crmDataIsPresent", false}}},
+  };
+  for (const Lookup& l : lookups) {
+    const json answer = rpc(*service, "/rpc/platform", "getCallerDataFromCRM",
+                            {{"projectId", "1001"}, {"callerId", l.callerId}, {"leadId", l.leadId}, {"contactId", l.contactId}})
+                            .bodyJson()["result"];
+    for (auto& [k, v] : l.expect.items()) EXPECT_EQ(answer.value(k, json()), v) << l.what << ": " << k;
+  }
+  EXPECT_GE(blanks["data"]["organizations"].size(), 3u);
+}
+
+TEST_F(LocalServiceTest, CrmDataEventsCarryTheNumberAsWrittenWithItsRecord) {
+  Channel notify(*service, QStringLiteral("/ws/notify?project=1001"));
+  ASSERT_TRUE(notify.connected());
+  ASSERT_TRUE(testing_support::waitUntil([&] { return service->control("GET", QStringLiteral("ws")).size() == 1u; }));
+  struct Push {
+    std::string caller;
+    json data;
+    json expect;
+  };
+  const std::vector<Push> pushes = {
+      {"+380 97 375 94 77", nullptr, {{"firstName", "Олена"}, {"lead", "https://crm.demo.local/leads/7001"}}},
+      {"+380973759477", nullptr, {{"id", 5001}}},
+      {"380973759477", {{"firstName", "Olena"}, {"deal", ""}}, {{"firstName", "Olena"}, {"deal", ""}, {"lead", "https://crm.demo.local/leads/7001"}}},
+      {"taras.demo", {{"firstName", "Taras"}}, {{"firstName", "Taras"}}},
+  };
+  for (const Push& p : pushes) {
+    const std::size_t before = notify.frames.size();
+    json body = {{"event", "crmData"}, {"caller", p.caller}};
+    if (!p.data.is_null()) body["data"] = p.data;
+    EXPECT_EQ(service->control("POST", QStringLiteral("contacts/event"), body)["sent"], 1);
+    const json frame = notify.next("crmData", before);
+    ASSERT_FALSE(frame.is_null()) << p.caller;
+    EXPECT_EQ(frame["text"]["caller"], p.caller);
+    for (auto& [k, v] : p.expect.items()) EXPECT_EQ(frame["text"].value(k, json()), v) << p.caller << ": " << k;
+  }
+}
+
+TEST_F(LocalServiceTest, VisitorInsightCoversTheVisitorsOnSiteClientsAndCalls) {
+  const qint64 now = QDateTime::currentSecsSinceEpoch();
+  // The visitors on the site now: several days of sessions, the newest still going on.
+  const json visitors = onSite(*service);
+  ASSERT_EQ(visitors.size(), 5u);
+  for (auto& [key, v] : visitors.items()) {
+    const json r = insight(*service, v["client_id"].get<std::string>())["result"];
+    ASSERT_TRUE(r.is_object()) << key;
+    ASSERT_GE(r["allSessions"].size(), 2u) << key;
+    qint64 newest = 0, oldest = now;
+    for (const json& session : r["allSessions"]) {
+      newest = std::max(newest, session["summarySession"]["dateOfSession"].get<qint64>());
+      oldest = std::min(oldest, session["summarySession"]["dateOfSession"].get<qint64>());
+    }
+    EXPECT_GT(newest - oldest, 43200) << key << ": sessions over several days";
+    EXPECT_LE(now - newest, 300) << key << ": on the site now";
+    EXPECT_FALSE(r["topPageviews"].empty()) << key;
+  }
+
+  // Every demo client with a visitor id: data, "no data" (32404) or a failure.
+  std::map<std::string, int> outcomes;
+  std::size_t mostPages = 0, withCalls = 0;
+  const json clients = demoFixture("minicrm")["clients"];
+  for (const json& c : clients) {
+    if (!c["googleClientId"].is_string()) continue;
+    const json answer = insight(*service, c["googleClientId"].get<std::string>());
+    if (answer.contains("result")) {
+      ++outcomes["data"];
+      mostPages = std::max(mostPages, answer["result"]["topPageviews"].size());
+      for (const json& session : answer["result"]["allSessions"])
+        for (const json& e : session["sessionData"]) withCalls += e["type"] == "call" && e.contains("callId");
+    } else {
+      ++outcomes[std::to_string(answer["error"]["code"].get<int>()) + " " + answer["error"]["message"].get<std::string>()];
+    }
+  }
+  EXPECT_GE(outcomes["data"], 20);
+  EXPECT_EQ(outcomes["32404 No data for the visitor"], 3);
+  EXPECT_EQ(outcomes["-32000 Visitor analytics are unavailable"], 1);
+  EXPECT_GT(mostPages, 5u) << "more pages than the panel's top five";
+  EXPECT_GT(withCalls, 10u);
+  EXPECT_EQ(insight(*service, "GA1.2.nobody")["error"]["code"], 32404);
+
+  // The calls of the week name visitors that have data.
+  std::set<std::string> callVisitors;
+  for (const json& c : callsList(*service))
+    if (!c["client_id"].get<std::string>().empty() && insight(*service, c["client_id"].get<std::string>())["result"].is_object()) callVisitors.insert(c["client_id"].get<std::string>());
+  EXPECT_GE(callVisitors.size(), 10u);
+}
+
+TEST_F(LocalServiceTest, VisitorsComeAndGoThroughTheControlInterface) {
+  Channel notify(*service, QStringLiteral("/ws/notify?project=1001"));
+  ASSERT_TRUE(notify.connected());
+  ASSERT_TRUE(testing_support::waitUntil([&] { return service->control("GET", QStringLiteral("ws")).size() == 1u; }));
+
+  const json arrived = service->control("POST", QStringLiteral("visitors/arrive"), {{"contactId", 1}, {"current_page", "https://demo.local/signup"}});
+  EXPECT_EQ(arrived["key"], "visitor_6");
+  EXPECT_EQ(notify.next("live")["text"]["data"]["clientId"], "GA1.2.1000001.1700000001");
+  json now = onSite(*service);
+  ASSERT_EQ(now.size(), 6u);
+  const json row = now["visitor_6"];
+  EXPECT_EQ(row["fio"], "Олена Коваленко");
+  EXPECT_EQ(row["userfield"], "+380 97 375 94 77");
+  EXPECT_EQ(row["current_page"], "https://demo.local/signup");
+  EXPECT_EQ(row["zvotlContactId"], 1);
+  EXPECT_LE(std::abs(std::stoll(row["calldate"].get<std::string>()) - QDateTime::currentSecsSinceEpoch()), 5);
+  EXPECT_FALSE(row.contains("arrivedAt"));
+
+  service->control("POST", QStringLiteral("visitors/arrive"),
+                   {{"key", "walk-in"}, {"userfield", "+44 7000 000000"}, {"client_id", "GA1.2.walk-in"}, {"session_duration", 30}, {"live", false}});
+  EXPECT_EQ(onSite(*service)["walk-in"]["fio"], nullptr);
+  EXPECT_EQ(service->control("POST", QStringLiteral("visitors/leave"), {{"key", "visitor_1"}})["left"], 1);
+  EXPECT_EQ(service->control("POST", QStringLiteral("visitors/leave"), {{"client_id", "GA1.2.walk-in"}})["left"], 1);
+  now = onSite(*service);
+  EXPECT_EQ(now.size(), 5u);
+  EXPECT_FALSE(now.contains("visitor_1"));
+  EXPECT_THROW(service->control("POST", QStringLiteral("visitors/arrive"), {{"contactId", 9999}}), std::runtime_error);
+
+  service->control("POST", QStringLiteral("visitors/clear"));
+  EXPECT_EQ(onSite(*service), json::array()) << "nobody: the empty answer";
+  service->reset();
+  EXPECT_EQ(onSite(*service).size(), 5u);
+}
+
+TEST_F(LocalServiceTest, TheCallWeekHasEveryKindAndOutcomeAndFinishedCallsJoinIt) {
+  const json week = callsList(*service);
+  std::set<std::string> seen;
+  for (const json& c : week) seen.insert(c["call_type"].get<std::string>() + "/" + c["disposition"].get<std::string>());
+  for (const char* k : {"in/ANSWERED", "in/NO ANSWER", "in/BUSY", "out/ANSWERED", "out/NO ANSWER", "out/BUSY", "transitin/NO ANSWER",
+                        "transitout/ANSWERED", "callback/ANSWERED"})
+    EXPECT_TRUE(seen.count(k)) << k;
+  if (QTime::currentTime() >= QTime(0, 25)) {  // the newest demo calls are 3 to 19 minutes old
+    std::set<std::string> missed;
+    for (const json& c : missedToday(*service)) missed.insert(c["call_type"].get<std::string>() + "/" + c["disposition"].get<std::string>());
+    EXPECT_TRUE(missed.count("in/NO ANSWER") && missed.count("in/BUSY") && missed.count("transitin/NO ANSWER"));
+  }
+
+  const json added = service->control("POST", QStringLiteral("calls/add"),
+                                      {{"call_type", "in"}, {"number", "+380 97 375 94 77"}, {"disposition", "NO ANSWER"}, {"client_id", "GA1.2.1000001.1700000001"}});
+  EXPECT_EQ(added["call"]["dst"], "101");
+  const json first = callsList(*service)[0];
+  EXPECT_EQ(first["caller"], "+380 97 375 94 77");
+  EXPECT_EQ(first["client_name"], "Олена Коваленко");
+  EXPECT_EQ(first["zvotl_contact_id"], 1);
+  EXPECT_EQ(missedToday(*service)[0]["client"], "+380 97 375 94 77");
+  service->control("POST", QStringLiteral("calls/add"), {{"call_type", "out"}, {"number", "+44 20 7946 0000"}, {"billsec", 61}, {"client_name", "A very long client name that does not fit"}});
+  EXPECT_EQ(callsList(*service)[0]["dst"], "+44 20 7946 0000");
+  EXPECT_THROW(service->control("POST", QStringLiteral("calls/add"), {{"call_type", "sideways"}}), std::runtime_error);
+
+  service->control("POST", QStringLiteral("calls/clear"));
+  EXPECT_EQ(callsList(*service), json::array());
+  EXPECT_EQ(missedToday(*service), json::array());
 }
 
 TEST(LocalServiceCa, SharedByServersOfOneFolderAndValidForTheirAddress) {
