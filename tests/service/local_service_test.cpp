@@ -1,6 +1,6 @@
 // The local service over real HTTPS and WebSockets: dispatch, control
 // interface, fixtures, error-report intake, channels and its CA; the demo
-// project's caller information, visitors and calls.
+// project's caller information, visitors, calls and messenger inbox.
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QEventLoop>
@@ -10,6 +10,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QTimer>
 #include <QWebSocket>
 #include <gtest/gtest.h>
@@ -484,6 +485,218 @@ TEST_F(LocalServiceTest, TheCallWeekHasEveryKindAndOutcomeAndFinishedCallsJoinIt
   service->control("POST", QStringLiteral("calls/clear"));
   EXPECT_EQ(callsList(*service), json::array());
   EXPECT_EQ(missedToday(*service), json::array());
+}
+
+// --- The demo messenger inbox ---
+
+json lumo(LocalService& s, const std::string& method, const json& params) { return rpc(s, "/rpc/messenger", method, params).bodyJson(); }
+
+json openedBy(LocalService& s, const char* manager) {
+  json ids = json::array();
+  const json dialogs = lumo(s, "getOpenedDialogsByManager", {{"managerId", manager}})["result"];
+  for (const json& d : dialogs) ids.push_back(d["id"]);
+  return ids;
+}
+
+json newestPage(LocalService& s, const std::string& dialogId) {
+  return lumo(s, "getClientHistoryMessages", {{"dialogId", dialogId}, {"messageId", nullptr}, {"limit", 25}})["result"]["messages"];
+}
+
+bool contains(const json& list, const json& value) { return std::find(list.begin(), list.end(), value) != list.end(); }
+
+TEST_F(LocalServiceTest, DialogsWaitAreTakenTransferredAndClosedAsAsked) {
+  Channel chat(*service, QStringLiteral("/ws/chat?manager=lumo-501"));
+  ASSERT_TRUE(chat.connected());
+  ASSERT_TRUE(testing_support::waitUntil([&] { return service->control("GET", QStringLiteral("ws")).size() == 1u; }));
+
+  // A customer writes: the dialog waits for a manager with the customer's first message.
+  service->control("POST", QStringLiteral("messenger/event"),
+                   {{"kind", "new_dialog"}, {"dialogId", "w-cust"}, {"userName", "customer_77"}, {"integrationName", "viber"}, {"text", "Is my order ready?"}});
+  EXPECT_FALSE(chat.next("new_dialog_lumo").is_null());
+  EXPECT_EQ(lumo(*service, "getDialogsWithOutManager", {{"managerId", "lumo-501"}})["result"], 4);
+  // Another manager takes it; then Olena takes the next one herself.
+  EXPECT_EQ(service->control("POST", QStringLiteral("messenger/event"), {{"kind", "taken"}, {"managerId", "lumo-502"}, {"dialogId", "w-cust"}})["dialogId"], "w-cust");
+  EXPECT_EQ(chat.next("dialog_taken_lumo")["text"]["dialog_id"], "w-cust");
+  EXPECT_TRUE(contains(openedBy(*service, "lumo-502"), "w-cust"));
+  EXPECT_EQ(newestPage(*service, "w-cust")[0]["text"], "Is my order ready?");
+  EXPECT_EQ(lumo(*service, "assignFreeDialogToManager", {{"managerId", "lumo-501"}})["result"]["dialogId"], "w-2001");
+  EXPECT_EQ(lumo(*service, "getDialogsWithOutManager", {{"managerId", "lumo-501"}})["result"], 2);
+
+  // Transfers: refused, answered false, then done (recorded, and both lists follow).
+  struct Transfer {
+    const char* what;
+    json options;
+    std::string from, to;
+    json result;        // the answer's "result", or null
+    std::string error;  // the answer's error message
+    bool moved;
+  };
+  const std::vector<Transfer> transfers = {
+      {"to nobody", json::object(), "lumo-501", "lumo-777", nullptr, "Manager not found", false},
+      {"from a manager who has it not", json::object(), "lumo-502", "lumo-501", nullptr, "Manager not found", false},
+      {"answered false", {{"transferAnswer", false}}, "lumo-501", "lumo-502", false, "", false},
+      {"done", {{"transferAnswer", true}}, "lumo-501", "lumo-502", true, "", true},
+  };
+  for (const Transfer& t : transfers) {
+    service->control("POST", QStringLiteral("messenger/options"), t.options);
+    const std::size_t before = chat.frames.size();
+    const json answer = lumo(*service, "transferDialog",
+                             {{"projectId", "1001"}, {"dialogId", "d-1004"}, {"fromManagerId", t.from}, {"toManagerId", t.to}, {"message", "Over to you, Taras"}});
+    EXPECT_EQ(answer.value("result", json()), t.result) << t.what;
+    EXPECT_EQ(answer.contains("error") ? answer["error"]["message"].get<std::string>() : "", t.error) << t.what;
+    EXPECT_EQ(contains(openedBy(*service, "lumo-502"), "d-1004"), t.moved) << t.what;
+    EXPECT_EQ(contains(openedBy(*service, "lumo-501"), "d-1004"), !t.moved) << t.what;
+    if (t.moved) {
+      EXPECT_EQ(chat.next("dialog_taken_lumo", before)["text"]["dialog_id"], "d-1004");
+    }
+  }
+  const json state = service->control("GET", QStringLiteral("messenger/state"));
+  ASSERT_EQ(state["transfers"].size(), 1u);
+  EXPECT_EQ(state["transfers"][0], (json{{"dialogId", "d-1004"}, {"fromManagerId", "lumo-501"}, {"toManagerId", "lumo-502"}, {"message", "Over to you, Taras"}}));
+
+  // Close: answered false on request (nothing changes), then true.
+  service->control("POST", QStringLiteral("messenger/options"), {{"closeAnswer", false}});
+  EXPECT_EQ(lumo(*service, "closeDialog", {{"managerId", "lumo-501"}, {"dialogId", "d-1001"}})["result"], false);
+  EXPECT_TRUE(contains(openedBy(*service, "lumo-501"), "d-1001"));
+  service->control("POST", QStringLiteral("messenger/options"), {{"closeAnswer", true}});
+  EXPECT_EQ(lumo(*service, "closeDialog", {{"managerId", "lumo-501"}, {"dialogId", "d-1001"}})["result"], true);
+  EXPECT_EQ(chat.next("dialog_closed_lumo")["text"]["dialog_id"], "d-1001");
+  EXPECT_FALSE(contains(openedBy(*service, "lumo-501"), "d-1001"));
+  EXPECT_EQ(service->control("GET", QStringLiteral("messenger/state"))["closes"], (json{{{"dialogId", "d-1001"}, {"managerId", "lumo-501"}}}));
+  EXPECT_THROW(service->control("POST", QStringLiteral("messenger/options"), {{"echo", "sometimes"}}), std::runtime_error);
+}
+
+TEST_F(LocalServiceTest, SmsIntegrationsSendersEchoesAndIncomingSms) {
+  Channel chat(*service, QStringLiteral("/ws/chat?manager=lumo-501"));
+  ASSERT_TRUE(chat.connected());
+  ASSERT_TRUE(testing_support::waitUntil([&] { return service->control("GET", QStringLiteral("ws")).size() == 1u; }));
+  auto integrations = [&](const char* project) { return lumo(*service, "getActiveIntegrations", {{"projectId", project}}); };
+  EXPECT_EQ(integrations("1001")["result"].size(), 5u);
+  EXPECT_EQ(integrations("1002")["error"]["message"], "No integration found");
+  service->control("POST", QStringLiteral("messenger/sms"), {{"integrations", json::array()}});
+  EXPECT_EQ(integrations("1001")["error"]["message"], "No integration found");
+  service->control("POST", QStringLiteral("messenger/sms"),
+                   {{"integrations", {{{"integrationName", "turbosms"}, {"botName", "Turbo demo"}, {"isEnabled", true}}}},
+                    {"numbers", {{"lumo-502", json::array()}}}});
+  EXPECT_EQ(integrations("1001")["result"][0]["integrationName"], "turbosms");
+  auto senders = [&](const char* manager) {
+    return rpc(*service, "/rpc/backend", "getNumbersForSms", {{"projectId", "1001"}, {"managerId", manager}}).bodyJson()["result"];
+  };
+  EXPECT_EQ(senders("lumo-502"), json::array());
+  EXPECT_EQ(senders("lumo-501")[0], (json{{"n_alias", "ZavotelDemo"}, {"integration", "didww"}}));
+  service->reset();
+  EXPECT_EQ(senders("lumo-502")[0]["n_alias"], "+380441234568");
+
+  // Sent SMS come back as server events with the screen's session id; on request the echo never comes.
+  const std::string id = lumo(*service, "initiateNewSmsDialogByManager",
+                              {{"projectId", "1001"}, {"managerId", "lumo-501"}, {"from", "ZavotelDemo"}, {"to", "380501110000"}, {"text", "Hello"}, {"transport", "didww"}})["result"]["dialogId"].get<std::string>();
+  auto sendSms = [&](const char* text) {
+    return lumo(*service, "sendMessage", {{"managerId", "lumo-501"}, {"dialogId", id}, {"msg", text}, {"dialogSessionId", "screen-1"}})["result"];
+  };
+  EXPECT_EQ(sendSms("first"), true);
+  const json echo = chat.next("message_from_lumo");
+  EXPECT_EQ(echo["text"]["dialog_id"], id);
+  EXPECT_EQ(echo["text"]["lastMessage"][0]["text"], "first");
+  EXPECT_EQ(echo["text"]["lastMessage"][0]["dialog_session_id"], "screen-1");
+  EXPECT_EQ(echo["text"]["lastMessage"][0]["direction"], "0");
+
+  service->control("POST", QStringLiteral("messenger/options"), {{"echo", false}});
+  std::size_t before = chat.frames.size();
+  EXPECT_EQ(sendSms("unechoed"), true);
+  // An incoming SMS from the client follows; no echo came before it.
+  const json incoming = service->control("POST", QStringLiteral("messenger/event"), {{"kind", "sms"}, {"from", "+380501110000"}, {"text", "Got it"}});
+  EXPECT_EQ(incoming["dialogId"], id) << "the open SMS dialog of that number, written with a plus";
+  const json answer = chat.next("message_from_lumo", before);
+  EXPECT_EQ(answer["text"]["lastMessage"][0]["text"], "Got it");
+  EXPECT_EQ(answer["text"]["lastMessage"][0]["direction"], "1");
+  EXPECT_EQ(chat.frames.size(), before + 1);
+  json page = newestPage(*service, id);
+  EXPECT_EQ(page[0]["text"], "Got it");
+  EXPECT_EQ(page[1]["text"], "unechoed") << "kept, only its echo is missing";
+
+  service->control("POST", QStringLiteral("messenger/options"), {{"sendAnswer", false}});
+  EXPECT_EQ(sendSms("refused"), false);
+  EXPECT_EQ(newestPage(*service, id)[0]["text"], "Got it");
+  EXPECT_EQ(lumo(*service, "sendMessage", {{"managerId", "lumo-502"}, {"dialogId", id}, {"msg", "x"}, {"dialogSessionId", "s"}})["error"]["message"],
+            "Manager not found");
+
+  // An SMS from a number without an open dialog opens one for the manager.
+  const json fresh = service->control("POST", QStringLiteral("messenger/event"), {{"kind", "sms"}, {"from", "+380509998877"}, {"text", "Who is this?"}});
+  EXPECT_TRUE(contains(openedBy(*service, "lumo-501"), fresh["dialogId"]));
+  EXPECT_EQ(chat.next("message_from_lumo", before + 1)["text"]["dialog_id"], fresh["dialogId"]);
+}
+
+TEST_F(LocalServiceTest, AHeldEventChannelRefusesReconnectsAndTheHistoryHasWhatCameMeanwhile) {
+  auto chat = std::make_unique<Channel>(*service, QStringLiteral("/ws/chat?manager=lumo-501"));
+  ASSERT_TRUE(chat->connected());
+  bool closed = false;
+  QObject::connect(&chat->ws, &QWebSocket::disconnected, [&] { closed = true; });
+  ASSERT_TRUE(testing_support::waitUntil([&] { return service->control("GET", QStringLiteral("ws")).size() == 1u; }));
+  EXPECT_EQ(service->control("POST", QStringLiteral("ws/hold"), {{"channel", "chat"}})["dropped"], 1);
+  ASSERT_TRUE(testing_support::waitUntil([&] { return closed; }));
+
+  Channel refused(*service, QStringLiteral("/ws/chat?manager=lumo-501"));
+  bool failed = false;
+  QObject::connect(&refused.ws, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), [&] { failed = true; });
+  EXPECT_TRUE(testing_support::waitUntil([&] { return failed; })) << "held: the reconnect is refused";
+  Channel notify(*service, QStringLiteral("/ws/notify?project=1001"));
+  EXPECT_TRUE(notify.connected()) << "the other channel stays open";
+
+  for (const char* text : {"while away 1", "while away 2"})
+    service->control("POST", QStringLiteral("messenger/event"), {{"kind", "message"}, {"dialogId", "d-1002"}, {"text", text}});
+  EXPECT_EQ(service->control("POST", QStringLiteral("ws/release"), {{"channel", "chat"}})["released"], true);
+  Channel back(*service, QStringLiteral("/ws/chat?manager=lumo-501"));
+  ASSERT_TRUE(back.connected());
+  const json page = newestPage(*service, "d-1002");
+  EXPECT_EQ(page[0]["text"], "while away 2");
+  EXPECT_EQ(page[1]["text"], "while away 1");
+  EXPECT_NE(page[2]["text"], "while away 1");
+  EXPECT_THROW(service->control("POST", QStringLiteral("ws/hold"), {{"channel", "*"}}), std::runtime_error);
+}
+
+TEST_F(LocalServiceTest, TemplatesNameTheirLanguagesAndFilesKeepTheirBytes) {
+  const json templates = lumo(*service, "getProjectTemplates",
+                              {{"projectId", "1001"}, {"employeeId", 501}, {"departmentId", {11}}, {"autoresponse", false}, {"activeOnly", true}})["result"];
+  ASSERT_TRUE(templates["languagesList"].is_array()) << "a list of the codes the texts carry";
+  std::set<std::string> used;
+  for (const json& t : templates["templates"])
+    for (const json& text : t["texts"]) used.insert(text["language"].get<std::string>());
+  std::set<std::string> listed;
+  for (const json& code : templates["languagesList"]) listed.insert(code.get<std::string>());
+  EXPECT_EQ(used, listed);
+
+  // A customer's picture: stored, served with its hash, the same bytes back.
+  QByteArray picture(70000, Qt::Uninitialized);
+  for (int i = 0; i < picture.size(); ++i) picture[i] = char((i * 7 + i / 251) & 0xff);
+  const json sent = service->control("POST", QStringLiteral("messenger/event"),
+                                     {{"kind", "message"}, {"dialogId", "d-1001"}, {"text", ""},
+                                      {"files", {{{"fileName", "photo 1.png"}, {"mimeType", "image/png"}, {"base64", picture.toBase64().toStdString()}}}}});
+  const json item = sent["message"]["media"][0];
+  EXPECT_EQ(item["file_name"], "photo%201.png");
+  EXPECT_EQ(item["file_type"], "image");
+  EXPECT_EQ(item["size"], picture.size());
+  const QString mediaId = QString::fromStdString(item["id"].get<std::string>());
+  const QString messageId = QString::fromStdString(sent["message"]["message_id"].dump());
+  const QDateTime utc = QDateTime::currentDateTimeUtc();
+  const qint64 day = QDateTime(utc.date(), QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch();
+  const QByteArray inner = QCryptographicHash::hash((mediaId + u':' + QString::number(day) + u':' + messageId).toUtf8(), QCryptographicHash::Md5).toHex();
+  const Reply download = send(*service, "GET", QStringLiteral("/storage/file/") + mediaId, {},
+                              {{"zv-timestamp", QByteArray::number(day)}, {"zv-media-hash", QCryptographicHash::hash(inner, QCryptographicHash::Sha256).toHex()}});
+  EXPECT_EQ(download.status, 200);
+  EXPECT_TRUE(download.body == picture);
+
+  // A manager's upload at the issued address: the storage keeps the bytes as received.
+  const std::string url = lumo(*service, "getMediaUploadUrl", {{"managerId", "lumo-501"}, {"dialogId", "d-1001"}})["result"]["url"].get<std::string>();
+  const QString path = QUrl(QString::fromStdString(url)).path();
+  const QByteArray document = "%PDF-1.4\n" + QByteArray(5000, 'x') + "\n%%EOF\n";
+  const QByteArray form = "--B0undary\r\nContent-Disposition: form-data; name=\"file\"; filename=\"offer.pdf\"\r\nContent-Type: application/pdf\r\n\r\n" +
+                          document + "\r\n--B0undary--\r\n";
+  EXPECT_EQ(send(*service, "POST", path, form, {{"content-type", "multipart/form-data; boundary=B0undary"}}).status, 200);
+  const json stored = service->control("GET", QStringLiteral("media/stored?id=") + path.section(u'/', -1));
+  EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(stored["base64"].get<std::string>())), document);
+  EXPECT_EQ(stored["sha256"], hexHash(document, QCryptographicHash::Sha256));
+  EXPECT_EQ(newestPage(*service, "d-1001")[0]["media"][0]["file_name"], "offer.pdf");
+  EXPECT_THROW(service->control("GET", QStringLiteral("media/stored?id=nothing")), std::runtime_error);
 }
 
 TEST(LocalServiceCa, SharedByServersOfOneFolderAndValidForTheirAddress) {
