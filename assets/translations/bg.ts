@@ -398,6 +398,10 @@ call</source>
         <translation>Ново обаждане</translation>
     </message>
     <message>
+        <source>New requests</source>
+        <translation>Нови заявки</translation>
+    </message>
+    <message>
         <source>New version available</source>
         <translation>Налична е нова версия</translation>
     </message>
@@ -662,6 +666,10 @@ call</source>
         <translation>Стартирай автоматичното набиране</translation>
     </message>
     <message>
+        <source>Take a dialog</source>
+        <translation>Поеми диалог</translation>
+    </message>
+    <message>
         <source>Terms of Offer</source>
         <translation>Условията на офертата</translation>
     </message>
@@ -728,6 +736,10 @@ call</source>
     <message>
         <source>To</source>
         <translation>До</translation>
+    </message>
+    <message>
+        <source>To get started with Zavotel Parlen — activate at least one integration with the messenger in the Integrations section of Zavotel: </source>
+        <translation>За да започнете работа със Zavotel Parlen — активирайте поне една интеграция с месинджър в раздела „Интеграции“ на Zavotel: </translation>
     </message>
     <message>
         <source>Too many requests</source>
@@ -894,6 +906,10 @@ empty</source>
         <translation>Достигнахте максималния брой активни обаждания</translation>
     </message>
     <message>
+        <source>You: </source>
+        <translation>Вие: </translation>
+    </message>
+    <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
         <translation>Във вашия SIP акаунт е влязъл друго устройство. Ако не сте били вие, свържете се с </translation>
     </message>
@@ -928,6 +944,10 @@ empty</source>
     <message>
         <source>coming_soon</source>
         <translation>Очаквайте скоро</translation>
+    </message>
+    <message>
+        <source>empty_messengers</source>
+        <translation>Нямате отворени диалози</translation>
     </message>
     <message>
         <source>from</source>

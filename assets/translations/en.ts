@@ -398,6 +398,10 @@ call</translation>
         <translation>New call</translation>
     </message>
     <message>
+        <source>New requests</source>
+        <translation>New requests</translation>
+    </message>
+    <message>
         <source>New version available</source>
         <translation>New version available</translation>
     </message>
@@ -662,6 +666,10 @@ call</translation>
         <translation>Start power dialer</translation>
     </message>
     <message>
+        <source>Take a dialog</source>
+        <translation>Take a dialog</translation>
+    </message>
+    <message>
         <source>Terms of Offer</source>
         <translation>Terms of Offer</translation>
     </message>
@@ -728,6 +736,10 @@ call</translation>
     <message>
         <source>To</source>
         <translation>To</translation>
+    </message>
+    <message>
+        <source>To get started with Zavotel Parlen — activate at least one integration with the messenger in the Integrations section of Zavotel: </source>
+        <translation>To get started with Zavotel Parlen — activate at least one integration with the messenger in the Integrations section of Zavotel: </translation>
     </message>
     <message>
         <source>Too many requests</source>
@@ -894,6 +906,10 @@ empty</translation>
         <translation>You have reached maximum active calls</translation>
     </message>
     <message>
+        <source>You: </source>
+        <translation>You: </translation>
+    </message>
+    <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
         <translation>Your SIP account is logged in from another device. If it wasn’t you, contact </translation>
     </message>
@@ -928,6 +944,10 @@ empty</translation>
     <message>
         <source>coming_soon</source>
         <translation>Coming soon</translation>
+    </message>
+    <message>
+        <source>empty_messengers</source>
+        <translation>You have no open dialogs</translation>
     </message>
     <message>
         <source>from</source>

@@ -398,6 +398,10 @@ połączenie</translation>
         <translation>Nowe połączenie</translation>
     </message>
     <message>
+        <source>New requests</source>
+        <translation>Nowe zapytania</translation>
+    </message>
+    <message>
         <source>New version available</source>
         <translation>Dostępna nowa wersja</translation>
     </message>
@@ -662,6 +666,10 @@ połączenie</translation>
         <translation>Uruchom autodialer</translation>
     </message>
     <message>
+        <source>Take a dialog</source>
+        <translation>Weź dialog</translation>
+    </message>
+    <message>
         <source>Terms of Offer</source>
         <translation>Warunki oferty</translation>
     </message>
@@ -728,6 +736,10 @@ połączenie</translation>
     <message>
         <source>To</source>
         <translation>Do</translation>
+    </message>
+    <message>
+        <source>To get started with Zavotel Parlen — activate at least one integration with the messenger in the Integrations section of Zavotel: </source>
+        <translation>Aby zacząć pracę z Zavotel Parlen — aktywuj co najmniej jedną integrację z komunikatorem w sekcji Integracje w Zavotel: </translation>
     </message>
     <message>
         <source>Too many requests</source>
@@ -894,6 +906,10 @@ jest pusty</translation>
         <translation>Osiągnięto maksymalną liczbę aktywnych połączeń</translation>
     </message>
     <message>
+        <source>You: </source>
+        <translation>Ty: </translation>
+    </message>
+    <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
         <translation>Na Twoje konto SIP zalogowano się z innego urządzenia. Jeśli to nie Ty, skontaktuj się z </translation>
     </message>
@@ -928,6 +944,10 @@ jest pusty</translation>
     <message>
         <source>coming_soon</source>
         <translation>Wkrótce</translation>
+    </message>
+    <message>
+        <source>empty_messengers</source>
+        <translation>Nie masz otwartych dialogów</translation>
     </message>
     <message>
         <source>from</source>

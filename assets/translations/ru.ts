@@ -398,6 +398,10 @@ call</source>
         <translation>Новый звонок</translation>
     </message>
     <message>
+        <source>New requests</source>
+        <translation>Новые запросы</translation>
+    </message>
+    <message>
         <source>New version available</source>
         <translation>Доступна новая версия</translation>
     </message>
@@ -662,6 +666,10 @@ call</source>
         <translation>Запустить автообзвон</translation>
     </message>
     <message>
+        <source>Take a dialog</source>
+        <translation>Взять диалог</translation>
+    </message>
+    <message>
         <source>Terms of Offer</source>
         <translation>Условия оферты</translation>
     </message>
@@ -728,6 +736,10 @@ call</source>
     <message>
         <source>To</source>
         <translation>Кому</translation>
+    </message>
+    <message>
+        <source>To get started with Zavotel Parlen — activate at least one integration with the messenger in the Integrations section of Zavotel: </source>
+        <translation>Чтобы начать работу с Zavotel Parlen — активируйте хотя бы одну интеграцию с мессенджером в разделе «Интеграции» Zavotel: </translation>
     </message>
     <message>
         <source>Too many requests</source>
@@ -894,6 +906,10 @@ empty</source>
         <translation>Достигнут максимум активных звонков</translation>
     </message>
     <message>
+        <source>You: </source>
+        <translation>Вы: </translation>
+    </message>
+    <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
         <translation>В ваш SIP-аккаунт вошли с другого устройства. Если это были не вы, обратитесь в </translation>
     </message>
@@ -928,6 +944,10 @@ empty</source>
     <message>
         <source>coming_soon</source>
         <translation>Скоро</translation>
+    </message>
+    <message>
+        <source>empty_messengers</source>
+        <translation>У вас нет открытых диалогов</translation>
     </message>
     <message>
         <source>from</source>

@@ -398,6 +398,10 @@ call</source>
         <translation>Новий дзвінок</translation>
     </message>
     <message>
+        <source>New requests</source>
+        <translation>Нові запити</translation>
+    </message>
+    <message>
         <source>New version available</source>
         <translation>Доступна нова версія</translation>
     </message>
@@ -662,6 +666,10 @@ call</source>
         <translation>Запустити автообдзвін</translation>
     </message>
     <message>
+        <source>Take a dialog</source>
+        <translation>Взяти діалог</translation>
+    </message>
+    <message>
         <source>Terms of Offer</source>
         <translation>Умови оферти</translation>
     </message>
@@ -728,6 +736,10 @@ call</source>
     <message>
         <source>To</source>
         <translation>Кому</translation>
+    </message>
+    <message>
+        <source>To get started with Zavotel Parlen — activate at least one integration with the messenger in the Integrations section of Zavotel: </source>
+        <translation>Щоб почати роботу із Zavotel Parlen — активуйте хоча б одну інтеграцію з месенджером у розділі «Інтеграції» Zavotel: </translation>
     </message>
     <message>
         <source>Too many requests</source>
@@ -894,6 +906,10 @@ empty</source>
         <translation>Досягнуто максимуму активних дзвінків</translation>
     </message>
     <message>
+        <source>You: </source>
+        <translation>Ви: </translation>
+    </message>
+    <message>
         <source>Your SIP account is logged in from another device. If it wasn’t you, contact </source>
         <translation>Ваш SIP-акаунт увійшов з іншого пристрою. Якщо це були не ви, зверніться до </translation>
     </message>
@@ -928,6 +944,10 @@ empty</source>
     <message>
         <source>coming_soon</source>
         <translation>Незабаром</translation>
+    </message>
+    <message>
+        <source>empty_messengers</source>
+        <translation>У вас немає відкритих діалогів</translation>
     </message>
     <message>
         <source>from</source>

@@ -1,11 +1,12 @@
 import QtQuick
 import Voxline.Ui
 import Voxline.Call
+import Voxline.Messenger
 
 // The page area: the page of the current navigation index. The dialer is
-// the dial pad; the messenger, the call history, the clients on site and the
-// contact book come with their own screens, and until then each shows the
-// kit's empty page with its title. Any other index shows the coming-soon page.
+// the dial pad, the messenger the messenger tab; the call history, the clients
+// on site and the contact book come with their own screens, and until then each
+// shows the kit's empty page with its title. Any other index shows the coming-soon page.
 Item {
     id: fragment
     objectName: "coreNavigationFragment"
@@ -28,6 +29,7 @@ Item {
         anchors.fill: parent
         // A new index replaces the page (its state goes with it); the same index keeps it.
         sourceComponent: fragment.navigationIndex === 2 ? dialer
+            : fragment.navigationIndex === 0 ? messenger
             : fragment.navigationIndex >= 0 && fragment.navigationIndex < fragment.pages.length ? emptyPage : comingSoon
     }
     Component {
@@ -45,6 +47,10 @@ Item {
                 context: fragment.corePage.viewContext
             }
         }
+    }
+    Component {
+        id: messenger
+        MessengerView { context: fragment.corePage.viewContext }
     }
     Component {
         id: emptyPage

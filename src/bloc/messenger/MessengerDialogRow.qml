@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Layouts
+import Voxline.Ui
+
+// One open dialog of the messenger tab: the channel's picture (a red dot
+// while the client waits for an answer), the name, and the last message.
+// Reads the dialogs model's roles. Signal: tapped().
+Item {
+    id: row
+    signal tapped()
+    // The name and the last message are cut to their lines by design.
+    property bool elides: true
+    implicitHeight: content.implicitHeight + 17
+
+    RowLayout {
+        id: content
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 8 }
+        spacing: 12
+        Item {
+            objectName: "integrationIcon"
+            Layout.preferredWidth: 56
+            Layout.preferredHeight: 56
+            Image {
+                anchors.fill: parent
+                source: AppIcons.messenger(model.isSmsMessengerDialog ? "sms" : model.integrationName)
+                sourceSize: Qt.size(56, 56)
+            }
+            Rectangle {
+                objectName: "unreadDot"
+                visible: !model.fromManager
+                width: 12; height: 12; radius: 6
+                color: "#B3261E"
+                anchors { right: parent.right; bottom: parent.bottom }
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Text {
+                Layout.fillWidth: true
+                text: model.dialogName
+                font.pixelSize: Styles.largeFontSize
+                elide: Text.ElideRight
+                color: Styles.dark
+            }
+            Text {
+                Layout.fillWidth: true
+                textFormat: Text.StyledText
+                maximumLineCount: 2
+                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+                font.pixelSize: Styles.mediumFontSize
+                color: Styles.dark
+                readonly property string body: model.lastMessageMediaType ? qsTr(model.lastMessageMediaType) : model.lastMessage
+                text: (model.fromManager ? "<font color=\"#4BAE50\">" + qsTr("You: ") + "</font>" : "")
+                      + String(body || "").replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+            }
+        }
+    }
+    ListSeparator { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } }
+    MouseArea { anchors.fill: parent; onClicked: row.tapped() }
+}

@@ -1,0 +1,223 @@
+#include "bloc/messenger/messenger_bloc.h"
+
+#include <stdexcept>
+
+#include "api/api_exception.h"
+#include "app/app_logs.h"
+#include "base/async.h"
+#include "bloc/core/core_bloc.h"
+#include "repositories/media_repository.h"
+#include "repositories/messenger_api_repository.h"
+#include "repositories/user_repository.h"
+
+MessengerCoreLink MessengerCoreLink::of(CoreBloc& core) {
+  QPointer<CoreBloc> c(&core);
+  return MessengerCoreLink{&core.coreEventStream(),
+                           [c](const QString& id) {
+                             if (c) c->openedDialogId = id;
+                           },
+                           [c](int count) {
+                             if (c && !c->isClosed()) c->add<DialogsWSSCoreEvent>(count);
+                           }};
+}
+
+namespace {
+User requireUser(UserRepository& users) {
+  auto u = users.getUser();
+  if (!u) throw std::runtime_error("MessengerBloc: no signed-in user");
+  return *u;
+}
+QString failureText(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const ApiException& e) {
+    return e.message();
+  } catch (...) {
+    return vx::currentExceptionText();
+  }
+}
+}  // namespace
+
+MessengerBloc::MessengerBloc(UserRepository& userRepository, MessengerAPIRepository& messengerRepository,
+                             MediaRepository& mediaRepository, EventsRepository& eventsRepository,
+                             MessengerCoreLink core, QObject* parent)
+    : AbstractEventsBloc(eventsRepository, std::make_shared<MessengerLoadingState>(), parent),
+      _messenger(messengerRepository),
+      _media(mediaRepository),
+      _core(std::move(core)),
+      _user(requireUser(userRepository)) {
+  AppLogs::d(this, QStringLiteral("constructor"));
+  _isLumoActivated = _user.lumoId.has_value() && !_user.lumoId->isEmpty();
+  // Loads are not dropped while one runs: the handler keeps the newest for afterwards.
+  on<MessengerLoadEvent>(&MessengerBloc::_onMessengerLoadEvent);
+  onIf<MessengerGetFreeDialogEvent, MessengerLoadedState>(&MessengerBloc::_onMessengerGetFreeDialogEvent,
+                                                          bloc::droppable());
+  on<MessengerOpenDialogChatEvent>(&MessengerBloc::_onMessengerOpenDialogChatEvent, bloc::droppable());
+  on<MessengerCloseDialogChatEvent>(&MessengerBloc::_onMessengerCloseDialogChatEvent, bloc::droppable());
+  on<MessengerNoLumoIdEvent>(&MessengerBloc::_onMessengerNoLumoIdEvent, bloc::droppable());
+  if (_core.stream)
+    _subscription = _core.stream->listen([this](const std::shared_ptr<const CoreEvent>& e) { onCoreEvent(e); });
+  onIf<MessengerUpdateDialogsWithoutManagerEvent, MessengerLoadedState>(
+      &MessengerBloc::_onMessengerUpdateDialogsWithoutManagerEvent, bloc::droppable());
+  on<MessengerGetFreeDialogWSSEvent>(&MessengerBloc::_reloadWith<MessengerGetFreeDialogWSSEvent>);
+  on<MessengerCloseDialogWSSEvent>(&MessengerBloc::_reloadWith<MessengerCloseDialogWSSEvent>);
+  on<MessengerChatMessageWSSEvent>(&MessengerBloc::_reloadWith<MessengerChatMessageWSSEvent>);
+  namedEvent<MessengerLoadEvent>(QStringLiteral("MessengerLoadEvent"));
+  namedEvent<MessengerGetFreeDialogEvent>(QStringLiteral("MessengerGetFreeDialogEvent"));
+  namedEvent<MessengerOpenDialogChatEvent>(QStringLiteral("MessengerOpenDialogChatEvent"));
+  namedEvent<MessengerCloseDialogChatEvent>(QStringLiteral("MessengerCloseDialogChatEvent"));
+}
+
+MessengerBloc::~MessengerBloc() { _subscription.cancel(); }
+
+void MessengerBloc::close() {
+  _subscription.cancel();
+  _subscription = {};
+  AbstractEventsBloc::close();
+}
+
+void MessengerBloc::onInternetOnline() {
+  AbstractEventsBloc::onInternetOnline();
+  if (!isClosed()) add<MessengerLoadEvent>();
+}
+
+void MessengerBloc::onCoreEvent(const std::shared_ptr<const CoreEvent>& e) {
+  if (isClosed() || !e) return;
+  if (auto n = std::dynamic_pointer_cast<const NewDialogNotificationWSSCoreEvent>(e))
+    add<MessengerUpdateDialogsWithoutManagerEvent>(n->countWithoutManager);
+  else if (auto t = std::dynamic_pointer_cast<const DialogTakenNotificationWSSCoreEvent>(e))
+    add<MessengerGetFreeDialogWSSEvent>(t->openedDialogs, t->countWithoutManager);
+  else if (auto c = std::dynamic_pointer_cast<const DialogClosedNotificationWSSCoreEvent>(e))
+    add<MessengerCloseDialogWSSEvent>(c->openedDialogs, c->countWithoutManager);
+  else if (auto m = std::dynamic_pointer_cast<const ChatMessageWSSCoreEvent>(e))
+    add<MessengerChatMessageWSSEvent>(m->openedDialogs, m->countWithoutManager);
+}
+
+QCoro::Task<> MessengerBloc::_onMessengerLoadEvent(std::shared_ptr<const MessengerLoadEvent> e, Emitter emitter) {
+  if (_loadRunning) {
+    _pendingLoad = std::move(e);
+    co_return;
+  }
+  _loadRunning = true;
+  QPointer<MessengerBloc> self(this);
+  while (e) {
+    co_await _load(std::move(e), emitter);
+    if (!self) co_return;
+    e = std::exchange(_pendingLoad, nullptr);
+    if (isClosed()) break;
+  }
+  _loadRunning = false;
+}
+
+QCoro::Task<> MessengerBloc::_load(std::shared_ptr<const MessengerLoadEvent> e, Emitter emitter) {
+  const QString name = QStringLiteral("_onMessengerLoadEvent");
+  AppLogs::d(this, name);
+  QPointer<MessengerBloc> self(this);
+  try {
+    if (!_isLumoActivated) {
+      add<MessengerNoLumoIdEvent>(_user.id);
+      co_return;
+    }
+    if (!stateIs<MessengerLoadedState>()) emitter(std::make_shared<MessengerLoadingState>());
+    // Both requests start before either is awaited.
+    std::optional<QCoro::Task<qint64>> countTask;
+    std::optional<QCoro::Task<QList<MessengerDialog>>> dialogsTask;
+    if (!e->dialogsWithoutManager) countTask.emplace(_messenger.getDialogsWithoutManager());
+    if (!e->openedDialogs) dialogsTask.emplace(_messenger.getOpenedDialogsByManager());
+    qint64 count = e->dialogsWithoutManager ? *e->dialogsWithoutManager : 0;
+    QList<MessengerDialog> dialogs = e->openedDialogs ? *e->openedDialogs : QList<MessengerDialog>();
+    std::exception_ptr failure;
+    if (countTask) {
+      try {
+        count = co_await std::move(*countTask);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    }
+    if (dialogsTask) {
+      try {
+        dialogs = co_await std::move(*dialogsTask);
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+      }
+    }
+    if (!self) co_return;
+    if (failure) std::rethrow_exception(failure);
+    int waitingAnswer = 0;
+    QStringList openIds;
+    for (const auto& d : dialogs) {
+      if (d.direction == MessengerDialogChatMessageDirection::fromClient) ++waitingAnswer;
+      openIds << d.id;
+    }
+    vx::detach(_removeClosedDialogsMedia(self, openIds), QStringLiteral("MessengerBloc media removal"));
+    emitter(std::make_shared<MessengerLoadedState>(count, dialogs, false));
+    if ((countTask || dialogsTask) && _core.setDialogsCount) _core.setDialogsCount(int(count) + waitingAnswer);
+  } catch (...) {
+    const QString message = failureText(std::current_exception());
+    if (!self) co_return;
+    AppLogs::e(this, name, message);
+    emitter(std::make_shared<MessengerErrorState>(message));
+  }
+}
+
+QCoro::Task<> MessengerBloc::_removeClosedDialogsMedia(QPointer<MessengerBloc> self, QStringList openIds) {
+  if (!self) co_return;
+  MediaRepository& media = self->_media;
+  const QStringList cached = co_await media.getUsersAllDialogIds();
+  for (const QString& id : cached) {
+    if (!self) co_return;
+    if (!openIds.contains(id)) co_await media.removeMedia(id);
+  }
+}
+
+QCoro::Task<> MessengerBloc::_onMessengerGetFreeDialogEvent(std::shared_ptr<const MessengerGetFreeDialogEvent>,
+                                                            Emitter emitter) {
+  const QString name = QStringLiteral("_onMessengerGetFreeDialogEvent");
+  AppLogs::d(this, name);
+  QPointer<MessengerBloc> self(this);
+  try {
+    if (auto s = stateAs<MessengerLoadedState>())
+      emitter(std::make_shared<MessengerLoadedState>(s->copyWith(std::nullopt, true)));
+    co_await _messenger.assignFreeDialogToManager();
+  } catch (...) {
+    const QString message = failureText(std::current_exception());
+    if (!self) co_return;
+    AppLogs::e(this, name, message);
+    emitter(std::make_shared<MessengerErrorState>(message));
+  }
+}
+
+QCoro::Task<> MessengerBloc::_onMessengerUpdateDialogsWithoutManagerEvent(
+    std::shared_ptr<const MessengerUpdateDialogsWithoutManagerEvent> e, Emitter emitter) {
+  AppLogs::d(this, QStringLiteral("_onMessengerUpdateDialogsWithoutManagerEvent"));
+  if (auto s = stateAs<MessengerLoadedState>())
+    emitter(std::make_shared<MessengerLoadedState>(s->copyWith(e->dialogsWithoutManager, std::nullopt)));
+  co_return;
+}
+
+QCoro::Task<> MessengerBloc::_onMessengerOpenDialogChatEvent(std::shared_ptr<const MessengerOpenDialogChatEvent> e,
+                                                             Emitter) {
+  AppLogs::d(this, QStringLiteral("_onMessengerOpenDialogChatEvent"));
+  if (_core.setOpenDialogId) _core.setOpenDialogId(e->dialogId);
+  co_return;
+}
+
+QCoro::Task<> MessengerBloc::_onMessengerCloseDialogChatEvent(std::shared_ptr<const MessengerCloseDialogChatEvent>,
+                                                              Emitter) {
+  AppLogs::d(this, QStringLiteral("_onMessengerCloseDialogChatEvent"));
+  if (_core.setOpenDialogId) _core.setOpenDialogId(QString());
+  add<MessengerLoadEvent>();
+  co_return;
+}
+
+QCoro::Task<> MessengerBloc::_onMessengerNoLumoIdEvent(std::shared_ptr<const MessengerNoLumoIdEvent> e, Emitter emitter) {
+  AppLogs::d(this, QStringLiteral("_onMessengerNoLumoIdEvent"));
+  emitter(std::make_shared<MessengerNoLumoIdState>(e->projectId));
+  co_return;
+}
+
+template <class E>
+QCoro::Task<> MessengerBloc::_reloadWith(std::shared_ptr<const E> e, Emitter) {
+  add<MessengerLoadEvent>(e->dialogs, e->dialogsWithoutManager);
+  co_return;
+}

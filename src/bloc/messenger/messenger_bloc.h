@@ -1,0 +1,67 @@
+#pragma once
+// The messenger tab's state machine: the manager's open dialogs and the count
+// of dialogs waiting for a manager, taking the next one, the main window's
+// messenger events, the open chat's id, and the cached media of dialogs that
+// are no longer open. It lives as long as the tab.
+#include <functional>
+#include <memory>
+
+#include "base/broadcast.h"
+#include "bloc/bloc/abstract_events_bloc.h"
+#include "bloc/core/core_event.h"
+#include "bloc/messenger/messenger_state.h"
+#include "models/user.h"
+
+class CoreBloc;
+class UserRepository;
+class MessengerAPIRepository;
+class MediaRepository;
+
+// What the tab reads from and tells the main window (a CoreBloc in the app).
+struct MessengerCoreLink {
+  vx::Broadcast<std::shared_ptr<const CoreEvent>>* stream = nullptr;
+  std::function<void(const QString&)> setOpenDialogId;
+  std::function<void(int)> setDialogsCount;
+  static MessengerCoreLink of(CoreBloc& core);
+};
+
+class MessengerBloc : public AbstractEventsBloc<MessengerEvent, MessengerState> {
+ public:
+  // Throws without a stored user.
+  MessengerBloc(UserRepository& userRepository, MessengerAPIRepository& messengerRepository,
+                MediaRepository& mediaRepository, EventsRepository& eventsRepository, MessengerCoreLink core,
+                QObject* parent = nullptr);
+  ~MessengerBloc() override;
+  void close() override;
+
+  const User& user() const { return _user; }
+  bool isLumoActivated() const { return _isLumoActivated; }
+
+ protected:
+  void onInternetOnline() override;
+
+ private:
+  QCoro::Task<> _onMessengerLoadEvent(std::shared_ptr<const MessengerLoadEvent> e, Emitter emitter);
+  QCoro::Task<> _load(std::shared_ptr<const MessengerLoadEvent> e, Emitter emitter);
+  QCoro::Task<> _onMessengerGetFreeDialogEvent(std::shared_ptr<const MessengerGetFreeDialogEvent> e, Emitter emitter);
+  QCoro::Task<> _onMessengerOpenDialogChatEvent(std::shared_ptr<const MessengerOpenDialogChatEvent> e, Emitter emitter);
+  QCoro::Task<> _onMessengerCloseDialogChatEvent(std::shared_ptr<const MessengerCloseDialogChatEvent> e, Emitter emitter);
+  QCoro::Task<> _onMessengerNoLumoIdEvent(std::shared_ptr<const MessengerNoLumoIdEvent> e, Emitter emitter);
+  QCoro::Task<> _onMessengerUpdateDialogsWithoutManagerEvent(
+      std::shared_ptr<const MessengerUpdateDialogsWithoutManagerEvent> e, Emitter emitter);
+  template <class E>
+  QCoro::Task<> _reloadWith(std::shared_ptr<const E> e, Emitter emitter);
+  static QCoro::Task<> _removeClosedDialogsMedia(QPointer<MessengerBloc> self, QStringList openIds);
+  void onCoreEvent(const std::shared_ptr<const CoreEvent>& e);
+
+  MessengerAPIRepository& _messenger;
+  MediaRepository& _media;
+  MessengerCoreLink _core;
+  User _user;
+  bool _isLumoActivated = false;
+  vx::Subscription _subscription;
+  // A load asked for while one runs waits here (the newest replaces an older one)
+  // and runs when the running one ends, so fresh lists are never lost.
+  bool _loadRunning = false;
+  std::shared_ptr<const MessengerLoadEvent> _pendingLoad;
+};

@@ -1,0 +1,113 @@
+// The messenger tab's state machine against the local service, with the main
+// window stood in for by a stream and two recorders.
+#include <gtest/gtest.h>
+
+#include "bloc/messenger/messenger_bloc.h"
+#include "messenger_suite.h"
+#include "data_providers/media/media_data_provider.h"
+#include "repositories/events_repository.h"
+#include "repositories/media_repository.h"
+#include "repositories/messenger_api_repository.h"
+#include "repositories/user_repository.h"
+
+using namespace Qt::StringLiterals;
+using testing_support::waitUntil;
+
+class MessengerBlocTest : public MessengerSuite {
+ protected:
+  void SetUp() override {
+    MessengerSuite::SetUp();
+    api = std::make_unique<MessengerAPIRepository>(users, std::make_shared<MessengerAPIDataProvider>());
+    media = std::make_unique<MediaRepository>(users, MediaDataProvider::create());
+    events = std::make_unique<EventsRepository>(users);
+    userRepo = std::make_unique<UserRepository>(users);
+  }
+  std::unique_ptr<MessengerBloc> make() {
+    MessengerCoreLink link{&stream, [this](const QString& id) { openId = id; }, [this](int c) { counts << c; }};
+    return std::make_unique<MessengerBloc>(*userRepo, *api, *media, *events, link);
+  }
+  static std::shared_ptr<const MessengerLoadedState> loaded(MessengerBloc& b) { return b.stateAs<MessengerLoadedState>(); }
+  static MessengerDialog dialog(const QString& id, MessengerDialogChatMessageDirection d) {
+    MessengerDialog x;
+    x.id = id;
+    x.direction = d;
+    return x;
+  }
+
+  std::unique_ptr<MessengerAPIRepository> api;
+  std::unique_ptr<MediaRepository> media;
+  std::unique_ptr<EventsRepository> events;
+  std::unique_ptr<UserRepository> userRepo;
+  vx::Broadcast<std::shared_ptr<const CoreEvent>> stream;
+  QString openId = u"unset"_s;
+  QList<int> counts;
+};
+
+TEST_F(MessengerBlocTest, UserWithoutMessengerAccountGetsTheConnectStateAndNoRequest) {
+  signIn(std::nullopt);
+  auto bloc = make();
+  bloc->add<MessengerLoadEvent>();
+  ASSERT_TRUE(waitUntil([&] { return bloc->stateIs<MessengerNoLumoIdState>(); }));
+  EXPECT_EQ(bloc->stateAs<MessengerNoLumoIdState>()->projectId, 1001);
+  EXPECT_TRUE(sent(u"getOpenedDialogsByManager"_s).empty());
+  EXPECT_TRUE(counts.isEmpty());
+}
+
+TEST_F(MessengerBlocTest, FetchedLoadReportsWaitingPlusUnansweredAndStreamLoadReportsNothing) {
+  auto bloc = make();
+  bloc->add<MessengerLoadEvent>();
+  ASSERT_TRUE(waitUntil([&] { return bloc->stateIs<MessengerLoadedState>(); }, 10000));
+  const auto s = loaded(*bloc);
+  ASSERT_FALSE(s->dialogs.isEmpty());
+  int fromClient = 0;
+  for (const auto& d : s->dialogs) fromClient += d.direction == MessengerDialogChatMessageDirection::fromClient;
+  ASSERT_EQ(counts.size(), 1);
+  EXPECT_EQ(counts[0], int(s->dialogsWithoutManager) + fromClient);
+
+  // A message item carries both values: the list follows, the count is not sent again.
+  stream.add(std::make_shared<ChatMessageWSSCoreEvent>(
+      3, QList<MessengerDialog>{dialog(u"d1"_s, MessengerDialogChatMessageDirection::fromClient)},
+      MessengerWSSDialogChat{}));
+  ASSERT_TRUE(waitUntil([&] { return loaded(*bloc)->dialogs.size() == 1; }));
+  EXPECT_EQ(loaded(*bloc)->dialogsWithoutManager, 3);
+  EXPECT_EQ(counts.size(), 1);
+
+  // A new waiting dialog changes only the count.
+  stream.add(std::make_shared<NewDialogNotificationWSSCoreEvent>(7));
+  ASSERT_TRUE(waitUntil([&] { return loaded(*bloc)->dialogsWithoutManager == 7; }));
+  EXPECT_EQ(loaded(*bloc)->dialogs.size(), 1);
+}
+
+// A load asked for while another runs must not be lost: the newest runs after.
+TEST_F(MessengerBlocTest, LoadArrivingDuringALoadIsKept) {
+  auto bloc = make();
+  bloc->add<MessengerLoadEvent>();
+  bloc->add<MessengerLoadEvent>(QList<MessengerDialog>{}, 42);
+  ASSERT_TRUE(waitUntil([&] {
+    auto s = loaded(*bloc);
+    return s && s->dialogsWithoutManager == 42;
+  }, 10000));
+  EXPECT_TRUE(loaded(*bloc)->dialogs.isEmpty());
+}
+
+TEST_F(MessengerBlocTest, TakeOnlyWhenLoadedAndClosingAChatClearsTheOpenIdAndReloads) {
+  auto bloc = make();
+  bloc->add<MessengerGetFreeDialogEvent>();  // still loading: skipped
+  bloc->add<MessengerLoadEvent>();
+  ASSERT_TRUE(waitUntil([&] { return bloc->stateIs<MessengerLoadedState>(); }, 10000));
+  EXPECT_TRUE(sent(u"assignFreeDialogToManager"_s).empty());
+
+  bool sawTaking = false;
+  QObject::connect(bloc.get(), &bloc::BlocBase::stateChanged, [&] {
+    if (auto s = loaded(*bloc); s && s->isTakingDialog) sawTaking = true;
+  });
+  bloc->add<MessengerGetFreeDialogEvent>();
+  ASSERT_TRUE(waitUntil([&] { return !sent(u"assignFreeDialogToManager"_s).empty(); }, 10000));
+  EXPECT_TRUE(sawTaking);
+
+  bloc->add<MessengerOpenDialogChatEvent>(u"d-9"_s);
+  ASSERT_TRUE(waitUntil([&] { return openId == u"d-9"_s; }));
+  const auto before = sent(u"getOpenedDialogsByManager"_s).size();
+  bloc->add<MessengerCloseDialogChatEvent>();
+  ASSERT_TRUE(waitUntil([&] { return openId.isEmpty() && sent(u"getOpenedDialogsByManager"_s).size() > before; }, 10000));
+}

@@ -1,0 +1,156 @@
+// The messenger tab rendered offscreen over its real state machine and the
+// local service; the main window stood in for by a stream and two recorders.
+#include <gtest/gtest.h>
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "app/app_config.h"
+#include "app/app_internet_connection_checker.h"
+#include "bloc/messenger/messenger_view_model.h"
+#include "bloc/provider.h"
+#include "data_providers/preferences_local_storage.h"
+#include "data_providers/user_data_provider.h"
+#include "i18n/i18n.h"
+#include "local_service.h"
+#include "repositories/repository_list.h"
+#include "test_support.h"
+#include "ui_checks.h"
+#include "voxline_qml_plugins.h"
+
+using namespace Qt::StringLiterals;
+using testing_support::run;
+using testing_support::waitUntil;
+
+namespace {
+
+class MessengerViewTest : public ::testing::Test {
+ protected:
+  using json = testing_support::LocalService::json;
+  static void SetUpTestSuite() {
+    QQuickStyle::setStyle("Material");
+    service = new testing_support::LocalService();
+    service->useAsConfig();
+    service->trustCa();
+    AppConfig::instance().ensureInitialized(std::make_unique<ProdStage>());
+    home = new testing_support::TempHome();
+    store = std::make_shared<PreferencesLocalStorage>(home->path() + "/preferences.json");
+    run(store->init());
+    RepositoryList::build(store);
+    i18n::registerQmlTypes();
+    bloc::registerQmlTypes();
+    i18n::Translations::instance().init("en", "en");
+  }
+  static void TearDownTestSuite() {
+    delete service;
+    service = nullptr;
+  }
+  void SetUp() override {
+    service->reset();
+    signIn(u"lumo-501"_s);
+    i18n::Translations::instance().attach(&engine);
+  }
+  void TearDown() override {
+    delete view;
+    view = nullptr;
+    testing_support::spin(20);
+  }
+  static void signIn(std::optional<QString> lumoId) {
+    User u;
+    u.id = 1001;
+    u.userId = 501;
+    u.staffId = 7001;
+    u.lumoId = std::move(lumoId);
+    UserDataProvider(store).setUser(u);
+  }
+  void show(int width) {
+    window.resize(width, 640);
+    if (!view) {
+      QQmlComponent c(&engine);
+      c.setData("import QtQuick\nimport Voxline.Messenger\nMessengerView {}", QUrl("qrc:/messenger_view_test.qml"));
+      view = qobject_cast<QQuickItem*>(c.create());
+      ASSERT_TRUE(view) << c.errorString().toStdString();
+      view->setParentItem(window.contentItem());
+      window.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+      vm()->attach(MessengerCoreLink{&stream, [this](const QString& id) { openId = id; }, [this](int c) { counts << c; }});
+    }
+    view->setSize(window.size());
+  }
+  MessengerViewModel* vm() const { return qobject_cast<MessengerViewModel*>(view->property("model").value<QObject*>()); }
+  QQuickItem* item(const QString& name) { return testing_support::findVisible(window, name); }
+  void click(const QString& name) {
+    auto* i = item(name);
+    ASSERT_TRUE(i) << "no visible " << name.toStdString();
+    QTest::mouseClick(&window, Qt::LeftButton, {}, i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
+  }
+  void shoot(const QString& name) {
+    for (int w : {320, 400, 600}) {
+      show(w);
+      testing_support::spin(50);
+      EXPECT_TRUE(testing_support::clippedTexts(window).isEmpty())
+          << name.toStdString() << w << ": " << testing_support::clippedTexts(window).join("; ").toStdString();
+      testing_support::saveScreenshot(window, u"messenger_"_s + name + u"_"_s + QString::number(w));
+    }
+  }
+
+  static inline testing_support::LocalService* service = nullptr;
+  static inline testing_support::TempHome* home = nullptr;
+  static inline std::shared_ptr<PreferencesLocalStorage> store;
+  QQmlEngine engine;
+  QQuickWindow window;
+  QQuickItem* view = nullptr;
+  vx::Broadcast<std::shared_ptr<const CoreEvent>> stream;
+  QString openId;
+  QList<int> counts;
+};
+
+TEST_F(MessengerViewTest, ShowsOpenDialogsAndTakesOne) {
+  show(400);
+  ASSERT_TRUE(waitUntil([&] { return vm()->page() == u"loaded"_s; }, 10000));
+  ASSERT_GT(vm()->dialogs()->count(), 0);
+  ASSERT_TRUE(item(u"messengerWaitingCount"_s));
+  EXPECT_EQ(item(u"messengerWaitingCount"_s)->property("text").toString(),
+            u"New requests: "_s + QString::number(vm()->dialogsWithoutManager()));
+  shoot(u"full"_s);
+
+  if (vm()->dialogsWithoutManager() > 0) {
+    click(u"messengerTakeDialog"_s);
+    ASSERT_TRUE(waitUntil([&] { return !service->requests(QString(), u"assignFreeDialogToManager"_s).empty(); }, 10000));
+  }
+  // A dialog arriving without a manager changes the count without a reload.
+  stream.add(std::make_shared<NewDialogNotificationWSSCoreEvent>(9));
+  ASSERT_TRUE(waitUntil([&] {
+    auto* t = item(u"messengerWaitingCount"_s);
+    return t && t->property("text").toString() == u"New requests: 9"_s;
+  }));
+  // Long names and an empty list.
+  MessengerDialog longOne;
+  longOne.id = u"long"_s;
+  longOne.fio = u"Maximiliana Alexandrovna Konstantinopolskaya-Wittgenstein"_s;
+  longOne.integrationName = u"telegram"_s;
+  longOne.lastMessage = QString(u"A very long last message that will need two lines and more "_s).repeated(3);
+  longOne.direction = MessengerDialogChatMessageDirection::fromManager;
+  stream.add(std::make_shared<DialogTakenNotificationWSSCoreEvent>(0, QList<MessengerDialog>{longOne}));
+  ASSERT_TRUE(waitUntil([&] { return vm()->dialogs()->count() == 1; }));
+  EXPECT_FALSE(item(u"messengerTakeDialog"_s)->property("isEnabled").toBool());
+  shoot(u"long_names"_s);
+  stream.add(std::make_shared<DialogClosedNotificationWSSCoreEvent>(0, QList<MessengerDialog>{}));
+  ASSERT_TRUE(waitUntil([&] { return item(u"messengerEmpty"_s) != nullptr; }));
+  shoot(u"empty"_s);
+}
+
+TEST_F(MessengerViewTest, UserWithoutMessengerAccountSeesTheConnectPage) {
+  signIn(std::nullopt);
+  show(400);
+  ASSERT_TRUE(waitUntil([&] { return item(u"messengerNoLumoId"_s) != nullptr; }, 10000));
+  ASSERT_TRUE(item(u"linkTelegram"_s));
+  EXPECT_TRUE(item(u"linkTelegram"_s)->property("url").toString().endsWith(u"1001"_s));
+  shoot(u"no_account"_s);
+}
+
+}  // namespace
