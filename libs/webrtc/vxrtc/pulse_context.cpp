@@ -426,8 +426,10 @@ std::unique_ptr<Stream> Context::openStream(bool playback, const std::string& de
   // capture hands over one fragment at a time.
   const pa_buffer_attr attr = playback ? pa_buffer_attr{kDefault, fragment * 4, kDefault, fragment, kDefault}
                                        : pa_buffer_attr{kDefault, kDefault, kDefault, kDefault, fragment};
-  const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE |
-                                                    PA_STREAM_INTERPOLATE_TIMING);
+  // No automatic timing updates: libpulse asks the server for the timing
+  // after every write (a round trip each 10 to 20 ms); the owner asks for
+  // it once in a while (updateTiming) and the latency is interpolated between.
+  const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING);
   for (int attempt = 0; attempt < 2; ++attempt) {
     // A device that is gone falls back to the server's default.
     if (attempt == 1 && device.empty()) break;
@@ -449,6 +451,7 @@ std::unique_ptr<Stream> Context::openStream(bool playback, const std::string& de
           const auto state = pa_stream_get_state(s);
           return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
         }) && pa_stream_get_state(s) == PA_STREAM_READY) {
+      if (pa_operation* op = pa_stream_update_timing_info(s, nullptr, nullptr)) pa_operation_unref(op);
       return st;
     }
     pa_stream_set_state_callback(s, nullptr, nullptr);
@@ -492,6 +495,13 @@ int Stream::latencyMs() const {
   return static_cast<int>(usec / 1000);
 }
 
+void Stream::updateTiming() {
+  if (!_s) return;
+  Lock lock(_ctx->_loop);
+  if (pa_stream_get_state(_s) != PA_STREAM_READY) return;
+  if (pa_operation* op = pa_stream_update_timing_info(_s, nullptr, nullptr)) pa_operation_unref(op);
+}
+
 bool Stream::failed() const {
   if (!_s) return true;
   Lock lock(_ctx->_loop);
@@ -507,12 +517,12 @@ void Stream::onWrite(pa_stream* s, size_t nbytes, void* self) {
   auto* me = static_cast<Stream*>(self);
   const size_t frames = static_cast<size_t>(me->_rate / 100);
   const size_t chunkBytes = frames * me->_channels * sizeof(int16_t);
-  me->_chunk.resize(frames * me->_channels);
-  // Whole 10 ms frames: the server takes a little more than it asked for.
-  for (size_t written = 0; written < nbytes; written += chunkBytes) {
-    me->_pull(me->_chunk.data(), frames);
-    if (pa_stream_write(s, me->_chunk.data(), chunkBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
-  }
+  // Whole 10 ms frames (the server takes a little more than it asked for),
+  // handed over in one write: each write is a message to the server.
+  const size_t chunks = std::max<size_t>(1, (nbytes + chunkBytes - 1) / chunkBytes);
+  me->_chunk.resize(chunks * frames * me->_channels);
+  for (size_t i = 0; i < chunks; ++i) me->_pull(me->_chunk.data() + i * frames * me->_channels, frames);
+  pa_stream_write(s, me->_chunk.data(), chunks * chunkBytes, nullptr, 0, PA_SEEK_RELATIVE);
 }
 
 void Stream::onRead(pa_stream* s, size_t, void* self) {

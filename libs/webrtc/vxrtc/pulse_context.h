@@ -33,8 +33,11 @@ class Stream {
   ~Stream();
   // Moves the live stream to another device without stopping it.
   void moveTo(const std::string& device);
-  // The buffered latency in ms (for the echo canceller), 0 when unknown.
+  // The buffered latency in ms (for the echo canceller), 0 when unknown;
+  // interpolated from the last timing the server gave.
   int latencyMs() const;
+  // Asks the server for the stream's timing (answered on the main-loop thread).
+  void updateTiming();
   bool failed() const;
 
  private:
