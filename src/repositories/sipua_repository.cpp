@@ -85,9 +85,17 @@ void SIPUARepository::connect(sip::UserAgentListener* listener) {
   _listener = listener;
   if (listener) _ua->addListener(listener);
   _ua->start(settings);
-  // An offer gathered ahead: a call placed later sends its INVITE at once,
-  // also when the STUN servers never answer.
-  if (!_media) AppMediaEngine::engine().prepareOffer(getCallOptions());
+  // No offer is gathered here: a kept peer connection costs wake-ups all
+  // the time; the intent to call prepares one (prepareCall).
+}
+
+void SIPUARepository::prepareCall() {
+  if (!_ua || _media) return;
+  try {
+    AppMediaEngine::engine().prepareOffer(getCallOptions());
+  } catch (...) {
+    AppLogs::eCurrent(kTag, QStringLiteral("prepareCall"));
+  }
 }
 
 void SIPUARepository::dispose(sip::UserAgentListener* listener) {
@@ -105,6 +113,7 @@ void SIPUARepository::dispose(sip::UserAgentListener* listener) {
   // The agent finishes its unregistration on its own; deleteLater keeps it
   // alive until the event loop has run what it started.
   _ua.release()->deleteLater();
+  if (!_media && AppMediaEngine::exists()) AppMediaEngine::engine().dropPreparedOffer();
 }
 
 bool SIPUARepository::isRegistered() const { return _ua && _ua->isRegistered(); }

@@ -8,7 +8,8 @@ import Voxline.Call
 // button, a search field and the employees and departments, each with one
 // action button. 60 % of the window high.
 // Properties: context, title, actionText (the button's text before the number),
-// actionEnabled. Signal: picked(number).
+// actionEnabled. Signals: picked(number), actionTouched() (a row's button
+// hovered or pressed).
 BottomSheet {
     id: sheet
     property var context: null
@@ -17,6 +18,7 @@ BottomSheet {
     property bool actionEnabled: true
     property string actionIcon: "call"
     signal picked(string number)
+    signal actionTouched()
     sheetHeight: (parent ? parent.height : 710) * 0.6
     CallContactsModel { id: contacts; search: search.text; Component.onCompleted: load() }
     contentItem: ColumnLayout {
@@ -88,6 +90,8 @@ BottomSheet {
                         implicitHeight: 36
                         enabled: sheet.actionEnabled
                         tooltip: sheet.actionText + row.number
+                        onHoveredChanged: if (hovered) sheet.actionTouched()
+                        onPressed: sheet.actionTouched()
                         onActivated: sheet.picked(row.number)
                     }
                 }

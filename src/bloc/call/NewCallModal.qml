@@ -11,6 +11,9 @@ ContactsSheet {
     title: qsTr("New call")
     actionText: qsTr("Call ")
     CallViewModel { id: calls; voipBloc: sheet.context ? sheet.context.voipBloc : null }
+    // Opened, or a row's call button touched: a call is coming, its offer is gathered now.
+    onOpened: calls.prepareCall()
+    onActionTouched: calls.prepareCall()
     onPicked: (number) => {
         if (calls.callsCount >= 5 || !calls.callNumber(number)) {
             SnackBarAlert.show(sheet.contentItem, qsTr("You have reached maximum active calls"))
