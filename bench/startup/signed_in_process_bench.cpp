@@ -191,6 +191,8 @@ Run runOnce(int idleSeconds, bool* ok) {
   QByteArray partial;
   // VOXLINE_BENCH_SHOW_EXIT=1: the client's console lines after the SIGTERM, with the time since it.
   const bool showExit = qEnvironmentVariableIntValue("VOXLINE_BENCH_SHOW_EXIT") != 0;
+  // VOXLINE_BENCH_SHOW_LOG=1: every console line up to then, with the time since the start.
+  const bool showLog = qEnvironmentVariableIntValue("VOXLINE_BENCH_SHOW_LOG") != 0;
   qint64 exitAt = -1;
   QObject::connect(&client, &QProcess::readyRead, [&] {
     const QByteArray chunk = client.readAll();
@@ -199,6 +201,8 @@ Run runOnce(int idleSeconds, bool* ok) {
     const int last = partial.lastIndexOf('\n');
     if (last < 0) return;
     for (const QByteArray& line : partial.left(last).split('\n')) {
+      if (showLog && exitAt < 0)
+        std::fprintf(stderr, "%7.1f %s\n", t.nsecsElapsed() / 1e6, line.left(200).constData());
       if (showExit && exitAt >= 0 && !line.contains("renderloop"))
         std::fprintf(stderr, "  +%6.1f ms %s\n", (t.nsecsElapsed() - exitAt) / 1e6, line.left(200).constData());
       const auto m = frameLine.match(QString::fromUtf8(line));
@@ -265,6 +269,16 @@ Run runOnce(int idleSeconds, bool* ok) {
   exitClock.start();
   exitAt = t.nsecsElapsed();
   ::kill(static_cast<pid_t>(pid), SIGTERM);  // our own child, by its PID
+  // VOXLINE_BENCH_EXIT_STACKS=<ms>: every thread's stack that long after the SIGTERM (what the end waits for).
+  if (const int stacksAt = qEnvironmentVariableIntValue("VOXLINE_BENCH_EXIT_STACKS"); stacksAt > 0) {
+    idle(stacksAt);
+    QProcess gdb;
+    gdb.setProcessChannelMode(QProcess::MergedChannels);
+    gdb.start(QStringLiteral("gdb"), {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"), QStringLiteral("-ex"),
+                                      QStringLiteral("thread apply all bt 25")});
+    gdb.waitForFinished(60000);
+    std::fprintf(stderr, "%s\n", gdb.readAll().constData());
+  }
   if (client.waitForFinished(20000)) r.exitMs = exitClock.nsecsElapsed() / 1e6;
   else client.kill();
   client.waitForFinished();
