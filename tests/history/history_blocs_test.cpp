@@ -23,7 +23,8 @@ using testing_support::waitUntil;
 namespace {
 
 // A stand-in of the main window's telephony machine: only its ended-call id matters here.
-struct EndedEvent : bloc::ValueOf<EndedEvent, bloc::Event> {
+struct TelephonyEvent : bloc::Event {};
+struct EndedEvent : bloc::ValueOf<EndedEvent, TelephonyEvent> {
   explicit EndedEvent(std::optional<QString> id) : id(std::move(id)) {}
   std::optional<QString> id;
   auto props() const { return std::tie(id); }
@@ -33,7 +34,7 @@ struct EndedState : bloc::ValueOf<EndedState, bloc::State> {
   int serial = 0;  // a new state even when the id stays
   auto props() const { return std::tie(endedCallId, serial); }
 };
-class FakeTelephony : public bloc::Bloc<EndedEvent, EndedState> {
+class FakeTelephony : public bloc::Bloc<TelephonyEvent, EndedState> {
  public:
   FakeTelephony() : Bloc(std::make_shared<EndedState>()) {
     on<EndedEvent>(HandlerOf<EndedEvent>([this](std::shared_ptr<const EndedEvent> e, Emitter emitter) {

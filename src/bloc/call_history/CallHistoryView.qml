@@ -14,6 +14,8 @@ Item {
     id: view
     objectName: "CallHistoryView"
     property var context: null
+    // What the pages opened from a row find in the context they are given.
+    readonly property var navigator: context ? context.navigator : null
     readonly property var bloc: provider.bloc
     readonly property string stateName: bloc ? bloc.stateName : ""
     readonly property var st: bloc ? bloc.state : null

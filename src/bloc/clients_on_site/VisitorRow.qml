@@ -61,6 +61,7 @@ Column {
                         Layout.preferredHeight: 16
                     }
                     HyperlinkButton {
+                        fromData: true
                         objectName: "visitorPage"
                         Layout.fillWidth: true
                         text: Helpers.ellipsis(row.record.currentPage, Styles.ellipsisLinkLength)

@@ -7,7 +7,7 @@ import Voxline.InsideInfoZVX
 
 // The page "Vantix info": the CRM caller panel for `number`, when one is
 // given, above the visitor-insight panel of `clientId`.
-// Properties (its route's arguments): clientId, number, id, leadId, externalId;
+// Properties (its route's arguments): clientId, number, crmId (the contact id), leadId, externalId;
 // context and returnButtonHandler as every pushed page.
 SimplePage {
     id: page
@@ -15,7 +15,7 @@ SimplePage {
     title: "Vantix info"
     property string clientId
     property var number: null
-    property var id: null
+    property var crmId: null
     property var leadId: null
     property var externalId: null
     property var context: null
@@ -42,7 +42,7 @@ SimplePage {
                 Layout.fillWidth: true
                 visible: page.number !== null && page.number !== undefined
                 number: visible ? page.text(page.number) : ""
-                crmId: page.text(page.id)
+                crmId: page.text(page.crmId)
                 leadId: page.text(page.leadId)
                 externalId: page.text(page.externalId)
                 context: page.context

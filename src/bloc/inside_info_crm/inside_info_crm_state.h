@@ -6,6 +6,7 @@
 
 #include "bloc/bloc/abstract_state.h"
 #include "models/crm_call_data.h"
+#include "models/qml_values.h"
 
 struct InsideInfoCRMState : AbstractState {};
 
@@ -23,6 +24,8 @@ struct InsideInfoCRMLoadedState : bloc::ValueOf<InsideInfoCRMLoadedState, Inside
   Q_PROPERTY(bool fromWebhook MEMBER fromWebhook)
   Q_PROPERTY(bool hasId READ hasId)
   // The record as QML reads it (its value form).
+  Q_PROPERTY(QVariantMap data READ dataMap)
+  // The record as QML reads it (its value form).
 
  public:
   InsideInfoCRMLoadedState() = default;
@@ -32,6 +35,7 @@ struct InsideInfoCRMLoadedState : bloc::ValueOf<InsideInfoCRMLoadedState, Inside
   CRMCallData data;
   bool fromWebhook = false;
   bool hasId() const { return data.id.has_value(); }
+  QVariantMap dataMap() const { return toVariantMap(data); }
   auto props() const { return std::tie(number, data, fromWebhook); }
 };
 

@@ -182,6 +182,7 @@ Item {
                     RowLayout {
                         Layout.fillWidth: true
                         HyperlinkButton {
+                            fromData: true
                             objectName: "zvxCurrentPageLink"
                             Layout.fillWidth: true
                             text: currentPage.page ? currentPage.page.title : ""
@@ -264,6 +265,7 @@ Item {
                         Layout.fillWidth: true
                         spacing: 2
                         HyperlinkButton {
+                            fromData: true
                             Layout.fillWidth: true
                             text: modelData.title
                             url: modelData.url
