@@ -60,10 +60,17 @@ def main():
         "no_extension": disc(GREY, HASH), "no_forward": disc(GREY, FORWARD), "outgoing": disc(BLUE, ARROW_OUT),
         "proper": disc(GREEN, CHECK.replace("#FFFFFF", "#FFFFFF")), "repeated": disc(PURPLE, LOOP),
         "voicemail": disc(TEAL, TAPE), "wrong_extension": disc(GREY, BANG),
+        # The call types of the call history (incoming, outgoing and internal above).
+        "callback": disc(ORANGE, LOOP),
     }
     for name, body in statuses.items():
         write(f"call_statuses_and_types/{name}.svg", body)
 
+    # A chain link: the current page of a visitor on the site.
+    write("link.svg", f'  <g fill="none" stroke="{GREEN}" stroke-width="2" stroke-linecap="round">\n'
+          '    <path d="M10 14 L14 10"/>\n'
+          '    <path d="M11 7.5 L13 5.5 a3.5 3.5 0 0 1 5 5 L16 12.5"/>\n'
+          '    <path d="M13 16.5 L11 18.5 a3.5 3.5 0 0 1 -5 -5 L8 11.5"/>\n  </g>')
     write("desktop.svg", f'  <rect x="2" y="4" width="20" height="13" rx="1.5" fill="none" stroke="{DARK}" stroke-width="2"/>\n'
           f'  <path d="M9 21 H15 M12 17 V21" stroke="{DARK}" stroke-width="2" stroke-linecap="round"/>')
     write("mobile.svg", f'  <rect x="7" y="2" width="10" height="20" rx="2" fill="none" stroke="{DARK}" stroke-width="2"/>\n'

@@ -20,6 +20,10 @@
         <translation>Използва се заместващ сървър за регистрация</translation>
     </message>
     <message>
+        <source>ANSWERED</source>
+        <translation>Отговорено</translation>
+    </message>
+    <message>
         <source>About</source>
         <translation>Относно</translation>
     </message>
@@ -28,6 +32,14 @@
 existing</source>
         <translation>Добави към
 съществуващ</translation>
+    </message>
+    <message>
+        <source>All sessions</source>
+        <translation>Всички сесии</translation>
+    </message>
+    <message>
+        <source>All sessions for period</source>
+        <translation>Всички сесии за периода</translation>
     </message>
     <message>
         <source>Always on top</source>
@@ -76,6 +88,10 @@ existing</source>
     <message>
         <source>Authentication in progress</source>
         <translation>Удостоверяването е в ход</translation>
+    </message>
+    <message>
+        <source>BUSY</source>
+        <translation>Заето</translation>
     </message>
     <message>
         <source>Bulgarian</source>
@@ -156,6 +172,10 @@ existing</source>
     <message>
         <source>Copy</source>
         <translation>Копирай</translation>
+    </message>
+    <message>
+        <source>Could not load vantix info</source>
+        <translation>Данните от Vantix не можаха да се заредят</translation>
     </message>
     <message>
         <source>Create 
@@ -264,6 +284,10 @@ contact</source>
         <translation>Грешка при отваряне на файла</translation>
     </message>
     <message>
+        <source>FAILED</source>
+        <translation>Неуспешно</translation>
+    </message>
+    <message>
         <source>Failed</source>
         <translation>Неуспешно</translation>
     </message>
@@ -304,6 +328,10 @@ contact</source>
         <translation>Входящо обаждане</translation>
     </message>
     <message>
+        <source>Information to be displayed in Zavotel Vantix</source>
+        <translation>Информация, показвана в Zavotel Vantix</translation>
+    </message>
+    <message>
         <source>Internal Server Error</source>
         <translation>Вътрешна грешка на сървъра</translation>
     </message>
@@ -318,6 +346,10 @@ contact</source>
     <message>
         <source>Language</source>
         <translation>Език</translation>
+    </message>
+    <message>
+        <source>Last page not available</source>
+        <translation>Последната страница не е налична</translation>
     </message>
     <message>
         <source>Later</source>
@@ -388,6 +420,10 @@ contact</source>
         <translation>Заглуши</translation>
     </message>
     <message>
+        <source>NO ANSWER</source>
+        <translation>Без отговор</translation>
+    </message>
+    <message>
         <source>New 
 call</source>
         <translation>Ново 
@@ -422,6 +458,10 @@ call</source>
         <translation>Няма данни</translation>
     </message>
     <message>
+        <source>No data found for selected period</source>
+        <translation>Няма данни за избрания период</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>Няма връзка с интернет</translation>
     </message>
@@ -448,6 +488,10 @@ call</source>
     <message>
         <source>Notifications settings</source>
         <translation>Настройки на известията</translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation>Сега</translation>
     </message>
     <message>
         <source>Number copied to clipboard</source>
@@ -574,6 +618,10 @@ call</source>
         <translation>Заявката е отменена</translation>
     </message>
     <message>
+        <source>Retry</source>
+        <translation>Опитай отново</translation>
+    </message>
+    <message>
         <source>Ringtone file</source>
         <translation>Файл с мелодия за звънене</translation>
     </message>
@@ -612,6 +660,10 @@ call</source>
     <message>
         <source>Search</source>
         <translation>Търсене</translation>
+    </message>
+    <message>
+        <source>Section "Summary"</source>
+        <translation>Раздел „Обобщение“</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -732,6 +784,14 @@ call</source>
     <message>
         <source>Too many requests</source>
         <translation>Твърде много заявки</translation>
+    </message>
+    <message>
+        <source>Top 5 pages for period</source>
+        <translation>Топ 5 страници за периода</translation>
+    </message>
+    <message>
+        <source>Top 5 visited pages</source>
+        <translation>Топ 5 посетени страници</translation>
     </message>
     <message>
         <source>Transfer</source>
@@ -922,12 +982,24 @@ empty</source>
         <translation>от връзката</translation>
     </message>
     <message>
+        <source>calls</source>
+        <translation>обаждания</translation>
+    </message>
+    <message>
         <source>calls waiting</source>
         <translation>обаждания чакат</translation>
     </message>
     <message>
         <source>coming_soon</source>
         <translation>Очаквайте скоро</translation>
+    </message>
+    <message>
+        <source>days</source>
+        <translation>дни</translation>
+    </message>
+    <message>
+        <source>for</source>
+        <translation>за</translation>
     </message>
     <message>
         <source>from</source>
@@ -948,6 +1020,10 @@ empty</source>
     <message>
         <source>the default ringtone will be used</source>
         <translation>ще се използва мелодията по подразбиране</translation>
+    </message>
+    <message>
+        <source>to:</source>
+        <translation>към:</translation>
     </message>
 </context>
 </TS>

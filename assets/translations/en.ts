@@ -20,6 +20,10 @@
         <translation>A replacement registration server is in use</translation>
     </message>
     <message>
+        <source>ANSWERED</source>
+        <translation>ANSWERED</translation>
+    </message>
+    <message>
         <source>About</source>
         <translation>About</translation>
     </message>
@@ -28,6 +32,14 @@
 existing</source>
         <translation>Add to
 existing</translation>
+    </message>
+    <message>
+        <source>All sessions</source>
+        <translation>All sessions</translation>
+    </message>
+    <message>
+        <source>All sessions for period</source>
+        <translation>All sessions for period</translation>
     </message>
     <message>
         <source>Always on top</source>
@@ -76,6 +88,10 @@ existing</translation>
     <message>
         <source>Authentication in progress</source>
         <translation>Authentication in progress</translation>
+    </message>
+    <message>
+        <source>BUSY</source>
+        <translation>BUSY</translation>
     </message>
     <message>
         <source>Bulgarian</source>
@@ -156,6 +172,10 @@ existing</translation>
     <message>
         <source>Copy</source>
         <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Could not load vantix info</source>
+        <translation>Could not load vantix info</translation>
     </message>
     <message>
         <source>Create 
@@ -264,6 +284,10 @@ contact</translation>
         <translation>Error opening file</translation>
     </message>
     <message>
+        <source>FAILED</source>
+        <translation>FAILED</translation>
+    </message>
+    <message>
         <source>Failed</source>
         <translation>Failed</translation>
     </message>
@@ -304,6 +328,10 @@ contact</translation>
         <translation>Incoming call</translation>
     </message>
     <message>
+        <source>Information to be displayed in Zavotel Vantix</source>
+        <translation>Information to be displayed in Zavotel Vantix</translation>
+    </message>
+    <message>
         <source>Internal Server Error</source>
         <translation>Internal Server Error</translation>
     </message>
@@ -318,6 +346,10 @@ contact</translation>
     <message>
         <source>Language</source>
         <translation>Language</translation>
+    </message>
+    <message>
+        <source>Last page not available</source>
+        <translation>Last page not available</translation>
     </message>
     <message>
         <source>Later</source>
@@ -388,6 +420,10 @@ contact</translation>
         <translation>Mute</translation>
     </message>
     <message>
+        <source>NO ANSWER</source>
+        <translation>NO ANSWER</translation>
+    </message>
+    <message>
         <source>New 
 call</source>
         <translation>New 
@@ -422,6 +458,10 @@ call</translation>
         <translation>No data</translation>
     </message>
     <message>
+        <source>No data found for selected period</source>
+        <translation>No data found for selected period</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>No internet connection</translation>
     </message>
@@ -448,6 +488,10 @@ call</translation>
     <message>
         <source>Notifications settings</source>
         <translation>Notifications settings</translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation>Now</translation>
     </message>
     <message>
         <source>Number copied to clipboard</source>
@@ -574,6 +618,10 @@ call</translation>
         <translation>Request Cancelled</translation>
     </message>
     <message>
+        <source>Retry</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
         <source>Ringtone file</source>
         <translation>Ringtone file</translation>
     </message>
@@ -612,6 +660,10 @@ call</translation>
     <message>
         <source>Search</source>
         <translation>Search</translation>
+    </message>
+    <message>
+        <source>Section "Summary"</source>
+        <translation>Section "Summary"</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -732,6 +784,14 @@ call</translation>
     <message>
         <source>Too many requests</source>
         <translation>Too many requests</translation>
+    </message>
+    <message>
+        <source>Top 5 pages for period</source>
+        <translation>Top 5 pages for period</translation>
+    </message>
+    <message>
+        <source>Top 5 visited pages</source>
+        <translation>Top 5 visited pages</translation>
     </message>
     <message>
         <source>Transfer</source>
@@ -922,12 +982,24 @@ empty</translation>
         <translation>by link</translation>
     </message>
     <message>
+        <source>calls</source>
+        <translation>calls</translation>
+    </message>
+    <message>
         <source>calls waiting</source>
         <translation>calls waiting</translation>
     </message>
     <message>
         <source>coming_soon</source>
         <translation>Coming soon</translation>
+    </message>
+    <message>
+        <source>days</source>
+        <translation>days</translation>
+    </message>
+    <message>
+        <source>for</source>
+        <translation>for</translation>
     </message>
     <message>
         <source>from</source>
@@ -948,6 +1020,10 @@ empty</translation>
     <message>
         <source>the default ringtone will be used</source>
         <translation>the default ringtone will be used</translation>
+    </message>
+    <message>
+        <source>to:</source>
+        <translation>to:</translation>
     </message>
 </context>
 </TS>

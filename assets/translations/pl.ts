@@ -20,6 +20,10 @@
         <translation>Używany jest zastępczy serwer rejestracji</translation>
     </message>
     <message>
+        <source>ANSWERED</source>
+        <translation>Odebrane</translation>
+    </message>
+    <message>
         <source>About</source>
         <translation>O aplikacji</translation>
     </message>
@@ -28,6 +32,14 @@
 existing</source>
         <translation>Dodaj do
 istniejącego</translation>
+    </message>
+    <message>
+        <source>All sessions</source>
+        <translation>Wszystkie sesje</translation>
+    </message>
+    <message>
+        <source>All sessions for period</source>
+        <translation>Wszystkie sesje z okresu</translation>
     </message>
     <message>
         <source>Always on top</source>
@@ -76,6 +88,10 @@ istniejącego</translation>
     <message>
         <source>Authentication in progress</source>
         <translation>Trwa uwierzytelnianie</translation>
+    </message>
+    <message>
+        <source>BUSY</source>
+        <translation>Zajęte</translation>
     </message>
     <message>
         <source>Bulgarian</source>
@@ -156,6 +172,10 @@ istniejącego</translation>
     <message>
         <source>Copy</source>
         <translation>Kopiuj</translation>
+    </message>
+    <message>
+        <source>Could not load vantix info</source>
+        <translation>Nie udało się wczytać danych Vantix</translation>
     </message>
     <message>
         <source>Create 
@@ -264,6 +284,10 @@ kontakt</translation>
         <translation>Błąd otwierania pliku</translation>
     </message>
     <message>
+        <source>FAILED</source>
+        <translation>Nieudane</translation>
+    </message>
+    <message>
         <source>Failed</source>
         <translation>Niepowodzenie</translation>
     </message>
@@ -304,6 +328,10 @@ kontakt</translation>
         <translation>Połączenie przychodzące</translation>
     </message>
     <message>
+        <source>Information to be displayed in Zavotel Vantix</source>
+        <translation>Informacje wyświetlane w Zavotel Vantix</translation>
+    </message>
+    <message>
         <source>Internal Server Error</source>
         <translation>Wewnętrzny błąd serwera</translation>
     </message>
@@ -318,6 +346,10 @@ kontakt</translation>
     <message>
         <source>Language</source>
         <translation>Język</translation>
+    </message>
+    <message>
+        <source>Last page not available</source>
+        <translation>Ostatnia strona niedostępna</translation>
     </message>
     <message>
         <source>Later</source>
@@ -388,6 +420,10 @@ kontakt</translation>
         <translation>Wycisz</translation>
     </message>
     <message>
+        <source>NO ANSWER</source>
+        <translation>Bez odpowiedzi</translation>
+    </message>
+    <message>
         <source>New 
 call</source>
         <translation>Nowe 
@@ -422,6 +458,10 @@ połączenie</translation>
         <translation>Brak danych</translation>
     </message>
     <message>
+        <source>No data found for selected period</source>
+        <translation>Brak danych za wybrany okres</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>Brak połączenia z internetem</translation>
     </message>
@@ -448,6 +488,10 @@ połączenie</translation>
     <message>
         <source>Notifications settings</source>
         <translation>Ustawienia powiadomień</translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation>Teraz</translation>
     </message>
     <message>
         <source>Number copied to clipboard</source>
@@ -574,6 +618,10 @@ połączenie</translation>
         <translation>Żądanie anulowane</translation>
     </message>
     <message>
+        <source>Retry</source>
+        <translation>Ponów</translation>
+    </message>
+    <message>
         <source>Ringtone file</source>
         <translation>Plik dzwonka</translation>
     </message>
@@ -612,6 +660,10 @@ połączenie</translation>
     <message>
         <source>Search</source>
         <translation>Szukaj</translation>
+    </message>
+    <message>
+        <source>Section "Summary"</source>
+        <translation>Sekcja „Podsumowanie”</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -732,6 +784,14 @@ połączenie</translation>
     <message>
         <source>Too many requests</source>
         <translation>Zbyt wiele żądań</translation>
+    </message>
+    <message>
+        <source>Top 5 pages for period</source>
+        <translation>5 najczęstszych stron z okresu</translation>
+    </message>
+    <message>
+        <source>Top 5 visited pages</source>
+        <translation>5 najczęściej odwiedzanych stron</translation>
     </message>
     <message>
         <source>Transfer</source>
@@ -922,12 +982,24 @@ jest pusty</translation>
         <translation>pod linkiem</translation>
     </message>
     <message>
+        <source>calls</source>
+        <translation>połączeń</translation>
+    </message>
+    <message>
         <source>calls waiting</source>
         <translation>połączeń oczekuje</translation>
     </message>
     <message>
         <source>coming_soon</source>
         <translation>Wkrótce</translation>
+    </message>
+    <message>
+        <source>days</source>
+        <translation>dni</translation>
+    </message>
+    <message>
+        <source>for</source>
+        <translation>w ciągu</translation>
     </message>
     <message>
         <source>from</source>
@@ -948,6 +1020,10 @@ jest pusty</translation>
     <message>
         <source>the default ringtone will be used</source>
         <translation>zostanie użyty domyślny dzwonek</translation>
+    </message>
+    <message>
+        <source>to:</source>
+        <translation>do:</translation>
     </message>
 </context>
 </TS>

@@ -20,6 +20,10 @@
         <translation>Используется другой сервер регистрации</translation>
     </message>
     <message>
+        <source>ANSWERED</source>
+        <translation>Отвечен</translation>
+    </message>
+    <message>
         <source>About</source>
         <translation>О приложении</translation>
     </message>
@@ -28,6 +32,14 @@
 existing</source>
         <translation>Добавить к
 существующему</translation>
+    </message>
+    <message>
+        <source>All sessions</source>
+        <translation>Все сессии</translation>
+    </message>
+    <message>
+        <source>All sessions for period</source>
+        <translation>Все сессии за период</translation>
     </message>
     <message>
         <source>Always on top</source>
@@ -76,6 +88,10 @@ existing</source>
     <message>
         <source>Authentication in progress</source>
         <translation>Идёт аутентификация</translation>
+    </message>
+    <message>
+        <source>BUSY</source>
+        <translation>Занято</translation>
     </message>
     <message>
         <source>Bulgarian</source>
@@ -156,6 +172,10 @@ existing</source>
     <message>
         <source>Copy</source>
         <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Could not load vantix info</source>
+        <translation>Не удалось загрузить данные Vantix</translation>
     </message>
     <message>
         <source>Create 
@@ -264,6 +284,10 @@ contact</source>
         <translation>Ошибка открытия файла</translation>
     </message>
     <message>
+        <source>FAILED</source>
+        <translation>Не удалось</translation>
+    </message>
+    <message>
         <source>Failed</source>
         <translation>Не удалось</translation>
     </message>
@@ -304,6 +328,10 @@ contact</source>
         <translation>Входящий звонок</translation>
     </message>
     <message>
+        <source>Information to be displayed in Zavotel Vantix</source>
+        <translation>Информация, отображаемая в Zavotel Vantix</translation>
+    </message>
+    <message>
         <source>Internal Server Error</source>
         <translation>Внутренняя ошибка сервера</translation>
     </message>
@@ -318,6 +346,10 @@ contact</source>
     <message>
         <source>Language</source>
         <translation>Язык</translation>
+    </message>
+    <message>
+        <source>Last page not available</source>
+        <translation>Последняя страница недоступна</translation>
     </message>
     <message>
         <source>Later</source>
@@ -388,6 +420,10 @@ contact</source>
         <translation>Выключить микрофон</translation>
     </message>
     <message>
+        <source>NO ANSWER</source>
+        <translation>Без ответа</translation>
+    </message>
+    <message>
         <source>New 
 call</source>
         <translation>Новый 
@@ -422,6 +458,10 @@ call</source>
         <translation>Нет данных</translation>
     </message>
     <message>
+        <source>No data found for selected period</source>
+        <translation>За выбранный период данных не найдено</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>Нет подключения к интернету</translation>
     </message>
@@ -448,6 +488,10 @@ call</source>
     <message>
         <source>Notifications settings</source>
         <translation>Настройки уведомлений</translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation>Сейчас</translation>
     </message>
     <message>
         <source>Number copied to clipboard</source>
@@ -574,6 +618,10 @@ call</source>
         <translation>Запрос отменён</translation>
     </message>
     <message>
+        <source>Retry</source>
+        <translation>Повторить</translation>
+    </message>
+    <message>
         <source>Ringtone file</source>
         <translation>Файл мелодии звонка</translation>
     </message>
@@ -612,6 +660,10 @@ call</source>
     <message>
         <source>Search</source>
         <translation>Поиск</translation>
+    </message>
+    <message>
+        <source>Section "Summary"</source>
+        <translation>Раздел «Сводка»</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -732,6 +784,14 @@ call</source>
     <message>
         <source>Too many requests</source>
         <translation>Слишком много запросов</translation>
+    </message>
+    <message>
+        <source>Top 5 pages for period</source>
+        <translation>Топ-5 страниц за период</translation>
+    </message>
+    <message>
+        <source>Top 5 visited pages</source>
+        <translation>Топ-5 посещённых страниц</translation>
     </message>
     <message>
         <source>Transfer</source>
@@ -922,12 +982,24 @@ empty</source>
         <translation>по ссылке</translation>
     </message>
     <message>
+        <source>calls</source>
+        <translation>звонков</translation>
+    </message>
+    <message>
         <source>calls waiting</source>
         <translation>звонков ожидают</translation>
     </message>
     <message>
         <source>coming_soon</source>
         <translation>Скоро</translation>
+    </message>
+    <message>
+        <source>days</source>
+        <translation>дней</translation>
+    </message>
+    <message>
+        <source>for</source>
+        <translation>за</translation>
     </message>
     <message>
         <source>from</source>
@@ -948,6 +1020,10 @@ empty</source>
     <message>
         <source>the default ringtone will be used</source>
         <translation>будет использована стандартная мелодия</translation>
+    </message>
+    <message>
+        <source>to:</source>
+        <translation>кому:</translation>
     </message>
 </context>
 </TS>

@@ -20,6 +20,10 @@
         <translation>Використовується інший сервер реєстрації</translation>
     </message>
     <message>
+        <source>ANSWERED</source>
+        <translation>Відповіли</translation>
+    </message>
+    <message>
         <source>About</source>
         <translation>Про застосунок</translation>
     </message>
@@ -28,6 +32,14 @@
 existing</source>
         <translation>Додати до
 наявного</translation>
+    </message>
+    <message>
+        <source>All sessions</source>
+        <translation>Усі сесії</translation>
+    </message>
+    <message>
+        <source>All sessions for period</source>
+        <translation>Усі сесії за період</translation>
     </message>
     <message>
         <source>Always on top</source>
@@ -76,6 +88,10 @@ existing</source>
     <message>
         <source>Authentication in progress</source>
         <translation>Триває автентифікація</translation>
+    </message>
+    <message>
+        <source>BUSY</source>
+        <translation>Зайнято</translation>
     </message>
     <message>
         <source>Bulgarian</source>
@@ -156,6 +172,10 @@ existing</source>
     <message>
         <source>Copy</source>
         <translation>Копіювати</translation>
+    </message>
+    <message>
+        <source>Could not load vantix info</source>
+        <translation>Не вдалося завантажити дані Vantix</translation>
     </message>
     <message>
         <source>Create 
@@ -264,6 +284,10 @@ contact</source>
         <translation>Помилка відкриття файлу</translation>
     </message>
     <message>
+        <source>FAILED</source>
+        <translation>Не вдалося</translation>
+    </message>
+    <message>
         <source>Failed</source>
         <translation>Не вдалося</translation>
     </message>
@@ -304,6 +328,10 @@ contact</source>
         <translation>Вхідний дзвінок</translation>
     </message>
     <message>
+        <source>Information to be displayed in Zavotel Vantix</source>
+        <translation>Інформація, що показується в Zavotel Vantix</translation>
+    </message>
+    <message>
         <source>Internal Server Error</source>
         <translation>Внутрішня помилка сервера</translation>
     </message>
@@ -318,6 +346,10 @@ contact</source>
     <message>
         <source>Language</source>
         <translation>Мова</translation>
+    </message>
+    <message>
+        <source>Last page not available</source>
+        <translation>Остання сторінка недоступна</translation>
     </message>
     <message>
         <source>Later</source>
@@ -388,6 +420,10 @@ contact</source>
         <translation>Вимкнути мікрофон</translation>
     </message>
     <message>
+        <source>NO ANSWER</source>
+        <translation>Без відповіді</translation>
+    </message>
+    <message>
         <source>New 
 call</source>
         <translation>Новий 
@@ -422,6 +458,10 @@ call</source>
         <translation>Немає даних</translation>
     </message>
     <message>
+        <source>No data found for selected period</source>
+        <translation>За обраний період даних не знайдено</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>Немає з'єднання з інтернетом</translation>
     </message>
@@ -448,6 +488,10 @@ call</source>
     <message>
         <source>Notifications settings</source>
         <translation>Налаштування сповіщень</translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation>Зараз</translation>
     </message>
     <message>
         <source>Number copied to clipboard</source>
@@ -574,6 +618,10 @@ call</source>
         <translation>Запит скасовано</translation>
     </message>
     <message>
+        <source>Retry</source>
+        <translation>Повторити</translation>
+    </message>
+    <message>
         <source>Ringtone file</source>
         <translation>Файл мелодії дзвінка</translation>
     </message>
@@ -612,6 +660,10 @@ call</source>
     <message>
         <source>Search</source>
         <translation>Пошук</translation>
+    </message>
+    <message>
+        <source>Section "Summary"</source>
+        <translation>Розділ «Підсумок»</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -732,6 +784,14 @@ call</source>
     <message>
         <source>Too many requests</source>
         <translation>Забагато запитів</translation>
+    </message>
+    <message>
+        <source>Top 5 pages for period</source>
+        <translation>Топ-5 сторінок за період</translation>
+    </message>
+    <message>
+        <source>Top 5 visited pages</source>
+        <translation>Топ-5 відвіданих сторінок</translation>
     </message>
     <message>
         <source>Transfer</source>
@@ -922,12 +982,24 @@ empty</source>
         <translation>за посиланням</translation>
     </message>
     <message>
+        <source>calls</source>
+        <translation>дзвінків</translation>
+    </message>
+    <message>
         <source>calls waiting</source>
         <translation>дзвінків очікують</translation>
     </message>
     <message>
         <source>coming_soon</source>
         <translation>Незабаром</translation>
+    </message>
+    <message>
+        <source>days</source>
+        <translation>днів</translation>
+    </message>
+    <message>
+        <source>for</source>
+        <translation>за</translation>
     </message>
     <message>
         <source>from</source>
@@ -948,6 +1020,10 @@ empty</source>
     <message>
         <source>the default ringtone will be used</source>
         <translation>буде використано стандартну мелодію</translation>
+    </message>
+    <message>
+        <source>to:</source>
+        <translation>кому:</translation>
     </message>
 </context>
 </TS>
