@@ -116,7 +116,7 @@ TEST_F(HostileInputs, HttpAnswersAreRefusedAsUnexpectedAndTheClientGoesOn) {
 // A large project's staff list is read whole; a list beyond the cap tells the user why, in their language.
 TEST_F(HostileInputs, StaffListsOfTensOfThousandsAreReadAndBeyondTheCapTheUserIsTold) {
   json staff = json::object();
-  for (int i = 0; i < 40000; ++i) {
+  for (int i = 0; i < 12000; ++i) {
     const std::string id = std::to_string(100000 + i);
     staff["staff_" + id] = {{"staffId", id}, {"status", i % 2 == 0}, {"fio", "Employee " + id},
                             {"email", id + "@demo.local"}, {"lumoId", nullptr}, {"extensionNumber", id},
@@ -124,12 +124,16 @@ TEST_F(HostileInputs, StaffListsOfTensOfThousandsAreReadAndBeyondTheCapTheUserIs
                                             {"additional", json::array()}}},
                             {"departments", json::array({"11"})}};
   }
-  service->addRule({{"path", "/rpc/v3"}, {"rpcMethod", "getProjectStaffList"}, {"result", staff}, {"times", 1}});
+  // As the answer's bytes: the control interface reads its own requests with the default caps.
+  const json answer = {{"jsonrpc", "2.0"}, {"id", "1"}, {"result", staff}};
+  service->addRule({{"path", "/rpc/v3"}, {"rpcMethod", "getProjectStaffList"}, {"times", 1},
+                    {"bodyBase64", QByteArray::fromStdString(answer.dump()).toBase64().toStdString()},
+                    {"contentType", "application/json"}});
   EmployeesAPIDataProvider provider;
   const QList<Employee> read = run(provider.getEmployeesList(1001, u"101"_s, u"key"_s, 100007));
-  ASSERT_EQ(read.size(), 40000);
+  ASSERT_EQ(read.size(), 12000);
   EXPECT_EQ(read.first().staffId, u"100007"_s);  // the signed-in employee first
-  EXPECT_EQ(read.last().staffId, u"139999"_s);
+  EXPECT_EQ(read.last().staffId, u"111999"_s);
 
   std::string wide = "{";
   for (int i = 0; i <= 100000; ++i) wide += (i ? ",\"s" : "\"s") + std::to_string(i) + "\":{}";
