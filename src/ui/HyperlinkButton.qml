@@ -7,6 +7,7 @@ import Voxline.Ui
 // Properties: text, url, color (green), fontSize (14); isHover (read only).
 // Signal: activated() after the tap has asked to open the address.
 Label {
+    textFormat: Text.PlainText
     id: root
     property string url
     property real fontSize: 14

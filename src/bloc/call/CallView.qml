@@ -163,6 +163,7 @@ Page {
                     Layout.maximumWidth: parent.width - 24
                     spacing: 4
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "callName"
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, view.width - 80)
@@ -186,6 +187,7 @@ Page {
                     }
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "callOrganizations"
                     visible: call.hasOrganizations
                     Layout.fillWidth: true
@@ -198,6 +200,7 @@ Page {
                     HoverHandler { id: orgHover }
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "callStatus"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
@@ -207,6 +210,7 @@ Page {
                     font.pixelSize: Styles.fontSizeMedium
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "callDuration"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
@@ -233,6 +237,7 @@ Page {
                             Layout.fillWidth: true
                             spacing: 2
                             Label {
+                                textFormat: Text.PlainText
                                 Layout.fillWidth: true
                                 text: (call.callerIsTo ? qsTr("To") : qsTr("From")) + ": " + call.host
                                 color: "white"
@@ -240,10 +245,11 @@ Page {
                                 maximumLineCount: 2
                                 elide: Text.ElideRight
                             }
-                            Label { visible: call.fromLine.length > 0; text: call.fromLine; color: "white"; Layout.fillWidth: true; elide: Text.ElideRight }
-                            Label { visible: call.toLine.length > 0; text: call.toLine; color: "white"; Layout.fillWidth: true; elide: Text.ElideRight }
+                            Label { textFormat: Text.PlainText; visible: call.fromLine.length > 0; text: call.fromLine; color: "white"; Layout.fillWidth: true; elide: Text.ElideRight }
+                            Label { textFormat: Text.PlainText; visible: call.toLine.length > 0; text: call.toLine; color: "white"; Layout.fillWidth: true; elide: Text.ElideRight }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             readonly property bool ringing: call.status === "init" || call.status === "connecting" || call.status === "progress"
                             readonly property bool over: call.status === "busy" || call.status === "declined" || call.status === "ended"
                             visible: ringing || over
@@ -273,6 +279,7 @@ Page {
                             onActivated: view.contactAction()
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.horizontalCenter: parent.horizontalCenter
                             horizontalAlignment: Text.AlignHCenter
                             color: "white"
@@ -289,6 +296,7 @@ Page {
                             onActivated: view.openSheet("NewCallModal", { "context": view.context })
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.horizontalCenter: parent.horizontalCenter
                             horizontalAlignment: Text.AlignHCenter
                             color: "white"
@@ -305,6 +313,7 @@ Page {
                             onActivated: view.openSheet("DialerModal", { "context": view.context })
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.horizontalCenter: parent.horizontalCenter
                             horizontalAlignment: Text.AlignHCenter
                             color: "white"
@@ -328,6 +337,7 @@ Page {
                     id: panels
                     anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }
                     Label {
+                        textFormat: Text.PlainText
                         text: qsTr("Vantix")
                         font.pixelSize: Styles.fontSizeLarge
                         font.bold: true
@@ -340,6 +350,7 @@ Page {
                         Layout.fillWidth: true
                         spacing: 4
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "crmName"
                             Layout.fillWidth: true
                             text: call.crmName !== "" ? call.crmName : call.prettyNumber(view.crmNumber)
@@ -348,6 +359,7 @@ Page {
                             wrapMode: Text.Wrap
                         }
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "crmOrganizations"
                             visible: call.crmOrganizations !== ""
                             Layout.fillWidth: true
@@ -357,6 +369,7 @@ Page {
                             wrapMode: Text.Wrap
                         }
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "crmNumber"
                             visible: call.crmName !== ""
                             Layout.fillWidth: true
@@ -417,6 +430,7 @@ Page {
                             Layout.preferredHeight: 48
                         }
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "visitorNoInfo"
                             visible: visitor.status === "error" || visitor.status === "nodata"
                             Layout.fillWidth: true
@@ -432,12 +446,14 @@ Page {
                                 Layout.fillWidth: true
                                 spacing: 8
                                 Label {
+                                    textFormat: Text.PlainText
                                     text: modelData.label
                                     color: "#8A8F8A"
                                     Layout.preferredWidth: Math.min(110, panels.width * 0.35)
                                     elide: Text.ElideRight
                                 }
                                 Label {
+                                    textFormat: Text.PlainText
                                     text: modelData.value
                                     color: Styles.dark
                                     Layout.fillWidth: true

@@ -29,6 +29,7 @@ SettingsPage {
         Layout.fillWidth: true
         spacing: 6
         Label {
+            textFormat: Text.PlainText
             text: qsTr(choice.caption)
             font: Styles.textStyleForSettingsSubTitle
             color: Styles.settingsTextColor
