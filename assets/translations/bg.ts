@@ -722,6 +722,10 @@ call</source>
         <translation>Условия за ползване</translation>
     </message>
     <message>
+        <source>The answer holds more entries than the application can show</source>
+        <translation>Отговорът съдържа повече записи, отколкото приложението може да покаже</translation>
+    </message>
+    <message>
         <source>The application is outdated. Update it to the latest version to continue using it</source>
         <translation>Приложението е остаряло. Актуализирайте го до последната версия, за да продължите да го използвате</translation>
     </message>

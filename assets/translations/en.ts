@@ -722,6 +722,10 @@ call</translation>
         <translation>Terms of Use</translation>
     </message>
     <message>
+        <source>The answer holds more entries than the application can show</source>
+        <translation>The answer holds more entries than the application can show</translation>
+    </message>
+    <message>
         <source>The application is outdated. Update it to the latest version to continue using it</source>
         <translation>The application is outdated. Update it to the latest version to continue using it</translation>
     </message>

@@ -722,6 +722,10 @@ połączenie</translation>
         <translation>Warunki korzystania</translation>
     </message>
     <message>
+        <source>The answer holds more entries than the application can show</source>
+        <translation>Odpowiedź zawiera więcej wpisów, niż aplikacja może pokazać</translation>
+    </message>
+    <message>
         <source>The application is outdated. Update it to the latest version to continue using it</source>
         <translation>Aplikacja jest nieaktualna. Zaktualizuj ją do najnowszej wersji, aby dalej z niej korzystać</translation>
     </message>

@@ -722,6 +722,10 @@ call</source>
         <translation>Условия использования</translation>
     </message>
     <message>
+        <source>The answer holds more entries than the application can show</source>
+        <translation>Ответ содержит больше записей, чем может показать приложение</translation>
+    </message>
+    <message>
         <source>The application is outdated. Update it to the latest version to continue using it</source>
         <translation>Приложение устарело. Обновите его до последней версии, чтобы продолжить работу</translation>
     </message>

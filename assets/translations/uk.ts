@@ -722,6 +722,10 @@ call</source>
         <translation>Умови використання</translation>
     </message>
     <message>
+        <source>The answer holds more entries than the application can show</source>
+        <translation>Відповідь містить більше записів, ніж може показати застосунок</translation>
+    </message>
+    <message>
         <source>The application is outdated. Update it to the latest version to continue using it</source>
         <translation>Застосунок застарів. Оновіть його до останньої версії, щоб і далі ним користуватися</translation>
     </message>

@@ -256,7 +256,7 @@ QCoro::Task<ApiResponse> ApiClient::request(Verb verb, QString url, std::optiona
       throw HttpClientError(HttpClientError::Type::receiveTimeout, QStringLiteral("no answer within %1 ms").arg(_timeoutMs));
     disconnect(reply, &QNetworkReply::downloadProgress, reply, nullptr);
 
-    if (oversized) throw vx::JsonInputError("JSON refused: an answer of more than " + std::to_string(maxBytes) + " bytes");
+    if (oversized) throw vx::JsonTooLargeError("JSON refused: an answer of more than " + std::to_string(maxBytes) + " bytes");
     if (reply->error() != QNetworkReply::NoError) std::rethrow_exception(replyFailure(reply, sslRefused));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status > 299) std::rethrow_exception(replyFailure(reply, sslRefused));
@@ -309,6 +309,8 @@ QCoro::Task<ApiResponse> ApiClient::request(Verb verb, QString url, std::optiona
       std::rethrow_exception(caught);
     } catch (const TypeError&) {
       if (withBody) co_return ApiResponse::error(UnexpectedError());
+    } catch (const vx::JsonTooLargeError&) {
+      co_return ApiResponse::error(AnswerTooLarge());
     } catch (const vx::JsonInputError&) {
       co_return ApiResponse::error(UnexpectedError());
     } catch (...) {

@@ -14,6 +14,9 @@ namespace {
 const char* kTag = "SIPUARepository";
 const char* kNotRunning = "SIPUARepository:getCallOptions: SIPUA must be initialized and connected first";
 constexpr int kSipPort = 5071;
+// The telephony machine's limit of calls (VoIPBloc::kCallsLimit): the agent answers an INVITE
+// beyond it with 486 before the call reaches the machine, so a flood of calls costs the UI nothing.
+constexpr int kMaxCalls = 5;
 }  // namespace
 
 SIPUARepository::SIPUARepository(std::shared_ptr<SettingsDataProvider> settings, std::shared_ptr<UserDataProvider> user,
@@ -56,6 +59,7 @@ sip::UserAgentSettings SIPUARepository::buildSetting() const {
   s.uri.host = server;
   s.uri.port = kSipPort;
   s.contactUri = s.uri;
+  if (const QString contactHost = Env::sipContactHost().trimmed(); !contactHost.isEmpty()) s.contactUri.host = contactHost;
   s.contactUri.params.set(QStringLiteral("transport"), QStringLiteral("ws"));
   s.registerContactParams.set(QStringLiteral("transport"), QStringLiteral("ws"));
   s.registerContactParams.set(QStringLiteral("port"), QString::number(kSipPort));
@@ -66,6 +70,7 @@ sip::UserAgentSettings SIPUARepository::buildSetting() const {
   s.password = user->zvxPassword;
   s.userAgent = appVersion().sipUserAgent();
   s.recoveryIntervalMs = 5000;
+  s.maxCalls = kMaxCalls;
   if (_transferTimeoutSeconds > 0) s.referTimeoutSeconds = _transferTimeoutSeconds;
   s.iceServers = ice;
   s.logging = appDebug().sipLogs();

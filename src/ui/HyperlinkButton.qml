@@ -9,6 +9,7 @@ import Voxline.Ui
 // through the safe opener, http and https); isHover (read only).
 // Signal: activated() after the tap has asked to open the address.
 Label {
+    textFormat: Text.PlainText
     id: root
     property string url
     property real fontSize: 14

@@ -109,6 +109,20 @@ TEST_F(SipPeer, MalformedInputGetsA400WhereOneIsDueAndNeverStopsTheAgent) {
   EXPECT_EQ(agent.recorder.count(Report::Transport, "DISCONNECTED"), 0);
 }
 
+// The 400 to a malformed request carries a To tag (one of ours, or the request's own).
+TEST_F(SipPeer, TheBadRequestAnswerCarriesAToTag) {
+  ASSERT_EQ(ask(request("MESSAGE", "Content-Length: 99\n", "short")), "SIP/2.0 400 Bad Request");
+  const sip::Message answer = sip::Message::parse(received.last().toUtf8());
+  EXPECT_FALSE(answer.to().tag().isEmpty()) << received.last().toStdString();
+  EXPECT_EQ(answer.to().uri.user, "101");
+  // A request that already has one keeps it.
+  const QByteArray tagged = QByteArray(request("OPTIONS", "Broken header\n"))
+                                .replace("To: <sip:101@127.0.0.1>", "To: <sip:101@127.0.0.1>;tag=theirs");
+  ASSERT_EQ(ask(tagged), "SIP/2.0 400 Bad Request");
+  EXPECT_EQ(sip::Message::parse(received.last().toUtf8()).to().tag(), "theirs");
+  EXPECT_EQ(received.last().count(QStringLiteral(";tag=")), 2);  // From and To, no second To tag
+}
+
 TEST_F(SipPeer, AnswersA2xxUntilTheAckComesAndRefusesToSendHeaderInjections) {
   agent.recorder.onCall = [](const std::shared_ptr<sip::Call>& call, sip::CallState state) {
     if (state == sip::CallState::Progress) call->answer({});

@@ -43,6 +43,7 @@ SimplePage {
                 fillMode: Image.PreserveAspectFit
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "productName"
                 Layout.fillWidth: true
                 text: "Zavotel Voxline"
@@ -52,6 +53,7 @@ SimplePage {
                 wrapMode: Text.Wrap
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "aboutDescription"
                 Layout.fillWidth: true
                 text: qsTr("Communicate with users through the channel that suits them best: by phone or in messengers. All calls and messages are routed to a single interface. Get valuable customer insights. Save about 5 hours of working time per month per manager.")
@@ -68,6 +70,7 @@ SimplePage {
                 fontSize: Styles.fontSizeLarge
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "licensesLink"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.maximumWidth: column.width

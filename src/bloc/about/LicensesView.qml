@@ -41,12 +41,14 @@ SimplePage {
                     width: parent.width
                     spacing: 4
                     Label {
+                        textFormat: Text.PlainText
                         width: parent.width
                         text: card.modelData.name
                         font.pixelSize: Styles.fontSizeExtraLarge
                         wrapMode: Text.Wrap
                     }
                     Label {
+                        textFormat: Text.PlainText
                         width: parent.width
                         text: card.modelData.description
                         font.pixelSize: Styles.fontSizeMedium

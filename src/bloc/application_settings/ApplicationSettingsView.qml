@@ -29,6 +29,7 @@ SettingsPage {
     BlocProvider { id: provider; type: "ApplicationSettingsBloc"; context: page.context }
 
     Label {
+        textFormat: Text.PlainText
         text: qsTr("Application window settings")
         font: Styles.textStyleForSettingsTitle
         color: Styles.settingsTextColor
@@ -44,6 +45,7 @@ SettingsPage {
         onToggled: provider.bloc.add("ApplicationSettingsUpdateAlwaysOnTopEvent", { "alwaysOnTop": checked })
     }
     Label {
+        textFormat: Text.PlainText
         text: qsTr("Language")
         color: Styles.settingsTextColor
         Layout.topMargin: 8

@@ -29,6 +29,7 @@ BottomSheet {
             Layout.leftMargin: 16
             Layout.rightMargin: 12
             Label {
+                textFormat: Text.PlainText
                 text: sheet.title + ":"
                 font.pixelSize: Styles.fontSizeLarge
                 font.bold: true
@@ -72,6 +73,7 @@ BottomSheet {
                 contentItem: RowLayout {
                     spacing: 8
                     Text {
+                        textFormat: Text.PlainText
                         text: row.kind === "department" ? "groups" : "person"
                         font.family: "Material Icons"
                         font.pixelSize: 22
@@ -79,8 +81,8 @@ BottomSheet {
                     }
                     Column {
                         Layout.fillWidth: true
-                        Label { text: row.name; color: Styles.dark; elide: Text.ElideRight; width: parent.width }
-                        Label { text: row.number; color: Styles.secondaryText; font.pixelSize: Styles.fontSizeSmall }
+                        Label { textFormat: Text.PlainText; text: row.name; color: Styles.dark; elide: Text.ElideRight; width: parent.width }
+                        Label { textFormat: Text.PlainText; text: row.number; color: Styles.secondaryText; font.pixelSize: Styles.fontSizeSmall }
                     }
                     PhoneButton {
                         objectName: "sheetAction_" + row.number
@@ -97,6 +99,7 @@ BottomSheet {
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 visible: list.count === 0
                 text: contacts.loading ? qsTr("Loading...") : qsTr("No data")

@@ -101,6 +101,7 @@ Item {
                 Layout.rightMargin: 8
                 Layout.preferredHeight: 50
                 Label {
+                    textFormat: Text.PlainText
                     text: qsTr("Dialer")
                     font.pixelSize: Styles.fontSizeLarge
                     font.bold: true
@@ -201,12 +202,14 @@ Item {
                                 anchors.centerIn: parent
                                 visible: keyButton.isDigit
                                 Text {
+                                    textFormat: Text.PlainText
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     text: keyButton.modelData.face || ""
                                     font.pixelSize: Styles.fontSizeDialPad
                                     color: Styles.dark
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     visible: (keyButton.modelData.sub || "").length > 0
                                     text: keyButton.modelData.sub || ""
@@ -215,6 +218,7 @@ Item {
                                 }
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.centerIn: parent
                                 visible: !keyButton.isDigit && keyButton.kind !== "sms"
                                 text: keyButton.kind === "call" ? "call" : "backspace"

@@ -99,6 +99,7 @@ Item {
                     anchors { left: ring.right; leftMargin: 10; verticalCenter: parent.verticalCenter }
                     spacing: 6
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "coreMenuUsername"
                         readonly property bool elides: true
                         width: 165
@@ -112,6 +113,7 @@ Item {
                         lineHeight: 1.0
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "coreMenuStatusLabel"
                         readonly property bool elides: true
                         width: 165

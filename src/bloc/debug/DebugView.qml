@@ -130,6 +130,7 @@ Item {
                                 }
                             }
                             TextEdit {
+                                textFormat: TextEdit.PlainText
                                 objectName: "logFilePath"
                                 Layout.fillWidth: true
                                 readOnly: true

@@ -17,6 +17,7 @@ ColumnLayout {
     Layout.fillWidth: true
     spacing: 6
     Label {
+        textFormat: Text.PlainText
         text: qsTr(choice.caption)
         font: Styles.textStyleForSettingsSubTitle
         color: Styles.settingsTextColor
