@@ -39,7 +39,7 @@ Rectangle {
         }
         Text {
             visible: bar.call.type === "deepLinkSpy"
-            text: "Spy call"
+            text: "Spy call" // as written, like the listen-in id it stands for
             color: "white"
             font.pixelSize: Styles.fontSizeMedium
         }

@@ -86,7 +86,7 @@ Rectangle {
                 }
                 onClicked: {
                     const number = row.active.number ? row.active.number : "unknown user"
-                    SnackBarInfo.show(row, "Transfer to " + row.host.bars.prettyNumber(number))
+                    SnackBarInfo.show(row, "Transfer to " + // as written, with the number row.host.bars.prettyNumber(number))
                     row.host.bars.attendedTransfer(row.call.id)
                 }
             }
