@@ -86,7 +86,8 @@ Rectangle {
                 }
                 onClicked: {
                     const number = row.active.number ? row.active.number : "unknown user"
-                    SnackBarInfo.show(row, "Transfer to " + // as written, with the number row.host.bars.prettyNumber(number))
+                    // "Transfer to " and the number, as written
+                    SnackBarInfo.show(row, "Transfer to " + row.host.bars.prettyNumber(number))
                     row.host.bars.attendedTransfer(row.call.id)
                 }
             }
