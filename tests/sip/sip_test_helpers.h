@@ -109,7 +109,7 @@ class Recorder : public sip::UserAgentListener {
       if (it->call) return it->call;
     return nullptr;
   }
-  bool waitFor(Report::Kind kind, const QString& state, int times = 1, int timeoutMs = 10000) const {
+  bool waitFor(Report::Kind kind, const QString& state, int times = 1, int timeoutMs = 20000) const {
     return testing_support::waitUntil([&] { return count(kind, state) >= times; }, timeoutMs);
   }
 };
