@@ -102,14 +102,13 @@ Column {
         view.lastAppStatus = s.appStatus
     }
 
-    // One-shot reaction to every new telephony state: the listen-in notices, then the error is cleared.
+    // One-shot reaction to every new telephony state: the error's notice (listen-in, a call not
+    // placed, a transfer refused: the user sees why), then the error is cleared.
     Connections {
         target: view.bars
         function onChanged() {
-            const error = view.bars.voIPError
-            if (error === "") return
-            if (error === "connectToSpyError") SnackBarAlert.show(view, qsTr("Failed to connect to the dialog, please try again"))
-            else if (error === "spyCallExistError") SnackBarAlert.show(view, qsTr("Finish the call before starting to listen to a new one"))
+            if (view.bars.voIPError === "") return
+            if (view.bars.voIPErrorText !== "") SnackBarAlert.show(view, qsTr(view.bars.voIPErrorText))
             view.bars.clearVoIPError()
         }
     }
