@@ -13,7 +13,7 @@
 #include "app/app.h"
 #include "app/listener_list.h"
 #include "base/async.h"
-#include "data_providers/client_ip_data_provider.h"
+#include "app/client_ip_data_provider.h"
 
 enum class InternetConnectionStatus { connected, disconnected };
 QString toString(InternetConnectionStatus status);

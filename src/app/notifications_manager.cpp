@@ -4,7 +4,7 @@
 #include <QWindow>
 
 #include "app/app_logs.h"
-#include "app/bootstrap.h"
+#include "app/app_window_manager.h"
 
 void NotificationsManager::raiseWindow(QWindow* window) {
   if (!window) return;
@@ -20,7 +20,7 @@ void NotificationsManager::clicked() {
     _onClick();
     return;
   }
-  QWindow* window = Bootstrap::instance().window();
+  QWindow* window = appWindowManager().window();
   if (!window) {
     const auto windows = QGuiApplication::topLevelWindows();
     if (!windows.isEmpty()) window = windows.first();

@@ -19,7 +19,7 @@
 #include "app/app_config.h"
 #include "app/app_debug.h"
 #include "app/app_logs.h"
-#include "app/bootstrap.h"
+#include "root/bootstrap.h"
 #include "app/storage_checker.h"
 #include "data_providers/preferences_file.h"
 #include "data_providers/preferences_local_storage.h"

@@ -11,7 +11,7 @@
 #include "app/oauth_sign_in_gate.h"
 #include "env/env.h"
 #include "data_providers/app_info_data_provider.h"
-#include "data_providers/client_ip_data_provider.h"
+#include "app/client_ip_data_provider.h"
 #include "data_providers/cloud_settings_data_provider.h"
 #include "data_providers/preferences_local_storage.h"
 #include "data_providers/qmt_api_data_provider.h"

@@ -1,4 +1,4 @@
-#include "app/test_automation.h"
+#include "root/test_automation.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "app/bootstrap.h"
+#include "root/bootstrap.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "data_providers/client_ip_data_provider.h"
+#include "app/client_ip_data_provider.h"
 
 #include <stdexcept>
 

@@ -12,8 +12,8 @@
 
 #include "app/app_config.h"
 #include "app/app_logs.h"
-#include "app/bootstrap.h"
-#include "app/test_automation.h"
+#include "root/bootstrap.h"
+#include "root/test_automation.h"
 #include "base/async.h"
 #include "desktop/link_channel.h"
 #include "bloc/application_settings/application_settings_bloc.h"
