@@ -71,7 +71,7 @@ void CoreCallBars::refresh() {
     _connected = isConnectedFor(s->kamailioRegistrationStatus, s->kamailioTransportStatus);
     _transportDisconnected = s->kamailioTransportStatus == KamailioTransportStatus::disconnected;
     _voIPError = s->voIPErrorName();
-    _voIPErrorText = s->voIPError ? voIPErrorText(*s->voIPError) : QString();
+    _voIPErrorText = s->voIPError ? ::voIPErrorText(*s->voIPError) : QString();
   }
   emit changed();
 }
