@@ -50,6 +50,10 @@ existing</source>
         <translation>Възникна грешка, опитайте отново или се свържете с </translation>
     </message>
     <message>
+        <source>An error occurred while changing one of the audio devices</source>
+        <translation>При смяната на едно от аудиоустройствата възникна грешка</translation>
+    </message>
+    <message>
         <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
         <translation>Възникна грешка при получаването на данните. Презаредете данните с бутона по-долу.</translation>
     </message>
@@ -396,6 +400,10 @@ contact</source>
         <translation>Вход</translation>
     </message>
     <message>
+        <source>Logout</source>
+        <translation>Изход</translation>
+    </message>
+    <message>
         <source>MB</source>
         <translation>МБ</translation>
     </message>
@@ -504,6 +512,10 @@ call</source>
     <message>
         <source>Online</source>
         <translation>На линия</translation>
+    </message>
+    <message>
+        <source>Oops! Something went wrong while saving the settings</source>
+        <translation>Опа! При запазването на настройките възникна грешка</translation>
     </message>
     <message>
         <source>Open</source>
@@ -698,6 +710,10 @@ call</source>
         <translation>Настройки</translation>
     </message>
     <message>
+        <source>Settings saved successfully</source>
+        <translation>Настройките са запазени</translation>
+    </message>
+    <message>
         <source>Sign in</source>
         <translation>Вход</translation>
     </message>
@@ -712,6 +728,10 @@ call</source>
     <message>
         <source>Start power dialer</source>
         <translation>Стартирай автоматичното набиране</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Поддръжка</translation>
     </message>
     <message>
         <source>Terms of Offer</source>
@@ -760,6 +780,10 @@ call</source>
     <message>
         <source>The ringtone folder cannot be created</source>
         <translation>Папката за мелодии не може да бъде създадена</translation>
+    </message>
+    <message>
+        <source>The speakers or microphone are not detected or are not working</source>
+        <translation>Високоговорителите или микрофонът не са открити или не работят</translation>
     </message>
     <message>
         <source>The transfer did not go through; the calls stay as they were</source>
@@ -816,6 +840,10 @@ call</source>
     <message>
         <source>Ukrainian</source>
         <translation>Украински</translation>
+    </message>
+    <message>
+        <source>Unable to establish connection with PBX servers</source>
+        <translation>Не може да се установи връзка със сървърите на централата</translation>
     </message>
     <message>
         <source>Unable to process the data</source>
@@ -936,6 +964,10 @@ empty</source>
     <message>
         <source>You are back to online status now</source>
         <translation>Отново сте в статус „Онлайн“</translation>
+    </message>
+    <message>
+        <source>You are in Do Not Disturb mode</source>
+        <translation>Включен е режимът „Не безпокойте“</translation>
     </message>
     <message>
         <source>You can request data deletion via email at</source>

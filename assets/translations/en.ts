@@ -50,6 +50,10 @@ existing</translation>
         <translation>An error has occurred, please try again or contact </translation>
     </message>
     <message>
+        <source>An error occurred while changing one of the audio devices</source>
+        <translation>An error occurred while changing one of the audio devices</translation>
+    </message>
+    <message>
         <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
         <translation>An error occurred while retrieving data. Please reload your data using the button below.</translation>
     </message>
@@ -396,6 +400,10 @@ contact</translation>
         <translation>Login</translation>
     </message>
     <message>
+        <source>Logout</source>
+        <translation>Logout</translation>
+    </message>
+    <message>
         <source>MB</source>
         <translation>MB</translation>
     </message>
@@ -504,6 +512,10 @@ call</translation>
     <message>
         <source>Online</source>
         <translation>Online</translation>
+    </message>
+    <message>
+        <source>Oops! Something went wrong while saving the settings</source>
+        <translation>Oops! Something went wrong while saving the settings</translation>
     </message>
     <message>
         <source>Open</source>
@@ -698,6 +710,10 @@ call</translation>
         <translation>Settings</translation>
     </message>
     <message>
+        <source>Settings saved successfully</source>
+        <translation>Settings saved successfully</translation>
+    </message>
+    <message>
         <source>Sign in</source>
         <translation>Sign in</translation>
     </message>
@@ -712,6 +728,10 @@ call</translation>
     <message>
         <source>Start power dialer</source>
         <translation>Start power dialer</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Support</translation>
     </message>
     <message>
         <source>Terms of Offer</source>
@@ -760,6 +780,10 @@ call</translation>
     <message>
         <source>The ringtone folder cannot be created</source>
         <translation>The ringtone folder cannot be created</translation>
+    </message>
+    <message>
+        <source>The speakers or microphone are not detected or are not working</source>
+        <translation>The speakers or microphone are not detected or are not working</translation>
     </message>
     <message>
         <source>The transfer did not go through; the calls stay as they were</source>
@@ -816,6 +840,10 @@ call</translation>
     <message>
         <source>Ukrainian</source>
         <translation>Ukrainian</translation>
+    </message>
+    <message>
+        <source>Unable to establish connection with PBX servers</source>
+        <translation>Unable to establish connection with PBX servers</translation>
     </message>
     <message>
         <source>Unable to process the data</source>
@@ -936,6 +964,10 @@ empty</translation>
     <message>
         <source>You are back to online status now</source>
         <translation>You are back to online status now</translation>
+    </message>
+    <message>
+        <source>You are in Do Not Disturb mode</source>
+        <translation>You are in Do Not Disturb mode</translation>
     </message>
     <message>
         <source>You can request data deletion via email at</source>

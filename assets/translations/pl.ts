@@ -50,6 +50,10 @@ istniejącego</translation>
         <translation>Wystąpił błąd, spróbuj ponownie lub skontaktuj się z </translation>
     </message>
     <message>
+        <source>An error occurred while changing one of the audio devices</source>
+        <translation>Wystąpił błąd podczas zmiany jednego z urządzeń audio</translation>
+    </message>
+    <message>
         <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
         <translation>Podczas pobierania danych wystąpił błąd. Załaduj dane ponownie przyciskiem poniżej.</translation>
     </message>
@@ -396,6 +400,10 @@ kontakt</translation>
         <translation>Zaloguj</translation>
     </message>
     <message>
+        <source>Logout</source>
+        <translation>Wyloguj</translation>
+    </message>
+    <message>
         <source>MB</source>
         <translation>MB</translation>
     </message>
@@ -504,6 +512,10 @@ połączenie</translation>
     <message>
         <source>Online</source>
         <translation>Dostępny</translation>
+    </message>
+    <message>
+        <source>Oops! Something went wrong while saving the settings</source>
+        <translation>Ups! Podczas zapisywania ustawień coś poszło nie tak</translation>
     </message>
     <message>
         <source>Open</source>
@@ -698,6 +710,10 @@ połączenie</translation>
         <translation>Ustawienia</translation>
     </message>
     <message>
+        <source>Settings saved successfully</source>
+        <translation>Ustawienia zostały zapisane</translation>
+    </message>
+    <message>
         <source>Sign in</source>
         <translation>Zaloguj się</translation>
     </message>
@@ -712,6 +728,10 @@ połączenie</translation>
     <message>
         <source>Start power dialer</source>
         <translation>Uruchom autodialer</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Pomoc techniczna</translation>
     </message>
     <message>
         <source>Terms of Offer</source>
@@ -760,6 +780,10 @@ połączenie</translation>
     <message>
         <source>The ringtone folder cannot be created</source>
         <translation>Nie można utworzyć folderu dzwonków</translation>
+    </message>
+    <message>
+        <source>The speakers or microphone are not detected or are not working</source>
+        <translation>Nie wykryto głośników lub mikrofonu albo nie działają</translation>
     </message>
     <message>
         <source>The transfer did not go through; the calls stay as they were</source>
@@ -816,6 +840,10 @@ połączenie</translation>
     <message>
         <source>Ukrainian</source>
         <translation>Ukraiński</translation>
+    </message>
+    <message>
+        <source>Unable to establish connection with PBX servers</source>
+        <translation>Nie można nawiązać połączenia z serwerami centrali</translation>
     </message>
     <message>
         <source>Unable to process the data</source>
@@ -936,6 +964,10 @@ jest pusty</translation>
     <message>
         <source>You are back to online status now</source>
         <translation>Znów masz status „Online”</translation>
+    </message>
+    <message>
+        <source>You are in Do Not Disturb mode</source>
+        <translation>Masz włączony tryb „Nie przeszkadzać”</translation>
     </message>
     <message>
         <source>You can request data deletion via email at</source>

@@ -50,6 +50,10 @@ existing</source>
         <translation>Произошла ошибка, попробуйте ещё раз или обратитесь в </translation>
     </message>
     <message>
+        <source>An error occurred while changing one of the audio devices</source>
+        <translation>При смене одного из аудиоустройств произошла ошибка</translation>
+    </message>
+    <message>
         <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
         <translation>При получении данных произошла ошибка. Перезагрузите данные кнопкой ниже.</translation>
     </message>
@@ -396,6 +400,10 @@ contact</source>
         <translation>Войти</translation>
     </message>
     <message>
+        <source>Logout</source>
+        <translation>Выйти</translation>
+    </message>
+    <message>
         <source>MB</source>
         <translation>МБ</translation>
     </message>
@@ -504,6 +512,10 @@ call</source>
     <message>
         <source>Online</source>
         <translation>В сети</translation>
+    </message>
+    <message>
+        <source>Oops! Something went wrong while saving the settings</source>
+        <translation>Ой! При сохранении настроек произошла ошибка</translation>
     </message>
     <message>
         <source>Open</source>
@@ -698,6 +710,10 @@ call</source>
         <translation>Настройки</translation>
     </message>
     <message>
+        <source>Settings saved successfully</source>
+        <translation>Настройки сохранены</translation>
+    </message>
+    <message>
         <source>Sign in</source>
         <translation>Войти</translation>
     </message>
@@ -712,6 +728,10 @@ call</source>
     <message>
         <source>Start power dialer</source>
         <translation>Запустить автообзвон</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Поддержка</translation>
     </message>
     <message>
         <source>Terms of Offer</source>
@@ -760,6 +780,10 @@ call</source>
     <message>
         <source>The ringtone folder cannot be created</source>
         <translation>Не удаётся создать папку мелодий</translation>
+    </message>
+    <message>
+        <source>The speakers or microphone are not detected or are not working</source>
+        <translation>Динамики или микрофон не обнаружены или не работают</translation>
     </message>
     <message>
         <source>The transfer did not go through; the calls stay as they were</source>
@@ -816,6 +840,10 @@ call</source>
     <message>
         <source>Ukrainian</source>
         <translation>Украинский</translation>
+    </message>
+    <message>
+        <source>Unable to establish connection with PBX servers</source>
+        <translation>Не удаётся установить соединение с серверами АТС</translation>
     </message>
     <message>
         <source>Unable to process the data</source>
@@ -936,6 +964,10 @@ empty</source>
     <message>
         <source>You are back to online status now</source>
         <translation>Вы снова в статусе «Онлайн»</translation>
+    </message>
+    <message>
+        <source>You are in Do Not Disturb mode</source>
+        <translation>Включён режим «Не беспокоить»</translation>
     </message>
     <message>
         <source>You can request data deletion via email at</source>

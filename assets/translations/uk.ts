@@ -50,6 +50,10 @@ existing</source>
         <translation>Сталася помилка, спробуйте ще раз або зверніться до </translation>
     </message>
     <message>
+        <source>An error occurred while changing one of the audio devices</source>
+        <translation>Під час зміни одного з аудіопристроїв сталася помилка</translation>
+    </message>
+    <message>
         <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
         <translation>Під час отримання даних сталася помилка. Перезавантажте дані кнопкою нижче.</translation>
     </message>
@@ -396,6 +400,10 @@ contact</source>
         <translation>Увійти</translation>
     </message>
     <message>
+        <source>Logout</source>
+        <translation>Вийти</translation>
+    </message>
+    <message>
         <source>MB</source>
         <translation>МБ</translation>
     </message>
@@ -504,6 +512,10 @@ call</source>
     <message>
         <source>Online</source>
         <translation>В мережі</translation>
+    </message>
+    <message>
+        <source>Oops! Something went wrong while saving the settings</source>
+        <translation>Ой! Під час збереження налаштувань сталася помилка</translation>
     </message>
     <message>
         <source>Open</source>
@@ -698,6 +710,10 @@ call</source>
         <translation>Налаштування</translation>
     </message>
     <message>
+        <source>Settings saved successfully</source>
+        <translation>Налаштування збережено</translation>
+    </message>
+    <message>
         <source>Sign in</source>
         <translation>Увійти</translation>
     </message>
@@ -712,6 +728,10 @@ call</source>
     <message>
         <source>Start power dialer</source>
         <translation>Запустити автообдзвін</translation>
+    </message>
+    <message>
+        <source>Support</source>
+        <translation>Підтримка</translation>
     </message>
     <message>
         <source>Terms of Offer</source>
@@ -760,6 +780,10 @@ call</source>
     <message>
         <source>The ringtone folder cannot be created</source>
         <translation>Не вдається створити теку мелодій</translation>
+    </message>
+    <message>
+        <source>The speakers or microphone are not detected or are not working</source>
+        <translation>Динаміки або мікрофон не виявлено чи вони не працюють</translation>
     </message>
     <message>
         <source>The transfer did not go through; the calls stay as they were</source>
@@ -816,6 +840,10 @@ call</source>
     <message>
         <source>Ukrainian</source>
         <translation>Українська</translation>
+    </message>
+    <message>
+        <source>Unable to establish connection with PBX servers</source>
+        <translation>Не вдається встановити з'єднання з серверами АТС</translation>
     </message>
     <message>
         <source>Unable to process the data</source>
@@ -936,6 +964,10 @@ empty</source>
     <message>
         <source>You are back to online status now</source>
         <translation>Ви знову в статусі «Онлайн»</translation>
+    </message>
+    <message>
+        <source>You are in Do Not Disturb mode</source>
+        <translation>Увімкнено режим «Не турбувати»</translation>
     </message>
     <message>
         <source>You can request data deletion via email at</source>

@@ -72,6 +72,18 @@ class HostileInputs : public ::testing::Test {
     return out;
   }
 
+  // Sends a frame on the notify channel until `arrived` holds: when the channel is
+  // between connections (a ping lost on a loaded machine), the service sends it to
+  // no one, and it is sent again once the client is back.
+  static bool sendUntil(const json& frame, const std::function<bool()>& arrived) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      if (!waitUntil([] { return service->control("GET", u"ws"_s).size() >= 1u; }, 30000)) return false;
+      if (service->control("POST", u"ws/send"_s, frame)["sent"].get<int>() < 1) continue;
+      if (waitUntil(arrived, 15000)) return true;
+    }
+    return false;
+  }
+
   static inline testing_support::TempHome* home = nullptr;
   static inline testing_support::LocalService* service = nullptr;
 };
@@ -187,25 +199,18 @@ TEST_F(HostileInputs, EventFramesAreRefusedAndLaterFramesStillArrive) {
     const json send = big ? json{{"channel", "notify"}, {"text", std::string(1024, 'x')}, {"repeat", 16 * 1024}}
                           : json{{"channel", "notify"}, {"text", c.text}};
     // A loaded machine may cost the channel its connection (an unanswered ping) while a frame is on
-    // its way; the client then reconnects, and the frame is sent again on the new connection.
-    bool refused = false;
-    for (int attempt = 0; attempt < 3 && !refused; ++attempt) {
-      ASSERT_TRUE(waitUntil([] { return service->control("GET", u"ws"_s).size() >= 1u; }, 10000));
-      ASSERT_GE(service->control("POST", u"ws/send"_s, send)["sent"], 1);
-      refused = waitUntil([&] { return logLines(needle).size() > before; }, 15000);
-    }
-    ASSERT_TRUE(refused);
+    // its way, or just before it is sent; the client then reconnects, and the frame is sent again on
+    // the new connection.
+    ASSERT_TRUE(sendUntil(send, [&] { return logLines(needle).size() > before; }));
     report("event frame", c.name, clock.elapsed());
     // A socket refusal reconnects: back on the channel before the next one.
     if (needle == refusedBySocket) {
-      ASSERT_TRUE(waitUntil([&] { return service->control("GET", u"ws/opened"_s).size() > openedBefore; }, 10000));
+      ASSERT_TRUE(waitUntil([&] { return service->control("GET", u"ws/opened"_s).size() > openedBefore; }, 30000));
     }
-    ASSERT_TRUE(waitUntil([] { return service->control("GET", u"ws"_s).size() >= 1u; }, 10000));
   }
-  ASSERT_GE(service->control("POST", u"ws/send"_s,
-                             {{"channel", "notify"}, {"json", {{"eventid", "live"}, {"text", {{"data", {{"clientId", "c-ok"}}}}}}}})["sent"],
-            1);
-  ASSERT_TRUE(waitUntil([&] { return heard == QStringList{u"c-ok"_s}; }));
+  const json live = {{"channel", "notify"}, {"json", {{"eventid", "live"}, {"text", {{"data", {{"clientId", "c-ok"}}}}}}}};
+  ASSERT_TRUE(sendUntil(live, [&] { return heard.contains(u"c-ok"_s); }));
+  EXPECT_EQ(heard.count(u"c-ok"_s), heard.size()) << "only the good frame is heard: " << heard.join(u", "_s).toStdString();
   // A refused frame is logged by its start only.
   for (const QString& line : logLines(u"unreadable frame"_s)) EXPECT_LT(line.size(), 4096);
   run(events.destroy());

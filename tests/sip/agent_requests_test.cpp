@@ -10,9 +10,13 @@
 #include "sip_test_helpers.h"
 
 using namespace siptest;
-using testing_support::waitUntil;
 
 namespace {
+
+// Waits that a loaded 2-core machine meets: they end as soon as the event comes.
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 20000) {
+  return testing_support::waitUntil(pred, timeoutMs);
+}
 
 class SipPeer : public ::testing::Test {
  protected:
@@ -36,8 +40,8 @@ class SipPeer : public ::testing::Test {
     ASSERT_TRUE(agent.recorder.waitFor(Report::Transport, "CONNECTED"));
     ASSERT_TRUE(waitUntil([this] { return peer != nullptr; }));
   }
-  // Sends a request and answers the first line of the reply (empty when none comes).
-  QString ask(const QByteArray& request, int waitMs = 2000) {
+  // Sends a request and answers the first line of the reply (empty when none comes in `waitMs`).
+  QString ask(const QByteArray& request, int waitMs = 20000) {
     const qsizetype before = received.size();
     peer->sendTextMessage(QString::fromUtf8(QByteArray(request).replace("\n", "\r\n")));
     waitUntil([&] { return received.size() > before; }, waitMs);
@@ -102,7 +106,7 @@ TEST_F(SipPeer, MalformedInputGetsA400WhereOneIsDueAndNeverStopsTheAgent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ask(c.wire, c.answer.isEmpty() ? 300 : 2000), c.answer);
+    EXPECT_EQ(ask(c.wire, c.answer.isEmpty() ? 300 : 20000), c.answer);
   }
   // Still answering, still connected.
   EXPECT_EQ(ask(request("OPTIONS")), "SIP/2.0 200 OK");

@@ -10,7 +10,7 @@ import Voxline.About
 SimplePage {
     id: page
     objectName: "AboutView"
-    title: "About"
+    title: QT_TR_NOOP("About")
     // The main window's view context (coreBloc, navigator).
     property var context: null
     readonly property int year: AboutInfo.year
@@ -46,7 +46,7 @@ SimplePage {
                 textFormat: Text.PlainText
                 objectName: "productName"
                 Layout.fillWidth: true
-                text: "Zavotel Voxline"
+                text: "Zavotel Voxline" // the product name, as written
                 font.pixelSize: Styles.fontSizeExtraLarge
                 font.weight: Font.DemiBold
                 horizontalAlignment: Text.AlignHCenter

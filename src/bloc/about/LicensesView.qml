@@ -9,7 +9,7 @@ import Voxline.About
 SimplePage {
     id: page
     objectName: "LicensesView"
-    title: "Licenses"
+    title: QT_TR_NOOP("Licenses")
     property var context: null
     returnButtonHandler: function() { if (page.context && page.context.navigator) page.context.navigator.pop() }
 

@@ -11,7 +11,7 @@ import Voxline.Settings
 SettingsPage {
     id: page
     objectName: "ApplicationSettingsView"
-    title: "Application settings"
+    title: QT_TR_NOOP("Application settings")
     property var context: null
     readonly property var applicationSettingsBloc: provider.bloc
     readonly property var st: provider.bloc ? provider.bloc.state : null

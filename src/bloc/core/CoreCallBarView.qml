@@ -42,7 +42,7 @@ Rectangle {
         Text {
             textFormat: Text.PlainText
             visible: bar.call.type === "deepLinkSpy"
-            text: "Spy call"
+            text: "Spy call" // as written, like the listen-in id it stands for
             color: "white"
             font.pixelSize: Styles.fontSizeMedium
         }

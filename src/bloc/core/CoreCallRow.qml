@@ -90,6 +90,7 @@ Rectangle {
                 }
                 onClicked: {
                     const number = row.active.number ? row.active.number : "unknown user"
+                    // "Transfer to " and the number, as written
                     SnackBarInfo.show(row, "Transfer to " + row.host.bars.prettyNumber(number))
                     row.host.bars.attendedTransfer(row.call.id)
                 }

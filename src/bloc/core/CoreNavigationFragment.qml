@@ -16,11 +16,11 @@ Item {
     onNavigationIndexChanged: { loader.active = false; loader.active = true }
 
     readonly property var pages: [
-        { "name": "MessengerView", "text": "Messengers" },
-        { "name": "CallHistoryView", "text": "Call History" },
-        { "name": "DialerView", "text": "Dialer" },
-        { "name": "ClientsOnSiteView", "text": "Clients on site" },
-        { "name": "ContactBookView", "text": "Contact book" }
+        { "name": "MessengerView", "text": QT_TR_NOOP("Messengers") },
+        { "name": "CallHistoryView", "text": QT_TR_NOOP("Call History") },
+        { "name": "DialerView", "text": QT_TR_NOOP("Dialer") },
+        { "name": "ClientsOnSiteView", "text": QT_TR_NOOP("Clients on site") },
+        { "name": "ContactBookView", "text": QT_TR_NOOP("Contact book") }
     ]
 
     Loader {

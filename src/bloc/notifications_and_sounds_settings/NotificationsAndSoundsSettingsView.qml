@@ -12,7 +12,7 @@ import Voxline.Settings
 SettingsPage {
     id: page
     objectName: "NotificationsAndSoundsSettingsView"
-    title: "Notifications and sounds"
+    title: QT_TR_NOOP("Notifications and sounds")
     property var context: null
     readonly property var bloc: provider.bloc
     readonly property var st: provider.bloc ? provider.bloc.state : null
@@ -69,14 +69,14 @@ SettingsPage {
     }
     DeviceChoice {
         objectName: "audioInput"
-        caption: "Audio input device"
+        caption: QT_TR_NOOP("Audio input device")
         devices: page.bloc ? page.bloc.inputDevices : []
         selected: page.bloc ? page.bloc.selectedInput : null
         onPicked: (device) => { if (page.core) page.core.add("CoreUpdateAudioInputEvent", { "device": device }) }
     }
     DeviceChoice {
         objectName: "audioOutput"
-        caption: "Audio output device"
+        caption: QT_TR_NOOP("Audio output device")
         devices: page.bloc ? page.bloc.outputDevices : []
         selected: page.bloc ? page.bloc.selectedOutput : null
         onPicked: (device) => { if (page.core) page.core.add("CoreUpdateAudioOutputEvent", { "device": device }) }

@@ -11,7 +11,7 @@ import Voxline.Settings
 SettingsPage {
     id: page
     objectName: "PowerDialerSettingsView"
-    title: "Power Dialer settings"
+    title: QT_TR_NOOP("Power Dialer settings")
     property var context: null
     readonly property var st: provider.bloc ? provider.bloc.state : null
 
@@ -19,7 +19,7 @@ SettingsPage {
 
     SettingsChoice {
         objectName: "timeoutChoice"
-        caption: "Timeout between calls in seconds"
+        caption: QT_TR_NOOP("Timeout between calls in seconds")
         value: page.st ? page.st.timeoutBetweenCalls : ""
         values: ["1", "10", "30", "60", "120", "180", "300"]
         onPicked: (v) => provider.bloc.add("PowerDialerSettingsUpdateTimeoutBetweenCallsEvent", { "value": v })
@@ -27,7 +27,7 @@ SettingsPage {
     SettingsChoice {
         objectName: "dialingDurationChoice"
         Layout.topMargin: 8
-        caption: "Dialing duration in seconds"
+        caption: QT_TR_NOOP("Dialing duration in seconds")
         value: page.st ? page.st.dialingDuration : ""
         values: ["20", "30", "45"]
         onPicked: (v) => provider.bloc.add("PowerDialerSettingsUpdateDialingDurationEvent", { "value": v })

@@ -11,7 +11,7 @@ import Voxline.Settings
 SettingsPage {
     id: page
     objectName: "VoIPSettingsView"
-    title: "VoIP settings"
+    title: QT_TR_NOOP("VoIP settings")
     property var context: null
     readonly property var bloc: provider.bloc
     readonly property var st: provider.bloc ? provider.bloc.state : null
