@@ -4,6 +4,10 @@
 <context>
     <name>voxline</name>
     <message>
+        <source> (It's you)</source>
+        <translation> (Това сте вие)</translation>
+    </message>
+    <message>
         <source> and </source>
         <translation> и </translation>
     </message>
@@ -28,6 +32,10 @@
 existing</source>
         <translation>Добави към
 съществуващ</translation>
+    </message>
+    <message>
+        <source>Add to existing</source>
+        <translation>Добавяне към съществуващ</translation>
     </message>
     <message>
         <source>Always on top</source>
@@ -86,6 +94,10 @@ existing</source>
         <translation>Продължавайки, приемате</translation>
     </message>
     <message>
+        <source>Call</source>
+        <translation>Обаждане</translation>
+    </message>
+    <message>
         <source>Call </source>
         <translation>Обаждане </translation>
     </message>
@@ -118,6 +130,10 @@ existing</source>
         <translation>Град</translation>
     </message>
     <message>
+        <source>Clients</source>
+        <translation>Клиенти</translation>
+    </message>
+    <message>
         <source>Clients on site</source>
         <translation>Клиенти на сайта</translation>
     </message>
@@ -148,6 +164,10 @@ existing</source>
     <message>
         <source>Contact</source>
         <translation>Контакт</translation>
+    </message>
+    <message>
+        <source>Contact Info</source>
+        <translation>Информация за контакта</translation>
     </message>
     <message>
         <source>Contact book</source>
@@ -184,6 +204,10 @@ contact</source>
     <message>
         <source>Delete symbol</source>
         <translation>Изтрий символ</translation>
+    </message>
+    <message>
+        <source>Departments</source>
+        <translation>Отдели</translation>
     </message>
     <message>
         <source>Device</source>
@@ -234,10 +258,22 @@ contact</source>
         <translation>Изтегляне</translation>
     </message>
     <message>
+        <source>EXTERNAL SIP</source>
+        <translation>ВЪНШЕН SIP</translation>
+    </message>
+    <message>
         <source>Edit 
 contact</source>
         <translation>Редактирай 
 контакт</translation>
+    </message>
+    <message>
+        <source>Email copied to clipboard</source>
+        <translation>Имейлът е копиран в клипборда</translation>
+    </message>
+    <message>
+        <source>Employees</source>
+        <translation>Служители</translation>
     </message>
     <message>
         <source>Enable push notification</source>
@@ -262,6 +298,10 @@ contact</source>
     <message>
         <source>Error opening file</source>
         <translation>Грешка при отваряне на файла</translation>
+    </message>
+    <message>
+        <source>Ext. number</source>
+        <translation>Вътр. номер</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -302,6 +342,10 @@ contact</source>
     <message>
         <source>Incoming call</source>
         <translation>Входящо обаждане</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Инфо</translation>
     </message>
     <message>
         <source>Internal Server Error</source>
@@ -422,6 +466,10 @@ call</source>
         <translation>Няма данни</translation>
     </message>
     <message>
+        <source>No department</source>
+        <translation>Без отдел</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>Няма връзка с интернет</translation>
     </message>
@@ -464,6 +512,10 @@ call</source>
     <message>
         <source>Open</source>
         <translation>Отвори</translation>
+    </message>
+    <message>
+        <source>PHONE</source>
+        <translation>ТЕЛЕФОН</translation>
     </message>
     <message>
         <source>Page views</source>
@@ -586,6 +638,10 @@ call</source>
         <translation>Руски</translation>
     </message>
     <message>
+        <source>SIP</source>
+        <translation>SIP</translation>
+    </message>
+    <message>
         <source>SIP account name / Email</source>
         <translation>Име на SIP акаунт / Имейл</translation>
     </message>
@@ -698,6 +754,10 @@ call</source>
         <translation>Достигнат е лимитът за изпращане на SMS от този номер. Свържете се с </translation>
     </message>
     <message>
+        <source>The list of clients is empty. Add the client to your Zavotel project or contact the administrator.</source>
+        <translation>Списъкът с клиенти е празен. Добавете клиента към своя проект в Zavotel или се обърнете към администратора.</translation>
+    </message>
+    <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>Номерът, от който е направен опит за изпращане на SMS, не поддържа изпращане на SMS или е изтрит от проекта. Свържете се с </translation>
     </message>
@@ -722,6 +782,14 @@ call</source>
         <translation>Това не е текстово съобщение</translation>
     </message>
     <message>
+        <source>This list of departments is empty. Add the department to your Zavotel project or contact the administrator.</source>
+        <translation>Списъкът с отдели е празен. Добавете отдела към своя проект в Zavotel или се обърнете към администратора.</translation>
+    </message>
+    <message>
+        <source>This list of employees is empty. Add the employee to your Zavotel project or contact the administrator.</source>
+        <translation>Списъкът със служители е празен. Добавете служителя към своя проект в Zavotel или се обърнете към администратора.</translation>
+    </message>
+    <message>
         <source>Timeout between calls in seconds</source>
         <translation>Пауза между обажданията в секунди</translation>
     </message>
@@ -742,12 +810,24 @@ call</source>
         <translation>Прехвърли обаждането</translation>
     </message>
     <message>
+        <source>Transfer dialog</source>
+        <translation>Прехвърляне на диалога</translation>
+    </message>
+    <message>
+        <source>Transfer to</source>
+        <translation>Прехвърляне към</translation>
+    </message>
+    <message>
         <source>Transfer to </source>
         <translation>Прехвърли към </translation>
     </message>
     <message>
         <source>Type phone number</source>
         <translation>Въведете номер</translation>
+    </message>
+    <message>
+        <source>UNKNOWN</source>
+        <translation>НЕИЗВЕСТНО</translation>
     </message>
     <message>
         <source>Ukrainian</source>

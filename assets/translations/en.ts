@@ -4,6 +4,10 @@
 <context>
     <name>voxline</name>
     <message>
+        <source> (It's you)</source>
+        <translation> (It's you)</translation>
+    </message>
+    <message>
         <source> and </source>
         <translation> and </translation>
     </message>
@@ -28,6 +32,10 @@
 existing</source>
         <translation>Add to
 existing</translation>
+    </message>
+    <message>
+        <source>Add to existing</source>
+        <translation>Add to existing</translation>
     </message>
     <message>
         <source>Always on top</source>
@@ -86,6 +94,10 @@ existing</translation>
         <translation>By continuing, you accept the</translation>
     </message>
     <message>
+        <source>Call</source>
+        <translation>Call</translation>
+    </message>
+    <message>
         <source>Call </source>
         <translation>Call </translation>
     </message>
@@ -118,6 +130,10 @@ existing</translation>
         <translation>City</translation>
     </message>
     <message>
+        <source>Clients</source>
+        <translation>Clients</translation>
+    </message>
+    <message>
         <source>Clients on site</source>
         <translation>Clients on site</translation>
     </message>
@@ -148,6 +164,10 @@ existing</translation>
     <message>
         <source>Contact</source>
         <translation>Contact</translation>
+    </message>
+    <message>
+        <source>Contact Info</source>
+        <translation>Contact Info</translation>
     </message>
     <message>
         <source>Contact book</source>
@@ -184,6 +204,10 @@ contact</translation>
     <message>
         <source>Delete symbol</source>
         <translation>Delete symbol</translation>
+    </message>
+    <message>
+        <source>Departments</source>
+        <translation>Departments</translation>
     </message>
     <message>
         <source>Device</source>
@@ -234,10 +258,22 @@ contact</translation>
         <translation>Downloading</translation>
     </message>
     <message>
+        <source>EXTERNAL SIP</source>
+        <translation>EXTERNAL SIP</translation>
+    </message>
+    <message>
         <source>Edit 
 contact</source>
         <translation>Edit 
 contact</translation>
+    </message>
+    <message>
+        <source>Email copied to clipboard</source>
+        <translation>Email copied to clipboard</translation>
+    </message>
+    <message>
+        <source>Employees</source>
+        <translation>Employees</translation>
     </message>
     <message>
         <source>Enable push notification</source>
@@ -262,6 +298,10 @@ contact</translation>
     <message>
         <source>Error opening file</source>
         <translation>Error opening file</translation>
+    </message>
+    <message>
+        <source>Ext. number</source>
+        <translation>Ext. number</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -302,6 +342,10 @@ contact</translation>
     <message>
         <source>Incoming call</source>
         <translation>Incoming call</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
     </message>
     <message>
         <source>Internal Server Error</source>
@@ -422,6 +466,10 @@ call</translation>
         <translation>No data</translation>
     </message>
     <message>
+        <source>No department</source>
+        <translation>No department</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>No internet connection</translation>
     </message>
@@ -464,6 +512,10 @@ call</translation>
     <message>
         <source>Open</source>
         <translation>Open</translation>
+    </message>
+    <message>
+        <source>PHONE</source>
+        <translation>PHONE</translation>
     </message>
     <message>
         <source>Page views</source>
@@ -586,6 +638,10 @@ call</translation>
         <translation>Russian</translation>
     </message>
     <message>
+        <source>SIP</source>
+        <translation>SIP</translation>
+    </message>
+    <message>
         <source>SIP account name / Email</source>
         <translation>SIP account name / Email</translation>
     </message>
@@ -698,6 +754,10 @@ call</translation>
         <translation>The limit for sending SMS messages from this number has been reached. Please contact </translation>
     </message>
     <message>
+        <source>The list of clients is empty. Add the client to your Zavotel project or contact the administrator.</source>
+        <translation>The list of clients is empty. Add the client to your Zavotel project or contact the administrator.</translation>
+    </message>
+    <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </translation>
     </message>
@@ -722,6 +782,14 @@ call</translation>
         <translation>This is not text message</translation>
     </message>
     <message>
+        <source>This list of departments is empty. Add the department to your Zavotel project or contact the administrator.</source>
+        <translation>This list of departments is empty. Add the department to your Zavotel project or contact the administrator.</translation>
+    </message>
+    <message>
+        <source>This list of employees is empty. Add the employee to your Zavotel project or contact the administrator.</source>
+        <translation>This list of employees is empty. Add the employee to your Zavotel project or contact the administrator.</translation>
+    </message>
+    <message>
         <source>Timeout between calls in seconds</source>
         <translation>Timeout between calls in seconds</translation>
     </message>
@@ -742,12 +810,24 @@ call</translation>
         <translation>Transfer call</translation>
     </message>
     <message>
+        <source>Transfer dialog</source>
+        <translation>Transfer dialog</translation>
+    </message>
+    <message>
+        <source>Transfer to</source>
+        <translation>Transfer to</translation>
+    </message>
+    <message>
         <source>Transfer to </source>
         <translation>Transfer to </translation>
     </message>
     <message>
         <source>Type phone number</source>
         <translation>Type phone number</translation>
+    </message>
+    <message>
+        <source>UNKNOWN</source>
+        <translation>UNKNOWN</translation>
     </message>
     <message>
         <source>Ukrainian</source>

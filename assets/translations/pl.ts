@@ -4,6 +4,10 @@
 <context>
     <name>voxline</name>
     <message>
+        <source> (It's you)</source>
+        <translation> (To ty)</translation>
+    </message>
+    <message>
         <source> and </source>
         <translation> i </translation>
     </message>
@@ -28,6 +32,10 @@
 existing</source>
         <translation>Dodaj do
 istniejącego</translation>
+    </message>
+    <message>
+        <source>Add to existing</source>
+        <translation>Dodaj do istniejącego</translation>
     </message>
     <message>
         <source>Always on top</source>
@@ -86,6 +94,10 @@ istniejącego</translation>
         <translation>Kontynuując, akceptujesz</translation>
     </message>
     <message>
+        <source>Call</source>
+        <translation>Zadzwoń</translation>
+    </message>
+    <message>
         <source>Call </source>
         <translation>Zadzwoń </translation>
     </message>
@@ -118,6 +130,10 @@ istniejącego</translation>
         <translation>Miasto</translation>
     </message>
     <message>
+        <source>Clients</source>
+        <translation>Klienci</translation>
+    </message>
+    <message>
         <source>Clients on site</source>
         <translation>Klienci na stronie</translation>
     </message>
@@ -148,6 +164,10 @@ istniejącego</translation>
     <message>
         <source>Contact</source>
         <translation>Kontakt</translation>
+    </message>
+    <message>
+        <source>Contact Info</source>
+        <translation>Informacje o kontakcie</translation>
     </message>
     <message>
         <source>Contact book</source>
@@ -184,6 +204,10 @@ kontakt</translation>
     <message>
         <source>Delete symbol</source>
         <translation>Usuń znak</translation>
+    </message>
+    <message>
+        <source>Departments</source>
+        <translation>Działy</translation>
     </message>
     <message>
         <source>Device</source>
@@ -234,10 +258,22 @@ kontakt</translation>
         <translation>Pobieranie</translation>
     </message>
     <message>
+        <source>EXTERNAL SIP</source>
+        <translation>ZEWNĘTRZNY SIP</translation>
+    </message>
+    <message>
         <source>Edit 
 contact</source>
         <translation>Edytuj 
 kontakt</translation>
+    </message>
+    <message>
+        <source>Email copied to clipboard</source>
+        <translation>E-mail skopiowany do schowka</translation>
+    </message>
+    <message>
+        <source>Employees</source>
+        <translation>Pracownicy</translation>
     </message>
     <message>
         <source>Enable push notification</source>
@@ -262,6 +298,10 @@ kontakt</translation>
     <message>
         <source>Error opening file</source>
         <translation>Błąd otwierania pliku</translation>
+    </message>
+    <message>
+        <source>Ext. number</source>
+        <translation>Nr wewn.</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -302,6 +342,10 @@ kontakt</translation>
     <message>
         <source>Incoming call</source>
         <translation>Połączenie przychodzące</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
     </message>
     <message>
         <source>Internal Server Error</source>
@@ -422,6 +466,10 @@ połączenie</translation>
         <translation>Brak danych</translation>
     </message>
     <message>
+        <source>No department</source>
+        <translation>Bez działu</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>Brak połączenia z internetem</translation>
     </message>
@@ -464,6 +512,10 @@ połączenie</translation>
     <message>
         <source>Open</source>
         <translation>Otwórz</translation>
+    </message>
+    <message>
+        <source>PHONE</source>
+        <translation>TELEFON</translation>
     </message>
     <message>
         <source>Page views</source>
@@ -586,6 +638,10 @@ połączenie</translation>
         <translation>Rosyjski</translation>
     </message>
     <message>
+        <source>SIP</source>
+        <translation>SIP</translation>
+    </message>
+    <message>
         <source>SIP account name / Email</source>
         <translation>Nazwa konta SIP / E-mail</translation>
     </message>
@@ -698,6 +754,10 @@ połączenie</translation>
         <translation>Osiągnięto limit wysyłania SMS z tego numeru. Skontaktuj się z </translation>
     </message>
     <message>
+        <source>The list of clients is empty. Add the client to your Zavotel project or contact the administrator.</source>
+        <translation>Lista klientów jest pusta. Dodaj klienta do swojego projektu Zavotel lub skontaktuj się z administratorem.</translation>
+    </message>
+    <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>Numer, z którego próbowano wysłać SMS, nie obsługuje wysyłania SMS lub został usunięty z projektu. Skontaktuj się z </translation>
     </message>
@@ -722,6 +782,14 @@ połączenie</translation>
         <translation>To nie jest wiadomość tekstowa</translation>
     </message>
     <message>
+        <source>This list of departments is empty. Add the department to your Zavotel project or contact the administrator.</source>
+        <translation>Lista działów jest pusta. Dodaj dział do swojego projektu Zavotel lub skontaktuj się z administratorem.</translation>
+    </message>
+    <message>
+        <source>This list of employees is empty. Add the employee to your Zavotel project or contact the administrator.</source>
+        <translation>Lista pracowników jest pusta. Dodaj pracownika do swojego projektu Zavotel lub skontaktuj się z administratorem.</translation>
+    </message>
+    <message>
         <source>Timeout between calls in seconds</source>
         <translation>Przerwa między połączeniami w sekundach</translation>
     </message>
@@ -742,12 +810,24 @@ połączenie</translation>
         <translation>Przekaż połączenie</translation>
     </message>
     <message>
+        <source>Transfer dialog</source>
+        <translation>Przekaż dialog</translation>
+    </message>
+    <message>
+        <source>Transfer to</source>
+        <translation>Przekaż do</translation>
+    </message>
+    <message>
         <source>Transfer to </source>
         <translation>Przekaż do </translation>
     </message>
     <message>
         <source>Type phone number</source>
         <translation>Wpisz numer</translation>
+    </message>
+    <message>
+        <source>UNKNOWN</source>
+        <translation>NIEZNANY</translation>
     </message>
     <message>
         <source>Ukrainian</source>

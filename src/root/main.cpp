@@ -18,6 +18,7 @@
 #include "desktop/link_channel.h"
 #include "bloc/application_settings/application_settings_bloc.h"
 #include "bloc/authentication/authentication_bloc.h"
+#include "bloc/contact_book/contact_book_bloc.h"
 #include "bloc/debug/debug_bloc.h"
 #include "bloc/login/login_bloc.h"
 #include "bloc/notifications_and_sounds_settings/notifications_and_sounds_settings_bloc.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
   VoIPSettingsBloc::registerFactory();
   PowerDialerSettingsBloc::registerFactory();
   DebugBloc::registerFactory();
+  ContactBookBloc::registerFactory();
   vx::detach(start(&sinceStart), QStringLiteral("main"));
   return app.exec();
 }

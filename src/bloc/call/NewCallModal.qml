@@ -1,21 +1,10 @@
 import QtQuick
-import Voxline.Ui
 import Voxline.Call
 
-// The new-call sheet: calls the picked employee or department while the
-// active call goes on (the telephony machine holds it); a sixth call is refused.
-// Property: context.
-ContactsSheet {
-    id: sheet
+// The new-call sheet: the contact book in new-call mode; a row's button calls
+// while the active call goes on (the telephony machine holds it), a sixth call
+// is refused, and a call closes the sheet. Property: context.
+BookSheet {
     objectName: "newCallModal"
     title: qsTr("New call")
-    actionText: qsTr("Call ")
-    CallViewModel { id: calls; voipBloc: sheet.context ? sheet.context.voipBloc : null }
-    onPicked: (number) => {
-        if (calls.callsCount >= 5 || !calls.callNumber(number)) {
-            SnackBarAlert.show(sheet.contentItem, qsTr("You have reached maximum active calls"))
-            return
-        }
-        sheet.close()
-    }
 }
