@@ -4,6 +4,10 @@
 <context>
     <name>voxline</name>
     <message>
+        <source> (It's you)</source>
+        <translation> (Това сте вие)</translation>
+    </message>
+    <message>
         <source> and </source>
         <translation> и </translation>
     </message>
@@ -40,6 +44,10 @@ existing</source>
     <message>
         <source>All sessions for period</source>
         <translation>Всички сесии за периода</translation>
+    </message>
+    <message>
+        <source>Add to existing</source>
+        <translation>Добавяне към съществуващ</translation>
     </message>
     <message>
         <source>Always on top</source>
@@ -106,6 +114,10 @@ existing</source>
         <translation>Продължавайки, приемате</translation>
     </message>
     <message>
+        <source>Call</source>
+        <translation>Обаждане</translation>
+    </message>
+    <message>
         <source>Call </source>
         <translation>Обаждане </translation>
     </message>
@@ -138,6 +150,10 @@ existing</source>
         <translation>Град</translation>
     </message>
     <message>
+        <source>Clients</source>
+        <translation>Клиенти</translation>
+    </message>
+    <message>
         <source>Clients on site</source>
         <translation>Клиенти на сайта</translation>
     </message>
@@ -168,6 +184,10 @@ existing</source>
     <message>
         <source>Contact</source>
         <translation>Контакт</translation>
+    </message>
+    <message>
+        <source>Contact Info</source>
+        <translation>Информация за контакта</translation>
     </message>
     <message>
         <source>Contact book</source>
@@ -208,6 +228,10 @@ contact</source>
     <message>
         <source>Delete symbol</source>
         <translation>Изтрий символ</translation>
+    </message>
+    <message>
+        <source>Departments</source>
+        <translation>Отдели</translation>
     </message>
     <message>
         <source>Device</source>
@@ -258,10 +282,22 @@ contact</source>
         <translation>Изтегляне</translation>
     </message>
     <message>
+        <source>EXTERNAL SIP</source>
+        <translation>ВЪНШЕН SIP</translation>
+    </message>
+    <message>
         <source>Edit 
 contact</source>
         <translation>Редактирай 
 контакт</translation>
+    </message>
+    <message>
+        <source>Email copied to clipboard</source>
+        <translation>Имейлът е копиран в клипборда</translation>
+    </message>
+    <message>
+        <source>Employees</source>
+        <translation>Служители</translation>
     </message>
     <message>
         <source>Enable push notification</source>
@@ -290,6 +326,10 @@ contact</source>
     <message>
         <source>FAILED</source>
         <translation>Неуспешно</translation>
+    </message>
+    <message>
+        <source>Ext. number</source>
+        <translation>Вътр. номер</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -334,6 +374,10 @@ contact</source>
     <message>
         <source>Information to be displayed in Zavotel Vantix</source>
         <translation>Информация, показвана в Zavotel Vantix</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Инфо</translation>
     </message>
     <message>
         <source>Internal Server Error</source>
@@ -470,6 +514,10 @@ call</source>
         <translation>Няма данни за избрания период</translation>
     </message>
     <message>
+        <source>No department</source>
+        <translation>Без отдел</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>Няма връзка с интернет</translation>
     </message>
@@ -520,6 +568,10 @@ call</source>
     <message>
         <source>Open</source>
         <translation>Отвори</translation>
+    </message>
+    <message>
+        <source>PHONE</source>
+        <translation>ТЕЛЕФОН</translation>
     </message>
     <message>
         <source>Page views</source>
@@ -644,6 +696,10 @@ call</source>
     <message>
         <source>Russian</source>
         <translation>Руски</translation>
+    </message>
+    <message>
+        <source>SIP</source>
+        <translation>SIP</translation>
     </message>
     <message>
         <source>SIP account name / Email</source>
@@ -774,6 +830,10 @@ call</source>
         <translation>Достигнат е лимитът за изпращане на SMS от този номер. Свържете се с </translation>
     </message>
     <message>
+        <source>The list of clients is empty. Add the client to your Zavotel project or contact the administrator.</source>
+        <translation>Списъкът с клиенти е празен. Добавете клиента към своя проект в Zavotel или се обърнете към администратора.</translation>
+    </message>
+    <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>Номерът, от който е направен опит за изпращане на SMS, не поддържа изпращане на SMS или е изтрит от проекта. Свържете се с </translation>
     </message>
@@ -800,6 +860,14 @@ call</source>
     <message>
         <source>This is not text message</source>
         <translation>Това не е текстово съобщение</translation>
+    </message>
+    <message>
+        <source>This list of departments is empty. Add the department to your Zavotel project or contact the administrator.</source>
+        <translation>Списъкът с отдели е празен. Добавете отдела към своя проект в Zavotel или се обърнете към администратора.</translation>
+    </message>
+    <message>
+        <source>This list of employees is empty. Add the employee to your Zavotel project or contact the administrator.</source>
+        <translation>Списъкът със служители е празен. Добавете служителя към своя проект в Zavotel или се обърнете към администратора.</translation>
     </message>
     <message>
         <source>Timeout between calls in seconds</source>
@@ -830,12 +898,24 @@ call</source>
         <translation>Прехвърли обаждането</translation>
     </message>
     <message>
+        <source>Transfer dialog</source>
+        <translation>Прехвърляне на диалога</translation>
+    </message>
+    <message>
+        <source>Transfer to</source>
+        <translation>Прехвърляне към</translation>
+    </message>
+    <message>
         <source>Transfer to </source>
         <translation>Прехвърли към </translation>
     </message>
     <message>
         <source>Type phone number</source>
         <translation>Въведете номер</translation>
+    </message>
+    <message>
+        <source>UNKNOWN</source>
+        <translation>НЕИЗВЕСТНО</translation>
     </message>
     <message>
         <source>Ukrainian</source>

@@ -4,6 +4,10 @@
 <context>
     <name>voxline</name>
     <message>
+        <source> (It's you)</source>
+        <translation> (It's you)</translation>
+    </message>
+    <message>
         <source> and </source>
         <translation> and </translation>
     </message>
@@ -40,6 +44,10 @@ existing</translation>
     <message>
         <source>All sessions for period</source>
         <translation>All sessions for period</translation>
+    </message>
+    <message>
+        <source>Add to existing</source>
+        <translation>Add to existing</translation>
     </message>
     <message>
         <source>Always on top</source>
@@ -106,6 +114,10 @@ existing</translation>
         <translation>By continuing, you accept the</translation>
     </message>
     <message>
+        <source>Call</source>
+        <translation>Call</translation>
+    </message>
+    <message>
         <source>Call </source>
         <translation>Call </translation>
     </message>
@@ -138,6 +150,10 @@ existing</translation>
         <translation>City</translation>
     </message>
     <message>
+        <source>Clients</source>
+        <translation>Clients</translation>
+    </message>
+    <message>
         <source>Clients on site</source>
         <translation>Clients on site</translation>
     </message>
@@ -168,6 +184,10 @@ existing</translation>
     <message>
         <source>Contact</source>
         <translation>Contact</translation>
+    </message>
+    <message>
+        <source>Contact Info</source>
+        <translation>Contact Info</translation>
     </message>
     <message>
         <source>Contact book</source>
@@ -208,6 +228,10 @@ contact</translation>
     <message>
         <source>Delete symbol</source>
         <translation>Delete symbol</translation>
+    </message>
+    <message>
+        <source>Departments</source>
+        <translation>Departments</translation>
     </message>
     <message>
         <source>Device</source>
@@ -258,10 +282,22 @@ contact</translation>
         <translation>Downloading</translation>
     </message>
     <message>
+        <source>EXTERNAL SIP</source>
+        <translation>EXTERNAL SIP</translation>
+    </message>
+    <message>
         <source>Edit 
 contact</source>
         <translation>Edit 
 contact</translation>
+    </message>
+    <message>
+        <source>Email copied to clipboard</source>
+        <translation>Email copied to clipboard</translation>
+    </message>
+    <message>
+        <source>Employees</source>
+        <translation>Employees</translation>
     </message>
     <message>
         <source>Enable push notification</source>
@@ -290,6 +326,10 @@ contact</translation>
     <message>
         <source>FAILED</source>
         <translation>FAILED</translation>
+    </message>
+    <message>
+        <source>Ext. number</source>
+        <translation>Ext. number</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -334,6 +374,10 @@ contact</translation>
     <message>
         <source>Information to be displayed in Zavotel Vantix</source>
         <translation>Information to be displayed in Zavotel Vantix</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
     </message>
     <message>
         <source>Internal Server Error</source>
@@ -470,6 +514,10 @@ call</translation>
         <translation>No data found for selected period</translation>
     </message>
     <message>
+        <source>No department</source>
+        <translation>No department</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>No internet connection</translation>
     </message>
@@ -520,6 +568,10 @@ call</translation>
     <message>
         <source>Open</source>
         <translation>Open</translation>
+    </message>
+    <message>
+        <source>PHONE</source>
+        <translation>PHONE</translation>
     </message>
     <message>
         <source>Page views</source>
@@ -644,6 +696,10 @@ call</translation>
     <message>
         <source>Russian</source>
         <translation>Russian</translation>
+    </message>
+    <message>
+        <source>SIP</source>
+        <translation>SIP</translation>
     </message>
     <message>
         <source>SIP account name / Email</source>
@@ -774,6 +830,10 @@ call</translation>
         <translation>The limit for sending SMS messages from this number has been reached. Please contact </translation>
     </message>
     <message>
+        <source>The list of clients is empty. Add the client to your Zavotel project or contact the administrator.</source>
+        <translation>The list of clients is empty. Add the client to your Zavotel project or contact the administrator.</translation>
+    </message>
+    <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </translation>
     </message>
@@ -800,6 +860,14 @@ call</translation>
     <message>
         <source>This is not text message</source>
         <translation>This is not text message</translation>
+    </message>
+    <message>
+        <source>This list of departments is empty. Add the department to your Zavotel project or contact the administrator.</source>
+        <translation>This list of departments is empty. Add the department to your Zavotel project or contact the administrator.</translation>
+    </message>
+    <message>
+        <source>This list of employees is empty. Add the employee to your Zavotel project or contact the administrator.</source>
+        <translation>This list of employees is empty. Add the employee to your Zavotel project or contact the administrator.</translation>
     </message>
     <message>
         <source>Timeout between calls in seconds</source>
@@ -830,12 +898,24 @@ call</translation>
         <translation>Transfer call</translation>
     </message>
     <message>
+        <source>Transfer dialog</source>
+        <translation>Transfer dialog</translation>
+    </message>
+    <message>
+        <source>Transfer to</source>
+        <translation>Transfer to</translation>
+    </message>
+    <message>
         <source>Transfer to </source>
         <translation>Transfer to </translation>
     </message>
     <message>
         <source>Type phone number</source>
         <translation>Type phone number</translation>
+    </message>
+    <message>
+        <source>UNKNOWN</source>
+        <translation>UNKNOWN</translation>
     </message>
     <message>
         <source>Ukrainian</source>

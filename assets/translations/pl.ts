@@ -4,6 +4,10 @@
 <context>
     <name>voxline</name>
     <message>
+        <source> (It's you)</source>
+        <translation> (To ty)</translation>
+    </message>
+    <message>
         <source> and </source>
         <translation> i </translation>
     </message>
@@ -40,6 +44,10 @@ istniejącego</translation>
     <message>
         <source>All sessions for period</source>
         <translation>Wszystkie sesje z okresu</translation>
+    </message>
+    <message>
+        <source>Add to existing</source>
+        <translation>Dodaj do istniejącego</translation>
     </message>
     <message>
         <source>Always on top</source>
@@ -106,6 +114,10 @@ istniejącego</translation>
         <translation>Kontynuując, akceptujesz</translation>
     </message>
     <message>
+        <source>Call</source>
+        <translation>Zadzwoń</translation>
+    </message>
+    <message>
         <source>Call </source>
         <translation>Zadzwoń </translation>
     </message>
@@ -138,6 +150,10 @@ istniejącego</translation>
         <translation>Miasto</translation>
     </message>
     <message>
+        <source>Clients</source>
+        <translation>Klienci</translation>
+    </message>
+    <message>
         <source>Clients on site</source>
         <translation>Klienci na stronie</translation>
     </message>
@@ -168,6 +184,10 @@ istniejącego</translation>
     <message>
         <source>Contact</source>
         <translation>Kontakt</translation>
+    </message>
+    <message>
+        <source>Contact Info</source>
+        <translation>Informacje o kontakcie</translation>
     </message>
     <message>
         <source>Contact book</source>
@@ -208,6 +228,10 @@ kontakt</translation>
     <message>
         <source>Delete symbol</source>
         <translation>Usuń znak</translation>
+    </message>
+    <message>
+        <source>Departments</source>
+        <translation>Działy</translation>
     </message>
     <message>
         <source>Device</source>
@@ -258,10 +282,22 @@ kontakt</translation>
         <translation>Pobieranie</translation>
     </message>
     <message>
+        <source>EXTERNAL SIP</source>
+        <translation>ZEWNĘTRZNY SIP</translation>
+    </message>
+    <message>
         <source>Edit 
 contact</source>
         <translation>Edytuj 
 kontakt</translation>
+    </message>
+    <message>
+        <source>Email copied to clipboard</source>
+        <translation>E-mail skopiowany do schowka</translation>
+    </message>
+    <message>
+        <source>Employees</source>
+        <translation>Pracownicy</translation>
     </message>
     <message>
         <source>Enable push notification</source>
@@ -290,6 +326,10 @@ kontakt</translation>
     <message>
         <source>FAILED</source>
         <translation>Nieudane</translation>
+    </message>
+    <message>
+        <source>Ext. number</source>
+        <translation>Nr wewn.</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -334,6 +374,10 @@ kontakt</translation>
     <message>
         <source>Information to be displayed in Zavotel Vantix</source>
         <translation>Informacje wyświetlane w Zavotel Vantix</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
     </message>
     <message>
         <source>Internal Server Error</source>
@@ -470,6 +514,10 @@ połączenie</translation>
         <translation>Brak danych za wybrany okres</translation>
     </message>
     <message>
+        <source>No department</source>
+        <translation>Bez działu</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>Brak połączenia z internetem</translation>
     </message>
@@ -520,6 +568,10 @@ połączenie</translation>
     <message>
         <source>Open</source>
         <translation>Otwórz</translation>
+    </message>
+    <message>
+        <source>PHONE</source>
+        <translation>TELEFON</translation>
     </message>
     <message>
         <source>Page views</source>
@@ -644,6 +696,10 @@ połączenie</translation>
     <message>
         <source>Russian</source>
         <translation>Rosyjski</translation>
+    </message>
+    <message>
+        <source>SIP</source>
+        <translation>SIP</translation>
     </message>
     <message>
         <source>SIP account name / Email</source>
@@ -774,6 +830,10 @@ połączenie</translation>
         <translation>Osiągnięto limit wysyłania SMS z tego numeru. Skontaktuj się z </translation>
     </message>
     <message>
+        <source>The list of clients is empty. Add the client to your Zavotel project or contact the administrator.</source>
+        <translation>Lista klientów jest pusta. Dodaj klienta do swojego projektu Zavotel lub skontaktuj się z administratorem.</translation>
+    </message>
+    <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>Numer, z którego próbowano wysłać SMS, nie obsługuje wysyłania SMS lub został usunięty z projektu. Skontaktuj się z </translation>
     </message>
@@ -800,6 +860,14 @@ połączenie</translation>
     <message>
         <source>This is not text message</source>
         <translation>To nie jest wiadomość tekstowa</translation>
+    </message>
+    <message>
+        <source>This list of departments is empty. Add the department to your Zavotel project or contact the administrator.</source>
+        <translation>Lista działów jest pusta. Dodaj dział do swojego projektu Zavotel lub skontaktuj się z administratorem.</translation>
+    </message>
+    <message>
+        <source>This list of employees is empty. Add the employee to your Zavotel project or contact the administrator.</source>
+        <translation>Lista pracowników jest pusta. Dodaj pracownika do swojego projektu Zavotel lub skontaktuj się z administratorem.</translation>
     </message>
     <message>
         <source>Timeout between calls in seconds</source>
@@ -830,12 +898,24 @@ połączenie</translation>
         <translation>Przekaż połączenie</translation>
     </message>
     <message>
+        <source>Transfer dialog</source>
+        <translation>Przekaż dialog</translation>
+    </message>
+    <message>
+        <source>Transfer to</source>
+        <translation>Przekaż do</translation>
+    </message>
+    <message>
         <source>Transfer to </source>
         <translation>Przekaż do </translation>
     </message>
     <message>
         <source>Type phone number</source>
         <translation>Wpisz numer</translation>
+    </message>
+    <message>
+        <source>UNKNOWN</source>
+        <translation>NIEZNANY</translation>
     </message>
     <message>
         <source>Ukrainian</source>

@@ -4,6 +4,10 @@
 <context>
     <name>voxline</name>
     <message>
+        <source> (It's you)</source>
+        <translation> (Это вы)</translation>
+    </message>
+    <message>
         <source> and </source>
         <translation> и </translation>
     </message>
@@ -40,6 +44,10 @@ existing</source>
     <message>
         <source>All sessions for period</source>
         <translation>Все сессии за период</translation>
+    </message>
+    <message>
+        <source>Add to existing</source>
+        <translation>Добавить к существующему</translation>
     </message>
     <message>
         <source>Always on top</source>
@@ -106,6 +114,10 @@ existing</source>
         <translation>Продолжая, вы принимаете</translation>
     </message>
     <message>
+        <source>Call</source>
+        <translation>Позвонить</translation>
+    </message>
+    <message>
         <source>Call </source>
         <translation>Позвонить </translation>
     </message>
@@ -138,6 +150,10 @@ existing</source>
         <translation>Город</translation>
     </message>
     <message>
+        <source>Clients</source>
+        <translation>Клиенты</translation>
+    </message>
+    <message>
         <source>Clients on site</source>
         <translation>Клиенты на сайте</translation>
     </message>
@@ -168,6 +184,10 @@ existing</source>
     <message>
         <source>Contact</source>
         <translation>Контакт</translation>
+    </message>
+    <message>
+        <source>Contact Info</source>
+        <translation>Информация о контакте</translation>
     </message>
     <message>
         <source>Contact book</source>
@@ -208,6 +228,10 @@ contact</source>
     <message>
         <source>Delete symbol</source>
         <translation>Удалить символ</translation>
+    </message>
+    <message>
+        <source>Departments</source>
+        <translation>Отделы</translation>
     </message>
     <message>
         <source>Device</source>
@@ -258,10 +282,22 @@ contact</source>
         <translation>Загрузка</translation>
     </message>
     <message>
+        <source>EXTERNAL SIP</source>
+        <translation>ВНЕШНИЙ SIP</translation>
+    </message>
+    <message>
         <source>Edit 
 contact</source>
         <translation>Изменить 
 контакт</translation>
+    </message>
+    <message>
+        <source>Email copied to clipboard</source>
+        <translation>Email скопирован в буфер обмена</translation>
+    </message>
+    <message>
+        <source>Employees</source>
+        <translation>Сотрудники</translation>
     </message>
     <message>
         <source>Enable push notification</source>
@@ -290,6 +326,10 @@ contact</source>
     <message>
         <source>FAILED</source>
         <translation>Не удалось</translation>
+    </message>
+    <message>
+        <source>Ext. number</source>
+        <translation>Внутр. номер</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -334,6 +374,10 @@ contact</source>
     <message>
         <source>Information to be displayed in Zavotel Vantix</source>
         <translation>Информация, отображаемая в Zavotel Vantix</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Инфо</translation>
     </message>
     <message>
         <source>Internal Server Error</source>
@@ -470,6 +514,10 @@ call</source>
         <translation>За выбранный период данных не найдено</translation>
     </message>
     <message>
+        <source>No department</source>
+        <translation>Без отдела</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>Нет подключения к интернету</translation>
     </message>
@@ -520,6 +568,10 @@ call</source>
     <message>
         <source>Open</source>
         <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>PHONE</source>
+        <translation>ТЕЛЕФОН</translation>
     </message>
     <message>
         <source>Page views</source>
@@ -644,6 +696,10 @@ call</source>
     <message>
         <source>Russian</source>
         <translation>Русский</translation>
+    </message>
+    <message>
+        <source>SIP</source>
+        <translation>SIP</translation>
     </message>
     <message>
         <source>SIP account name / Email</source>
@@ -774,6 +830,10 @@ call</source>
         <translation>Достигнут лимит отправки SMS с этого номера. Обратитесь в </translation>
     </message>
     <message>
+        <source>The list of clients is empty. Add the client to your Zavotel project or contact the administrator.</source>
+        <translation>Список клиентов пуст. Добавьте клиента в свой проект Zavotel или обратитесь к администратору.</translation>
+    </message>
+    <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>Номер, с которого пытались отправить SMS, не поддерживает отправку SMS или был удалён из проекта. Обратитесь в </translation>
     </message>
@@ -800,6 +860,14 @@ call</source>
     <message>
         <source>This is not text message</source>
         <translation>Это не текстовое сообщение</translation>
+    </message>
+    <message>
+        <source>This list of departments is empty. Add the department to your Zavotel project or contact the administrator.</source>
+        <translation>Список отделов пуст. Добавьте отдел в свой проект Zavotel или обратитесь к администратору.</translation>
+    </message>
+    <message>
+        <source>This list of employees is empty. Add the employee to your Zavotel project or contact the administrator.</source>
+        <translation>Список сотрудников пуст. Добавьте сотрудника в свой проект Zavotel или обратитесь к администратору.</translation>
     </message>
     <message>
         <source>Timeout between calls in seconds</source>
@@ -830,12 +898,24 @@ call</source>
         <translation>Перевести звонок</translation>
     </message>
     <message>
+        <source>Transfer dialog</source>
+        <translation>Передать диалог</translation>
+    </message>
+    <message>
+        <source>Transfer to</source>
+        <translation>Перевести на</translation>
+    </message>
+    <message>
         <source>Transfer to </source>
         <translation>Перевести на </translation>
     </message>
     <message>
         <source>Type phone number</source>
         <translation>Введите номер телефона</translation>
+    </message>
+    <message>
+        <source>UNKNOWN</source>
+        <translation>НЕИЗВЕСТНО</translation>
     </message>
     <message>
         <source>Ukrainian</source>

@@ -4,6 +4,10 @@
 <context>
     <name>voxline</name>
     <message>
+        <source> (It's you)</source>
+        <translation> (Це ви)</translation>
+    </message>
+    <message>
         <source> and </source>
         <translation> і </translation>
     </message>
@@ -40,6 +44,10 @@ existing</source>
     <message>
         <source>All sessions for period</source>
         <translation>Усі сесії за період</translation>
+    </message>
+    <message>
+        <source>Add to existing</source>
+        <translation>Додати до наявного</translation>
     </message>
     <message>
         <source>Always on top</source>
@@ -106,6 +114,10 @@ existing</source>
         <translation>Продовжуючи, ви приймаєте</translation>
     </message>
     <message>
+        <source>Call</source>
+        <translation>Зателефонувати</translation>
+    </message>
+    <message>
         <source>Call </source>
         <translation>Подзвонити </translation>
     </message>
@@ -138,6 +150,10 @@ existing</source>
         <translation>Місто</translation>
     </message>
     <message>
+        <source>Clients</source>
+        <translation>Клієнти</translation>
+    </message>
+    <message>
         <source>Clients on site</source>
         <translation>Клієнти на сайті</translation>
     </message>
@@ -168,6 +184,10 @@ existing</source>
     <message>
         <source>Contact</source>
         <translation>Контакт</translation>
+    </message>
+    <message>
+        <source>Contact Info</source>
+        <translation>Інформація про контакт</translation>
     </message>
     <message>
         <source>Contact book</source>
@@ -208,6 +228,10 @@ contact</source>
     <message>
         <source>Delete symbol</source>
         <translation>Видалити символ</translation>
+    </message>
+    <message>
+        <source>Departments</source>
+        <translation>Відділи</translation>
     </message>
     <message>
         <source>Device</source>
@@ -258,10 +282,22 @@ contact</source>
         <translation>Завантаження</translation>
     </message>
     <message>
+        <source>EXTERNAL SIP</source>
+        <translation>ЗОВНІШНІЙ SIP</translation>
+    </message>
+    <message>
         <source>Edit 
 contact</source>
         <translation>Змінити 
 контакт</translation>
+    </message>
+    <message>
+        <source>Email copied to clipboard</source>
+        <translation>Email скопійовано в буфер обміну</translation>
+    </message>
+    <message>
+        <source>Employees</source>
+        <translation>Співробітники</translation>
     </message>
     <message>
         <source>Enable push notification</source>
@@ -290,6 +326,10 @@ contact</source>
     <message>
         <source>FAILED</source>
         <translation>Не вдалося</translation>
+    </message>
+    <message>
+        <source>Ext. number</source>
+        <translation>Внутр. номер</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -334,6 +374,10 @@ contact</source>
     <message>
         <source>Information to be displayed in Zavotel Vantix</source>
         <translation>Інформація, що показується в Zavotel Vantix</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Інфо</translation>
     </message>
     <message>
         <source>Internal Server Error</source>
@@ -470,6 +514,10 @@ call</source>
         <translation>За обраний період даних не знайдено</translation>
     </message>
     <message>
+        <source>No department</source>
+        <translation>Без відділу</translation>
+    </message>
+    <message>
         <source>No internet connection</source>
         <translation>Немає з'єднання з інтернетом</translation>
     </message>
@@ -520,6 +568,10 @@ call</source>
     <message>
         <source>Open</source>
         <translation>Відкрити</translation>
+    </message>
+    <message>
+        <source>PHONE</source>
+        <translation>ТЕЛЕФОН</translation>
     </message>
     <message>
         <source>Page views</source>
@@ -644,6 +696,10 @@ call</source>
     <message>
         <source>Russian</source>
         <translation>Російська</translation>
+    </message>
+    <message>
+        <source>SIP</source>
+        <translation>SIP</translation>
     </message>
     <message>
         <source>SIP account name / Email</source>
@@ -774,6 +830,10 @@ call</source>
         <translation>Досягнуто ліміту надсилання SMS з цього номера. Зверніться до </translation>
     </message>
     <message>
+        <source>The list of clients is empty. Add the client to your Zavotel project or contact the administrator.</source>
+        <translation>Список клієнтів порожній. Додайте клієнта до свого проєкту Zavotel або зверніться до адміністратора.</translation>
+    </message>
+    <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>Номер, з якого намагалися надіслати SMS, не підтримує надсилання SMS або був видалений з проєкту. Зверніться до </translation>
     </message>
@@ -800,6 +860,14 @@ call</source>
     <message>
         <source>This is not text message</source>
         <translation>Це не текстове повідомлення</translation>
+    </message>
+    <message>
+        <source>This list of departments is empty. Add the department to your Zavotel project or contact the administrator.</source>
+        <translation>Список відділів порожній. Додайте відділ до свого проєкту Zavotel або зверніться до адміністратора.</translation>
+    </message>
+    <message>
+        <source>This list of employees is empty. Add the employee to your Zavotel project or contact the administrator.</source>
+        <translation>Список співробітників порожній. Додайте співробітника до свого проєкту Zavotel або зверніться до адміністратора.</translation>
     </message>
     <message>
         <source>Timeout between calls in seconds</source>
@@ -830,12 +898,24 @@ call</source>
         <translation>Переадресувати дзвінок</translation>
     </message>
     <message>
+        <source>Transfer dialog</source>
+        <translation>Передати діалог</translation>
+    </message>
+    <message>
+        <source>Transfer to</source>
+        <translation>Переадресувати на</translation>
+    </message>
+    <message>
         <source>Transfer to </source>
         <translation>Переадресувати на </translation>
     </message>
     <message>
         <source>Type phone number</source>
         <translation>Введіть номер телефону</translation>
+    </message>
+    <message>
+        <source>UNKNOWN</source>
+        <translation>НЕВІДОМО</translation>
     </message>
     <message>
         <source>Ukrainian</source>

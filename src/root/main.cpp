@@ -21,6 +21,7 @@
 #include "bloc/call_history/call_history_bloc.h"
 #include "bloc/call_history_settings/call_history_settings_bloc.h"
 #include "bloc/clients_on_site/clients_on_site_bloc.h"
+#include "bloc/contact_book/contact_book_bloc.h"
 #include "bloc/debug/debug_bloc.h"
 #include "bloc/inside_info_crm/inside_info_crm_bloc.h"
 #include "bloc/inside_info_zvx/inside_info_zvx_bloc.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
   CallHistoryBloc::registerFactory();
   ClientsOnSiteBloc::registerFactory();
   DebugBloc::registerFactory();
+  ContactBookBloc::registerFactory();
   vx::detach(start(&sinceStart), QStringLiteral("main"));
   return app.exec();
 }

@@ -1,10 +1,11 @@
 import QtQuick
 import Voxline.Ui
 import Voxline.Call
+import Voxline.ContactBook
 
 // The page area: the page of the current navigation index. The dialer is
-// the dial pad; the messenger, the call history, the clients on site and the
-// contact book come with their own screens, and until then each shows the
+// the dial pad, the contact book the book; the messenger, the call history and
+// the clients on site come with their own screens, and until then each shows the
 // kit's empty page with its title. Any other index shows the coming-soon page.
 Item {
     id: fragment
@@ -27,7 +28,7 @@ Item {
         id: loader
         anchors.fill: parent
         // A new index replaces the page (its state goes with it); the same index keeps it.
-        sourceComponent: fragment.navigationIndex === 2 ? dialer
+        sourceComponent: fragment.navigationIndex === 2 ? dialer : fragment.navigationIndex === 4 ? contactBook
             : fragment.navigationIndex >= 0 && fragment.navigationIndex < fragment.pages.length ? emptyPage : comingSoon
     }
     Component {
@@ -44,6 +45,13 @@ Item {
                 y: Math.max(0, (parent.height - height * scale) / 2)
                 context: fragment.corePage.viewContext
             }
+        }
+    }
+    Component {
+        id: contactBook
+        ContactBookView {
+            main: true
+            callerContext: fragment.corePage.viewContext
         }
     }
     Component {
