@@ -12,13 +12,13 @@ Item {
     id: view
     property var currentUser: ({ id: "" })
     property alias model: panel.model             // the messages, newest first
-    property var onAttach: null                   // function; none: no attach button
+    property var attachAction: null               // function; none: no attach button
     property bool isSms: false
-    property var onSend: null                     // function(message, field)
-    property var onTapMedia: null                 // function(row, mediaIndex)
-    property var onLoadEarlier: null              // function; may return a promise
-    property alias text: panel.toolbar.text       // the input's text
-    property alias field: panel.toolbar.field
+    property var sendAction: null                 // function(message, field)
+    property var tapMediaAction: null             // function(row, mediaIndex)
+    property var loadEarlierAction: null          // function; may return a promise
+    property alias text: panel.text               // the input's text
+    property alias field: panel.field
     property alias panel: panel
     property color primaryColor: "#4BAE50"
 
@@ -54,13 +54,13 @@ Item {
             ownTimeColor: Qt.rgba(1, 1, 1, 0.75)
             timeColor: Qt.rgba(0, 0, 0, 0.75)
             bubbleDecoration: (row) => ({ color: row.own ? view.primaryColor : "#F5F5F5", radius: 16 })
-            tapMediaEnabled: view.onTapMedia !== null
-            onMediaTapped: (row, index) => { if (view.onTapMedia) view.onTapMedia(row, index) }
-            onLoadEarlier: view.onLoadEarlier
+            tapMediaEnabled: view.tapMediaAction !== null
+            onMediaTapped: (row, index) => { if (view.tapMediaAction) view.tapMediaAction(row, index) }
+            loadEarlierAction: view.loadEarlierAction
             loadEarlierIndicator: Component {
                 ProgressBar { objectName: "loadEarlierBar"; indeterminate: true; height: 4 }
             }
-            onSendRequested: (message, field) => { if (view.onSend) view.onSend(message, field) }
+            onSendRequested: (message, field) => { if (view.sendAction) view.sendAction(message, field) }
 
             toolbar.maxLines: 11
             toolbar.fontSize: 16
@@ -74,7 +74,7 @@ Item {
             toolbar.topPadding: view.isSms && panel.toolbar.text !== "" ? 18 : 8
             toolbar.labelFloats: view.isSms
             toolbar.label: view.isSms ? smsLabel : writeLabel
-            toolbar.leading: view.onAttach ? attachButton : null
+            toolbar.leading: view.attachAction ? attachButton : null
             toolbar.trailing: view.isSms ? null : emojiToggle
             toolbar.sendButton: sendButton
         }
@@ -109,7 +109,7 @@ Item {
         ToolButton {
             objectName: "attachButton"
             contentItem: ZvxIcon { codePoint: 59392; color: "grey"; size: 22 }
-            onClicked: if (view.onAttach) view.onAttach()
+            onClicked: if (view.attachAction) view.attachAction()
         }
     }
     Component {

@@ -252,9 +252,9 @@ TEST_F(ChatViews, TheLongDemoDialogLoadsPagesBackAndAPictureDownloadsAndOpens) {
 ChatView {
     currentUser: ({ id: "lumo-502" })
     model: messages
-    onAttach: function() {}
-    onTapMedia: function(row, index) { pager.tapMedia(row, index) }
-    onLoadEarlier: function() {
+    attachAction: function() {}
+    tapMediaAction: function(row, index) { pager.tapMedia(row, index) }
+    loadEarlierAction: function() {
         return new Promise(function(resolve) {
             function done() { pager.loaded.disconnect(done); resolve() }
             pager.loaded.connect(done)
@@ -493,8 +493,8 @@ ChatView {
     id: v
     property var sent: []
     currentUser: ({ id: "me" })
-    onAttach: function() {}
-    onSend: function(message, field) { v.sent = v.sent.concat([message.text]) }
+    attachAction: function() {}
+    sendAction: function(message, field) { v.sent = v.sent.concat([message.text]) }
 }
 )");
   ASSERT_TRUE(view);
@@ -553,7 +553,7 @@ ChatView {
     property var sent: []
     currentUser: ({ id: "me" })
     isSms: true
-    onSend: function(message, field) { v.sent = v.sent.concat([message.text]) }
+    sendAction: function(message, field) { v.sent = v.sent.concat([message.text]) }
 }
 )");
   ASSERT_TRUE(sms);

@@ -85,7 +85,7 @@ TEST(LinkedText, HostileMarkupShowsAsTextAndAddressesCannotBreakOut) {
   EXPECT_FALSE(rich.contains(u"<img"_s));
   EXPECT_TRUE(rich.contains(u"&lt;img src=x onerror=alert(1)&gt;"_s));
 
-  const QString js = uR"(<a href="javascript:alert(1)">click</a>)"_s;
+  const QString js = uR"x(<a href="javascript:alert(1)">click</a>)x"_s;
   const QString jsRich = zori::linkedRichText(js, Qt::black);
   EXPECT_FALSE(jsRich.contains(u"href=\"javascript"_s));
   EXPECT_TRUE(jsRich.contains(u"&lt;a href=&quot;javascript:alert(1)&quot;&gt;click&lt;/a&gt;"_s));

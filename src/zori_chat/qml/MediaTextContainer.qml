@@ -9,7 +9,7 @@ TextContainer {
 
     objectName: "fileTile"
     contentItem: Row {
-        spacing: tileData.kind === "error" ? 5 : 8
+        spacing: tile.tileData.kind === "error" ? 5 : 8
         MediaIcon {
             codePoint: tile.tileData.icon
             iconColor: tile.tileData.iconColor

@@ -10,7 +10,7 @@ Item {
     property var options                 // the panel (ZoriChat) with its options
     property alias model: view.model
     property alias view: view
-    property var onLoadEarlier: null     // function; a returned promise keeps the indicator up
+    property var loadEarlierAction: null  // function; a returned promise keeps the indicator up
     property Component loadEarlierIndicator: null
     property bool loadingEarlier: false
     property bool scrollToBottomVisible: false
@@ -23,18 +23,18 @@ Item {
     }
 
     function _onScroll() {
-        if (view.atYBeginning && view.contentHeight > view.height && list.onLoadEarlier && !list.loadingEarlier
+        if (view.atYBeginning && view.contentHeight > view.height && list.loadEarlierAction && !list.loadingEarlier
                 && view.count > 0) {
             list.loadingEarlier = true
             list.scrollToBottomVisible = true
             let answer = null
             try {
-                answer = list.onLoadEarlier()
+                answer = list.loadEarlierAction()
             } catch (e) {
                 console.info("load earlier failed: " + e)
             }
             if (answer && typeof answer.then === "function")
-                answer.then(() => { list.loadingEarlier = false }, () => { list.loadingEarlier = false })
+                answer.then(() => { list.loadingEarlier = false })
             else
                 list.loadingEarlier = false
             return

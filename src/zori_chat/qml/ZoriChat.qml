@@ -30,11 +30,13 @@ Item {
 
     // Message list options.
     property bool separatorHours: false
-    property var onLoadEarlier: null
+    property var loadEarlierAction: null       // function; none: the list never asks
     property Component loadEarlierIndicator: null
 
     property alias list: messageList
     property alias toolbar: inputToolbar
+    property alias text: inputToolbar.text
+    property alias field: inputToolbar.field
     property int delegatesCreated: 0
 
     signal sendRequested(var message, var field)
@@ -74,7 +76,7 @@ Item {
         anchors.bottom: inputToolbar.top
         options: optionsProxy
         model: chat.model
-        onLoadEarlier: chat.onLoadEarlier
+        loadEarlierAction: chat.loadEarlierAction
         loadEarlierIndicator: chat.loadEarlierIndicator
     }
     InputToolbar {
