@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include "app/app_config.h"
+#include "base/async.h"
 #include "app/app_debug.h"
 #include "app/app_logs.h"
 #include "chat_image_cache.h"
@@ -160,6 +161,9 @@ class ChatViews : public ::testing::Test {
       saveScreenshot(window, u"chatpanel_%1_%2"_s.arg(name).arg(w));
     }
     resize(400);
+  }
+  void typeText(const QString& text) {
+    for (const QChar ch : text) QTest::keyClick(&window, ch.toLatin1());
   }
   void click(QQuickItem* i) {
     ASSERT_TRUE(i);
@@ -407,7 +411,9 @@ ZoriChat {
     }
     ASSERT_TRUE(row) << t.id;
     EXPECT_TRUE(findVisible(row, QString::fromLatin1(t.tile))) << t.id;
-    if (t.icon) EXPECT_TRUE(findVisible(row, u"mediaIcon%1"_s.arg(t.icon))) << t.id;
+    if (t.icon) {
+      EXPECT_TRUE(findVisible(row, u"mediaIcon%1"_s.arg(t.icon))) << t.id;
+    }
   }
   // Sending: the ring follows the progress.
   QMetaObject::invokeMethod(list_, "positionViewAtBeginning");
@@ -443,17 +449,17 @@ ZoriChat {
   QTest::keyClick(&window, Qt::Key_Return);
   EXPECT_TRUE(sent().isEmpty());
   EXPECT_EQ(field->property("text").toString(), QString());
-  QTest::keyClicks(&window, u"   "_s);
+  typeText(u"   "_s);
   EXPECT_TRUE(find(u"sendButton"_s));
   QTest::keyClick(&window, Qt::Key_Return);
   EXPECT_EQ(sent(), QStringList{u"   "_s});  // blanks go as typed
   EXPECT_EQ(field->property("text").toString(), QString());
   // Shift+Enter breaks the line; the keypad's Enter is left to the field.
-  QTest::keyClicks(&window, u"one"_s);
+  typeText(u"one"_s);
   QTest::keyClick(&window, Qt::Key_Return, Qt::ShiftModifier);
-  QTest::keyClicks(&window, u"two"_s);
+  typeText(u"two"_s);
   QTest::keyClick(&window, Qt::Key_Enter, Qt::KeypadModifier);
-  QTest::keyClicks(&window, u"three"_s);
+  typeText(u"three"_s);
   EXPECT_EQ(field->property("text").toString(), u"one\ntwo\nthree"_s);
   QTest::keyClick(&window, Qt::Key_Return);
   EXPECT_EQ(sent().size(), 2);
@@ -466,7 +472,7 @@ ZoriChat {
   const qreal oneLine = box->height();
   QList<qreal> heights;
   for (int i = 1; i <= 14; ++i) {
-    QTest::keyClicks(&window, u"line %1"_s.arg(i));
+    typeText(u"line %1"_s.arg(i));
     testing_support::spin(20);
     heights << box->height();
     if (i < 14) QTest::keyClick(&window, Qt::Key_Return, Qt::ShiftModifier);

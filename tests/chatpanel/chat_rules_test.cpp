@@ -68,9 +68,10 @@ TEST(LinkedText, PatternsAsATableOfCases) {
       {u"call 050.123.4567"_s, u"tel:050.123.4567"_s},
       {u"call +1 (555) 123-4567"_s, u"tel:+1%20(555)%20123-4567"_s},
       {u"a name.unknowntld is no address"_s, QString()},
-      // Letters of any script are word characters: no link starts inside a word.
-      {u"приветexample.com"_s, QString()},
+      // Letters of any script are word characters: a word is linked whole or not at all.
+      {u"приветexample.com"_s, u"http://%D0%BF%D1%80%D0%B8%D0%B2%D0%B5%D1%82example.com"_s},
       {u"x.comб"_s, QString()},
+      {u"слово example.com"_s, u"http://example.com"_s},
       {u"12345"_s, QString()},
       // A path ends at a quote or an angle bracket.
       {u"<https://a.example.com/x>"_s, u"https://a.example.com/x"_s},
@@ -185,14 +186,16 @@ TEST(MediaTiles, WhatEachMediaShows) {
       {media([](ChatMedia& m) { m.type = MediaType::video; m.needDownload = true; }), u"file"_s, 59394, "to download"},
       {media([](ChatMedia& m) { m.type = MediaType::audio; }), u"file"_s, 59393, "audio"},
       {media([](ChatMedia& m) { m.type = MediaType::video; }), u"file"_s, 59399, "video"},
-      {media([](ChatMedia& m) { m.type = MediaType::file; }), u"file"_s, 59397, "no mime: counts as jpg"},
+      {media([](ChatMedia& m) { m.type = MediaType::file; }), u"file"_s, 59409, "no mime: a file"},
       {media([](ChatMedia& m) { m.type = MediaType::file; m.mimeType = MimeRecord{MediaType::file, u"pdf"_s}; }), u"file"_s, 59409, "a document"},
       {media([](ChatMedia& m) { m.url = u"https://media.example.com/a.gif"_s; }), u"image"_s, 0, "a GIF address"},
       {media([](ChatMedia& m) { m.url = u"http://localhost/a.gif"_s; }), u"link"_s, 0, "a loopback name"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.tile.value(u"kind"_s).toString(), c.kind) << c.what;
-    if (c.icon) EXPECT_EQ(c.tile.value(u"icon"_s).toInt(), c.icon) << c.what;
+    if (c.icon) {
+      EXPECT_EQ(c.tile.value(u"icon"_s).toInt(), c.icon) << c.what;
+    }
   }
   const QVariantMap sending = cases[7].tile;
   EXPECT_TRUE(sending[u"ring"_s].toBool());

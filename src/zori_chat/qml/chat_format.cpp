@@ -7,8 +7,9 @@
 namespace zori {
 
 bool shouldShowDateSeparator(const QDateTime* older, const QDateTime& newer, SeparatorFrequency frequency) {
-  if (!older) return newer.isValid();
-  if (!older->isValid() || !newer.isValid()) return false;
+  // A neighbour without a readable time does not count: the first dated message gets the separator.
+  if (!older || !older->isValid()) return newer.isValid();
+  if (!newer.isValid()) return false;
   const QDateTime a = older->toLocalTime();
   const QDateTime b = newer.toLocalTime();
   if (frequency == SeparatorFrequency::hours) {
