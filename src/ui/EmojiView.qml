@@ -191,7 +191,6 @@ Rectangle {
                 Shape {
                     anchors.centerIn: parent
                     width: 24; height: 24
-                    preferredRendererType: Shape.CurveRenderer
                     ShapePath {
                         strokeColor: tab.selected ? picker.primaryColor : "grey"
                         strokeWidth: 1.8

@@ -156,7 +156,12 @@ class ChatViews : public ::testing::Test {
   void shoot(const QString& name) {
     for (int w : {320, 400, 600}) {
       resize(w);
-      const QStringList clipped = testing_support::clippedTexts(window);
+      QStringList clipped;
+      // Rows at the edges of a scrolled list are cut by the list itself.
+      for (const QString& line : testing_support::clippedTexts(window))
+        if (!line.contains(u"clipped by QQuickListView messageListView"_s) && !line.contains(u"clipped by QQuickGridView emojiGrid"_s) &&
+            !line.contains(u"clipped by QQuickFlickable"_s))
+          clipped << line;
       EXPECT_TRUE(clipped.isEmpty()) << name.toStdString() << " at " << w << ": " << clipped.join(u"; "_s).toStdString();
       saveScreenshot(window, u"chatpanel_%1_%2"_s.arg(name).arg(w));
     }
@@ -209,11 +214,13 @@ TEST_F(ChatViews, TheLongDemoDialogLoadsPagesBackAndAPictureDownloadsAndOpens) {
   const MessengerDialogChat first = run(api.getMessages(dialogId));
   ASSERT_GE(first.messages.size(), 20);
   std::optional<MessengerDialogMedia> picture;
+  QString pictureMessage;
   for (const auto& m : first.messages)
     if (m.media && !picture)
       for (const auto& item : *m.media)
         if (item.fileType == u"image"_s && !item.fileName.endsWith(u".tgs"_s)) {
           picture = item;
+          pictureMessage = m.id;
           break;
         }
   ASSERT_TRUE(picture);
@@ -225,7 +232,9 @@ TEST_F(ChatViews, TheLongDemoDialogLoadsPagesBackAndAPictureDownloadsAndOpens) {
     f.write(pictureOfSize(picture->size));
   }
   // Slowly, so that the ring shows.
-  service->control("POST", u"media/throttle"_s, {{"bytesPerTick", 1024}});
+  service->control("POST", u"media/throttle"_s, {{"bytesPerTick", 256}});
+  // The GIF addresses of the dialog are not on this machine: they show as links.
+  testing_support::QmlWarnings::expect(QRegularExpression(u"media.example.com"_s));
 
   QDir(media_paths::mediaCacheFolder()).removeRecursively();
   auto db = std::make_shared<MediaDatabase>(dir.path() + u"/media.sqlite"_s);
@@ -274,6 +283,12 @@ ChatView {
   auto* list = find(u"messageListView"_s);
 
   // The picture downloads: its ring shows while it runs, then the picture.
+  int pictureRow = -1;
+  for (int r = 0; r < model.rowCount() && pictureRow < 0; ++r)
+    if (model.data(model.index(r), ChatMessageModel::IdRole).toString() == u"id:"_s + pictureMessage)
+      pictureRow = r;
+  ASSERT_GE(pictureRow, 0);
+  QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, pictureRow), Q_ARG(int, 1 /* Center */));
   ASSERT_TRUE(waitUntil([&] { return find(u"pictureProgress"_s) != nullptr || find(u"progressRing"_s) != nullptr; }, 20000));
   saveScreenshot(window, u"chatpanel_picture_downloading_400"_s);
   ASSERT_TRUE(waitUntil([&] { return find(u"mediaTile_image"_s) != nullptr && !find(u"pictureProgress"_s); }, 60000));
@@ -333,7 +348,7 @@ TEST_F(ChatViews, BubblesOfARunAndEveryTileKindInEachState) {
   const QDateTime base = QDateTime::currentDateTime().addSecs(-3600);
   QList<ChatMessage> list;  // oldest first here, reversed below
   list << said(anna, 1, base, u"first of the run"_s) << said(anna, 2, base.addSecs(60), u"middle"_s)
-       << said(anna, 3, base.addSecs(120), u"last of the run"_s);
+       << said(anna, 3, base.addSecs(120), u"last of the run"_s) << said(me, 4, base.addSecs(150), u"ok"_s);
   auto withMedia = [&](int id, const ChatUserPtr& u, std::function<void(ChatMedia&)> change) {
     ChatMessage m = said(u, id, base.addSecs(200 + id * 10), QString());
     ChatMedia media;
@@ -401,7 +416,7 @@ ZoriChat {
                                    {"12", "mediaTile_processing", 59403}, {"13", "mediaTile_error", 59404},
                                    {"14", "mediaTile_file", 59393}, {"15", "mediaTile_file", 59399},
                                    {"16", "mediaTile_placeholder", 0}, {"17", "mediaTile_file", 59397},
-                                   {"18", "mediaTile_file", 59397}, {"19", "mediaTile_link", 0}};
+                                   {"18", "mediaTile_file", 59409}, {"19", "mediaTile_link", 0}};
   for (const Tile& t : tiles) {
     QQuickItem* row = nullptr;
     for (int i = 0; i < model.rowCount() && !row; ++i) {

@@ -16,7 +16,6 @@ Shape {
     readonly property real rBL: Math.min(bottomLeft, width / 2, height / 2)
     readonly property real rBR: Math.min(bottomRight, width / 2, height / 2)
 
-    preferredRendererType: Shape.CurveRenderer
     ShapePath {
         strokeWidth: -1
         fillColor: bubble.color

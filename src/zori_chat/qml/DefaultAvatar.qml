@@ -17,7 +17,7 @@ Item {
             anchors.centerIn: parent
             visible: avatar.name !== ""
             text: avatar.name.charAt(0)
-            font.pixelSize: 12.25
+            font.pixelSize: 12
             color: "black"
         }
         Image {

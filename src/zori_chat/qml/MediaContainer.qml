@@ -39,8 +39,6 @@ Flow {
             required property int index
             readonly property var t: modelData
             readonly property bool square: container.count > 1 && (t.kind === "image" || t.kind === "placeholder")
-            readonly property bool failedPicture: (t.kind === "image" && picture.item && picture.item.status === Image.Error)
-                                                || (t.kind === "lottie" && picture.item && picture.item.failed)
 
             objectName: "mediaTile_" + (failedPictureLatched ? (t.fetchLink ? "link" : "file") : t.kind)
             width: Math.min(container.screenWidth * 0.7, content.width)
@@ -84,7 +82,6 @@ Flow {
             }
             // A picture that does not load shows as a file (a GIF address as its link).
             property bool failedPictureLatched: false
-            onFailedPictureChanged: if (failedPicture) failedPictureLatched = true
 
             TapHandler {
                 enabled: container.options && container.options.tapMediaEnabled
@@ -106,6 +103,8 @@ Flow {
                     // The sticker comes gzipped; the player reads it unpacked.
                     readonly property string unpacked: ChatTools.stickerSource(tile.t.source)
                     readonly property bool failed: unpacked === "" || animation.status === LottieAnimation.Error
+                    onFailedChanged: if (failed) tile.failedPictureLatched = true
+                    Component.onCompleted: if (failed) tile.failedPictureLatched = true
                     objectName: "sticker"
                     width: 160
                     height: 160
@@ -133,6 +132,7 @@ Flow {
                           : Math.min(container.screenHeight * 0.5,
                                      implicitWidth > 0 ? width * implicitHeight / implicitWidth : 150)
                     horizontalAlignment: container.own ? Image.AlignRight : Image.AlignLeft
+                    onStatusChanged: if (status === Image.Error) tile.failedPictureLatched = true
                     verticalAlignment: Image.AlignTop
                 }
             }
@@ -142,7 +142,9 @@ Flow {
                     options: container.options
                     own: container.own
                     maxWidth: container.screenWidth * 0.7
-                    tileData: tile.failedPictureLatched ? Object.assign({}, tile.t, { icon: 59397 }) : tile.t
+                    tileData: tile.t.kind === "file" || tile.t.kind === "error" || tile.t.kind === "processing" ? tile.t
+                              : Object.assign({}, tile.t, { kind: "file", icon: 59397, iconColor: "black",
+                                                            iconBackground: "white", ring: false })
                     width: implicitWidth
                     height: implicitHeight
                 }

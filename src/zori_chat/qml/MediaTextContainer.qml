@@ -21,8 +21,10 @@ TextContainer {
         Column {
             spacing: 4
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, tile.maxWidth - 2 * tile.pad - 48)
+            width: Math.min(Math.max(name.implicitWidth, status.visible ? status.implicitWidth : 0),
+                            tile.maxWidth - 2 * tile.pad - 48)
             Text {
+                id: name
                 objectName: "fileName"
                 width: Math.min(implicitWidth, parent.width)
                 text: tile.tileData.fileName
@@ -33,6 +35,7 @@ TextContainer {
                 property bool elides: true
             }
             Row {
+                id: status
                 visible: tile.tileData.sizeText !== undefined && tile.tileData.sizeText !== null
                 spacing: 10
                 Text {

@@ -16,7 +16,6 @@ Item {
     Shape {
         id: arc
         anchors.fill: parent
-        preferredRendererType: Shape.CurveRenderer
         ShapePath {
             strokeColor: ring.color
             strokeWidth: ring.lineWidth

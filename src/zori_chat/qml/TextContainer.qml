@@ -52,15 +52,23 @@ Item {
 
     Component {
         id: messageText
-        Column {
+        Item {
             id: col
-            spacing: 5
             readonly property color textColor: box.own ? box.options.currentUserTextColor : "black"
-            implicitWidth: Math.max(body.implicitWidth, time.visible ? time.implicitWidth : 0)
+            // The text's unwrapped width, measured apart so the wrapping text does not feed back.
+            implicitWidth: Math.max(measure.implicitWidth, time.visible ? time.implicitWidth : 0)
+            implicitHeight: body.height + (time.visible ? 5 + time.implicitHeight : 0)
+            Text {
+                id: measure
+                visible: false
+                text: body.text
+                textFormat: Text.StyledText
+                font: body.font
+            }
             Text {
                 id: body
                 objectName: "messageText"
-                width: Math.min(implicitWidth, col.width)
+                width: Math.min(Math.ceil(measure.implicitWidth) + 1, col.width)
                 anchors.right: parent.right
                 text: ChatTools.linkedText(box.text, col.textColor)
                 textFormat: Text.StyledText
@@ -78,6 +86,7 @@ Item {
                 objectName: "messageTime"
                 visible: box.options.showTime && box.timeText !== ""
                 anchors.right: parent.right
+                y: body.height + 5
                 text: box.timeText
                 font.pixelSize: 10
                 color: box.own ? box.options.currentUserTimeTextColor : box.options.timeColor

@@ -67,6 +67,8 @@ bool ChatTools::openFile(const QString& pathOrUrl) {
 }
 
 QString ChatTools::imageSource(const QString& source) const {
+  if (QQmlEngine* qml = qmlEngine(this); qml && !qml->imageProvider(ChatImageCache::kProviderId))
+    qml->addImageProvider(ChatImageCache::kProviderId, new ChatImageProvider());
   if (source.startsWith(QLatin1String("http://")) || source.startsWith(QLatin1String("https://")))
     return QStringLiteral("image://") + ChatImageCache::kProviderId + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(source));
   return source;
