@@ -232,7 +232,7 @@ TEST_F(ChatViews, TheLongDemoDialogLoadsPagesBackAndAPictureDownloadsAndOpens) {
     f.write(pictureOfSize(picture->size));
   }
   // Slowly, so that the ring shows.
-  service->control("POST", u"media/throttle"_s, {{"bytesPerTick", 256}});
+  service->control("POST", u"media/throttle"_s, {{"bytesPerTick", 64}});
   // The GIF addresses of the dialog are not on this machine: they show as links.
   testing_support::QmlWarnings::expect(QRegularExpression(u"media.example.com"_s));
 
@@ -289,8 +289,16 @@ ChatView {
       pictureRow = r;
   ASSERT_GE(pictureRow, 0);
   QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, pictureRow), Q_ARG(int, 1 /* Center */));
-  ASSERT_TRUE(waitUntil([&] { return find(u"pictureProgress"_s) != nullptr || find(u"progressRing"_s) != nullptr; }, 20000));
-  saveScreenshot(window, u"chatpanel_picture_downloading_400"_s);
+  // The ring may show for a short while: every frame is looked at.
+  bool sawRing = false;
+  auto ringWatch = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+    if (!sawRing && find(u"pictureProgress"_s)) {
+      sawRing = true;
+      saveScreenshot(window, u"chatpanel_picture_downloading_400"_s);
+    }
+  });
+  ASSERT_TRUE(waitUntil([&] { return sawRing; }, 30000));
+  QObject::disconnect(ringWatch);
   ASSERT_TRUE(waitUntil([&] { return find(u"mediaTile_image"_s) != nullptr && !find(u"pictureProgress"_s); }, 60000));
   service->control("POST", u"media/throttle"_s, {{"bytesPerTick", 0}});
   QQuickItem* pictureItem = nullptr;
@@ -310,9 +318,10 @@ ChatView {
   QMetaObject::invokeMethod(list, "positionViewAtEnd");
   ASSERT_TRUE(waitUntil([&] { return pager.pages >= 1 && model.rowCount() > before; }, 10000));
   ASSERT_TRUE(waitUntil([&] { return !find(u"loadEarlierBar"_s); }, 10000));
-  EXPECT_TRUE(find(u"scrollToBottom"_s));
   saveScreenshot(window, u"chatpanel_paged_back_400"_s);
-  // Back to the newest message: the button goes.
+  // Far from the newest message the button shows; it brings the list back and goes.
+  QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, model.rowCount() / 2), Q_ARG(int, 1));
+  ASSERT_TRUE(waitUntil([&] { return find(u"scrollToBottom"_s) != nullptr; }, 5000));
   click(find(u"scrollToBottom"_s));
   ASSERT_TRUE(waitUntil([&] { return !find(u"scrollToBottom"_s); }, 5000));
   // Hostile markup of the dialog shows as text.

@@ -125,12 +125,14 @@ Flow {
                     asynchronous: true
                     cache: true
                     fillMode: tile.square ? Image.PreserveAspectCrop : Image.PreserveAspectFit
-                    sourceSize.width: tile.square ? container.cell : container.screenWidth * 0.7
-                    width: tile.square ? container.cell
-                         : Math.min(container.screenWidth * 0.7, Math.max(1, implicitWidth))
-                    height: tile.square ? container.cell
-                          : Math.min(container.screenHeight * 0.5,
-                                     implicitWidth > 0 ? width * implicitHeight / implicitWidth : 150)
+                    // Decoded no larger than the largest it is shown (the natural size when smaller).
+                    sourceSize.width: tile.square ? container.cell : 1024
+                    readonly property real naturalWidth: sourceSize.width > 0 && status === Image.Ready ? implicitWidth : 150
+                    readonly property real naturalHeight: status === Image.Ready && implicitWidth > 0 ? implicitHeight : 150
+                    readonly property real fit: Math.min(1, container.screenWidth * 0.7 / Math.max(1, naturalWidth),
+                                                         container.screenHeight * 0.5 / Math.max(1, naturalHeight))
+                    width: tile.square ? container.cell : Math.max(1, naturalWidth * fit)
+                    height: tile.square ? container.cell : Math.max(1, naturalHeight * fit)
                     horizontalAlignment: container.own ? Image.AlignRight : Image.AlignLeft
                     onStatusChanged: if (status === Image.Error) tile.failedPictureLatched = true
                     verticalAlignment: Image.AlignTop
