@@ -57,7 +57,7 @@ Item {
         onMovementEnded: list._onScroll()
 
         delegate: Column {
-            id: item
+            id: msg
             required property int index
             required property string messageId
             required property string text
@@ -75,24 +75,24 @@ Item {
             width: ListView.view.width
 
             Loader {
-                active: item.isAfterDateSeparator && item.separatorText !== ""
+                active: msg.isAfterDateSeparator && msg.separatorText !== ""
                 width: parent.width
-                sourceComponent: DefaultDateSeparator { text: "\n" + item.separatorText + "\n" }
+                sourceComponent: DefaultDateSeparator { text: "\n" + msg.separatorText + "\n" }
             }
             MessageRow {
                 width: parent.width
                 height: implicitHeight
                 options: list.options
-                index: item.index
-                own: item.own
-                text: item.text
-                timeText: item.timeText
-                authorName: item.authorName
-                medias: item.medias
-                previousSameAuthor: item.previousSameAuthor
-                nextSameAuthor: item.nextSameAuthor
-                isAfterDateSeparator: item.isAfterDateSeparator
-                isBeforeDateSeparator: item.isBeforeDateSeparator
+                index: msg.index
+                own: msg.own
+                text: msg.text
+                timeText: msg.timeText
+                authorName: msg.authorName
+                medias: msg.medias
+                previousSameAuthor: msg.previousSameAuthor
+                nextSameAuthor: msg.nextSameAuthor
+                isAfterDateSeparator: msg.isAfterDateSeparator
+                isBeforeDateSeparator: msg.isBeforeDateSeparator
                 screenWidth: list.width
                 screenHeight: list.height
             }
