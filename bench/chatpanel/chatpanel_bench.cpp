@@ -94,7 +94,8 @@ struct Scene {
     QQmlComponent c(&engine);
     c.setData("import QtQuick\nimport Voxline.Ui\nChatView { currentUser: ({ id: \"me\" }); model: messages }",
               QUrl(u"qrc:/bench/View.qml"_s));
-    view.reset(qobject_cast<QQuickItem*>(c.create()));
+    view.reset(qobject_cast<QQuickItem*>(
+        c.createWithInitialProperties({{u"width"_s, window.width()}, {u"height"_s, window.height()}})));
     if (!view) qFatal("%s", qPrintable(c.errorString()));
     view->setParentItem(window.contentItem());
     view->setSize(window.size());

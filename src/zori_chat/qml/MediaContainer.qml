@@ -23,6 +23,21 @@ Flow {
     spacing: 5
     layoutDirection: own ? Qt.RightToLeft : Qt.LeftToRight
     width: Math.min(screenWidth * 0.7, implicitWidthOfTiles())
+    // The height the flow will have, known at once (a flow places its tiles
+    // only at the next polish, and a list needs a delegate's height now).
+    height: heightOfTiles()
+
+    function heightOfTiles() {
+        let x = 0, rowHeight = 0, total = 0
+        for (let i = 0; i < children.length; ++i) {
+            const c = children[i]
+            if (!c.visible || c.width <= 0) continue
+            if (x > 0 && x + c.width > width) { total += rowHeight + spacing; x = 0; rowHeight = 0 }
+            x += c.width + spacing
+            rowHeight = Math.max(rowHeight, c.height)
+        }
+        return total + rowHeight
+    }
 
     function implicitWidthOfTiles() {
         let w = 0

@@ -46,7 +46,10 @@ Item {
     ListView {
         id: view
         objectName: "messageListView"
-        anchors.fill: parent
+        // Never a negative height while the panel is still being sized: the
+        // view would make a delegate for every message.
+        width: parent.width
+        height: Math.max(0, parent.height)
         verticalLayoutDirection: ListView.BottomToTop
         clip: true
         reuseItems: false
@@ -56,7 +59,7 @@ Item {
         onContentYChanged: list._onScroll()
         onMovementEnded: list._onScroll()
 
-        delegate: Column {
+        delegate: Item {
             id: msg
             required property int index
             required property string messageId
@@ -73,13 +76,17 @@ Item {
 
             objectName: "message_" + messageId
             width: ListView.view.width
+            height: separator.height + messageRow.height
 
             Loader {
+                id: separator
                 active: msg.isAfterDateSeparator && msg.separatorText !== ""
                 width: parent.width
                 sourceComponent: DefaultDateSeparator { text: "\n" + msg.separatorText + "\n" }
             }
             MessageRow {
+                id: messageRow
+                y: separator.height
                 width: parent.width
                 height: implicitHeight
                 options: list.options

@@ -23,6 +23,8 @@ Item {
 
     objectName: "messageRow"
     implicitHeight: topMargin + Math.max(column.height, avatar.visible ? avatar.height : 0)
+    // Laid out by hand: a Column places its children only at the next polish,
+    // and the list needs the row's height when it makes the delegate.
 
     DefaultAvatar {
         id: avatar
@@ -33,15 +35,16 @@ Item {
         opacity: !row.own && (!row.nextSameAuthor || row.isBeforeDateSeparator) ? 1 : 0
     }
 
-    Column {
+    Item {
         id: column
         y: row.topMargin
+        height: (name.visible ? name.implicitHeight : 0) + (media.visible ? media.height : 0)
+                + (bubble.visible ? bubble.implicitHeight : 0)
         readonly property real lead: row.options.showAvatars ? avatar.implicitWidth : 10
         x: row.own ? row.width - width - 10 : lead
         width: Math.min(row.maxWidth, Math.max(name.visible ? name.implicitWidth : 0,
                                                media.visible ? media.width : 0,
                                                bubble.visible ? bubble.implicitWidth : 0))
-        spacing: 0
 
         DefaultUserName {
             id: name
@@ -53,6 +56,7 @@ Item {
             id: media
             visible: row.medias && row.medias.length > 0
             options: row.options
+            y: name.visible ? name.implicitHeight : 0
             medias: row.medias
             own: row.own
             row: row.index
@@ -63,7 +67,9 @@ Item {
         TextContainer {
             id: bubble
             visible: row.text !== ""
+            y: (name.visible ? name.implicitHeight : 0) + (media.visible ? media.height : 0)
             width: Math.min(implicitWidth, row.maxWidth)
+            height: implicitHeight
             anchors.right: row.own ? parent.right : undefined
             options: row.options
             own: row.own
