@@ -506,6 +506,10 @@ call</source>
         <translation>Не</translation>
     </message>
     <message>
+        <source>No Recents</source>
+        <translation>Няма скорошни</translation>
+    </message>
+    <message>
         <source>No data</source>
         <translation>Няма данни</translation>
     </message>
@@ -1036,6 +1040,14 @@ empty</source>
     <message>
         <source>We are trying to connect, please check your connection</source>
         <translation>Опитваме се да се свържем, проверете връзката си</translation>
+    </message>
+    <message>
+        <source>Write a message...</source>
+        <translation>Напишете съобщение...</translation>
+    </message>
+    <message>
+        <source>Write message</source>
+        <translation>Напишете съобщение</translation>
     </message>
     <message>
         <source>Yes</source>

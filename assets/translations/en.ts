@@ -506,6 +506,10 @@ call</translation>
         <translation>No</translation>
     </message>
     <message>
+        <source>No Recents</source>
+        <translation>No Recents</translation>
+    </message>
+    <message>
         <source>No data</source>
         <translation>No data</translation>
     </message>
@@ -1036,6 +1040,14 @@ empty</translation>
     <message>
         <source>We are trying to connect, please check your connection</source>
         <translation>We are trying to connect, please check your connection</translation>
+    </message>
+    <message>
+        <source>Write a message...</source>
+        <translation>Write a message...</translation>
+    </message>
+    <message>
+        <source>Write message</source>
+        <translation>Write message</translation>
     </message>
     <message>
         <source>Yes</source>

@@ -506,6 +506,10 @@ połączenie</translation>
         <translation>Nie</translation>
     </message>
     <message>
+        <source>No Recents</source>
+        <translation>Brak ostatnich</translation>
+    </message>
+    <message>
         <source>No data</source>
         <translation>Brak danych</translation>
     </message>
@@ -1036,6 +1040,14 @@ jest pusty</translation>
     <message>
         <source>We are trying to connect, please check your connection</source>
         <translation>Próbujemy się połączyć, sprawdź połączenie</translation>
+    </message>
+    <message>
+        <source>Write a message...</source>
+        <translation>Napisz wiadomość...</translation>
+    </message>
+    <message>
+        <source>Write message</source>
+        <translation>Napisz wiadomość</translation>
     </message>
     <message>
         <source>Yes</source>

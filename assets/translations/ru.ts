@@ -506,6 +506,10 @@ call</source>
         <translation>Нет</translation>
     </message>
     <message>
+        <source>No Recents</source>
+        <translation>Нет недавних</translation>
+    </message>
+    <message>
         <source>No data</source>
         <translation>Нет данных</translation>
     </message>
@@ -1036,6 +1040,14 @@ empty</source>
     <message>
         <source>We are trying to connect, please check your connection</source>
         <translation>Пытаемся подключиться, проверьте соединение</translation>
+    </message>
+    <message>
+        <source>Write a message...</source>
+        <translation>Напишите сообщение...</translation>
+    </message>
+    <message>
+        <source>Write message</source>
+        <translation>Напишите сообщение</translation>
     </message>
     <message>
         <source>Yes</source>

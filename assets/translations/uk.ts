@@ -506,6 +506,10 @@ call</source>
         <translation>Ні</translation>
     </message>
     <message>
+        <source>No Recents</source>
+        <translation>Немає нещодавніх</translation>
+    </message>
+    <message>
         <source>No data</source>
         <translation>Немає даних</translation>
     </message>
@@ -1036,6 +1040,14 @@ empty</source>
     <message>
         <source>We are trying to connect, please check your connection</source>
         <translation>Намагаємося під'єднатися, перевірте з'єднання</translation>
+    </message>
+    <message>
+        <source>Write a message...</source>
+        <translation>Напишіть повідомлення...</translation>
+    </message>
+    <message>
+        <source>Write message</source>
+        <translation>Напишіть повідомлення</translation>
     </message>
     <message>
         <source>Yes</source>
