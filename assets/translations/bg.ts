@@ -20,6 +20,10 @@
         <translation>. За да използвате собствен STUN сървър с най-висок приоритет, въведете адреса му в полето.</translation>
     </message>
     <message>
+        <source>6 SMS max.</source>
+        <translation>Най-много 6 SMS.</translation>
+    </message>
+    <message>
         <source>A replacement registration server is in use</source>
         <translation>Използва се заместващ сървър за регистрация</translation>
     </message>
@@ -38,16 +42,16 @@ existing</source>
 съществуващ</translation>
     </message>
     <message>
+        <source>Add to existing</source>
+        <translation>Добавяне към съществуващ</translation>
+    </message>
+    <message>
         <source>All sessions</source>
         <translation>Всички сесии</translation>
     </message>
     <message>
         <source>All sessions for period</source>
         <translation>Всички сесии за периода</translation>
-    </message>
-    <message>
-        <source>Add to existing</source>
-        <translation>Добавяне към съществуващ</translation>
     </message>
     <message>
         <source>Always on top</source>
@@ -214,6 +218,10 @@ contact</source>
 контакт</translation>
     </message>
     <message>
+        <source>Days period</source>
+        <translation>Период в дни</translation>
+    </message>
+    <message>
         <source>Deal</source>
         <translation>Сделка</translation>
     </message>
@@ -282,6 +290,14 @@ contact</source>
         <translation>Изтегляне</translation>
     </message>
     <message>
+        <source>EMAIL</source>
+        <translation>ИМЕЙЛ</translation>
+    </message>
+    <message>
+        <source>EXT. NUMBER</source>
+        <translation>ВЪТР. НОМЕР</translation>
+    </message>
+    <message>
         <source>EXTERNAL SIP</source>
         <translation>ВЪНШЕН SIP</translation>
     </message>
@@ -324,12 +340,16 @@ contact</source>
         <translation>Грешка при отваряне на файла</translation>
     </message>
     <message>
-        <source>FAILED</source>
-        <translation>Неуспешно</translation>
+        <source>Everyone is resting.</source>
+        <translation>Всички почиват.</translation>
     </message>
     <message>
         <source>Ext. number</source>
         <translation>Вътр. номер</translation>
+    </message>
+    <message>
+        <source>FAILED</source>
+        <translation>Неуспешно</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -372,12 +392,12 @@ contact</source>
         <translation>Входящо обаждане</translation>
     </message>
     <message>
-        <source>Information to be displayed in Zavotel Vantix</source>
-        <translation>Информация, показвана в Zavotel Vantix</translation>
-    </message>
-    <message>
         <source>Info</source>
         <translation>Инфо</translation>
+    </message>
+    <message>
+        <source>Information to be displayed in Zavotel Vantix</source>
+        <translation>Информация, показвана в Zavotel Vantix</translation>
     </message>
     <message>
         <source>Internal Server Error</source>
@@ -454,6 +474,10 @@ contact</source>
     <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Достигната е максималната дължина на SMS.</translation>
+    </message>
+    <message>
+        <source>Maximum number of calls per period</source>
+        <translation>Максимален брой обаждания за периода</translation>
     </message>
     <message>
         <source>Media settings</source>
@@ -766,6 +790,10 @@ call</source>
         <translation>Сесии</translation>
     </message>
     <message>
+        <source>Sessions per period</source>
+        <translation>Сесии за периода</translation>
+    </message>
+    <message>
         <source>Settings</source>
         <translation>Настройки</translation>
     </message>
@@ -792,6 +820,10 @@ call</source>
     <message>
         <source>Support</source>
         <translation>Поддръжка</translation>
+    </message>
+    <message>
+        <source>Term in days</source>
+        <translation>Срок в дни</translation>
     </message>
     <message>
         <source>Terms of Offer</source>

@@ -20,6 +20,10 @@
         <translation>. To use your custom STUN-server with max priority, enter its address in the field.</translation>
     </message>
     <message>
+        <source>6 SMS max.</source>
+        <translation>6 SMS max.</translation>
+    </message>
+    <message>
         <source>A replacement registration server is in use</source>
         <translation>A replacement registration server is in use</translation>
     </message>
@@ -38,16 +42,16 @@ existing</source>
 existing</translation>
     </message>
     <message>
+        <source>Add to existing</source>
+        <translation>Add to existing</translation>
+    </message>
+    <message>
         <source>All sessions</source>
         <translation>All sessions</translation>
     </message>
     <message>
         <source>All sessions for period</source>
         <translation>All sessions for period</translation>
-    </message>
-    <message>
-        <source>Add to existing</source>
-        <translation>Add to existing</translation>
     </message>
     <message>
         <source>Always on top</source>
@@ -214,6 +218,10 @@ contact</source>
 contact</translation>
     </message>
     <message>
+        <source>Days period</source>
+        <translation>Days period</translation>
+    </message>
+    <message>
         <source>Deal</source>
         <translation>Deal</translation>
     </message>
@@ -282,6 +290,14 @@ contact</translation>
         <translation>Downloading</translation>
     </message>
     <message>
+        <source>EMAIL</source>
+        <translation>EMAIL</translation>
+    </message>
+    <message>
+        <source>EXT. NUMBER</source>
+        <translation>EXT. NUMBER</translation>
+    </message>
+    <message>
         <source>EXTERNAL SIP</source>
         <translation>EXTERNAL SIP</translation>
     </message>
@@ -324,12 +340,16 @@ contact</translation>
         <translation>Error opening file</translation>
     </message>
     <message>
-        <source>FAILED</source>
-        <translation>FAILED</translation>
+        <source>Everyone is resting.</source>
+        <translation>Everyone is resting.</translation>
     </message>
     <message>
         <source>Ext. number</source>
         <translation>Ext. number</translation>
+    </message>
+    <message>
+        <source>FAILED</source>
+        <translation>FAILED</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -372,12 +392,12 @@ contact</translation>
         <translation>Incoming call</translation>
     </message>
     <message>
-        <source>Information to be displayed in Zavotel Vantix</source>
-        <translation>Information to be displayed in Zavotel Vantix</translation>
-    </message>
-    <message>
         <source>Info</source>
         <translation>Info</translation>
+    </message>
+    <message>
+        <source>Information to be displayed in Zavotel Vantix</source>
+        <translation>Information to be displayed in Zavotel Vantix</translation>
     </message>
     <message>
         <source>Internal Server Error</source>
@@ -454,6 +474,10 @@ contact</translation>
     <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Maximum SMS message length reached.</translation>
+    </message>
+    <message>
+        <source>Maximum number of calls per period</source>
+        <translation>Maximum number of calls per period</translation>
     </message>
     <message>
         <source>Media settings</source>
@@ -766,6 +790,10 @@ call</translation>
         <translation>Sessions</translation>
     </message>
     <message>
+        <source>Sessions per period</source>
+        <translation>Sessions per period</translation>
+    </message>
+    <message>
         <source>Settings</source>
         <translation>Settings</translation>
     </message>
@@ -792,6 +820,10 @@ call</translation>
     <message>
         <source>Support</source>
         <translation>Support</translation>
+    </message>
+    <message>
+        <source>Term in days</source>
+        <translation>Term in days</translation>
     </message>
     <message>
         <source>Terms of Offer</source>

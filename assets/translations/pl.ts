@@ -20,6 +20,10 @@
         <translation>. Aby używać własnego serwera STUN z najwyższym priorytetem, wpisz jego adres w polu.</translation>
     </message>
     <message>
+        <source>6 SMS max.</source>
+        <translation>Maks. 6 SMS.</translation>
+    </message>
+    <message>
         <source>A replacement registration server is in use</source>
         <translation>Używany jest zastępczy serwer rejestracji</translation>
     </message>
@@ -38,16 +42,16 @@ existing</source>
 istniejącego</translation>
     </message>
     <message>
+        <source>Add to existing</source>
+        <translation>Dodaj do istniejącego</translation>
+    </message>
+    <message>
         <source>All sessions</source>
         <translation>Wszystkie sesje</translation>
     </message>
     <message>
         <source>All sessions for period</source>
         <translation>Wszystkie sesje z okresu</translation>
-    </message>
-    <message>
-        <source>Add to existing</source>
-        <translation>Dodaj do istniejącego</translation>
     </message>
     <message>
         <source>Always on top</source>
@@ -214,6 +218,10 @@ contact</source>
 kontakt</translation>
     </message>
     <message>
+        <source>Days period</source>
+        <translation>Okres w dniach</translation>
+    </message>
+    <message>
         <source>Deal</source>
         <translation>Transakcja</translation>
     </message>
@@ -282,6 +290,14 @@ kontakt</translation>
         <translation>Pobieranie</translation>
     </message>
     <message>
+        <source>EMAIL</source>
+        <translation>E-MAIL</translation>
+    </message>
+    <message>
+        <source>EXT. NUMBER</source>
+        <translation>NR WEWN.</translation>
+    </message>
+    <message>
         <source>EXTERNAL SIP</source>
         <translation>ZEWNĘTRZNY SIP</translation>
     </message>
@@ -324,12 +340,16 @@ kontakt</translation>
         <translation>Błąd otwierania pliku</translation>
     </message>
     <message>
-        <source>FAILED</source>
-        <translation>Nieudane</translation>
+        <source>Everyone is resting.</source>
+        <translation>Wszyscy odpoczywają.</translation>
     </message>
     <message>
         <source>Ext. number</source>
         <translation>Nr wewn.</translation>
+    </message>
+    <message>
+        <source>FAILED</source>
+        <translation>Nieudane</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -372,12 +392,12 @@ kontakt</translation>
         <translation>Połączenie przychodzące</translation>
     </message>
     <message>
-        <source>Information to be displayed in Zavotel Vantix</source>
-        <translation>Informacje wyświetlane w Zavotel Vantix</translation>
-    </message>
-    <message>
         <source>Info</source>
         <translation>Info</translation>
+    </message>
+    <message>
+        <source>Information to be displayed in Zavotel Vantix</source>
+        <translation>Informacje wyświetlane w Zavotel Vantix</translation>
     </message>
     <message>
         <source>Internal Server Error</source>
@@ -454,6 +474,10 @@ kontakt</translation>
     <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Osiągnięto maksymalną długość wiadomości SMS.</translation>
+    </message>
+    <message>
+        <source>Maximum number of calls per period</source>
+        <translation>Maksymalna liczba połączeń w okresie</translation>
     </message>
     <message>
         <source>Media settings</source>
@@ -766,6 +790,10 @@ połączenie</translation>
         <translation>Sesje</translation>
     </message>
     <message>
+        <source>Sessions per period</source>
+        <translation>Sesje w okresie</translation>
+    </message>
+    <message>
         <source>Settings</source>
         <translation>Ustawienia</translation>
     </message>
@@ -792,6 +820,10 @@ połączenie</translation>
     <message>
         <source>Support</source>
         <translation>Pomoc techniczna</translation>
+    </message>
+    <message>
+        <source>Term in days</source>
+        <translation>Okres w dniach</translation>
     </message>
     <message>
         <source>Terms of Offer</source>

@@ -20,6 +20,10 @@
         <translation>. Чтобы использовать свой STUN-сервер с наивысшим приоритетом, введите его адрес в поле.</translation>
     </message>
     <message>
+        <source>6 SMS max.</source>
+        <translation>Не более 6 SMS.</translation>
+    </message>
+    <message>
         <source>A replacement registration server is in use</source>
         <translation>Используется другой сервер регистрации</translation>
     </message>
@@ -38,16 +42,16 @@ existing</source>
 существующему</translation>
     </message>
     <message>
+        <source>Add to existing</source>
+        <translation>Добавить к существующему</translation>
+    </message>
+    <message>
         <source>All sessions</source>
         <translation>Все сессии</translation>
     </message>
     <message>
         <source>All sessions for period</source>
         <translation>Все сессии за период</translation>
-    </message>
-    <message>
-        <source>Add to existing</source>
-        <translation>Добавить к существующему</translation>
     </message>
     <message>
         <source>Always on top</source>
@@ -214,6 +218,10 @@ contact</source>
 контакт</translation>
     </message>
     <message>
+        <source>Days period</source>
+        <translation>Период в днях</translation>
+    </message>
+    <message>
         <source>Deal</source>
         <translation>Сделка</translation>
     </message>
@@ -282,6 +290,14 @@ contact</source>
         <translation>Загрузка</translation>
     </message>
     <message>
+        <source>EMAIL</source>
+        <translation>EMAIL</translation>
+    </message>
+    <message>
+        <source>EXT. NUMBER</source>
+        <translation>ВНУТР. НОМЕР</translation>
+    </message>
+    <message>
         <source>EXTERNAL SIP</source>
         <translation>ВНЕШНИЙ SIP</translation>
     </message>
@@ -324,12 +340,16 @@ contact</source>
         <translation>Ошибка открытия файла</translation>
     </message>
     <message>
-        <source>FAILED</source>
-        <translation>Не удалось</translation>
+        <source>Everyone is resting.</source>
+        <translation>Все отдыхают.</translation>
     </message>
     <message>
         <source>Ext. number</source>
         <translation>Внутр. номер</translation>
+    </message>
+    <message>
+        <source>FAILED</source>
+        <translation>Не удалось</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -372,12 +392,12 @@ contact</source>
         <translation>Входящий звонок</translation>
     </message>
     <message>
-        <source>Information to be displayed in Zavotel Vantix</source>
-        <translation>Информация, отображаемая в Zavotel Vantix</translation>
-    </message>
-    <message>
         <source>Info</source>
         <translation>Инфо</translation>
+    </message>
+    <message>
+        <source>Information to be displayed in Zavotel Vantix</source>
+        <translation>Информация, отображаемая в Zavotel Vantix</translation>
     </message>
     <message>
         <source>Internal Server Error</source>
@@ -454,6 +474,10 @@ contact</source>
     <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Достигнута максимальная длина SMS.</translation>
+    </message>
+    <message>
+        <source>Maximum number of calls per period</source>
+        <translation>Максимальное количество звонков за период</translation>
     </message>
     <message>
         <source>Media settings</source>
@@ -766,6 +790,10 @@ call</source>
         <translation>Сеансы</translation>
     </message>
     <message>
+        <source>Sessions per period</source>
+        <translation>Сеансов за период</translation>
+    </message>
+    <message>
         <source>Settings</source>
         <translation>Настройки</translation>
     </message>
@@ -792,6 +820,10 @@ call</source>
     <message>
         <source>Support</source>
         <translation>Поддержка</translation>
+    </message>
+    <message>
+        <source>Term in days</source>
+        <translation>Срок в днях</translation>
     </message>
     <message>
         <source>Terms of Offer</source>

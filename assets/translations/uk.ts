@@ -20,6 +20,10 @@
         <translation>. Щоб використовувати власний STUN-сервер з найвищим пріоритетом, введіть його адресу в поле.</translation>
     </message>
     <message>
+        <source>6 SMS max.</source>
+        <translation>Не більше 6 SMS.</translation>
+    </message>
+    <message>
         <source>A replacement registration server is in use</source>
         <translation>Використовується інший сервер реєстрації</translation>
     </message>
@@ -38,16 +42,16 @@ existing</source>
 наявного</translation>
     </message>
     <message>
+        <source>Add to existing</source>
+        <translation>Додати до наявного</translation>
+    </message>
+    <message>
         <source>All sessions</source>
         <translation>Усі сесії</translation>
     </message>
     <message>
         <source>All sessions for period</source>
         <translation>Усі сесії за період</translation>
-    </message>
-    <message>
-        <source>Add to existing</source>
-        <translation>Додати до наявного</translation>
     </message>
     <message>
         <source>Always on top</source>
@@ -214,6 +218,10 @@ contact</source>
 контакт</translation>
     </message>
     <message>
+        <source>Days period</source>
+        <translation>Період у днях</translation>
+    </message>
+    <message>
         <source>Deal</source>
         <translation>Угода</translation>
     </message>
@@ -282,6 +290,14 @@ contact</source>
         <translation>Завантаження</translation>
     </message>
     <message>
+        <source>EMAIL</source>
+        <translation>EMAIL</translation>
+    </message>
+    <message>
+        <source>EXT. NUMBER</source>
+        <translation>ВНУТР. НОМЕР</translation>
+    </message>
+    <message>
         <source>EXTERNAL SIP</source>
         <translation>ЗОВНІШНІЙ SIP</translation>
     </message>
@@ -324,12 +340,16 @@ contact</source>
         <translation>Помилка відкриття файлу</translation>
     </message>
     <message>
-        <source>FAILED</source>
-        <translation>Не вдалося</translation>
+        <source>Everyone is resting.</source>
+        <translation>Усі відпочивають.</translation>
     </message>
     <message>
         <source>Ext. number</source>
         <translation>Внутр. номер</translation>
+    </message>
+    <message>
+        <source>FAILED</source>
+        <translation>Не вдалося</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -372,12 +392,12 @@ contact</source>
         <translation>Вхідний дзвінок</translation>
     </message>
     <message>
-        <source>Information to be displayed in Zavotel Vantix</source>
-        <translation>Інформація, що показується в Zavotel Vantix</translation>
-    </message>
-    <message>
         <source>Info</source>
         <translation>Інфо</translation>
+    </message>
+    <message>
+        <source>Information to be displayed in Zavotel Vantix</source>
+        <translation>Інформація, що показується в Zavotel Vantix</translation>
     </message>
     <message>
         <source>Internal Server Error</source>
@@ -454,6 +474,10 @@ contact</source>
     <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Досягнуто максимальної довжини SMS.</translation>
+    </message>
+    <message>
+        <source>Maximum number of calls per period</source>
+        <translation>Найбільша кількість дзвінків за період</translation>
     </message>
     <message>
         <source>Media settings</source>
@@ -766,6 +790,10 @@ call</source>
         <translation>Сеанси</translation>
     </message>
     <message>
+        <source>Sessions per period</source>
+        <translation>Сеансів за період</translation>
+    </message>
+    <message>
         <source>Settings</source>
         <translation>Налаштування</translation>
     </message>
@@ -792,6 +820,10 @@ call</source>
     <message>
         <source>Support</source>
         <translation>Підтримка</translation>
+    </message>
+    <message>
+        <source>Term in days</source>
+        <translation>Термін у днях</translation>
     </message>
     <message>
         <source>Terms of Offer</source>

@@ -49,7 +49,7 @@ Item {
             id: maxText
             objectName: "smsLabelMax"
             visible: label.limitExceeded
-            text: "6 SMS max."
+            text: qsTr("6 SMS max.")
             font.pixelSize: 12
             color: "red"
         }

@@ -11,7 +11,7 @@ import Voxline.Settings
 SettingsPage {
     id: page
     objectName: "CallHistorySettingsView"
-    title: "Call history settings"
+    title: QT_TR_NOOP("Call history settings")
     property var context: null
     readonly property var st: provider.bloc ? provider.bloc.state : null
 
@@ -19,7 +19,7 @@ SettingsPage {
 
     SettingsChoice {
         objectName: "callHistoryPeriodChoice"
-        caption: "Days period"
+        caption: QT_TR_NOOP("Days period")
         value: page.st ? page.st.periodInDays : ""
         values: ["1", "3", "7", "14", "28", "60"]
         onPicked: (v) => provider.bloc.add("CallHistorySettingsUpdatePeriodInDaysEvent", { "value": v })
@@ -27,7 +27,7 @@ SettingsPage {
     SettingsChoice {
         objectName: "callHistoryLimitChoice"
         Layout.topMargin: 8
-        caption: "Maximum number of calls per period"
+        caption: QT_TR_NOOP("Maximum number of calls per period")
         value: page.st ? page.st.callsLimit : ""
         values: ["25", "50", "100"]
         onPicked: (v) => provider.bloc.add("CallHistorySettingsUpdateCallsLimitEvent", { "value": v })

@@ -59,7 +59,7 @@ Item {
         objectName: "clientsOnSiteEmpty"
         anchors.fill: parent
         visible: view.stateName === "ClientsOnSiteLoadedState" && visitors.count === 0
-        text: "Everyone is resting."
+        text: QT_TR_NOOP("Everyone is resting.")
     }
     ListView {
         id: rows

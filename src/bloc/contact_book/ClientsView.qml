@@ -20,7 +20,7 @@ Item {
         objectName: "clientsEmpty"
         anchors.fill: parent
         visible: root.empty
-        text: "The list of clients is empty. Add the client to your Zavotel project or contact the administrator."
+        text: QT_TR_NOOP("The list of clients is empty. Add the client to your Zavotel project or contact the administrator.")
     }
     BookSearch {
         id: search

@@ -32,6 +32,7 @@ SimplePage {
     function act(number) {
         if (page.transfer) {
             if (!actions.transfer(number)) return
+            // "Transfer to " and the number, as written
             SnackBarInfo.show(page, "Transfer to " + number)
             page.close()
             return
@@ -98,7 +99,7 @@ SimplePage {
                 objectName: "cardExtension"
                 Layout.fillWidth: true
                 glyph: "#"
-                title: "EXT. NUMBER"
+                title: qsTr("EXT. NUMBER")
                 value: Helpers.ellipsis(page.employee.extensionNumber || "", 42)
                 tooltip: page.employee.extensionNumber || ""
                 onTapped: if (!page.isSelf) page.act(page.employee.extensionNumber)
@@ -136,7 +137,7 @@ SimplePage {
                 visible: !!page.employee.email
                 Layout.fillWidth: true
                 glyph: "@"
-                title: "EMAIL"
+                title: qsTr("EMAIL")
                 value: Helpers.ellipsis(page.employee.email || "", Styles.ellipsisContactLength)
                 tooltip: page.employee.email || ""
                 onTapped: AppLinks.openFromData(AppLinks.mailto(page.employee.email))

@@ -20,7 +20,7 @@ Item {
         objectName: "departmentsEmpty"
         anchors.fill: parent
         visible: root.empty
-        text: "This list of departments is empty. Add the department to your Zavotel project or contact the administrator."
+        text: QT_TR_NOOP("This list of departments is empty. Add the department to your Zavotel project or contact the administrator.")
     }
     BookSearch {
         id: search

@@ -21,7 +21,7 @@ Item {
         objectName: "employeesEmpty"
         anchors.fill: parent
         visible: root.empty
-        text: "This list of employees is empty. Add the employee to your Zavotel project or contact the administrator."
+        text: QT_TR_NOOP("This list of employees is empty. Add the employee to your Zavotel project or contact the administrator.")
     }
     RowLayout {
         id: filters

@@ -28,6 +28,7 @@ ToolButton {
     ToolTip.text: qsTr("Transfer call")
     onClicked: {
         if (!actions || !actions.transfer(number)) return
+        // "Transfer to " and the number, as written
         SnackBarInfo.show(button, "Transfer to " + number)
         if (typeof afterAction === "function") afterAction()
     }

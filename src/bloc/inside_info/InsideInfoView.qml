@@ -12,7 +12,7 @@ import Voxline.InsideInfoZVX
 SimplePage {
     id: page
     objectName: "InsideInfoView"
-    title: "Vantix info"
+    title: QT_TR_NOOP("Vantix info")
     property string clientId
     property var number: null
     property var crmId: null

@@ -11,7 +11,7 @@ import Voxline.Settings
 SettingsPage {
     id: page
     objectName: "VantixSettingsView"
-    title: "Vantix settings"
+    title: QT_TR_NOOP("Vantix settings")
     property var context: null
     readonly property var st: provider.bloc ? provider.bloc.state : null
 
@@ -24,7 +24,7 @@ SettingsPage {
             objectName: "vantixPeriodChoice"
             Layout.preferredWidth: 1
             Layout.alignment: Qt.AlignTop
-            caption: "Term in days"
+            caption: QT_TR_NOOP("Term in days")
             value: page.st ? page.st.periodInDays : ""
             values: ["1", "3", "7", "14", "28", "60"]
             onPicked: (v) => provider.bloc.add("VantixSettingsUpdatePeriodInDaysEvent", { "value": v })
@@ -33,7 +33,7 @@ SettingsPage {
             objectName: "vantixSessionsChoice"
             Layout.preferredWidth: 1
             Layout.alignment: Qt.AlignTop
-            caption: "Sessions per period"
+            caption: QT_TR_NOOP("Sessions per period")
             value: page.st ? page.st.sessionsLimit : ""
             values: ["5", "10", "20", "25"]
             onPicked: (v) => provider.bloc.add("VantixSettingsUpdateSessionsLimitEvent", { "value": v })
