@@ -453,7 +453,7 @@ Page {
 
     function contactAction() {
         if (call.crmIntegrationExists) {
-            Qt.callLater(() => SnackBarAlert.show(view, qsTr("Not implemented yet")))
+            Qt.callLater(() => SnackBarAlert.show(view, qsTr("Not implement")))
             return
         }
         if (view.navigator && view.hasRoute("ContactPageClientActionView"))
