@@ -83,6 +83,19 @@ VOXLINE_SERVICE_METHODS(control_builtin) {
     const int repeat = std::clamp(body.value("repeat", 1), 1, 64 << 20);
     return HttpAnswer::ofJson({{"sent", s.send(channel, QString::fromStdString(text).repeated(repeat))}});
   });
+  // The channel goes away and stays away (its reconnects are refused) until ws/release.
+  r.control("POST", "ws/hold", [](const Request& req, State& s) {
+    json body = bodyObject(req);
+    const QString channel = QString::fromStdString(body.value("channel", std::string()));
+    if (channel.isEmpty() || channel == u"*") throw std::runtime_error("channel names one channel");
+    s.heldChannels.insert(channel);
+    return HttpAnswer::ofJson({{"dropped", s.drop(channel)}});
+  });
+  r.control("POST", "ws/release", [](const Request& req, State& s) {
+    json body = bodyObject(req);
+    const QString channel = QString::fromStdString(body.value("channel", std::string()));
+    return HttpAnswer::ofJson({{"released", s.heldChannels.remove(channel)}});
+  });
   r.control("POST", "ws/drop", [](const Request& req, State& s) {
     json body = bodyObject(req);
     return HttpAnswer::ofJson({{"dropped", s.drop(QString::fromStdString(body.value("channel", std::string("*"))))}});

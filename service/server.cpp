@@ -139,7 +139,7 @@ bool Server::handleRequest(const QHttpServerRequest& r, QTcpSocket* socket) {
   if (r.value("upgrade").toLower() == "websocket") {
     const QString path = r.url().path();
     if (channelName(path) == mediaPeerChannel()) return r.value("x-control-token") == _token.toUtf8();
-    return path.startsWith(QStringLiteral("/ws/"));
+    return path.startsWith(QStringLiteral("/ws/")) && !_state->heldChannels.contains(channelName(path));
   }
   Request request;
   request.httpMethod = methodName(r.method());

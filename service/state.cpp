@@ -67,6 +67,7 @@ bool State::reset(const QString& fixturesDir, QString* error) {
   errorReports = json::array();
   channelFrames = json::array();
   channelLog = json::array();
+  heldChannels.clear();
   _rules.clear();
   return true;
 }

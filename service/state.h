@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWebSocket>
 
@@ -80,6 +81,8 @@ class State : public QObject {
   // Sends to every channel of that name ("*" for all); answers how many got it.
   int send(const QString& channel, const QString& text);
   int drop(const QString& channel);
+  // Channels that take no new connection until released (a lost event channel); cleared by reset.
+  QSet<QString> heldChannels;
   json channels() const;
 
  private:

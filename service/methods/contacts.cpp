@@ -10,6 +10,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <set>
 
 #include "registry.h"
 #include "state.h"
@@ -97,9 +98,11 @@ std::optional<HttpAnswer> checkBearer(const Request& req, State& s, qint64* proj
   if (tokens[token]["expiresAt"].get<qint64>() <= nowMs()) return refused(401, QStringLiteral("Expired JWT Token"));
   const QString project = QString::fromUtf8(req.header("x-project-id"));
   if (!isDigits(project)) return refused(403, QStringLiteral("The x-project-id header is missing"));
-  const json* account = accountById(s, project.toLongLong());
-  if (!account || account->value("userId", 0) != tokens[token]["userId"].get<qint64>())
-    return refused(403, QStringLiteral("The project is not the token's"));
+  // A project has an account per user: the token's user must have one in this project.
+  bool mine = false;
+  for (const json& a : s.fixture(QStringLiteral("sign_in"))["accounts"])
+    mine = mine || (a.value("id", 0) == project.toLongLong() && a.value("userId", 0) == tokens[token]["userId"].get<qint64>());
+  if (!mine) return refused(403, QStringLiteral("The project is not the token's"));
   *projectId = project.toLongLong();
   return std::nullopt;
 }
@@ -301,18 +304,39 @@ const json* clientByNumber(State& s, const QString& number) {
 
 QString localText(qint64 secs) { return QDateTime::fromSecsSinceEpoch(secs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
-// The demo calls with their times made from "minutesAgo".
+// The served calls: the fixture's week (times counted back from each answer by "minutesAgo") until
+// the control interface empties it, and the calls added since (at the moment they were added, "addedAt").
+json& servedCalls(State& s) {
+  json& calls = s.data["calls"];
+  if (!calls.is_array()) calls = s.fixture(QStringLiteral("calls")).value("calls", json::array());
+  return calls;
+}
+
+qint64 callTime(const json& c, qint64 now) {
+  return c.contains("addedAt") ? c["addedAt"].get<qint64>() : now - c.value("minutesAgo", qint64(0)) * 60;
+}
+
+// The demo calls with their times, newest first.
 json callsNow(State& s, qint64 now) {
   json out = json::array();
-  for (const json& c : s.fixture(QStringLiteral("calls")).value("calls", json::array())) {
+  const json calls = servedCalls(s);  // a copy: the client lookup below may add keys to the served data
+  // Newest first; of calls at the same moment the one added last.
+  std::vector<std::size_t> order(calls.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const qint64 ta = callTime(calls[a], now), tb = callTime(calls[b], now);
+    return ta != tb ? ta > tb : a > b;
+  });
+  for (const std::size_t i : order) {
+    const json& c = calls[i];
     json call = c;
-    const qint64 at = now - c["minutesAgo"].get<qint64>() * 60;
+    const qint64 at = callTime(c, now);
     call["at"] = at;
     call["calldate"] = str(localText(at));
     const QString number = qs(c["call_type"]) == u"out" || qs(c["call_type"]) == u"transitout" ? qs(c["dst"]) : qs(c["caller"]);
     const json* client = clientByNumber(s, number);
-    call["client_name"] = client ? (*client)["fullName"] : json("");
-    call["zvotl_contact_id"] = client ? (*client)["id"].get<qint64>() : 0;
+    if (!call.contains("client_name")) call["client_name"] = client ? (*client)["fullName"] : json("");
+    if (!call.contains("zvotl_contact_id")) call["zvotl_contact_id"] = client ? (*client)["id"].get<qint64>() : 0;
     out.push_back(call);
   }
   return out;
@@ -403,7 +427,11 @@ json insight(RpcCall& c) {
   textParam(p, "periodInDays").toInt(&ok1);
   const int limit = textParam(p, "allSessionsLimit").toInt(&ok2);
   if (!ok1 || !ok2 || p.value("allSessionsOffset", json()) != 0) badParams(QStringLiteral("periodInDays, allSessionsLimit and allSessionsOffset"));
-  const json& visitors = c.state.fixture(QStringLiteral("insight"))["visitors"];
+  const json& fixture = c.state.fixture(QStringLiteral("insight"));
+  const json& visitors = fixture["visitors"];
+  const json failing = fixture.value("failing", json::object());
+  if (projectId == u"1001" && failing.contains(str(clientId)))
+    throw RpcError(-32000, qs(failing[str(clientId)]));
   if (projectId != u"1001" || !visitors.contains(str(clientId))) throw RpcError(32404, QStringLiteral("No data for the visitor"));
   json result = visitors[str(clientId)];
   stampTimes(result, nowSecs());
@@ -411,16 +439,36 @@ json insight(RpcCall& c) {
   return result;
 }
 
+// The visitors on the site now: the fixture's until visitors arrive or leave through the control
+// interface; each keeps "arrivedAt" (Unix seconds).
+json& onSiteNow(State& s) {
+  if (!s.data.value("onSite", json()).is_object()) {
+    json v = json::object();
+    const qint64 now = nowSecs();
+    const json fixture = s.fixture(QStringLiteral("visitors")).value("onSite", json::object());
+    for (auto& [key, row] : fixture.items()) {
+      json r = row;
+      r.erase("calldateAgo");
+      r["arrivedAt"] = now - row.value("calldateAgo", 0);
+      v[key] = r;
+    }
+    // Both keys before the reference is taken: a new key of the ordered object moves its values.
+    s.data["onSiteNext"] = v.size() + 1;
+    s.data["onSite"] = std::move(v);
+  }
+  return s.data["onSite"];
+}
+
 json onSite(RpcCall& c) {
   const qint64 projectId = intParam(c.params, "projectId");
-  if (projectId != 1001) return json::array();  // what the service answers for "nobody"
+  const json& visitors = onSiteNow(c.state);
+  if (projectId != 1001 || visitors.empty()) return json::array();  // what the service answers for "nobody"
   json out = json::object();
-  const qint64 now = nowSecs();
-  const json visitors = c.state.fixture(QStringLiteral("visitors")).value("onSite", json::object());
   for (auto& [key, v] : visitors.items()) {
     json row = v;
-    row.erase("calldateAgo");
-    row["calldate"] = std::to_string(now - v.value("calldateAgo", 0));
+    const qint64 arrived = v["arrivedAt"].get<qint64>();
+    row.erase("arrivedAt");
+    row["calldate"] = std::to_string(arrived);
     out[key] = row;
   }
   return out;
@@ -484,11 +532,16 @@ VOXLINE_SERVICE_METHODS(contacts) {
     const std::string event = b.is_object() ? b.value("event", std::string()) : std::string();
     json frame;
     if (event == "crmData") {
+      // "caller" goes out as written ("+380…", digits, a SIP name); the CRM data is the record of its
+      // digits, with the keys of "data" laid over it.
       const QString caller = qs(b.value("caller", json()));
       json text = json::object();
       for (const json& rec : s.fixture(QStringLiteral("crm")).value("records", json::array()))
         for (const json& n : rec["numbers"])
           if (qs(n) == digitsOf(caller)) text = rec["data"];
+      const json over = b.value("data", json::object());
+      if (!over.is_object()) return HttpAnswer::ofJson({{"message", "data must be an object"}}, 400);
+      for (auto& [k, v] : over.items()) text[k] = v;
       text["caller"] = str(caller);
       frame = {{"eventid", "crmData"}, {"text", text}};
     } else if (event == "contactsSyncedMiniCrm") {
@@ -497,5 +550,88 @@ VOXLINE_SERVICE_METHODS(contacts) {
       return HttpAnswer::ofJson({{"message", "event is crmData or contactsSyncedMiniCrm"}}, 400);
     }
     return HttpAnswer::ofJson({{"sent", s.send(QStringLiteral("notify"), QString::fromStdString(frame.dump()))}, {"frame", frame}});
+  });
+
+  r.control("GET", "visitors", [](const Request&, State& s) { return HttpAnswer::ofJson(onSiteNow(s)); });
+  // A visitor comes to the site: a mini-CRM client by "contactId" (name, number, visitor id and contact
+  // from the client) and/or the row's own keys; "live" (default true) pushes the "live" event.
+  r.control("POST", "visitors/arrive", [](const Request& req, State& s) {
+    const json b = req.bodyJson.is_object() ? req.bodyJson : json::object();
+    json row = {{"fio", nullptr}, {"fullName", nullptr}, {"userfield", ""}, {"pages", "demo.local/"},
+                {"current_page", "https://demo.local/"}, {"client_id", ""}, {"session_duration", 0}, {"zvotlContactId", nullptr}};
+    if (b.contains("contactId")) {
+      const json* client = b["contactId"].is_number_integer() ? findClient(s, 1001, QString::number(b["contactId"].get<qint64>())) : nullptr;
+      if (!client) return HttpAnswer::ofJson({{"message", "contactId names no mini-CRM client"}}, 400);
+      row["fio"] = (*client)["fullName"];
+      for (const json& d : (*client)["contactDirections"])
+        if (d["type"] == "phone") {
+          row["userfield"] = d["value"];
+          break;
+        }
+      row["client_id"] = (*client)["googleClientId"].is_string() ? (*client)["googleClientId"] : json("GA1.2.visitor." + std::to_string((*client)["id"].get<qint64>()));
+      row["zvotlContactId"] = (*client)["id"];
+    }
+    for (const char* k : {"fio", "fullName", "userfield", "pages", "current_page", "client_id", "session_duration", "zvotlContactId"})
+      if (b.contains(k)) row[k] = b[k];
+    if (!row["userfield"].is_string() || !row["client_id"].is_string() || !row["session_duration"].is_number_integer())
+      return HttpAnswer::ofJson({{"message", "userfield and client_id are texts, session_duration an integer"}}, 400);
+    json& visitors = onSiteNow(s);
+    std::string key = b.value("key", std::string());
+    if (key.empty()) {
+      const qint64 n = s.data["onSiteNext"].get<qint64>();
+      s.data["onSiteNext"] = n + 1;
+      key = "visitor_" + std::to_string(n);
+    }
+    row["arrivedAt"] = nowSecs() - row["session_duration"].get<qint64>();
+    visitors[key] = row;
+    int sent = 0;
+    if (b.value("live", true) && !qs(row["client_id"]).isEmpty()) {
+      const json frame = {{"eventid", "live"}, {"text", {{"data", {{"clientId", row["client_id"]}}}}}};
+      sent = s.send(QStringLiteral("notify"), QString::fromStdString(frame.dump()));
+    }
+    return HttpAnswer::ofJson({{"key", key}, {"visitor", row}, {"sent", sent}});
+  });
+  // A visitor leaves: by "key" or by "client_id".
+  r.control("POST", "visitors/leave", [](const Request& req, State& s) {
+    const json b = req.bodyJson.is_object() ? req.bodyJson : json::object();
+    json& visitors = onSiteNow(s);
+    std::vector<std::string> gone;
+    for (auto& [k, v] : visitors.items())
+      if ((b.contains("key") && b["key"] == k) || (b.contains("client_id") && b["client_id"] == v["client_id"])) gone.push_back(k);
+    for (const std::string& k : gone) visitors.erase(k);
+    return HttpAnswer::ofJson({{"left", gone.size()}});
+  });
+  r.control("POST", "visitors/clear", [](const Request&, State& s) {
+    onSiteNow(s) = json::object();
+    return HttpAnswer::ofJson({{"ok", true}});
+  });
+
+  // A call ends: it joins the calls list (and, when missed, the missed calls) at this moment.
+  r.control("POST", "calls/add", [](const Request& req, State& s) {
+    const json b = req.bodyJson.is_object() ? req.bodyJson : json::object();
+    const std::string type = b.value("call_type", std::string());
+    static const std::set<std::string> types = {"in", "out", "transitin", "transitout", "callback", "internal"};
+    if (!types.count(type)) return HttpAnswer::ofJson({{"message", "call_type is in, out, transitin, transitout, callback or internal"}}, 400);
+    const std::string extension = b.value("extension", std::string("101"));
+    const bool outgoing = type == "out" || type == "transitout" || type == "internal";
+    const std::string number = b.value("number", std::string());
+    json call = {{"extension", extension},
+                 {"caller", b.value("caller", outgoing ? extension : number)},
+                 {"dst", b.value("dst", outgoing ? number : extension)},
+                 {"call_type", type},
+                 {"disposition", b.value("disposition", std::string("ANSWERED"))},
+                 {"billsec", b.value("billsec", 0)},
+                 {"client_id", b.value("client_id", std::string())},
+                 {"scheme_name", b.value("scheme_name", std::string())}};
+    if (b.contains("client_name")) call["client_name"] = b["client_name"];
+    if (b.contains("zvotl_contact_id")) call["zvotl_contact_id"] = b["zvotl_contact_id"];
+    call["addedAt"] = nowSecs() - b.value("minutesAgo", qint64(0)) * 60;
+    servedCalls(s).push_back(call);
+    return HttpAnswer::ofJson({{"call", call}});
+  });
+  // No calls at all (the empty lists) until calls are added or the service is reset.
+  r.control("POST", "calls/clear", [](const Request&, State& s) {
+    servedCalls(s) = json::array();
+    return HttpAnswer::ofJson({{"ok", true}});
   });
 }

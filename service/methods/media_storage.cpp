@@ -55,6 +55,8 @@ QByteArray generated(const QString& mediaId, qint64 size) {
   return b;
 }
 
+bool writeStored(service::State& s, const QString& mediaId, const QByteArray& content);
+
 json& log(service::State& s) {
   json& l = s.data["storageLog"];
   if (!l.is_array()) l = json::array();
@@ -154,10 +156,7 @@ service::HttpAnswer upload(const service::Request& req, service::State& s, const
   if (mediaId.isEmpty() || mediaId.contains(u'/') || !part) return error(400, "Error opening file");
   json& rules = s.data["uploadRules"];
   if (rules.is_object() && rules.contains("description")) return error(rules.value("status", 400), rules["description"].get<std::string>().c_str());
-  QDir().mkpath(s.runtimeDir + QStringLiteral("/storage"));
-  QFile f(storedPath(s, mediaId));
-  if (!f.open(QIODevice::WriteOnly) || f.write(part->content) != part->content.size()) return error(500, "Error opening file");
-  f.close();
+  if (!writeStored(s, mediaId, part->content)) return error(500, "Error opening file");
   log(s).push_back({{"kind", "upload"}, {"id", mediaId.toStdString()}, {"fileName", part->fileName.toStdString()},
                     {"size", part->content.size()}, {"contentType", part->contentType.toStdString()},
                     {"sha256", hex(QCryptographicHash::Sha256, part->content).toStdString()}, {"path", req.path.toStdString()}});
@@ -181,7 +180,40 @@ service::HttpAnswer upload(const service::Request& req, service::State& s, const
   return service::HttpAnswer::ofJson({{"ok", true}, {"id", key}});
 }
 
+bool writeStored(service::State& s, const QString& mediaId, const QByteArray& content) {
+  QDir().mkpath(s.runtimeDir + QStringLiteral("/storage"));
+  QFile f(storedPath(s, mediaId));
+  return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
 }  // namespace
+
+namespace service::messenger {
+json storeFiles(State& s, const json& files) {
+  if (files.is_null()) return nullptr;
+  if (!files.is_array()) throw std::runtime_error("files must be a list");
+  json items = json::array();
+  for (const json& f : files) {
+    if (!f.is_object() || !f.value("fileName", json()).is_string() || !f.value("base64", json()).is_string())
+      throw std::runtime_error("a file is {\"fileName\", \"mimeType\", \"base64\"}");
+    const QByteArray content = QByteArray::fromBase64(QByteArray::fromStdString(f["base64"].get<std::string>()));
+    json& m = inbox(s);
+    const int n = m["nextUpload"].get<int>();
+    m["nextUpload"] = n + 1;
+    const QString mediaId = QStringLiteral("cm-%1").arg(n);
+    if (!writeStored(s, mediaId, content)) throw std::runtime_error("cannot store the file");
+    const QString mime = QString::fromStdString(f.value("mimeType", std::string("application/octet-stream")));
+    const QString kind = mime.section(u'/', 0, 0);
+    const QString name = QString::fromStdString(f["fileName"].get<std::string>());
+    items.push_back({{"id", mediaId.toStdString()}, {"file_name", QString::fromLatin1(QUrl::toPercentEncoding(name)).toStdString()},
+                     {"file_type", kind == u"image" || kind == u"video" || kind == u"audio" ? kind.toStdString() : "file"},
+                     {"mime_type", mime.toStdString()}, {"size", content.size()}, {"status", 1}});
+    log(s).push_back({{"kind", "customer"}, {"id", mediaId.toStdString()}, {"fileName", name.toStdString()}, {"size", content.size()},
+                      {"sha256", hex(QCryptographicHash::Sha256, content).toStdString()}});
+  }
+  return items;
+}
+}  // namespace service::messenger
 
 VOXLINE_SERVICE_METHODS(media_storage) {
   using namespace service;
@@ -205,4 +237,13 @@ VOXLINE_SERVICE_METHODS(media_storage) {
     return HttpAnswer::ofJson({{"ok", true}});
   });
   r.control("GET", QStringLiteral("media/log"), [](const Request&, State& s) { return HttpAnswer::ofJson(log(s)); });
+  // The bytes the storage holds for ?id= (an upload or a customer's file), as they were received.
+  r.control("GET", QStringLiteral("media/stored"), [](const Request& req, State& s) {
+    const QString id = req.query.queryItemValue(QStringLiteral("id"), QUrl::FullyDecoded);
+    QFile f(storedPath(s, id));
+    if (id.isEmpty() || !f.open(QIODevice::ReadOnly)) return HttpAnswer::ofJson({{"message", "nothing stored under that id"}}, 404);
+    const QByteArray bytes = f.readAll();
+    return HttpAnswer::ofJson({{"id", id.toStdString()}, {"size", bytes.size()},
+                               {"sha256", hex(QCryptographicHash::Sha256, bytes).toStdString()}, {"base64", bytes.toBase64().toStdString()}});
+  });
 }

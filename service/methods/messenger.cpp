@@ -68,6 +68,10 @@ json& inbox(State& s) {
     }
     m["nextMessageId"] = 200000;
     m["nextUpload"] = 1;
+    // Every key the handlers write is made here: a key added to an ordered object later copies its
+    // other values, which would leave the handlers' pointers into the dialogs dangling.
+    for (const char* k : {"uploads", "transfers", "closes"})
+      if (!m.contains(k)) m[k] = std::string(k) == "uploads" ? json::object() : json::array();
   }
   return m;
 }
@@ -121,12 +125,67 @@ json newMessage(State& s, const QString& text, const char* direction, const QStr
 
 void pushChatEvent(State& s, const json& event) { s.send(QStringLiteral("chat"), QString::fromStdString(event.dump())); }
 
-void pushNewMessage(State& s, json& dialog, const json& msg) {
+void addMessage(json& dialog, const json& msg) {
   dialog["messages"].push_back(msg);
   dialog["direction"] = msg["direction"];
+}
+
+void pushNewMessage(State& s, json& dialog, const json& msg) {
+  addMessage(dialog, msg);
   pushChatEvent(s, {{"eventid", "message_from_lumo"},
                     {"text", {{"dialog_id", dialog["id"]}, {"lastMessage", json::array({msg})}, {"client", dialog.value("client", json(""))}}}});
 }
+
+namespace {
+// What the control interface switched: "echo" (a manager's message comes back on the chat channel),
+// "sendAnswer", "closeAnswer", "transferAnswer" (false: the method answers false and changes nothing).
+bool option(State& s, const char* key) {
+  const json o = s.data.value("messengerOptions", json());
+  return !o.is_object() || o.value(key, true);
+}
+
+bool samePhone(const QString& a, const QString& b) {
+  auto digits = [](const QString& t) {
+    QString d;
+    for (QChar c : t)
+      if (c.isDigit()) d += c;
+    return d;
+  };
+  return !digits(a).isEmpty() && digits(a) == digits(b);
+}
+
+bool isSmsProvider(const QString& name) {
+  return name == u"telnyx" || name == u"peoplefone" || name == u"didww" || name == u"turbosms";
+}
+
+// Gives a waiting dialog (the first, or the one of that id) to a manager: it becomes one of the
+// manager's open dialogs with the messages the customer wrote while it waited.
+std::optional<json> takeWaiting(State& s, const json& managerId, const QString& dialogId) {
+  json& m = inbox(s);
+  json& waiting = m["waiting"];
+  std::size_t at = 0;
+  while (at < waiting.size() && !dialogId.isEmpty() && text(waiting[at], "id") != dialogId) ++at;
+  if (at >= waiting.size()) return std::nullopt;
+  const json w = waiting[at];
+  waiting.erase(at);
+  const json user = w.value("userName", json(""));
+  json d = {{"id", w["id"]}, {"external_chat_id", w.value("external_chat_id", json("ext-" + w["id"].get<std::string>()))},
+            {"userName", user}, {"integrationName", w.value("integrationName", json("chat"))},
+            {"googleClientId", w.value("googleClientId", json(""))}, {"fio", w.value("fio", json(""))},
+            {"phone", w.value("phone", json(""))}, {"direction", "1"}, {"manager", managerId}, {"client", user},
+            {"smsNumber", w.value("smsNumber", json(""))}, {"needIntroduce", w.value("needIntroduce", false)}, {"open", true},
+            {"messages", json::array()}};
+  const json written = w.value("messages", json::array());
+  if (written.empty())
+    d["messages"].push_back(newMessage(s, QStringLiteral("Hello, I need help"), "1", {}, nullptr));
+  else
+    d["messages"] = written;
+  m["dialogs"].push_back(d);
+  return d;
+}
+
+json& messengerLog(State& s, const char* what) { return inbox(s)[what]; }
+}  // namespace
 
 }  // namespace service::messenger
 
@@ -151,18 +210,10 @@ VOXLINE_SERVICE_METHODS(messenger) {
 
   r.rpc(role, QStringLiteral("assignFreeDialogToManager"), [](RpcCall& c) -> json {
     require(c.params, {"managerId"});
-    json& m = inbox(c.state);
-    if (m["waiting"].empty()) refuse(QStringLiteral("No free dialogs"));
-    json w = m["waiting"][0];
-    m["waiting"].erase(0);
-    json d = {{"id", w["id"]}, {"external_chat_id", "ext-" + w["id"].get<std::string>()}, {"userName", w.value("userName", json(""))},
-              {"integrationName", w.value("integrationName", json("chat"))}, {"googleClientId", ""}, {"fio", ""}, {"phone", ""},
-              {"direction", "1"}, {"manager", c.params["managerId"]}, {"client", w.value("userName", json(""))},
-              {"smsNumber", ""}, {"needIntroduce", false}, {"open", true}, {"messages", json::array()}};
-    d["messages"].push_back(newMessage(c.state, QStringLiteral("Hello, I need help"), "1", {}, nullptr));
-    m["dialogs"].push_back(d);
-    pushChatEvent(c.state, {{"eventid", "dialog_taken_lumo"}, {"text", {{"dialog_id", w["id"]}}}});
-    return {{"dialogId", w["id"]}};
+    const std::optional<json> d = takeWaiting(c.state, c.params["managerId"], {});
+    if (!d) refuse(QStringLiteral("No free dialogs"));
+    pushChatEvent(c.state, {{"eventid", "dialog_taken_lumo"}, {"text", {{"dialog_id", (*d)["id"]}}}});
+    return {{"dialogId", (*d)["id"]}};
   });
 
   r.rpc(role, QStringLiteral("getClientHistoryMessages"), [](RpcCall& c) -> json {
@@ -191,15 +242,21 @@ VOXLINE_SERVICE_METHODS(messenger) {
     require(c.params, {"managerId", "dialogId", "msg"});
     json* d = dialogById(c.state, text(c.params, "dialogId"));
     if (!d || text(*d, "manager") != text(c.params, "managerId")) refuse(QStringLiteral("Manager not found"));
-    pushNewMessage(c.state, *d, newMessage(c.state, text(c.params, "msg"), "0", text(c.params, "dialogSessionId"), nullptr));
+    if (!option(c.state, "sendAnswer")) return false;
+    const json msg = newMessage(c.state, text(c.params, "msg"), "0", text(c.params, "dialogSessionId"), nullptr);
+    if (option(c.state, "echo"))
+      pushNewMessage(c.state, *d, msg);
+    else
+      addMessage(*d, msg);  // kept, but its echo never comes
     return true;
   });
 
   r.rpc(role, QStringLiteral("closeDialog"), [](RpcCall& c) -> json {
     require(c.params, {"managerId", "dialogId"});
     json* d = dialogById(c.state, text(c.params, "dialogId"));
-    if (!d || !d->value("open", false)) return false;
+    if (!d || !d->value("open", false) || !option(c.state, "closeAnswer")) return false;
     (*d)["open"] = false;
+    messengerLog(c.state, "closes").push_back({{"dialogId", (*d)["id"]}, {"managerId", c.params["managerId"]}});
     pushChatEvent(c.state, {{"eventid", "dialog_closed_lumo"}, {"text", {{"dialog_id", (*d)["id"]}}}});
     return true;
   });
@@ -208,7 +265,16 @@ VOXLINE_SERVICE_METHODS(messenger) {
     require(c.params, {"projectId", "dialogId", "fromManagerId", "toManagerId"});
     json* d = dialogById(c.state, text(c.params, "dialogId"));
     if (!d || text(*d, "manager") != text(c.params, "fromManagerId")) refuse(QStringLiteral("Manager not found"));
+    const json& managers = inbox(c.state).value("managers", json::object());
+    if (!c.params["toManagerId"].is_string() || !managers.contains(c.params["toManagerId"].get<std::string>()))
+      refuse(QStringLiteral("Manager not found"));
+    if (!option(c.state, "transferAnswer")) return false;
     (*d)["manager"] = c.params["toManagerId"];
+    messengerLog(c.state, "transfers")
+        .push_back({{"dialogId", (*d)["id"]}, {"fromManagerId", c.params["fromManagerId"]}, {"toManagerId", c.params["toManagerId"]},
+                    {"message", c.params.value("message", json(""))}});
+    // Both managers' lists follow: the dialog is now taken by the other one.
+    pushChatEvent(c.state, {{"eventid", "dialog_taken_lumo"}, {"text", {{"dialog_id", (*d)["id"]}}}});
     return true;
   });
 
@@ -260,7 +326,11 @@ VOXLINE_SERVICE_METHODS(messenger) {
 
   r.rpc(role, QStringLiteral("getActiveIntegrations"), [](RpcCall& c) -> json {
     require(c.params, {"projectId"});
-    return inbox(c.state).value("integrations", json::array());
+    // The demo project's integrations; a project without any is answered as the real service does.
+    const json list = inbox(c.state).value("integrations", json::array());
+    const json& project = c.params["projectId"];
+    if (!(project == "1001" || project == 1001) || list.empty()) refuse(QStringLiteral("No integration found"));
+    return list;
   });
 
   r.rpc(QStringLiteral("backend"), QStringLiteral("getNumbersForSms"), [](RpcCall& c) -> json {
@@ -283,30 +353,107 @@ VOXLINE_SERVICE_METHODS(messenger) {
 
   r.control("GET", QStringLiteral("messenger/state"), [](const Request&, State& s) { return HttpAnswer::ofJson(inbox(s)); });
 
+  r.control("POST", QStringLiteral("messenger/options"), [](const Request& req, State& s) {
+    json& o = s.data["messengerOptions"];
+    if (!o.is_object()) o = {{"echo", true}, {"sendAnswer", true}, {"closeAnswer", true}, {"transferAnswer", true}};
+    const json body = req.bodyJson.is_object() ? req.bodyJson : json::object();
+    for (auto& [k, v] : body.items()) {
+      if (!o.contains(k) || !v.is_boolean()) throw std::runtime_error("options are echo, sendAnswer, closeAnswer, transferAnswer (flags)");
+      o[k] = v;
+    }
+    return HttpAnswer::ofJson(o);
+  });
+
+  // The project's SMS side: "integrations" replaces the list getActiveIntegrations answers (empty:
+  // "No integration found"), "numbers" the senders of each manager ({"lumo-501": [{"n_alias", "integration"}]}).
+  r.control("POST", QStringLiteral("messenger/sms"), [](const Request& req, State& s) {
+    const json body = req.bodyJson.is_object() ? req.bodyJson : json::object();
+    json& m = inbox(s);
+    if (body.contains("integrations")) {
+      if (!body["integrations"].is_array()) throw std::runtime_error("integrations must be a list");
+      m["integrations"] = body["integrations"];
+    }
+    if (body.contains("numbers")) {
+      if (!body["numbers"].is_object()) throw std::runtime_error("numbers must be an object of manager ids");
+      for (auto& [manager, list] : body["numbers"].items()) m["smsNumbers"][manager] = list;
+    }
+    return HttpAnswer::ofJson({{"integrations", m["integrations"]}, {"numbers", m["smsNumbers"]}});
+  });
+
   r.control("POST", QStringLiteral("messenger/event"), [](const Request& req, State& s) {
     const json body = req.bodyJson.is_object() ? req.bodyJson : json::object();
     const QString kind = text(body, "kind");
     const QString dialogId = text(body, "dialogId");
-    json& m = inbox(s);
+    // No reference into the served data is held across a call that may add keys to it (storing a
+    // file adds the storage log): a new key of an ordered object moves its values.
+    json answer = {{"ok", true}};
     if (kind == u"new_dialog") {
-      m["waiting"].push_back({{"id", dialogId.isEmpty() ? "w-new-" + std::to_string(m["waiting"].size() + 1) : dialogId.toStdString()},
-                              {"integrationName", "telegram"}, {"userName", "new_client"}});
+      // A customer writes in a new dialog that waits for a manager; "text" and "files" are the first message.
+      json w = {{"id", dialogId.isEmpty() ? "w-new-" + std::to_string(inbox(s)["nextMessageId"].get<int>()) : dialogId.toStdString()},
+                {"integrationName", body.value("integrationName", json("telegram"))}, {"userName", body.value("userName", json("new_client"))}};
+      for (const char* k : {"fio", "phone", "googleClientId"})
+        if (body.contains(k)) w[k] = body[k];
+      if (body.contains("text") || body.contains("files")) {
+        json msg = newMessage(s, text(body, "text"), "1", {}, storeFiles(s, body.value("files", json())));
+        w["messages"] = json::array({msg});
+      }
+      inbox(s)["waiting"].push_back(w);
+      answer["dialogId"] = w["id"];
       pushChatEvent(s, {{"eventid", "new_dialog_lumo"}, {"text", json::object()}});
     } else if (kind == u"taken") {
-      if (!m["waiting"].empty()) m["waiting"].erase(0);
-      pushChatEvent(s, {{"eventid", "dialog_taken_lumo"}, {"text", json::object()}});
+      // Another manager ("managerId") takes a waiting dialog (the first, or "dialogId"); without a
+      // manager the dialog just leaves the queue.
+      if (body.contains("managerId")) {
+        const std::optional<json> d = takeWaiting(s, body["managerId"], dialogId);
+        if (!d) throw std::runtime_error("no such waiting dialog");
+        answer["dialogId"] = (*d)["id"];
+        pushChatEvent(s, {{"eventid", "dialog_taken_lumo"}, {"text", {{"dialog_id", (*d)["id"]}}}});
+      } else {
+        json& waiting = inbox(s)["waiting"];
+        if (!waiting.empty()) waiting.erase(0);
+        pushChatEvent(s, {{"eventid", "dialog_taken_lumo"}, {"text", json::object()}});
+      }
     } else if (kind == u"closed") {
       if (json* d = dialogById(s, dialogId)) (*d)["open"] = false;
       pushChatEvent(s, {{"eventid", "dialog_closed_lumo"}, {"text", {{"dialog_id", dialogId.toStdString()}}}});
     } else if (kind == u"message") {
+      // The customer (or, with "direction" "0", a manager elsewhere) writes into a dialog; "files"
+      // ([{"fileName", "mimeType", "base64"}]) are stored in the media storage and attached.
+      // The files first: storing them adds to the served data.
+      json media = body.value("media", json());
+      if (body.contains("files")) media = storeFiles(s, body["files"]);
       json* d = dialogById(s, dialogId);
       if (!d) throw std::runtime_error("no dialog " + dialogId.toStdString());
       const std::string direction = body.value("direction", std::string("1"));
-      pushNewMessage(s, *d, newMessage(s, text(body, "text"), direction == "0" ? "0" : "1", text(body, "dialogSessionId"),
-                                       body.value("media", json())));
+      const json msg = newMessage(s, text(body, "text"), direction == "0" ? "0" : "1", text(body, "dialogSessionId"), media);
+      pushNewMessage(s, *d, msg);
+      answer["message"] = msg;
+    } else if (kind == u"sms") {
+      // An SMS from a client ("from") to one of the project's senders ("to"): into the open SMS
+      // dialog with that number, or a new SMS dialog of "managerId" (default lumo-501).
+      const QString from = text(body, "from");
+      if (from.isEmpty()) throw std::runtime_error("from (the client's number) is required");
+      json& m = inbox(s);
+      json* d = nullptr;
+      for (json& x : m["dialogs"])
+        if (x.value("open", false) && isSmsProvider(text(x, "integrationName")) && samePhone(text(x, "phone"), from)) d = &x;
+      if (!d) {
+        const std::string id = "sms-" + std::to_string(m["nextMessageId"].get<int>());
+        const std::string to = body.value("to", std::string("ZavotelDemo"));
+        m["dialogs"].push_back({{"id", id}, {"external_chat_id", id}, {"userName", from.toStdString()},
+                                {"integrationName", body.value("integration", std::string("didww"))}, {"googleClientId", ""},
+                                {"fio", ""}, {"phone", from.toStdString()}, {"direction", "1"},
+                                {"manager", body.value("managerId", std::string("lumo-501"))}, {"client", from.toStdString()},
+                                {"smsNumber", to}, {"needIntroduce", false}, {"open", true}, {"messages", json::array()}});
+        d = &m["dialogs"].back();
+      }
+      const json msg = newMessage(s, text(body, "text"), "1", {}, nullptr);
+      pushNewMessage(s, *d, msg);
+      answer["dialogId"] = (*d)["id"];
+      answer["message"] = msg;
     } else {
-      throw std::runtime_error("kind is new_dialog, taken, closed or message");
+      throw std::runtime_error("kind is new_dialog, taken, closed, message or sms");
     }
-    return HttpAnswer::ofJson({{"ok", true}});
+    return HttpAnswer::ofJson(answer);
   });
 }

@@ -17,5 +17,8 @@ json newMessage(State& s, const QString& text, const char* direction, const QStr
 // Appends the message to the dialog and sends it as "message_from_lumo" on the "chat" channel.
 void pushNewMessage(State& s, json& dialog, const json& message);
 void pushChatEvent(State& s, const json& event);
+// Stores files a customer sends ([{"fileName", "mimeType", "base64"}]) in the media storage and
+// answers their media items (null for null); throws on a malformed entry.
+json storeFiles(State& s, const json& files);
 }  // namespace messenger
 }  // namespace service

@@ -69,11 +69,22 @@ json authenticate(service::RpcCall& c) {
   refuse(QStringLiteral("Wrong login or password"));
 }
 
+// One account per project of the user: the project's account made for this user when there is one
+// (two users of one project have their own manager ids, lines and keys), else the project's first.
 json accountsOf(service::State& s, const json& user) {
   json out = json::array();
-  for (const auto& id : user["accounts"])
-    for (const auto& a : signIn(s)["accounts"])
-      if (a["id"] == id) out.push_back(a);
+  for (const auto& id : user["accounts"]) {
+    const json* found = nullptr;
+    for (const auto& a : signIn(s)["accounts"]) {
+      if (a["id"] != id) continue;
+      if (a.value("userId", json()) == user.value("userId", json())) {
+        found = &a;
+        break;
+      }
+      if (!found) found = &a;
+    }
+    if (found) out.push_back(*found);
+  }
   return out;
 }
 

@@ -10,11 +10,12 @@ import Voxline.Ui
 // insight and Copy.
 // Properties: contactId (or null), clientId, clientName, number (cleared),
 // user ({crmIntegrationExists, projectId, ...}), bloc (the list's state
-// machine, handed to the pages opened), context (the list's item: Add to
-// existing opens its sheet through context.addContactToExistingModalBottomSheet
-// when it has one), navigator (where the pages are pushed; the pages are
-// named routes "SMSMessengerDialogChatView", "InsideInfoView" and
-// "ContactPageClientActionView").
+// machine, handed to the pages opened), context (the list's view context,
+// passed to the pages as the caller's; Add to existing opens its sheet through
+// context.addContactToExistingModalBottomSheet when it has one), navigator
+// (where the pages are pushed, else the context's; the pages are the routes
+// "SMSMessengerDialogChatView", "InsideInfoView" and
+// "ContactPageClientActionView" of the route table).
 // Signal: pushed(route, args) after a page was asked for.
 Item {
     id: tile
@@ -40,33 +41,31 @@ Item {
     function pushRoute(route, args) {
         // A tile that is gone by now pushes nothing.
         if (!tile.visible && tile.parent === null) return
-        if (tile.navigator) tile.navigator.push(route, args)
+        const nav = tile.navigator ? tile.navigator : (tile.context ? tile.context.navigator : null)
+        if (nav) nav.push(route, args)
         tile.pushed(route, args)
     }
-    function openMessage() { pushRoute("SMSMessengerDialogChatView", { number: number, clientId: clientId, context: tile }) }
-    function openInsight() { pushRoute("InsideInfoView", { clientId: clientId, number: number }) }
+    // Each page gets its route's argument record, with the list's context as the caller's.
+    function openMessage() { pushRoute("SMSMessengerDialogChatView", { phone: number, clientId: clientId, context: context }) }
+    function openInsight() { pushRoute("InsideInfoView", { clientId: clientId, number: number, context: context }) }
     function copyNumber() {
         AppClipboard.setText(number)
         SnackBarInfo.show(tile, qsTr("Number copied to clipboard"))
     }
     function createContact() {
-        const template = {
-            contacts: [{ type: "phone", name: "work", value: number, isNew: true, id: Date.now() }],
-            fullName: clientName !== "" ? clientName : "",
-            clientId: clientId,
-            projectId: user ? user.projectId : 0
-        }
-        pushRoute("ContactPageClientActionView", { mode: "create", crmIntegrationExists: !!(user && user.crmIntegrationExists),
-                                              isDisabledSave: false, bloc: bloc, client: template })
+        pushRoute("ContactPageClientActionView", {
+            kind: "create", crmIntegrationExists: !!(user && user.crmIntegrationExists), isDisabledSave: false,
+            parentBloc: bloc, callerContext: context,
+            client: Helpers.newClientTemplate(number, clientName, clientId, user && user.projectId ? user.projectId : 0) })
     }
     function addToExisting() {
         if (context && typeof context.addContactToExistingModalBottomSheet === "function")
             context.addContactToExistingModalBottomSheet({ number: number, context: context, bloc: bloc })
     }
     function editContact() {
-        pushRoute("ContactPageClientActionView", { mode: "edit", contactId: contactId, number: number,
-                                              crmIntegrationExists: !!(user && user.crmIntegrationExists),
-                                              bloc: bloc, isDisabledSave: false })
+        pushRoute("ContactPageClientActionView", {
+            kind: "edit", contactId: contactId, number: number, crmIntegrationExists: !!(user && user.crmIntegrationExists),
+            parentBloc: bloc, isDisabledSave: false, callerContext: context })
     }
 
     Component {

@@ -5,6 +5,7 @@
 
 #include "app/app_config.h"
 #include "env/env.h"
+#include "services/safe_link.h"
 #include "services/uri_helper.h"
 
 namespace {
@@ -23,6 +24,24 @@ bool AppLinks::open(const QString& address) {
   const bool ok = !address.isEmpty() && (dryRun || UriHelper::launch(address));
   emit opened(address, ok);
   return ok;
+}
+
+bool AppLinks::openFromData(const QString& text) {
+  const safe_link::Link link = safe_link::classify(text);
+  if (link.kind == safe_link::Kind::text) {
+    emit opened(text, false);
+    return false;
+  }
+  const QString address = link.url.toString(QUrl::FullyEncoded);
+  const bool ok = dryRun || UriHelper::launch(address);
+  emit opened(address, ok);
+  return ok;
+}
+
+QString AppLinks::kindOf(const QString& text) const { return safe_link::kindName(safe_link::classify(text).kind); }
+
+QString AppLinks::mailto(const QString& address, const QString& subject, const QString& body) const {
+  return safe_link::mailto(address, subject, body).toString(QUrl::FullyEncoded);
 }
 
 void AppLinks::setDryRun(bool on) { dryRun = on; }

@@ -3,6 +3,11 @@
 // address, and the clipboard. QML singletons of the kit:
 //   AppLinks.forgotPassword, .termsOfUse, .privacyPolicy, .email
 //   AppLinks.open(address)      -> false when nothing could open it
+//   AppLinks.openFromData(text) -> the one opener of links that come from data
+//                                  (CRM, directions, visited pages, messages):
+//                                  only http(s) and a checked mail address open
+//   AppLinks.kindOf(text)       -> "web", "mail" or "text" (text: show, do not offer)
+//   AppLinks.mailto(address, subject, body) -> the query-encoded mailto, "" for a bad address
 //   AppClipboard.setText(text)
 // Every open is announced by AppLinks.opened(address, ok), which tests watch.
 #include <QObject>
@@ -25,6 +30,9 @@ class AppLinks : public QObject {
   QString email() const;
   // Opens an address with the platform's handler; false when it could not.
   Q_INVOKABLE bool open(const QString& address);
+  Q_INVOKABLE bool openFromData(const QString& text);
+  Q_INVOKABLE QString kindOf(const QString& text) const;
+  Q_INVOKABLE QString mailto(const QString& address, const QString& subject = {}, const QString& body = {}) const;
 
   // Tests: opens nothing, only announces.
   static void setDryRun(bool dryRun);

@@ -1,5 +1,6 @@
 #include "navigator.h"
 
+#include <QDebug>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QQmlComponent>
@@ -7,6 +8,7 @@
 #include <QQmlEngine>
 
 #include "base/log.h"
+#include "route_table.h"
 
 namespace {
 const QString kTag = QStringLiteral("Navigator");
@@ -119,12 +121,37 @@ bool Navigator::pushEntry(const QString& name, const QUrl& url, const QVariantMa
   return true;
 }
 
-bool Navigator::push(const QString& name, const QVariantMap& args, const QJSValue& onResult) {
-  if (!_routes.contains(name)) {
-    vx::log(vx::LogLevel::Error, kTag, QStringLiteral("push: unknown route ") + name);
-    return false;
+std::optional<QUrl> Navigator::resolve(const QString& name, const QVariantMap& args, const char* what) const {
+  if (_routes.contains(name)) return _routes.value(name).toUrl();
+  const Route* route = RouteTable::find(name);
+  if (!route) {
+    vx::log(vx::LogLevel::Error, kTag, QString::fromLatin1(what) + QStringLiteral(": unknown route ") + name);
+    return std::nullopt;
   }
-  return pushEntry(name, _routes.value(name).toUrl(), args, onResult, nullptr);
+  if (!checked(name, args, what)) return std::nullopt;
+  return RouteTable::pageOf(*route);
+}
+
+bool Navigator::checked(const QString& name, const QVariantMap& args, const char* what) const {
+  const Route* route = RouteTable::find(name);
+  if (!route) return true;
+  const QString wrong = RouteTable::checkArguments(*route, args);
+  if (wrong.isEmpty()) return true;
+  // A caller that does not pass the route's record is a fault of the caller: said loudly.
+  qWarning().noquote() << "Navigator:" << what << name << wrong;
+  return false;
+}
+
+// The coming-soon page is given the route's name and what the caller passed.
+QVariantMap Navigator::pageArguments(const QString& name, const QUrl& url, const QVariantMap& args) {
+  if (url != RouteTable::comingSoonPage()) return args;
+  return {{QStringLiteral("routeName"), name}, {QStringLiteral("routeArguments"), args}};
+}
+
+bool Navigator::push(const QString& name, const QVariantMap& args, const QJSValue& onResult) {
+  const auto url = resolve(name, args, "push");
+  if (!url) return false;
+  return pushEntry(name, *url, pageArguments(name, *url, args), onResult, nullptr);
 }
 
 bool Navigator::pushPage(const QString& name, const QUrl& url, const QVariantMap& args, const QJSValue& onResult) {
@@ -133,7 +160,8 @@ bool Navigator::pushPage(const QString& name, const QUrl& url, const QVariantMap
 
 QCoro::Task<QVariant> Navigator::pushAwait(const QString& name, const QVariantMap& args) {
   vx::Promise<QVariant> promise;
-  if (!_routes.contains(name) || !pushEntry(name, _routes.value(name).toUrl(), args, {}, &promise)) co_return QVariant();
+  const auto url = resolve(name, args, "push");
+  if (!url || !pushEntry(name, *url, pageArguments(name, *url, args), {}, &promise)) co_return QVariant();
   QVariant result = co_await promise;
   co_return result;
 }
@@ -159,11 +187,9 @@ bool Navigator::pop(const QVariant& result) {
 }
 
 bool Navigator::replaceAll(const QString& name, const QVariantMap& args) {
-  if (!_routes.contains(name)) {
-    vx::log(vx::LogLevel::Error, kTag, QStringLiteral("replaceAll: unknown route ") + name);
-    return false;
-  }
-  QQuickItem* item = create(_routes.value(name).toUrl(), args);
+  const auto url = resolve(name, args, "replaceAll");
+  if (!url) return false;
+  QQuickItem* item = create(*url, pageArguments(name, *url, args));
   if (!item) return false;
   auto old = std::move(_stack);
   _stack.clear();

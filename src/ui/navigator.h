@@ -1,6 +1,7 @@
 #pragma once
 // The navigator: a stack of named routes, each a QML page created from its
-// address. Push answers the popped page's result (awaitable from C++, a
+// address. Names resolve in `routes` when it is set, else in the client's
+// route table (route_table.h), which also checks the arguments of a push. Push answers the popped page's result (awaitable from C++, a
 // callback from QML); replaceAll leaves only the new route; removeRoute takes
 // out the newest route of a name wherever it stands. Every change is reported
 // to observers by route name.
@@ -9,6 +10,8 @@
 #include <QQuickItem>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 #include "base/async.h"
 
@@ -70,6 +73,9 @@ class Navigator : public QQuickItem {
     QJSValue onResult;
   };
   QQuickItem* create(const QUrl& url, const QVariantMap& args);
+  std::optional<QUrl> resolve(const QString& name, const QVariantMap& args, const char* what) const;
+  bool checked(const QString& name, const QVariantMap& args, const char* what) const;
+  static QVariantMap pageArguments(const QString& name, const QUrl& url, const QVariantMap& args);
   bool pushEntry(const QString& name, const QUrl& url, const QVariantMap& args, const QJSValue& onResult,
                  vx::Promise<QVariant>* promise);
   void finish(Entry& e, const QVariant& result);

@@ -446,13 +446,32 @@ TEST_F(CallViews, TheCallerPanelsShowTheCallsCrmDataAndItsVisitorAndTheHeaderIts
   body->setProperty("contentY", 0);
   EXPECT_TRUE(waitUntil([&] { return !visibleItem("callBarTalking"); }, 3000));
 
-  // The screens of the SMS and contact buttons are not registered: nothing is pushed, nothing warns.
+  // The screens of the SMS and contact buttons are not built yet: each opens the coming-soon
+  // page of its route, with the route's argument record.
   const int before = depth();
   for (const char* b : {"smsButton", "createContactButton"}) {
-    EXPECT_FALSE(findAnywhere(b)->isEnabled()) << b;
+    EXPECT_TRUE(findAnywhere(b)->isEnabled()) << b;
     click(b);
-    EXPECT_EQ(depth(), before) << b;
+    ASSERT_EQ(depth(), before + 1) << b;
+    EXPECT_EQ(top()->objectName(), "ComingSoonPage");
+    const QVariantMap args = top()->property("routeArguments").toMap();
+    if (QString(b) == "smsButton") {
+      EXPECT_EQ(currentRoute(), "SMSMessengerDialogChatView");
+      EXPECT_EQ(args.keys(), QStringList({"clientId", "context", "phone"}));
+      EXPECT_EQ(args.value("phone").toString(), "380973759477");
+    } else {
+      // Edit for a number the contact book knows, else create with the number as a new phone.
+      EXPECT_EQ(currentRoute(), "ContactPageClientActionView");
+      const QString kind = args.value("kind").toString();
+      EXPECT_TRUE(kind == "create" || kind == "edit") << kind.toStdString();
+      EXPECT_TRUE(args.contains("callerContext"));
+      if (kind == "create")
+        EXPECT_EQ(args.value("client").toMap().value("phones").toList().value(0).toMap().value("value").toString(), number);
+    }
+    QMetaObject::invokeMethod(nav, "pop", Q_ARG(QVariant, QVariant()));
+    spin(100);
   }
+  EXPECT_EQ(depth(), before);
   bloc->add<EndAllCallsVoIPEvent>();
   ASSERT_TRUE(waitNoCalls());
   context.voipBloc = nullptr;

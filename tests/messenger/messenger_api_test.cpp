@@ -140,7 +140,7 @@ TEST_F(MessengerApi, EveryMethodWithAGoodAnswer) {
       {"getOpenedDialogsByManager", u"d-1004,d-1003,d-1002,d-1001"_s},
       {"getDialogsWithOutManager", u"3"_s},
       {"assignFreeDialogToManager", u"w-2001"_s},
-      {"getProjectTemplates", u"2:English,Українська"_s},
+      {"getProjectTemplates", u"4:en,uk,pl,bg,ru"_s},
       {"requestNeedIntroduce", u"true"_s},
       {"fillUpMessengerData", u"client-gc-1004"_s},
       {"requestPhoneNumber", u"true"_s},

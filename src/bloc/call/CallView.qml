@@ -58,13 +58,9 @@ Page {
             while (view.navigator.canPop()) view.navigator.pop()
         }
     }
-    // The SMS dialog and the contact page come with later parts of the client:
-    // until the main window registers their routes their buttons stay disabled.
-    function hasRoute(name) {
-        return !!(view.navigator && view.navigator.routes && view.navigator.routes[name] !== undefined)
-    }
-    readonly property bool canSendSms: hasRoute("SMSMessengerDialogChatView")
-    readonly property bool canEditContact: call.crmIntegrationExists || hasRoute("ContactPageClientActionView")
+    // A route whose screen is not built yet opens the coming-soon page.
+    readonly property bool canSendSms: RouteTable.has("SMSMessengerDialogChatView")
+    readonly property bool canEditContact: call.crmIntegrationExists || RouteTable.has("ContactPageClientActionView")
     function openSheet(name, args) {
         const c = Qt.createComponent("qrc:/Voxline/Call/" + name + ".qml")
         if (c.status !== Component.Ready) {
@@ -377,7 +373,7 @@ Page {
                                 width: 80
                                 height: 48
                                 text: qsTr("Lead")
-                                onClicked: AppLinks.open(call.crmLeadLink)
+                                onClicked: AppLinks.openFromData(call.crmLeadLink)
                             }
                             SecondaryButton {
                                 objectName: "crmDealButton"
@@ -385,7 +381,7 @@ Page {
                                 width: 80
                                 height: 48
                                 text: qsTr("Deal")
-                                onClicked: AppLinks.open(call.crmDealLink)
+                                onClicked: AppLinks.openFromData(call.crmDealLink)
                             }
                             SecondaryButton {
                                 objectName: "crmContactButton"
@@ -393,7 +389,7 @@ Page {
                                 width: 80
                                 height: 48
                                 text: qsTr("Contact")
-                                onClicked: AppLinks.open(call.crmContactLink)
+                                onClicked: AppLinks.openFromData(call.crmContactLink)
                             }
                         }
                     }
@@ -456,8 +452,19 @@ Page {
             Qt.callLater(() => SnackBarAlert.show(view, qsTr("Not implement")))
             return
         }
-        if (view.navigator && view.hasRoute("ContactPageClientActionView"))
-            view.navigator.push("ContactPageClientActionView", { "context": view.context, "number": call.number, "edit": call.hasContact })
+        if (!view.navigator) return
+        const voip = view.context ? view.context.voipBloc : null
+        if (call.hasContact) {
+            view.navigator.push("ContactPageClientActionView", {
+                "kind": "edit", "contactId": call.contactId, "number": call.number, "crmIntegrationExists": false,
+                "parentBloc": voip, "isDisabledSave": false, "callerContext": view.context })
+        } else {
+            // The template has no name yet: Save waits for one.
+            view.navigator.push("ContactPageClientActionView", {
+                "kind": "create", "crmIntegrationExists": false, "isDisabledSave": true, "parentBloc": voip,
+                "callerContext": view.context,
+                "client": Helpers.newClientTemplate(call.number, "", call.visitorId, call.projectId) })
+        }
     }
 
     // The bottom button bar.

@@ -10,6 +10,7 @@
 #include "models/crm_call_data.h"
 #include "repositories/repository_list.h"
 #include "repositories/telephony_data_store_repository.h"
+#include "services/safe_link.h"
 #include "services/str_helper.h"
 #include "services/transformer_helper.h"
 #include "sip/user_agent.h"
@@ -36,11 +37,8 @@ TelephonyData telephonyOf(const ExtendedCallPtr& call) {
 
 // A link the panel may open: a web address, nothing else from the CRM's data.
 QString webLink(const QString& link) {
-  const QUrl url(link.trimmed());
-  const QString scheme = url.scheme().toLower();
-  return url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")) && !url.host().isEmpty()
-             ? link.trimmed()
-             : QString();
+  const safe_link::Link l = safe_link::classify(link);
+  return l.kind == safe_link::Kind::web ? link.trimmed() : QString();
 }
 
 }  // namespace
@@ -132,6 +130,14 @@ QString CallViewModel::toLine() const {
   return StrHelper::characterCount(to) > 5 ? TransformerHelper::prettyDirectionTransformer(to) : QString();
 }
 bool CallViewModel::hasContact() const { return telephonyOf(activeOf(bloc())).id.has_value(); }
+QVariant CallViewModel::contactId() const {
+  const auto id = telephonyOf(activeOf(bloc())).id;
+  return id ? QVariant(*id) : QVariant();
+}
+double CallViewModel::projectId() const {
+  const VoIPState* s = stateOf(bloc());
+  return s ? double(s->user.id) : 0;
+}
 QString CallViewModel::visitorId() const {
   auto c = activeOf(bloc());
   if (!c) return {};

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -38,6 +39,8 @@ class CallViewModel : public QObject {
   Q_PROPERTY(QString fromLine READ fromLine NOTIFY changed)
   Q_PROPERTY(QString toLine READ toLine NOTIFY changed)
   Q_PROPERTY(bool hasContact READ hasContact NOTIFY changed)
+  Q_PROPERTY(QVariant contactId READ contactId NOTIFY changed)  // the contact book's id, null without one
+  Q_PROPERTY(double projectId READ projectId NOTIFY changed)
   Q_PROPERTY(QString visitorId READ visitorId NOTIFY changed)  // the visitor panel's client id
   Q_PROPERTY(int callsCount READ callsCount NOTIFY changed)
   Q_PROPERTY(bool isCloseCallView READ isCloseCallView NOTIFY changed)
@@ -80,6 +83,8 @@ class CallViewModel : public QObject {
   QString fromLine() const;
   QString toLine() const;
   bool hasContact() const;
+  QVariant contactId() const;
+  double projectId() const;
   QString visitorId() const;
   int callsCount() const;
   bool isCloseCallView() const;

@@ -6,8 +6,8 @@ import Voxline.Ui
 
 // The root view: one window for the whole run. The bootstrap sizes and shows
 // it; `running` becomes true when the runner hands over, which builds the
-// shell: the authentication state machine, the navigator with its three named
-// routes, and the listener that routes by the sign-in status.
+// shell: the authentication state machine, the navigator over the route table,
+// and the listener that routes by the sign-in status.
 ApplicationWindow {
     id: window
     title: "Zavotel Voxline"
@@ -47,13 +47,8 @@ ApplicationWindow {
                 id: nav
                 objectName: "rootNavigator"
                 anchors.fill: parent
+                // Its routes are the client's route table.
                 initialRoute: "/"
-                routes: ({
-                    "/": "qrc:/Voxline/Authentication/SplashPage.qml",
-                    "/login": "qrc:/Voxline/Login/LoginView.qml",
-                    "/core": "qrc:/Voxline/Core/CorePage.qml",
-                    "CallView": "qrc:/Voxline/Call/CallView.qml"
-                })
             }
 
             // Routing by status: the main window at once; the sign-in screen after a second.

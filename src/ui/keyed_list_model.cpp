@@ -1,0 +1,129 @@
+#include "keyed_list_model.h"
+
+#include <QSet>
+
+KeyedListModel::KeyedListModel(QStringList fieldRoles, QObject* parent)
+    : QAbstractListModel(parent), _fieldRoles(std::move(fieldRoles)) {}
+
+namespace {
+QList<KeyedListModel::Row> unique(QList<KeyedListModel::Row> rows) {
+  QSet<QString> seen;
+  QList<KeyedListModel::Row> out;
+  out.reserve(rows.size());
+  for (auto& r : rows)
+    if (!seen.contains(r.key)) {
+      seen.insert(r.key);
+      out.push_back(std::move(r));
+    }
+  return out;
+}
+}  // namespace
+
+void KeyedListModel::setRows(QList<Row> rows) {
+  const QList<Row> next = unique(std::move(rows));
+  const int before = count();
+  QSet<QString> nextKeys;
+  for (const Row& r : next) nextKeys.insert(r.key);
+
+  // Removals, from the end, a run of neighbours at a time.
+  for (int i = count() - 1; i >= 0; --i) {
+    if (nextKeys.contains(_rows[i].key)) continue;
+    const int last = i;
+    while (i > 0 && !nextKeys.contains(_rows[i - 1].key)) --i;
+    beginRemoveRows({}, i, last);
+    _rows.remove(i, last - i + 1);
+    endRemoveRows();
+    _stats.removed += last - i + 1;
+  }
+
+  // Every row left is in `next`: walk it, moving known rows up into place and
+  // inserting runs of new ones.
+  QSet<QString> present;
+  for (const Row& r : _rows) present.insert(r.key);
+  for (int i = 0; i < next.size(); ++i) {
+    if (i < count() && _rows[i].key == next[i].key) {
+      update(i, next[i].value);
+      continue;
+    }
+    if (present.contains(next[i].key)) {
+      int j = i + 1;
+      while (_rows[j].key != next[i].key) ++j;
+      beginMoveRows({}, j, j, {}, i);
+      _rows.move(j, i);
+      endMoveRows();
+      ++_stats.moved;
+      update(i, next[i].value);
+      continue;
+    }
+    int end = i;
+    while (end + 1 < next.size() && !present.contains(next[end + 1].key)) ++end;
+    beginInsertRows({}, i, end);
+    for (int k = i; k <= end; ++k) _rows.insert(k, next[k]);
+    endInsertRows();
+    _stats.inserted += end - i + 1;
+    i = end;
+  }
+  if (count() != before) emit countChanged();
+}
+
+void KeyedListModel::appendRows(QList<Row> rows) {
+  QList<Row> fresh;
+  QSet<QString> known;
+  for (const Row& r : _rows) known.insert(r.key);
+  for (Row& r : unique(std::move(rows))) {
+    if (known.contains(r.key)) {
+      update(indexOf(r.key), r.value);
+    } else {
+      fresh.push_back(std::move(r));
+    }
+  }
+  if (fresh.isEmpty()) return;
+  beginInsertRows({}, count(), count() + int(fresh.size()) - 1);
+  _rows.append(fresh);
+  endInsertRows();
+  _stats.inserted += int(fresh.size());
+  emit countChanged();
+}
+
+void KeyedListModel::update(int row, const QVariantMap& value) {
+  if (_rows[row].value == value) return;
+  _rows[row].value = value;
+  ++_stats.changed;
+  const QModelIndex at = index(row);
+  emit dataChanged(at, at);
+}
+
+QStringList KeyedListModel::keys() const {
+  QStringList out;
+  out.reserve(_rows.size());
+  for (const Row& r : _rows) out << r.key;
+  return out;
+}
+
+QVariantMap KeyedListModel::get(int row) const {
+  return row >= 0 && row < count() ? _rows[row].value : QVariantMap();
+}
+
+int KeyedListModel::indexOf(const QString& key) const {
+  for (int i = 0; i < count(); ++i)
+    if (_rows[i].key == key) return i;
+  return -1;
+}
+
+int KeyedListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariant KeyedListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= count()) return {};
+  const Row& r = _rows[index.row()];
+  if (role == KeyRole) return r.key;
+  if (role == RecordRole) return r.value;
+  const int field = role - FirstFieldRole;
+  if (field >= 0 && field < _fieldRoles.size()) return r.value.value(_fieldRoles[field]);
+  return {};
+}
+
+QHash<int, QByteArray> KeyedListModel::roleNames() const {
+  QHash<int, QByteArray> names{{KeyRole, "key"}, {RecordRole, "record"}};
+  for (int i = 0; i < _fieldRoles.size(); ++i) names.insert(FirstFieldRole + i, _fieldRoles[i].toUtf8());
+  return names;
+}

@@ -1,0 +1,274 @@
+// The groundwork of the list screens: the keyed list model turns new lists
+// into row changes (never a reset), the route table knows every route and its
+// argument record, a route not built yet opens the coming-soon page, the
+// helpers element answers from QML, and links from data open only when safe.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QPersistentModelIndex>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QSignalSpy>
+
+#include "models/qml_values.h"
+#include "services/safe_link.h"
+#include "test_support.h"
+#include "ui/app_links.h"
+#include "ui/keyed_list_model.h"
+#include "ui/navigator.h"
+#include "ui/route_table.h"
+#include "voxline_qml_plugins.h"
+
+namespace {
+
+QList<KeyedListModel::Row> rows(const QString& keys, const QString& tag = "v") {
+  QList<KeyedListModel::Row> out;
+  for (QChar k : keys) out.push_back({QString(k), {{"name", QString(k) + tag}}});
+  return out;
+}
+
+QString keysOf(const KeyedListModel& m) { return m.keys().join(QString()); }
+
+}  // namespace
+
+TEST(KeyedListModel, TurnsANewListIntoRowChanges) {
+  struct Case {
+    const char* before;
+    const char* after;
+    int inserted, removed, moved;
+  };
+  const std::vector<Case> table = {
+      {"", "abc", 3, 0, 0},     {"abc", "abc", 0, 0, 0},   {"abc", "", 0, 3, 0},      {"abc", "acb", 0, 0, 1},
+      {"abc", "cba", 0, 0, 2},  {"abc", "abd", 1, 1, 0},   {"abcde", "ebxda", 1, 1, 3}, {"abc", "xaybz", 3, 1, 0},
+      {"abcdef", "bdf", 0, 3, 0}, {"ab", "aab", 0, 0, 0},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(testing::Message() << c.before << " -> " << c.after);
+    KeyedListModel model({"name"});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setRows(rows(c.before));
+    const auto start = model.stats();
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    std::vector<std::pair<QPersistentModelIndex, QString>> kept;
+    for (int i = 0; i < model.count(); ++i) kept.emplace_back(model.index(i), model.get(i).value("name").toString());
+    model.setRows(rows(c.after));
+    QString unique;
+    for (QChar k : QString(c.after))
+      if (!unique.contains(k)) unique += k;
+    EXPECT_EQ(keysOf(model), unique);
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(model.stats().inserted - start.inserted, c.inserted);
+    EXPECT_EQ(model.stats().removed - start.removed, c.removed);
+    EXPECT_EQ(model.stats().moved - start.moved, c.moved);
+    EXPECT_EQ(model.stats().changed, start.changed) << "equal values change nothing";
+    // A row that stays keeps its identity: its persistent index follows it.
+    for (const auto& [index, name] : kept)
+      if (index.isValid()) {
+        EXPECT_EQ(index.data(KeyedListModel::FirstFieldRole).toString(), name);
+      }
+  }
+}
+
+TEST(KeyedListModel, ChangesOnlyTheRowsWhoseValueDiffersAndAppendsPages) {
+  KeyedListModel model({"name"});
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  model.setRows(rows("abc"));
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+  QList<KeyedListModel::Row> next = rows("abc");
+  next[1].value["name"] = "b2";
+  model.setRows(next);
+  ASSERT_EQ(changed.size(), 1);
+  EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 1);
+  EXPECT_EQ(model.data(model.index(1), KeyedListModel::FirstFieldRole).toString(), "b2");
+  // A page: a known key is updated where it stands, new keys go to the end in one insert.
+  QList<KeyedListModel::Row> page = rows("cde", "p");
+  model.appendRows(page);
+  EXPECT_EQ(keysOf(model), "abcde");
+  EXPECT_EQ(model.get(2).value("name").toString(), "cp");
+  ASSERT_EQ(inserted.size(), 1);
+  EXPECT_EQ(inserted.at(0).at(1).toInt(), 3);
+  EXPECT_EQ(inserted.at(0).at(2).toInt(), 4);
+  EXPECT_EQ(model.indexOf("d"), 3);
+  EXPECT_EQ(model.roleNames().value(KeyedListModel::RecordRole), "record");
+}
+
+TEST(Records, ReachQmlAsValueForms) {
+  Client c = Client::newClientFromTemplate({std::nullopt, 9, ClientContactType::phone, "work", "+380 44 123", true},
+                                           "Олена", std::nullopt, 1001);
+  const QVariantMap v = toVariantMap(c);
+  EXPECT_EQ(v.value("fullName").toString(), "Олена");
+  EXPECT_TRUE(v.value("hasPhone").toBool());
+  EXPECT_EQ(v.value("mainContact").toMap().value("value").toString(), "+380 44 123");
+  EXPECT_EQ(v.value("phones").toList().size(), 1);
+  EXPECT_TRUE(v.value("googleClientId").isNull()) << "absent is null";
+  EXPECT_TRUE(v.value("id").isNull());
+  Employee e;
+  e.fio = "Taras Demo";
+  e.status = EmployeeStatus::online;
+  e.directions.main = {{"102", EmployeeContactType::sip}};
+  const QVariantMap ev = toVariantMap(e);
+  EXPECT_TRUE(ev.value("online").toBool());
+  EXPECT_EQ(ev.value("mainDirections").toList().at(0).toMap().value("type").toString(), "sip");
+  EXPECT_EQ(ev.value("initials").toString(), e.initials());
+}
+
+TEST(RouteTable, KnowsEveryRouteWithItsRecord) {
+  for (const char* name : {"/", "/login", "/core", "CallView", "ContactPageClientView", "ContactPageView",
+                           "ContactPageClientActionView", "InsideInfoView", "SMSMessengerDialogChatView",
+                           "MessengerDialogChatView", "SettingsView", "VantixSettingsView", "CallHistorySettings",
+                           "MediaSettingsView"})
+    EXPECT_NE(RouteTable::find(name), nullptr) << name;
+  struct Case {
+    const char* route;
+    QVariantMap args;
+    const char* wrong;  // "" when the arguments fit
+  };
+  const QVariant ctx = QVariant::fromValue<QObject*>(nullptr);
+  const std::vector<Case> table = {
+      {"SMSMessengerDialogChatView", {{"phone", "101"}, {"clientId", ""}, {"context", ctx}}, ""},
+      {"SMSMessengerDialogChatView", {{"number", "101"}, {"clientId", ""}, {"context", ctx}}, "missing argument phone"},
+      {"SMSMessengerDialogChatView", {{"phone", "101"}, {"context", ctx}, {"edit", true}}, "unknown argument edit"},
+      {"InsideInfoView", {{"clientId", "v-1"}, {"number", "380"}}, ""},
+      {"InsideInfoView", {{"number", "380"}}, "missing argument clientId"},
+      {"ContactPageClientActionView", {{"kind", "edit"}, {"contactId", 7}, {"callerContext", ctx}}, ""},
+      {"ContactPageClientActionView", {{"kind", "edit"}, {"callerContext", ctx}}, "edit needs contactId"},
+      {"ContactPageClientActionView", {{"kind", "create"}, {"client", QVariantMap()}, {"callerContext", ctx}}, ""},
+      {"ContactPageClientActionView", {{"kind", "add"}, {"contactId", 7}, {"callerContext", ctx}},
+       "add needs contactId and contact"},
+      {"ContactPageClientActionView", {{"kind", "open"}, {"callerContext", ctx}}, "unknown kind open"},
+      {"ContactPageClientActionView", {{"mode", "edit"}, {"client", 1}, {"bloc", 1}}, "missing argument kind"},
+      {"ContactPageView", {{"employee", QVariantMap()}, {"isSelf", false}, {"callerContext", ctx},
+                           {"transfer", true}, {"closeAfterCall", false}}, ""},
+      {"CallView", {{"context", ctx}, {"number", "101"}}, ""},
+  };
+  for (const Case& c : table)
+    EXPECT_EQ(RouteTable::checkArguments(*RouteTable::find(c.route), c.args), QString(c.wrong)) << c.route;
+}
+
+class RouteNavigator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QQmlComponent c(&engine);
+    c.setData("import QtQuick\nimport Voxline.Ui\nNavigator { width: 400; height: 700; transitionMs: 0 }", QUrl());
+    nav.reset(qobject_cast<Navigator*>(c.create()));
+    ASSERT_TRUE(nav) << c.errorString().toStdString();
+  }
+  QQmlEngine engine;
+  std::unique_ptr<Navigator> nav;
+};
+
+TEST_F(RouteNavigator, ARouteNotBuiltYetOpensTheComingSoonPageAndBack) {
+  ASSERT_TRUE(nav->push("MediaSettingsView"));
+  const QVariantMap args{{"clientId", "v-1"}, {"number", "380441234567"}};
+  ASSERT_TRUE(nav->push("InsideInfoView", args));
+  EXPECT_EQ(nav->currentRoute(), "InsideInfoView");
+  QQuickItem* page = nav->currentItem();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->objectName(), "ComingSoonPage");
+  EXPECT_EQ(page->property("routeName").toString(), "InsideInfoView");
+  EXPECT_EQ(page->property("routeArguments").toMap().value("number").toString(), "380441234567");
+  auto* back = page->findChild<QQuickItem*>("backButton");
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->isVisible());
+  QMetaObject::invokeMethod(back, "clicked");
+  EXPECT_EQ(nav->currentRoute(), "MediaSettingsView");
+}
+
+TEST_F(RouteNavigator, RefusesAPushThatDoesNotPassTheRecord) {
+  ASSERT_TRUE(nav->push("MediaSettingsView"));
+  EXPECT_FALSE(nav->push("SMSMessengerDialogChatView", {{"number", "101"}}));
+  EXPECT_FALSE(nav->push("NoSuchView"));
+  EXPECT_EQ(nav->depth(), 1);
+}
+
+TEST(SafeLink, OpensOnlyWebAndCheckedMailAddresses) {
+  struct Case {
+    const char* text;
+    const char* kind;
+    const char* url;
+  };
+  const std::vector<Case> table = {
+      {"https://crm.example/lead/1", "web", "https://crm.example/lead/1"},
+      {"  http://crm.example/a?b=c  ", "web", "http://crm.example/a?b=c"},
+      {"HTTPS://CRM.example/x", "web", "https://crm.example/x"},
+      {"javascript:alert(1)", "text", ""},
+      {"file:///etc/passwd", "text", ""},
+      {"ftp://files.example/a", "text", ""},
+      {"zvtel:101", "text", ""},
+      {"https://", "text", ""},
+      {"https://crm.example/a b", "text", ""},
+      {"crm.example/lead", "text", ""},
+      {"", "text", ""},
+      {"ann@example.com", "mail", "mailto:ann@example.com"},
+      {"mailto:ann@example.com", "mail", "mailto:ann@example.com"},
+      {"MAILTO:ann.lee+crm@mail.example.org", "mail", "mailto:ann.lee+crm@mail.example.org"},
+      {"mailto:ann@example.com?subject=Hi%20there&body=a%26b", "mail", "mailto:ann@example.com?subject=Hi%20there&body=a%26b"},
+      {"mailto:ann@example.com?cc=eve@evil.example&bcc=eve@evil.example", "mail", "mailto:ann@example.com"},
+      {"mailto:ann@example.com,eve@evil.example", "text", ""},
+      {"mailto:ann@example.com%0Abcc:eve@evil.example", "text", ""},
+      {"mailto:ann@example.com%3Fcc=eve@evil.example", "text", ""},
+      {"mailto:\"ann\"@example.com", "text", ""},
+      {"ann@localhost", "text", ""},
+      {"ann@@example.com", "text", ""},
+  };
+  for (const Case& c : table) {
+    const safe_link::Link l = safe_link::classify(c.text);
+    EXPECT_EQ(safe_link::kindName(l.kind), c.kind) << c.text;
+    EXPECT_EQ(l.url.toString(QUrl::FullyEncoded), c.url) << c.text;
+  }
+  // The builder encodes what would split the query.
+  EXPECT_EQ(safe_link::mailto("ann@example.com", "Q&A = #1", "a+b").toString(QUrl::FullyEncoded),
+            "mailto:ann@example.com?subject=Q%26A%20%3D%20%231&body=a%2Bb");
+  EXPECT_TRUE(safe_link::mailto("ann@example.com&cc=eve@evil.example").isEmpty());
+}
+
+TEST(SafeLink, TheOpenerOfDataLinksOffersNothingElse) {
+  AppLinks::setDryRun(true);
+  AppLinks links;
+  QSignalSpy opened(&links, &AppLinks::opened);
+  EXPECT_TRUE(links.openFromData("https://crm.example/deal/4"));
+  EXPECT_FALSE(links.openFromData("javascript:alert(1)"));
+  EXPECT_TRUE(links.openFromData("ann@example.com"));
+  ASSERT_EQ(opened.size(), 3);
+  EXPECT_EQ(opened.at(0).at(0).toString(), "https://crm.example/deal/4");
+  EXPECT_FALSE(opened.at(1).at(1).toBool());
+  EXPECT_EQ(opened.at(2).at(0).toString(), "mailto:ann@example.com");
+  EXPECT_EQ(links.kindOf("file:///etc/passwd"), "text");
+  AppLinks::setDryRun(false);
+}
+
+TEST(HelpersElement, AnswersFromQml) {
+  QQmlEngine engine;
+  QQmlComponent c(&engine);
+  c.setData("import QtQuick\nimport Voxline.Ui\nQtObject {\n"
+            "property string dialPhone: Helpers.dialNumber(\"+380 (44) 123-45-67\")\n"
+            "property string dialStars: Helpers.dialNumber(\"12*34*56\")\n"
+            "property string dialSip: Helpers.dialNumber(\"office\")\n"
+            "property string pretty: Helpers.prettyDirection(\"380441234567\")\n"
+            "property string cut: Helpers.ellipsis(\"Олександра Петренко\", 5)\n"
+            "property bool sip: Helpers.isSip(\"office\")\n"
+            "property bool full: Helpers.isFullNumber(\"101\")\n"
+            "property string size: Helpers.readableSize(1536)\n"
+            "property var template: Helpers.newClientTemplate(\"101\", \"\", \"v-1\", 1001)\n"
+            "property bool webLink: AppLinks.kindOf(\"https://x.example\") === \"web\"\n"
+            "}",
+            QUrl());
+  std::unique_ptr<QObject> o(c.create());
+  ASSERT_TRUE(o) << c.errorString().toStdString();
+  EXPECT_EQ(o->property("dialPhone").toString(), "380441234567");
+  EXPECT_EQ(o->property("dialStars").toString(), "34");
+  EXPECT_EQ(o->property("dialSip").toString(), "office");
+  EXPECT_NE(o->property("pretty").toString(), "");
+  EXPECT_EQ(o->property("cut").toString(), "Олекс...");
+  EXPECT_TRUE(o->property("sip").toBool());
+  EXPECT_FALSE(o->property("size").toString().isEmpty());
+  const QVariantMap t = o->property("template").toMap();
+  EXPECT_EQ(t.value("googleClientId").toString(), "v-1");
+  const QVariantMap phone = t.value("phones").toList().value(0).toMap();
+  EXPECT_EQ(phone.value("name").toString(), "work");
+  EXPECT_TRUE(phone.value("isNew").toBool());
+  EXPECT_GT(phone.value("id").toLongLong(), 0);
+  EXPECT_TRUE(o->property("webLink").toBool());
+}
