@@ -562,6 +562,10 @@ call</source>
         <translation>Грешка при заявката: не е намерено</translation>
     </message>
     <message>
+        <source>Not implement</source>
+        <translation>Не е реализирано</translation>
+    </message>
+    <message>
         <source>Not implemented yet</source>
         <translation>Все още не е налично</translation>
     </message>

@@ -562,6 +562,10 @@ call</translation>
         <translation>Not found request error occurred</translation>
     </message>
     <message>
+        <source>Not implement</source>
+        <translation>Not implement</translation>
+    </message>
+    <message>
         <source>Not implemented yet</source>
         <translation>Not implemented yet</translation>
     </message>

@@ -562,6 +562,10 @@ połączenie</translation>
         <translation>Wystąpił błąd żądania: nie znaleziono</translation>
     </message>
     <message>
+        <source>Not implement</source>
+        <translation>Nie zaimplementowano</translation>
+    </message>
+    <message>
         <source>Not implemented yet</source>
         <translation>Jeszcze niedostępne</translation>
     </message>

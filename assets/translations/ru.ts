@@ -562,6 +562,10 @@ call</source>
         <translation>Ошибка запроса: не найдено</translation>
     </message>
     <message>
+        <source>Not implement</source>
+        <translation>Не реализовано</translation>
+    </message>
+    <message>
         <source>Not implemented yet</source>
         <translation>Ещё не реализовано</translation>
     </message>

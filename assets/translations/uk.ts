@@ -562,6 +562,10 @@ call</source>
         <translation>Помилка запиту: не знайдено</translation>
     </message>
     <message>
+        <source>Not implement</source>
+        <translation>Не реалізовано</translation>
+    </message>
+    <message>
         <source>Not implemented yet</source>
         <translation>Ще не реалізовано</translation>
     </message>

@@ -84,7 +84,7 @@ TEST(ContactRecords, GettersCopiesAndTheFivePhoneLimit) {
   for (int i = 1; i <= 4; ++i) four.contactDirections.phones->append(phone(i));
   const Client five = Client::addNewContact(four, phone(5), ClientContactType::phone);
   EXPECT_EQ(five.contactDirections.phones->size(), 5);
-  EXPECT_EQ(four.contactDirections.phones->size(), 5) << "the lists are shared with the given client";
+  EXPECT_EQ(four.contactDirections.phones->size(), 4) << "the given client keeps its own lists";
   const Client still = Client::addNewContact(five, phone(6), ClientContactType::phone);
   EXPECT_EQ(still.contactDirections.phones->size(), 5);
 

@@ -465,7 +465,7 @@ Page {
 
     function contactAction() {
         if (call.crmIntegrationExists) {
-            Qt.callLater(() => SnackBarAlert.show(view, qsTr("Not implemented yet")))
+            Qt.callLater(() => SnackBarAlert.show(view, qsTr("Not implement")))
             return
         }
         if (!view.navigator) return
