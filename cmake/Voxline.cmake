@@ -129,12 +129,12 @@ function(_voxline_test_properties name labels timeout serial env)
   endif()
 endfunction()
 
-# voxline_script_test(<name> LABEL <area> COMMAND ... [ENV ...])
+# voxline_script_test(<name> LABEL <area> [LABELS ...] COMMAND ... [ENV ...])
 # A test that is a script or command rather than a test executable.
 function(voxline_script_test name)
-  cmake_parse_arguments(A "RUN_SERIAL" "LABEL;TIMEOUT" "COMMAND;ENV" ${ARGN})
+  cmake_parse_arguments(A "RUN_SERIAL" "LABEL;TIMEOUT" "COMMAND;ENV;LABELS" ${ARGN})
   add_test(NAME ${name} COMMAND ${A_COMMAND})
-  _voxline_test_properties(${name} "${A_LABEL}" "${A_TIMEOUT}" "${A_RUN_SERIAL}" "${A_ENV}")
+  _voxline_test_properties(${name} "${A_LABEL};${A_LABELS}" "${A_TIMEOUT}" "${A_RUN_SERIAL}" "${A_ENV}")
 endfunction()
 
 # voxline_benchmark(<name> SOURCES ... [LIBS ...]) — built by voxline_benchmarks, never run by CTest.

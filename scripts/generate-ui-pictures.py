@@ -60,10 +60,17 @@ def main():
         "no_extension": disc(GREY, HASH), "no_forward": disc(GREY, FORWARD), "outgoing": disc(BLUE, ARROW_OUT),
         "proper": disc(GREEN, CHECK.replace("#FFFFFF", "#FFFFFF")), "repeated": disc(PURPLE, LOOP),
         "voicemail": disc(TEAL, TAPE), "wrong_extension": disc(GREY, BANG),
+        # The call types of the call history (incoming, outgoing and internal above).
+        "callback": disc(ORANGE, LOOP),
     }
     for name, body in statuses.items():
         write(f"call_statuses_and_types/{name}.svg", body)
 
+    # A chain link: the current page of a visitor on the site.
+    write("link.svg", f'  <g fill="none" stroke="{GREEN}" stroke-width="2" stroke-linecap="round">\n'
+          '    <path d="M10 14 L14 10"/>\n'
+          '    <path d="M11 7.5 L13 5.5 a3.5 3.5 0 0 1 5 5 L16 12.5"/>\n'
+          '    <path d="M13 16.5 L11 18.5 a3.5 3.5 0 0 1 -5 -5 L8 11.5"/>\n  </g>')
     write("desktop.svg", f'  <rect x="2" y="4" width="20" height="13" rx="1.5" fill="none" stroke="{DARK}" stroke-width="2"/>\n'
           f'  <path d="M9 21 H15 M12 17 V21" stroke="{DARK}" stroke-width="2" stroke-linecap="round"/>')
     write("mobile.svg", f'  <rect x="7" y="2" width="10" height="20" rx="2" fill="none" stroke="{DARK}" stroke-width="2"/>\n'
@@ -141,6 +148,18 @@ def main():
         "about_us_core": f'<circle cx="12" cy="12" r="10" fill="none" stroke="{ink}" stroke-width="2"/>'
                          f'<path d="M9.3 9.5a2.8 2.8 0 1 1 3.9 2.6c-.8.4-1.2 1-1.2 1.8v.6" fill="none" stroke="{ink}" stroke-width="2" stroke-linecap="round"/>'
                          f'<circle cx="12" cy="17.3" r="1.2" fill="{ink}"/>',
+        "call": f'<path d="M6.6 10.8c1.4 2.8 3.8 5.1 6.6 6.6l2.2-2.2c.3-.3.7-.4 1-.2 1.1.4 2.3.6 3.6.6.6 0 1 .4 1 1V20c0 .6-.4 1-1 1'
+                f'C10.6 21 3 13.4 3 4c0-.6.4-1 1-1h3.5c.6 0 1 .4 1 1 0 1.3.2 2.5.6 3.6.1.3 0 .7-.2 1z" fill="{ink}"/>',
+        "transfer_call": f'<path d="M6.6 10.8c1.4 2.8 3.8 5.1 6.6 6.6l2.2-2.2c.3-.3.7-.4 1-.2 1.1.4 2.3.6 3.6.6.6 0 1 .4 1 1V20c0 .6-.4 1-1 1'
+                         f'C10.6 21 3 13.4 3 4c0-.6.4-1 1-1h3.5c.6 0 1 .4 1 1 0 1.3.2 2.5.6 3.6.1.3 0 .7-.2 1z" fill="{ink}"/>'
+                         f'<path d="M14 6 H21 M18 3 L21 6 L18 9" fill="none" stroke="{ink}" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>',
+        "transfer_dialog": f'<path d="M3 4 H15 A2 2 0 0 1 17 6 V13 A2 2 0 0 1 15 15 H8 L4 19 V15 A2 2 0 0 1 1 13 V6 A2 2 0 0 1 3 4 Z" '
+                           f'fill="none" stroke="{ink}" stroke-width="2" stroke-linejoin="round"/>'
+                           f'<path d="M14 19 H22 M19 16 L22 19 L19 22" fill="none" stroke="{ink}" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>',
+        "contact_information": f'<rect x="2" y="4" width="20" height="16" rx="2" fill="none" stroke="{ink}" stroke-width="2"/>'
+                               f'<circle cx="8.5" cy="10.5" r="2.5" fill="{ink}"/><path d="M4.5 17c0-2 1.8-3 4-3s4 1 4 3z" fill="{ink}"/>'
+                               f'<path d="M14.5 10 H19 M14.5 14 H19" stroke="{ink}" stroke-width="2" stroke-linecap="round"/>',
+        "filter": f'<path d="M3 5 H21 L14 13 V19 L10 21 V13 Z" fill="none" stroke="{ink}" stroke-width="2" stroke-linejoin="round"/>',
         "exit_core": f'<path d="M14 4 H6 A2 2 0 0 0 4 6 V18 A2 2 0 0 0 6 20 H14" fill="none" stroke="{ink}" stroke-width="2" stroke-linecap="round"/>'
                      f'<path d="M10 12 H21 M17 8 L21 12 L17 16" fill="none" stroke="{ink}" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>',
     }

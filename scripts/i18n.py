@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Translation keys: `set KEY uk=.. ru=..` writes one key's texts; `check` fails when a key used in the code lacks a finished
 translation in any locale file; `sync` adds missing keys to every file (as
-unfinished, to be translated) and lists them."""
+unfinished, to be translated) and lists them; `literals` fails when a QML or
+JS text is handed to a visible text property, or to a snack bar, without
+going through the translation layer."""
 import html
 import pathlib
 import re
@@ -13,7 +15,9 @@ LOCALES = ["en", "uk", "ru", "bg", "pl"]
 TS_DIR = ROOT / "assets" / "translations"
 LIT = r'"((?:[^"\\\n]|\\.)*)"'
 PATTERNS = {
-    (".qml", ".js"): [re.compile(r"\bqsTr\(\s*" + LIT), re.compile(r'\bqsTranslate\(\s*"[^"]*"\s*,\s*' + LIT)],
+    # QT_TR_NOOP marks a key that the component it is given to translates (qsTr(root.text)).
+    (".qml", ".js"): [re.compile(r"\b(?:qsTr|QT_TR_NOOP)\(\s*" + LIT),
+                      re.compile(r'\b(?:qsTranslate|QT_TRANSLATE_NOOP)\(\s*"[^"]*"\s*,\s*' + LIT)],
     (".cpp", ".h"): [re.compile(r"\bVX_TR\(\s*" + LIT), re.compile(r"\bVX_KEY\(\s*" + LIT)],
 }
 
@@ -33,6 +37,37 @@ def code_keys():
                         for m in pat.finditer(text):
                             keys.setdefault(unescape(m.group(1)), str(path.relative_to(ROOT)))
     return keys
+
+
+# Properties and map keys whose value the user reads.
+VISIBLE = r"(?:text|title|tooltip|ToolTip\.text|placeholderText|label|labelText|message|hintText|errorText|caption|buttonText|linkText)"
+LITERAL_PROPERTY = re.compile(r'(?:^|[{;,\s])(?:"' + VISIBLE + r'"|' + VISIBLE + r')\s*:\s*"([^"\\\n]*[A-Za-z][^"\\\n]*)"')
+SNACK_BAR = re.compile(r"\bSnackBar(?:Info|Alert)\.show\(\s*[^,()]+,\s*" + LIT)
+# A text left as written on purpose says so in a comment on its line or just above it.
+AS_WRITTEN = re.compile(r"//.*\b(?:as written|untranslated|not translated)", re.I)
+
+
+def untranslated_literals():
+    """(file, line, text) of every literal a visible property or a snack bar receives untranslated."""
+    found = []
+    for path in sorted((ROOT / "src").rglob("*")):
+        if path.suffix not in (".qml", ".js") or not path.is_file():
+            continue
+        lines = path.read_text(encoding="utf-8").splitlines()
+        for i, line in enumerate(lines):
+            code = line.split("//", 1)[0] if "//" in line and '"' not in line.split("//", 1)[1] else line
+            hits = [m.group(1) for m in LITERAL_PROPERTY.finditer(code)] + [m.group(1) for m in SNACK_BAR.finditer(code)]
+            if not hits:
+                continue
+            around = lines[max(0, i - 3):i + 1]
+            if any(AS_WRITTEN.search(l) for l in around):
+                continue
+            # Icon names are ligatures of the icon font, not words.
+            if any("Material Icons" in l for l in lines[max(0, i - 4):i + 5]):
+                continue
+            for text in hits:
+                found.append((str(path.relative_to(ROOT)), i + 1, text))
+    return found
 
 
 def read_ts(code):
@@ -101,6 +136,12 @@ def main():
                 table.setdefault(key, None)
             write_ts(code, table)
         return 0
+    if cmd == "literals":
+        found = untranslated_literals()
+        for path, line, text in found:
+            print(f"{path}:{line}: {text!r} is shown untranslated (qsTr, or QT_TR_NOOP for a component that translates it)")
+        print(f"{len(found)} untranslated texts")
+        return 1 if found else 0
     keys = code_keys()
     bad = 0
     for code in LOCALES:

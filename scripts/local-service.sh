@@ -53,6 +53,8 @@ def move(v):
 config = {k: move(v) for k, v in json.load(open(stage)).items()}
 config["caFile"] = desc["caFile"]
 config["sipServer"] = sip
+# The registrar answers STUN on its own address (port 3478).
+config["stunServers"] = [v.replace("127.0.0.1:3478", sip + ":3478") for v in config.get("stunServers", [])]
 json.dump(config, open(out, "w"), indent=2)
 PY
 }

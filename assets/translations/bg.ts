@@ -4,6 +4,10 @@
 <context>
     <name>voxline</name>
     <message>
+        <source> (It's you)</source>
+        <translation> (Това сте вие)</translation>
+    </message>
+    <message>
         <source> and </source>
         <translation> и </translation>
     </message>
@@ -16,8 +20,16 @@
         <translation>. За да използвате собствен STUN сървър с най-висок приоритет, въведете адреса му в полето.</translation>
     </message>
     <message>
+        <source>6 SMS max.</source>
+        <translation>Най-много 6 SMS.</translation>
+    </message>
+    <message>
         <source>A replacement registration server is in use</source>
         <translation>Използва се заместващ сървър за регистрация</translation>
+    </message>
+    <message>
+        <source>ANSWERED</source>
+        <translation>Отговорено</translation>
     </message>
     <message>
         <source>About</source>
@@ -30,12 +42,28 @@ existing</source>
 съществуващ</translation>
     </message>
     <message>
+        <source>Add to existing</source>
+        <translation>Добавяне към съществуващ</translation>
+    </message>
+    <message>
+        <source>All sessions</source>
+        <translation>Всички сесии</translation>
+    </message>
+    <message>
+        <source>All sessions for period</source>
+        <translation>Всички сесии за периода</translation>
+    </message>
+    <message>
         <source>Always on top</source>
         <translation>Винаги отгоре</translation>
     </message>
     <message>
         <source>An error has occurred, please try again or contact </source>
         <translation>Възникна грешка, опитайте отново или се свържете с </translation>
+    </message>
+    <message>
+        <source>An error occurred while changing one of the audio devices</source>
+        <translation>При смяната на едно от аудиоустройствата възникна грешка</translation>
     </message>
     <message>
         <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
@@ -78,12 +106,20 @@ existing</source>
         <translation>Удостоверяването е в ход</translation>
     </message>
     <message>
+        <source>BUSY</source>
+        <translation>Заето</translation>
+    </message>
+    <message>
         <source>Bulgarian</source>
         <translation>Български</translation>
     </message>
     <message>
         <source>By continuing, you accept the</source>
         <translation>Продължавайки, приемате</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation>Обаждане</translation>
     </message>
     <message>
         <source>Call </source>
@@ -118,6 +154,10 @@ existing</source>
         <translation>Град</translation>
     </message>
     <message>
+        <source>Clients</source>
+        <translation>Клиенти</translation>
+    </message>
+    <message>
         <source>Clients on site</source>
         <translation>Клиенти на сайта</translation>
     </message>
@@ -150,12 +190,20 @@ existing</source>
         <translation>Контакт</translation>
     </message>
     <message>
+        <source>Contact Info</source>
+        <translation>Информация за контакта</translation>
+    </message>
+    <message>
         <source>Contact book</source>
         <translation>Книга с контакти</translation>
     </message>
     <message>
         <source>Copy</source>
         <translation>Копирай</translation>
+    </message>
+    <message>
+        <source>Could not load vantix info</source>
+        <translation>Данните от Vantix не можаха да се заредят</translation>
     </message>
     <message>
         <source>Create 
@@ -168,6 +216,10 @@ contact</source>
 contact</source>
         <translation>Нов
 контакт</translation>
+    </message>
+    <message>
+        <source>Days period</source>
+        <translation>Период в дни</translation>
     </message>
     <message>
         <source>Deal</source>
@@ -184,6 +236,10 @@ contact</source>
     <message>
         <source>Delete symbol</source>
         <translation>Изтрий символ</translation>
+    </message>
+    <message>
+        <source>Departments</source>
+        <translation>Отдели</translation>
     </message>
     <message>
         <source>Device</source>
@@ -234,10 +290,30 @@ contact</source>
         <translation>Изтегляне</translation>
     </message>
     <message>
+        <source>EMAIL</source>
+        <translation>ИМЕЙЛ</translation>
+    </message>
+    <message>
+        <source>EXT. NUMBER</source>
+        <translation>ВЪТР. НОМЕР</translation>
+    </message>
+    <message>
+        <source>EXTERNAL SIP</source>
+        <translation>ВЪНШЕН SIP</translation>
+    </message>
+    <message>
         <source>Edit 
 contact</source>
         <translation>Редактирай 
 контакт</translation>
+    </message>
+    <message>
+        <source>Email copied to clipboard</source>
+        <translation>Имейлът е копиран в клипборда</translation>
+    </message>
+    <message>
+        <source>Employees</source>
+        <translation>Служители</translation>
     </message>
     <message>
         <source>Enable push notification</source>
@@ -262,6 +338,18 @@ contact</source>
     <message>
         <source>Error opening file</source>
         <translation>Грешка при отваряне на файла</translation>
+    </message>
+    <message>
+        <source>Everyone is resting.</source>
+        <translation>Всички почиват.</translation>
+    </message>
+    <message>
+        <source>Ext. number</source>
+        <translation>Вътр. номер</translation>
+    </message>
+    <message>
+        <source>FAILED</source>
+        <translation>Неуспешно</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -304,6 +392,14 @@ contact</source>
         <translation>Входящо обаждане</translation>
     </message>
     <message>
+        <source>Info</source>
+        <translation>Инфо</translation>
+    </message>
+    <message>
+        <source>Information to be displayed in Zavotel Vantix</source>
+        <translation>Информация, показвана в Zavotel Vantix</translation>
+    </message>
+    <message>
         <source>Internal Server Error</source>
         <translation>Вътрешна грешка на сървъра</translation>
     </message>
@@ -318,6 +414,10 @@ contact</source>
     <message>
         <source>Language</source>
         <translation>Език</translation>
+    </message>
+    <message>
+        <source>Last page not available</source>
+        <translation>Последната страница не е налична</translation>
     </message>
     <message>
         <source>Later</source>
@@ -364,12 +464,20 @@ contact</source>
         <translation>Вход</translation>
     </message>
     <message>
+        <source>Logout</source>
+        <translation>Изход</translation>
+    </message>
+    <message>
         <source>MB</source>
         <translation>МБ</translation>
     </message>
     <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Достигната е максималната дължина на SMS.</translation>
+    </message>
+    <message>
+        <source>Maximum number of calls per period</source>
+        <translation>Максимален брой обаждания за периода</translation>
     </message>
     <message>
         <source>Media settings</source>
@@ -386,6 +494,10 @@ contact</source>
     <message>
         <source>Mute</source>
         <translation>Заглуши</translation>
+    </message>
+    <message>
+        <source>NO ANSWER</source>
+        <translation>Без отговор</translation>
     </message>
     <message>
         <source>New 
@@ -422,8 +534,20 @@ call</source>
         <translation>Не</translation>
     </message>
     <message>
+        <source>No Recents</source>
+        <translation>Няма скорошни</translation>
+    </message>
+    <message>
         <source>No data</source>
         <translation>Няма данни</translation>
+    </message>
+    <message>
+        <source>No data found for selected period</source>
+        <translation>Няма данни за избрания период</translation>
+    </message>
+    <message>
+        <source>No department</source>
+        <translation>Без отдел</translation>
     </message>
     <message>
         <source>No internet connection</source>
@@ -442,6 +566,10 @@ call</source>
         <translation>Грешка при заявката: не е намерено</translation>
     </message>
     <message>
+        <source>Not implement</source>
+        <translation>Не е реализирано</translation>
+    </message>
+    <message>
         <source>Not implemented yet</source>
         <translation>Все още не е налично</translation>
     </message>
@@ -452,6 +580,10 @@ call</source>
     <message>
         <source>Notifications settings</source>
         <translation>Настройки на известията</translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation>Сега</translation>
     </message>
     <message>
         <source>Number copied to clipboard</source>
@@ -466,8 +598,16 @@ call</source>
         <translation>На линия</translation>
     </message>
     <message>
+        <source>Oops! Something went wrong while saving the settings</source>
+        <translation>Опа! При запазването на настройките възникна грешка</translation>
+    </message>
+    <message>
         <source>Open</source>
         <translation>Отвори</translation>
+    </message>
+    <message>
+        <source>PHONE</source>
+        <translation>ТЕЛЕФОН</translation>
     </message>
     <message>
         <source>Page views</source>
@@ -578,6 +718,10 @@ call</source>
         <translation>Заявката е отменена</translation>
     </message>
     <message>
+        <source>Retry</source>
+        <translation>Опитай отново</translation>
+    </message>
+    <message>
         <source>Ringtone file</source>
         <translation>Файл с мелодия за звънене</translation>
     </message>
@@ -588,6 +732,10 @@ call</source>
     <message>
         <source>Russian</source>
         <translation>Руски</translation>
+    </message>
+    <message>
+        <source>SIP</source>
+        <translation>SIP</translation>
     </message>
     <message>
         <source>SIP account name / Email</source>
@@ -618,6 +766,10 @@ call</source>
         <translation>Търсене</translation>
     </message>
     <message>
+        <source>Section "Summary"</source>
+        <translation>Раздел „Обобщение“</translation>
+    </message>
+    <message>
         <source>Select SIP account:</source>
         <translation>Изберете SIP акаунт:</translation>
     </message>
@@ -646,8 +798,16 @@ call</source>
         <translation>Сесии</translation>
     </message>
     <message>
+        <source>Sessions per period</source>
+        <translation>Сесии за периода</translation>
+    </message>
+    <message>
         <source>Settings</source>
         <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>Settings saved successfully</source>
+        <translation>Настройките са запазени</translation>
     </message>
     <message>
         <source>Sign in</source>
@@ -666,6 +826,14 @@ call</source>
         <translation>Стартирай автоматичното набиране</translation>
     </message>
     <message>
+        <source>Support</source>
+        <translation>Поддръжка</translation>
+    </message>
+    <message>
+        <source>Term in days</source>
+        <translation>Срок в дни</translation>
+    </message>
+    <message>
         <source>Take a dialog</source>
         <translation>Поеми диалог</translation>
     </message>
@@ -676,6 +844,10 @@ call</source>
     <message>
         <source>Terms of Use</source>
         <translation>Условия за ползване</translation>
+    </message>
+    <message>
+        <source>The answer holds more entries than the application can show</source>
+        <translation>Отговорът съдържа повече записи, отколкото приложението може да покаже</translation>
     </message>
     <message>
         <source>The application is outdated. Update it to the latest version to continue using it</source>
@@ -706,12 +878,20 @@ call</source>
         <translation>Достигнат е лимитът за изпращане на SMS от този номер. Свържете се с </translation>
     </message>
     <message>
+        <source>The list of clients is empty. Add the client to your Zavotel project or contact the administrator.</source>
+        <translation>Списъкът с клиенти е празен. Добавете клиента към своя проект в Zavotel или се обърнете към администратора.</translation>
+    </message>
+    <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>Номерът, от който е направен опит за изпращане на SMS, не поддържа изпращане на SMS или е изтрит от проекта. Свържете се с </translation>
     </message>
     <message>
         <source>The ringtone folder cannot be created</source>
         <translation>Папката за мелодии не може да бъде създадена</translation>
+    </message>
+    <message>
+        <source>The speakers or microphone are not detected or are not working</source>
+        <translation>Високоговорителите или микрофонът не са открити или не работят</translation>
     </message>
     <message>
         <source>The transfer did not go through; the calls stay as they were</source>
@@ -730,6 +910,14 @@ call</source>
         <translation>Това не е текстово съобщение</translation>
     </message>
     <message>
+        <source>This list of departments is empty. Add the department to your Zavotel project or contact the administrator.</source>
+        <translation>Списъкът с отдели е празен. Добавете отдела към своя проект в Zavotel или се обърнете към администратора.</translation>
+    </message>
+    <message>
+        <source>This list of employees is empty. Add the employee to your Zavotel project or contact the administrator.</source>
+        <translation>Списъкът със служители е празен. Добавете служителя към своя проект в Zavotel или се обърнете към администратора.</translation>
+    </message>
+    <message>
         <source>Timeout between calls in seconds</source>
         <translation>Пауза между обажданията в секунди</translation>
     </message>
@@ -746,12 +934,28 @@ call</source>
         <translation>Твърде много заявки</translation>
     </message>
     <message>
+        <source>Top 5 pages for period</source>
+        <translation>Топ 5 страници за периода</translation>
+    </message>
+    <message>
+        <source>Top 5 visited pages</source>
+        <translation>Топ 5 посетени страници</translation>
+    </message>
+    <message>
         <source>Transfer</source>
         <translation>Прехвърляне</translation>
     </message>
     <message>
         <source>Transfer call</source>
         <translation>Прехвърли обаждането</translation>
+    </message>
+    <message>
+        <source>Transfer dialog</source>
+        <translation>Прехвърляне на диалога</translation>
+    </message>
+    <message>
+        <source>Transfer to</source>
+        <translation>Прехвърляне към</translation>
     </message>
     <message>
         <source>Transfer to </source>
@@ -762,8 +966,16 @@ call</source>
         <translation>Въведете номер</translation>
     </message>
     <message>
+        <source>UNKNOWN</source>
+        <translation>НЕИЗВЕСТНО</translation>
+    </message>
+    <message>
         <source>Ukrainian</source>
         <translation>Украински</translation>
+    </message>
+    <message>
+        <source>Unable to establish connection with PBX servers</source>
+        <translation>Не може да се установи връзка със сървърите на централата</translation>
     </message>
     <message>
         <source>Unable to process the data</source>
@@ -878,12 +1090,24 @@ empty</source>
         <translation>Опитваме се да се свържем, проверете връзката си</translation>
     </message>
     <message>
+        <source>Write a message...</source>
+        <translation>Напишете съобщение...</translation>
+    </message>
+    <message>
+        <source>Write message</source>
+        <translation>Напишете съобщение</translation>
+    </message>
+    <message>
         <source>Yes</source>
         <translation>Да</translation>
     </message>
     <message>
         <source>You are back to online status now</source>
         <translation>Отново сте в статус „Онлайн“</translation>
+    </message>
+    <message>
+        <source>You are in Do Not Disturb mode</source>
+        <translation>Включен е режимът „Не безпокойте“</translation>
     </message>
     <message>
         <source>You can request data deletion via email at</source>
@@ -938,12 +1162,24 @@ empty</source>
         <translation>от връзката</translation>
     </message>
     <message>
+        <source>calls</source>
+        <translation>обаждания</translation>
+    </message>
+    <message>
         <source>calls waiting</source>
         <translation>обаждания чакат</translation>
     </message>
     <message>
         <source>coming_soon</source>
         <translation>Очаквайте скоро</translation>
+    </message>
+    <message>
+        <source>days</source>
+        <translation>дни</translation>
+    </message>
+    <message>
+        <source>for</source>
+        <translation>за</translation>
     </message>
     <message>
         <source>empty_messengers</source>
@@ -968,6 +1204,10 @@ empty</source>
     <message>
         <source>the default ringtone will be used</source>
         <translation>ще се използва мелодията по подразбиране</translation>
+    </message>
+    <message>
+        <source>to:</source>
+        <translation>към:</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,10 @@
 <context>
     <name>voxline</name>
     <message>
+        <source> (It's you)</source>
+        <translation> (It's you)</translation>
+    </message>
+    <message>
         <source> and </source>
         <translation> and </translation>
     </message>
@@ -16,8 +20,16 @@
         <translation>. To use your custom STUN-server with max priority, enter its address in the field.</translation>
     </message>
     <message>
+        <source>6 SMS max.</source>
+        <translation>6 SMS max.</translation>
+    </message>
+    <message>
         <source>A replacement registration server is in use</source>
         <translation>A replacement registration server is in use</translation>
+    </message>
+    <message>
+        <source>ANSWERED</source>
+        <translation>ANSWERED</translation>
     </message>
     <message>
         <source>About</source>
@@ -30,12 +42,28 @@ existing</source>
 existing</translation>
     </message>
     <message>
+        <source>Add to existing</source>
+        <translation>Add to existing</translation>
+    </message>
+    <message>
+        <source>All sessions</source>
+        <translation>All sessions</translation>
+    </message>
+    <message>
+        <source>All sessions for period</source>
+        <translation>All sessions for period</translation>
+    </message>
+    <message>
         <source>Always on top</source>
         <translation>Always on top</translation>
     </message>
     <message>
         <source>An error has occurred, please try again or contact </source>
         <translation>An error has occurred, please try again or contact </translation>
+    </message>
+    <message>
+        <source>An error occurred while changing one of the audio devices</source>
+        <translation>An error occurred while changing one of the audio devices</translation>
     </message>
     <message>
         <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
@@ -78,12 +106,20 @@ existing</translation>
         <translation>Authentication in progress</translation>
     </message>
     <message>
+        <source>BUSY</source>
+        <translation>BUSY</translation>
+    </message>
+    <message>
         <source>Bulgarian</source>
         <translation>Bulgarian</translation>
     </message>
     <message>
         <source>By continuing, you accept the</source>
         <translation>By continuing, you accept the</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation>Call</translation>
     </message>
     <message>
         <source>Call </source>
@@ -118,6 +154,10 @@ existing</translation>
         <translation>City</translation>
     </message>
     <message>
+        <source>Clients</source>
+        <translation>Clients</translation>
+    </message>
+    <message>
         <source>Clients on site</source>
         <translation>Clients on site</translation>
     </message>
@@ -150,12 +190,20 @@ existing</translation>
         <translation>Contact</translation>
     </message>
     <message>
+        <source>Contact Info</source>
+        <translation>Contact Info</translation>
+    </message>
+    <message>
         <source>Contact book</source>
         <translation>Contact book</translation>
     </message>
     <message>
         <source>Copy</source>
         <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Could not load vantix info</source>
+        <translation>Could not load vantix info</translation>
     </message>
     <message>
         <source>Create 
@@ -168,6 +216,10 @@ contact</translation>
 contact</source>
         <translation>Create new
 contact</translation>
+    </message>
+    <message>
+        <source>Days period</source>
+        <translation>Days period</translation>
     </message>
     <message>
         <source>Deal</source>
@@ -184,6 +236,10 @@ contact</translation>
     <message>
         <source>Delete symbol</source>
         <translation>Delete symbol</translation>
+    </message>
+    <message>
+        <source>Departments</source>
+        <translation>Departments</translation>
     </message>
     <message>
         <source>Device</source>
@@ -234,10 +290,30 @@ contact</translation>
         <translation>Downloading</translation>
     </message>
     <message>
+        <source>EMAIL</source>
+        <translation>EMAIL</translation>
+    </message>
+    <message>
+        <source>EXT. NUMBER</source>
+        <translation>EXT. NUMBER</translation>
+    </message>
+    <message>
+        <source>EXTERNAL SIP</source>
+        <translation>EXTERNAL SIP</translation>
+    </message>
+    <message>
         <source>Edit 
 contact</source>
         <translation>Edit 
 contact</translation>
+    </message>
+    <message>
+        <source>Email copied to clipboard</source>
+        <translation>Email copied to clipboard</translation>
+    </message>
+    <message>
+        <source>Employees</source>
+        <translation>Employees</translation>
     </message>
     <message>
         <source>Enable push notification</source>
@@ -262,6 +338,18 @@ contact</translation>
     <message>
         <source>Error opening file</source>
         <translation>Error opening file</translation>
+    </message>
+    <message>
+        <source>Everyone is resting.</source>
+        <translation>Everyone is resting.</translation>
+    </message>
+    <message>
+        <source>Ext. number</source>
+        <translation>Ext. number</translation>
+    </message>
+    <message>
+        <source>FAILED</source>
+        <translation>FAILED</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -304,6 +392,14 @@ contact</translation>
         <translation>Incoming call</translation>
     </message>
     <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Information to be displayed in Zavotel Vantix</source>
+        <translation>Information to be displayed in Zavotel Vantix</translation>
+    </message>
+    <message>
         <source>Internal Server Error</source>
         <translation>Internal Server Error</translation>
     </message>
@@ -318,6 +414,10 @@ contact</translation>
     <message>
         <source>Language</source>
         <translation>Language</translation>
+    </message>
+    <message>
+        <source>Last page not available</source>
+        <translation>Last page not available</translation>
     </message>
     <message>
         <source>Later</source>
@@ -364,12 +464,20 @@ contact</translation>
         <translation>Login</translation>
     </message>
     <message>
+        <source>Logout</source>
+        <translation>Logout</translation>
+    </message>
+    <message>
         <source>MB</source>
         <translation>MB</translation>
     </message>
     <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Maximum SMS message length reached.</translation>
+    </message>
+    <message>
+        <source>Maximum number of calls per period</source>
+        <translation>Maximum number of calls per period</translation>
     </message>
     <message>
         <source>Media settings</source>
@@ -386,6 +494,10 @@ contact</translation>
     <message>
         <source>Mute</source>
         <translation>Mute</translation>
+    </message>
+    <message>
+        <source>NO ANSWER</source>
+        <translation>NO ANSWER</translation>
     </message>
     <message>
         <source>New 
@@ -422,8 +534,20 @@ call</translation>
         <translation>No</translation>
     </message>
     <message>
+        <source>No Recents</source>
+        <translation>No Recents</translation>
+    </message>
+    <message>
         <source>No data</source>
         <translation>No data</translation>
+    </message>
+    <message>
+        <source>No data found for selected period</source>
+        <translation>No data found for selected period</translation>
+    </message>
+    <message>
+        <source>No department</source>
+        <translation>No department</translation>
     </message>
     <message>
         <source>No internet connection</source>
@@ -442,6 +566,10 @@ call</translation>
         <translation>Not found request error occurred</translation>
     </message>
     <message>
+        <source>Not implement</source>
+        <translation>Not implement</translation>
+    </message>
+    <message>
         <source>Not implemented yet</source>
         <translation>Not implemented yet</translation>
     </message>
@@ -452,6 +580,10 @@ call</translation>
     <message>
         <source>Notifications settings</source>
         <translation>Notifications settings</translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation>Now</translation>
     </message>
     <message>
         <source>Number copied to clipboard</source>
@@ -466,8 +598,16 @@ call</translation>
         <translation>Online</translation>
     </message>
     <message>
+        <source>Oops! Something went wrong while saving the settings</source>
+        <translation>Oops! Something went wrong while saving the settings</translation>
+    </message>
+    <message>
         <source>Open</source>
         <translation>Open</translation>
+    </message>
+    <message>
+        <source>PHONE</source>
+        <translation>PHONE</translation>
     </message>
     <message>
         <source>Page views</source>
@@ -578,6 +718,10 @@ call</translation>
         <translation>Request Cancelled</translation>
     </message>
     <message>
+        <source>Retry</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
         <source>Ringtone file</source>
         <translation>Ringtone file</translation>
     </message>
@@ -588,6 +732,10 @@ call</translation>
     <message>
         <source>Russian</source>
         <translation>Russian</translation>
+    </message>
+    <message>
+        <source>SIP</source>
+        <translation>SIP</translation>
     </message>
     <message>
         <source>SIP account name / Email</source>
@@ -618,6 +766,10 @@ call</translation>
         <translation>Search</translation>
     </message>
     <message>
+        <source>Section "Summary"</source>
+        <translation>Section "Summary"</translation>
+    </message>
+    <message>
         <source>Select SIP account:</source>
         <translation>Select SIP account:</translation>
     </message>
@@ -646,8 +798,16 @@ call</translation>
         <translation>Sessions</translation>
     </message>
     <message>
+        <source>Sessions per period</source>
+        <translation>Sessions per period</translation>
+    </message>
+    <message>
         <source>Settings</source>
         <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Settings saved successfully</source>
+        <translation>Settings saved successfully</translation>
     </message>
     <message>
         <source>Sign in</source>
@@ -666,6 +826,14 @@ call</translation>
         <translation>Start power dialer</translation>
     </message>
     <message>
+        <source>Support</source>
+        <translation>Support</translation>
+    </message>
+    <message>
+        <source>Term in days</source>
+        <translation>Term in days</translation>
+    </message>
+    <message>
         <source>Take a dialog</source>
         <translation>Take a dialog</translation>
     </message>
@@ -676,6 +844,10 @@ call</translation>
     <message>
         <source>Terms of Use</source>
         <translation>Terms of Use</translation>
+    </message>
+    <message>
+        <source>The answer holds more entries than the application can show</source>
+        <translation>The answer holds more entries than the application can show</translation>
     </message>
     <message>
         <source>The application is outdated. Update it to the latest version to continue using it</source>
@@ -706,12 +878,20 @@ call</translation>
         <translation>The limit for sending SMS messages from this number has been reached. Please contact </translation>
     </message>
     <message>
+        <source>The list of clients is empty. Add the client to your Zavotel project or contact the administrator.</source>
+        <translation>The list of clients is empty. Add the client to your Zavotel project or contact the administrator.</translation>
+    </message>
+    <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </translation>
     </message>
     <message>
         <source>The ringtone folder cannot be created</source>
         <translation>The ringtone folder cannot be created</translation>
+    </message>
+    <message>
+        <source>The speakers or microphone are not detected or are not working</source>
+        <translation>The speakers or microphone are not detected or are not working</translation>
     </message>
     <message>
         <source>The transfer did not go through; the calls stay as they were</source>
@@ -730,6 +910,14 @@ call</translation>
         <translation>This is not text message</translation>
     </message>
     <message>
+        <source>This list of departments is empty. Add the department to your Zavotel project or contact the administrator.</source>
+        <translation>This list of departments is empty. Add the department to your Zavotel project or contact the administrator.</translation>
+    </message>
+    <message>
+        <source>This list of employees is empty. Add the employee to your Zavotel project or contact the administrator.</source>
+        <translation>This list of employees is empty. Add the employee to your Zavotel project or contact the administrator.</translation>
+    </message>
+    <message>
         <source>Timeout between calls in seconds</source>
         <translation>Timeout between calls in seconds</translation>
     </message>
@@ -746,12 +934,28 @@ call</translation>
         <translation>Too many requests</translation>
     </message>
     <message>
+        <source>Top 5 pages for period</source>
+        <translation>Top 5 pages for period</translation>
+    </message>
+    <message>
+        <source>Top 5 visited pages</source>
+        <translation>Top 5 visited pages</translation>
+    </message>
+    <message>
         <source>Transfer</source>
         <translation>Transfer</translation>
     </message>
     <message>
         <source>Transfer call</source>
         <translation>Transfer call</translation>
+    </message>
+    <message>
+        <source>Transfer dialog</source>
+        <translation>Transfer dialog</translation>
+    </message>
+    <message>
+        <source>Transfer to</source>
+        <translation>Transfer to</translation>
     </message>
     <message>
         <source>Transfer to </source>
@@ -762,8 +966,16 @@ call</translation>
         <translation>Type phone number</translation>
     </message>
     <message>
+        <source>UNKNOWN</source>
+        <translation>UNKNOWN</translation>
+    </message>
+    <message>
         <source>Ukrainian</source>
         <translation>Ukrainian</translation>
+    </message>
+    <message>
+        <source>Unable to establish connection with PBX servers</source>
+        <translation>Unable to establish connection with PBX servers</translation>
     </message>
     <message>
         <source>Unable to process the data</source>
@@ -878,12 +1090,24 @@ empty</translation>
         <translation>We are trying to connect, please check your connection</translation>
     </message>
     <message>
+        <source>Write a message...</source>
+        <translation>Write a message...</translation>
+    </message>
+    <message>
+        <source>Write message</source>
+        <translation>Write message</translation>
+    </message>
+    <message>
         <source>Yes</source>
         <translation>Yes</translation>
     </message>
     <message>
         <source>You are back to online status now</source>
         <translation>You are back to online status now</translation>
+    </message>
+    <message>
+        <source>You are in Do Not Disturb mode</source>
+        <translation>You are in Do Not Disturb mode</translation>
     </message>
     <message>
         <source>You can request data deletion via email at</source>
@@ -938,12 +1162,24 @@ empty</translation>
         <translation>by link</translation>
     </message>
     <message>
+        <source>calls</source>
+        <translation>calls</translation>
+    </message>
+    <message>
         <source>calls waiting</source>
         <translation>calls waiting</translation>
     </message>
     <message>
         <source>coming_soon</source>
         <translation>Coming soon</translation>
+    </message>
+    <message>
+        <source>days</source>
+        <translation>days</translation>
+    </message>
+    <message>
+        <source>for</source>
+        <translation>for</translation>
     </message>
     <message>
         <source>empty_messengers</source>
@@ -968,6 +1204,10 @@ empty</translation>
     <message>
         <source>the default ringtone will be used</source>
         <translation>the default ringtone will be used</translation>
+    </message>
+    <message>
+        <source>to:</source>
+        <translation>to:</translation>
     </message>
 </context>
 </TS>

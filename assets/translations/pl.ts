@@ -4,6 +4,10 @@
 <context>
     <name>voxline</name>
     <message>
+        <source> (It's you)</source>
+        <translation> (To ty)</translation>
+    </message>
+    <message>
         <source> and </source>
         <translation> i </translation>
     </message>
@@ -16,8 +20,16 @@
         <translation>. Aby używać własnego serwera STUN z najwyższym priorytetem, wpisz jego adres w polu.</translation>
     </message>
     <message>
+        <source>6 SMS max.</source>
+        <translation>Maks. 6 SMS.</translation>
+    </message>
+    <message>
         <source>A replacement registration server is in use</source>
         <translation>Używany jest zastępczy serwer rejestracji</translation>
+    </message>
+    <message>
+        <source>ANSWERED</source>
+        <translation>Odebrane</translation>
     </message>
     <message>
         <source>About</source>
@@ -30,12 +42,28 @@ existing</source>
 istniejącego</translation>
     </message>
     <message>
+        <source>Add to existing</source>
+        <translation>Dodaj do istniejącego</translation>
+    </message>
+    <message>
+        <source>All sessions</source>
+        <translation>Wszystkie sesje</translation>
+    </message>
+    <message>
+        <source>All sessions for period</source>
+        <translation>Wszystkie sesje z okresu</translation>
+    </message>
+    <message>
         <source>Always on top</source>
         <translation>Zawsze na wierzchu</translation>
     </message>
     <message>
         <source>An error has occurred, please try again or contact </source>
         <translation>Wystąpił błąd, spróbuj ponownie lub skontaktuj się z </translation>
+    </message>
+    <message>
+        <source>An error occurred while changing one of the audio devices</source>
+        <translation>Wystąpił błąd podczas zmiany jednego z urządzeń audio</translation>
     </message>
     <message>
         <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
@@ -78,12 +106,20 @@ istniejącego</translation>
         <translation>Trwa uwierzytelnianie</translation>
     </message>
     <message>
+        <source>BUSY</source>
+        <translation>Zajęte</translation>
+    </message>
+    <message>
         <source>Bulgarian</source>
         <translation>Bułgarski</translation>
     </message>
     <message>
         <source>By continuing, you accept the</source>
         <translation>Kontynuując, akceptujesz</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation>Zadzwoń</translation>
     </message>
     <message>
         <source>Call </source>
@@ -118,6 +154,10 @@ istniejącego</translation>
         <translation>Miasto</translation>
     </message>
     <message>
+        <source>Clients</source>
+        <translation>Klienci</translation>
+    </message>
+    <message>
         <source>Clients on site</source>
         <translation>Klienci na stronie</translation>
     </message>
@@ -150,12 +190,20 @@ istniejącego</translation>
         <translation>Kontakt</translation>
     </message>
     <message>
+        <source>Contact Info</source>
+        <translation>Informacje o kontakcie</translation>
+    </message>
+    <message>
         <source>Contact book</source>
         <translation>Książka kontaktów</translation>
     </message>
     <message>
         <source>Copy</source>
         <translation>Kopiuj</translation>
+    </message>
+    <message>
+        <source>Could not load vantix info</source>
+        <translation>Nie udało się wczytać danych Vantix</translation>
     </message>
     <message>
         <source>Create 
@@ -168,6 +216,10 @@ kontakt</translation>
 contact</source>
         <translation>Nowy
 kontakt</translation>
+    </message>
+    <message>
+        <source>Days period</source>
+        <translation>Okres w dniach</translation>
     </message>
     <message>
         <source>Deal</source>
@@ -184,6 +236,10 @@ kontakt</translation>
     <message>
         <source>Delete symbol</source>
         <translation>Usuń znak</translation>
+    </message>
+    <message>
+        <source>Departments</source>
+        <translation>Działy</translation>
     </message>
     <message>
         <source>Device</source>
@@ -234,10 +290,30 @@ kontakt</translation>
         <translation>Pobieranie</translation>
     </message>
     <message>
+        <source>EMAIL</source>
+        <translation>E-MAIL</translation>
+    </message>
+    <message>
+        <source>EXT. NUMBER</source>
+        <translation>NR WEWN.</translation>
+    </message>
+    <message>
+        <source>EXTERNAL SIP</source>
+        <translation>ZEWNĘTRZNY SIP</translation>
+    </message>
+    <message>
         <source>Edit 
 contact</source>
         <translation>Edytuj 
 kontakt</translation>
+    </message>
+    <message>
+        <source>Email copied to clipboard</source>
+        <translation>E-mail skopiowany do schowka</translation>
+    </message>
+    <message>
+        <source>Employees</source>
+        <translation>Pracownicy</translation>
     </message>
     <message>
         <source>Enable push notification</source>
@@ -262,6 +338,18 @@ kontakt</translation>
     <message>
         <source>Error opening file</source>
         <translation>Błąd otwierania pliku</translation>
+    </message>
+    <message>
+        <source>Everyone is resting.</source>
+        <translation>Wszyscy odpoczywają.</translation>
+    </message>
+    <message>
+        <source>Ext. number</source>
+        <translation>Nr wewn.</translation>
+    </message>
+    <message>
+        <source>FAILED</source>
+        <translation>Nieudane</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -304,6 +392,14 @@ kontakt</translation>
         <translation>Połączenie przychodzące</translation>
     </message>
     <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Information to be displayed in Zavotel Vantix</source>
+        <translation>Informacje wyświetlane w Zavotel Vantix</translation>
+    </message>
+    <message>
         <source>Internal Server Error</source>
         <translation>Wewnętrzny błąd serwera</translation>
     </message>
@@ -318,6 +414,10 @@ kontakt</translation>
     <message>
         <source>Language</source>
         <translation>Język</translation>
+    </message>
+    <message>
+        <source>Last page not available</source>
+        <translation>Ostatnia strona niedostępna</translation>
     </message>
     <message>
         <source>Later</source>
@@ -364,12 +464,20 @@ kontakt</translation>
         <translation>Zaloguj</translation>
     </message>
     <message>
+        <source>Logout</source>
+        <translation>Wyloguj</translation>
+    </message>
+    <message>
         <source>MB</source>
         <translation>MB</translation>
     </message>
     <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Osiągnięto maksymalną długość wiadomości SMS.</translation>
+    </message>
+    <message>
+        <source>Maximum number of calls per period</source>
+        <translation>Maksymalna liczba połączeń w okresie</translation>
     </message>
     <message>
         <source>Media settings</source>
@@ -386,6 +494,10 @@ kontakt</translation>
     <message>
         <source>Mute</source>
         <translation>Wycisz</translation>
+    </message>
+    <message>
+        <source>NO ANSWER</source>
+        <translation>Bez odpowiedzi</translation>
     </message>
     <message>
         <source>New 
@@ -422,8 +534,20 @@ połączenie</translation>
         <translation>Nie</translation>
     </message>
     <message>
+        <source>No Recents</source>
+        <translation>Brak ostatnich</translation>
+    </message>
+    <message>
         <source>No data</source>
         <translation>Brak danych</translation>
+    </message>
+    <message>
+        <source>No data found for selected period</source>
+        <translation>Brak danych za wybrany okres</translation>
+    </message>
+    <message>
+        <source>No department</source>
+        <translation>Bez działu</translation>
     </message>
     <message>
         <source>No internet connection</source>
@@ -442,6 +566,10 @@ połączenie</translation>
         <translation>Wystąpił błąd żądania: nie znaleziono</translation>
     </message>
     <message>
+        <source>Not implement</source>
+        <translation>Nie zaimplementowano</translation>
+    </message>
+    <message>
         <source>Not implemented yet</source>
         <translation>Jeszcze niedostępne</translation>
     </message>
@@ -452,6 +580,10 @@ połączenie</translation>
     <message>
         <source>Notifications settings</source>
         <translation>Ustawienia powiadomień</translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation>Teraz</translation>
     </message>
     <message>
         <source>Number copied to clipboard</source>
@@ -466,8 +598,16 @@ połączenie</translation>
         <translation>Dostępny</translation>
     </message>
     <message>
+        <source>Oops! Something went wrong while saving the settings</source>
+        <translation>Ups! Podczas zapisywania ustawień coś poszło nie tak</translation>
+    </message>
+    <message>
         <source>Open</source>
         <translation>Otwórz</translation>
+    </message>
+    <message>
+        <source>PHONE</source>
+        <translation>TELEFON</translation>
     </message>
     <message>
         <source>Page views</source>
@@ -578,6 +718,10 @@ połączenie</translation>
         <translation>Żądanie anulowane</translation>
     </message>
     <message>
+        <source>Retry</source>
+        <translation>Ponów</translation>
+    </message>
+    <message>
         <source>Ringtone file</source>
         <translation>Plik dzwonka</translation>
     </message>
@@ -588,6 +732,10 @@ połączenie</translation>
     <message>
         <source>Russian</source>
         <translation>Rosyjski</translation>
+    </message>
+    <message>
+        <source>SIP</source>
+        <translation>SIP</translation>
     </message>
     <message>
         <source>SIP account name / Email</source>
@@ -618,6 +766,10 @@ połączenie</translation>
         <translation>Szukaj</translation>
     </message>
     <message>
+        <source>Section "Summary"</source>
+        <translation>Sekcja „Podsumowanie”</translation>
+    </message>
+    <message>
         <source>Select SIP account:</source>
         <translation>Wybierz konto SIP:</translation>
     </message>
@@ -646,8 +798,16 @@ połączenie</translation>
         <translation>Sesje</translation>
     </message>
     <message>
+        <source>Sessions per period</source>
+        <translation>Sesje w okresie</translation>
+    </message>
+    <message>
         <source>Settings</source>
         <translation>Ustawienia</translation>
+    </message>
+    <message>
+        <source>Settings saved successfully</source>
+        <translation>Ustawienia zostały zapisane</translation>
     </message>
     <message>
         <source>Sign in</source>
@@ -666,6 +826,14 @@ połączenie</translation>
         <translation>Uruchom autodialer</translation>
     </message>
     <message>
+        <source>Support</source>
+        <translation>Pomoc techniczna</translation>
+    </message>
+    <message>
+        <source>Term in days</source>
+        <translation>Okres w dniach</translation>
+    </message>
+    <message>
         <source>Take a dialog</source>
         <translation>Weź dialog</translation>
     </message>
@@ -676,6 +844,10 @@ połączenie</translation>
     <message>
         <source>Terms of Use</source>
         <translation>Warunki korzystania</translation>
+    </message>
+    <message>
+        <source>The answer holds more entries than the application can show</source>
+        <translation>Odpowiedź zawiera więcej wpisów, niż aplikacja może pokazać</translation>
     </message>
     <message>
         <source>The application is outdated. Update it to the latest version to continue using it</source>
@@ -706,12 +878,20 @@ połączenie</translation>
         <translation>Osiągnięto limit wysyłania SMS z tego numeru. Skontaktuj się z </translation>
     </message>
     <message>
+        <source>The list of clients is empty. Add the client to your Zavotel project or contact the administrator.</source>
+        <translation>Lista klientów jest pusta. Dodaj klienta do swojego projektu Zavotel lub skontaktuj się z administratorem.</translation>
+    </message>
+    <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>Numer, z którego próbowano wysłać SMS, nie obsługuje wysyłania SMS lub został usunięty z projektu. Skontaktuj się z </translation>
     </message>
     <message>
         <source>The ringtone folder cannot be created</source>
         <translation>Nie można utworzyć folderu dzwonków</translation>
+    </message>
+    <message>
+        <source>The speakers or microphone are not detected or are not working</source>
+        <translation>Nie wykryto głośników lub mikrofonu albo nie działają</translation>
     </message>
     <message>
         <source>The transfer did not go through; the calls stay as they were</source>
@@ -730,6 +910,14 @@ połączenie</translation>
         <translation>To nie jest wiadomość tekstowa</translation>
     </message>
     <message>
+        <source>This list of departments is empty. Add the department to your Zavotel project or contact the administrator.</source>
+        <translation>Lista działów jest pusta. Dodaj dział do swojego projektu Zavotel lub skontaktuj się z administratorem.</translation>
+    </message>
+    <message>
+        <source>This list of employees is empty. Add the employee to your Zavotel project or contact the administrator.</source>
+        <translation>Lista pracowników jest pusta. Dodaj pracownika do swojego projektu Zavotel lub skontaktuj się z administratorem.</translation>
+    </message>
+    <message>
         <source>Timeout between calls in seconds</source>
         <translation>Przerwa między połączeniami w sekundach</translation>
     </message>
@@ -746,12 +934,28 @@ połączenie</translation>
         <translation>Zbyt wiele żądań</translation>
     </message>
     <message>
+        <source>Top 5 pages for period</source>
+        <translation>5 najczęstszych stron z okresu</translation>
+    </message>
+    <message>
+        <source>Top 5 visited pages</source>
+        <translation>5 najczęściej odwiedzanych stron</translation>
+    </message>
+    <message>
         <source>Transfer</source>
         <translation>Przekaż</translation>
     </message>
     <message>
         <source>Transfer call</source>
         <translation>Przekaż połączenie</translation>
+    </message>
+    <message>
+        <source>Transfer dialog</source>
+        <translation>Przekaż dialog</translation>
+    </message>
+    <message>
+        <source>Transfer to</source>
+        <translation>Przekaż do</translation>
     </message>
     <message>
         <source>Transfer to </source>
@@ -762,8 +966,16 @@ połączenie</translation>
         <translation>Wpisz numer</translation>
     </message>
     <message>
+        <source>UNKNOWN</source>
+        <translation>NIEZNANY</translation>
+    </message>
+    <message>
         <source>Ukrainian</source>
         <translation>Ukraiński</translation>
+    </message>
+    <message>
+        <source>Unable to establish connection with PBX servers</source>
+        <translation>Nie można nawiązać połączenia z serwerami centrali</translation>
     </message>
     <message>
         <source>Unable to process the data</source>
@@ -878,12 +1090,24 @@ jest pusty</translation>
         <translation>Próbujemy się połączyć, sprawdź połączenie</translation>
     </message>
     <message>
+        <source>Write a message...</source>
+        <translation>Napisz wiadomość...</translation>
+    </message>
+    <message>
+        <source>Write message</source>
+        <translation>Napisz wiadomość</translation>
+    </message>
+    <message>
         <source>Yes</source>
         <translation>Tak</translation>
     </message>
     <message>
         <source>You are back to online status now</source>
         <translation>Znów masz status „Online”</translation>
+    </message>
+    <message>
+        <source>You are in Do Not Disturb mode</source>
+        <translation>Masz włączony tryb „Nie przeszkadzać”</translation>
     </message>
     <message>
         <source>You can request data deletion via email at</source>
@@ -938,12 +1162,24 @@ jest pusty</translation>
         <translation>pod linkiem</translation>
     </message>
     <message>
+        <source>calls</source>
+        <translation>połączeń</translation>
+    </message>
+    <message>
         <source>calls waiting</source>
         <translation>połączeń oczekuje</translation>
     </message>
     <message>
         <source>coming_soon</source>
         <translation>Wkrótce</translation>
+    </message>
+    <message>
+        <source>days</source>
+        <translation>dni</translation>
+    </message>
+    <message>
+        <source>for</source>
+        <translation>w ciągu</translation>
     </message>
     <message>
         <source>empty_messengers</source>
@@ -968,6 +1204,10 @@ jest pusty</translation>
     <message>
         <source>the default ringtone will be used</source>
         <translation>zostanie użyty domyślny dzwonek</translation>
+    </message>
+    <message>
+        <source>to:</source>
+        <translation>do:</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,10 @@
 <context>
     <name>voxline</name>
     <message>
+        <source> (It's you)</source>
+        <translation> (Это вы)</translation>
+    </message>
+    <message>
         <source> and </source>
         <translation> и </translation>
     </message>
@@ -16,8 +20,16 @@
         <translation>. Чтобы использовать свой STUN-сервер с наивысшим приоритетом, введите его адрес в поле.</translation>
     </message>
     <message>
+        <source>6 SMS max.</source>
+        <translation>Не более 6 SMS.</translation>
+    </message>
+    <message>
         <source>A replacement registration server is in use</source>
         <translation>Используется другой сервер регистрации</translation>
+    </message>
+    <message>
+        <source>ANSWERED</source>
+        <translation>Отвечен</translation>
     </message>
     <message>
         <source>About</source>
@@ -30,12 +42,28 @@ existing</source>
 существующему</translation>
     </message>
     <message>
+        <source>Add to existing</source>
+        <translation>Добавить к существующему</translation>
+    </message>
+    <message>
+        <source>All sessions</source>
+        <translation>Все сессии</translation>
+    </message>
+    <message>
+        <source>All sessions for period</source>
+        <translation>Все сессии за период</translation>
+    </message>
+    <message>
         <source>Always on top</source>
         <translation>Поверх всех окон</translation>
     </message>
     <message>
         <source>An error has occurred, please try again or contact </source>
         <translation>Произошла ошибка, попробуйте ещё раз или обратитесь в </translation>
+    </message>
+    <message>
+        <source>An error occurred while changing one of the audio devices</source>
+        <translation>При смене одного из аудиоустройств произошла ошибка</translation>
     </message>
     <message>
         <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
@@ -78,12 +106,20 @@ existing</source>
         <translation>Идёт аутентификация</translation>
     </message>
     <message>
+        <source>BUSY</source>
+        <translation>Занято</translation>
+    </message>
+    <message>
         <source>Bulgarian</source>
         <translation>Болгарский</translation>
     </message>
     <message>
         <source>By continuing, you accept the</source>
         <translation>Продолжая, вы принимаете</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation>Позвонить</translation>
     </message>
     <message>
         <source>Call </source>
@@ -118,6 +154,10 @@ existing</source>
         <translation>Город</translation>
     </message>
     <message>
+        <source>Clients</source>
+        <translation>Клиенты</translation>
+    </message>
+    <message>
         <source>Clients on site</source>
         <translation>Клиенты на сайте</translation>
     </message>
@@ -150,12 +190,20 @@ existing</source>
         <translation>Контакт</translation>
     </message>
     <message>
+        <source>Contact Info</source>
+        <translation>Информация о контакте</translation>
+    </message>
+    <message>
         <source>Contact book</source>
         <translation>Книга контактов</translation>
     </message>
     <message>
         <source>Copy</source>
         <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Could not load vantix info</source>
+        <translation>Не удалось загрузить данные Vantix</translation>
     </message>
     <message>
         <source>Create 
@@ -168,6 +216,10 @@ contact</source>
 contact</source>
         <translation>Создать
 контакт</translation>
+    </message>
+    <message>
+        <source>Days period</source>
+        <translation>Период в днях</translation>
     </message>
     <message>
         <source>Deal</source>
@@ -184,6 +236,10 @@ contact</source>
     <message>
         <source>Delete symbol</source>
         <translation>Удалить символ</translation>
+    </message>
+    <message>
+        <source>Departments</source>
+        <translation>Отделы</translation>
     </message>
     <message>
         <source>Device</source>
@@ -234,10 +290,30 @@ contact</source>
         <translation>Загрузка</translation>
     </message>
     <message>
+        <source>EMAIL</source>
+        <translation>EMAIL</translation>
+    </message>
+    <message>
+        <source>EXT. NUMBER</source>
+        <translation>ВНУТР. НОМЕР</translation>
+    </message>
+    <message>
+        <source>EXTERNAL SIP</source>
+        <translation>ВНЕШНИЙ SIP</translation>
+    </message>
+    <message>
         <source>Edit 
 contact</source>
         <translation>Изменить 
 контакт</translation>
+    </message>
+    <message>
+        <source>Email copied to clipboard</source>
+        <translation>Email скопирован в буфер обмена</translation>
+    </message>
+    <message>
+        <source>Employees</source>
+        <translation>Сотрудники</translation>
     </message>
     <message>
         <source>Enable push notification</source>
@@ -262,6 +338,18 @@ contact</source>
     <message>
         <source>Error opening file</source>
         <translation>Ошибка открытия файла</translation>
+    </message>
+    <message>
+        <source>Everyone is resting.</source>
+        <translation>Все отдыхают.</translation>
+    </message>
+    <message>
+        <source>Ext. number</source>
+        <translation>Внутр. номер</translation>
+    </message>
+    <message>
+        <source>FAILED</source>
+        <translation>Не удалось</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -304,6 +392,14 @@ contact</source>
         <translation>Входящий звонок</translation>
     </message>
     <message>
+        <source>Info</source>
+        <translation>Инфо</translation>
+    </message>
+    <message>
+        <source>Information to be displayed in Zavotel Vantix</source>
+        <translation>Информация, отображаемая в Zavotel Vantix</translation>
+    </message>
+    <message>
         <source>Internal Server Error</source>
         <translation>Внутренняя ошибка сервера</translation>
     </message>
@@ -318,6 +414,10 @@ contact</source>
     <message>
         <source>Language</source>
         <translation>Язык</translation>
+    </message>
+    <message>
+        <source>Last page not available</source>
+        <translation>Последняя страница недоступна</translation>
     </message>
     <message>
         <source>Later</source>
@@ -364,12 +464,20 @@ contact</source>
         <translation>Войти</translation>
     </message>
     <message>
+        <source>Logout</source>
+        <translation>Выйти</translation>
+    </message>
+    <message>
         <source>MB</source>
         <translation>МБ</translation>
     </message>
     <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Достигнута максимальная длина SMS.</translation>
+    </message>
+    <message>
+        <source>Maximum number of calls per period</source>
+        <translation>Максимальное количество звонков за период</translation>
     </message>
     <message>
         <source>Media settings</source>
@@ -386,6 +494,10 @@ contact</source>
     <message>
         <source>Mute</source>
         <translation>Выключить микрофон</translation>
+    </message>
+    <message>
+        <source>NO ANSWER</source>
+        <translation>Без ответа</translation>
     </message>
     <message>
         <source>New 
@@ -422,8 +534,20 @@ call</source>
         <translation>Нет</translation>
     </message>
     <message>
+        <source>No Recents</source>
+        <translation>Нет недавних</translation>
+    </message>
+    <message>
         <source>No data</source>
         <translation>Нет данных</translation>
+    </message>
+    <message>
+        <source>No data found for selected period</source>
+        <translation>За выбранный период данных не найдено</translation>
+    </message>
+    <message>
+        <source>No department</source>
+        <translation>Без отдела</translation>
     </message>
     <message>
         <source>No internet connection</source>
@@ -442,6 +566,10 @@ call</source>
         <translation>Ошибка запроса: не найдено</translation>
     </message>
     <message>
+        <source>Not implement</source>
+        <translation>Не реализовано</translation>
+    </message>
+    <message>
         <source>Not implemented yet</source>
         <translation>Ещё не реализовано</translation>
     </message>
@@ -452,6 +580,10 @@ call</source>
     <message>
         <source>Notifications settings</source>
         <translation>Настройки уведомлений</translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation>Сейчас</translation>
     </message>
     <message>
         <source>Number copied to clipboard</source>
@@ -466,8 +598,16 @@ call</source>
         <translation>В сети</translation>
     </message>
     <message>
+        <source>Oops! Something went wrong while saving the settings</source>
+        <translation>Ой! При сохранении настроек произошла ошибка</translation>
+    </message>
+    <message>
         <source>Open</source>
         <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>PHONE</source>
+        <translation>ТЕЛЕФОН</translation>
     </message>
     <message>
         <source>Page views</source>
@@ -578,6 +718,10 @@ call</source>
         <translation>Запрос отменён</translation>
     </message>
     <message>
+        <source>Retry</source>
+        <translation>Повторить</translation>
+    </message>
+    <message>
         <source>Ringtone file</source>
         <translation>Файл мелодии звонка</translation>
     </message>
@@ -588,6 +732,10 @@ call</source>
     <message>
         <source>Russian</source>
         <translation>Русский</translation>
+    </message>
+    <message>
+        <source>SIP</source>
+        <translation>SIP</translation>
     </message>
     <message>
         <source>SIP account name / Email</source>
@@ -618,6 +766,10 @@ call</source>
         <translation>Поиск</translation>
     </message>
     <message>
+        <source>Section "Summary"</source>
+        <translation>Раздел «Сводка»</translation>
+    </message>
+    <message>
         <source>Select SIP account:</source>
         <translation>Выберите SIP-аккаунт:</translation>
     </message>
@@ -646,8 +798,16 @@ call</source>
         <translation>Сеансы</translation>
     </message>
     <message>
+        <source>Sessions per period</source>
+        <translation>Сеансов за период</translation>
+    </message>
+    <message>
         <source>Settings</source>
         <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>Settings saved successfully</source>
+        <translation>Настройки сохранены</translation>
     </message>
     <message>
         <source>Sign in</source>
@@ -666,6 +826,14 @@ call</source>
         <translation>Запустить автообзвон</translation>
     </message>
     <message>
+        <source>Support</source>
+        <translation>Поддержка</translation>
+    </message>
+    <message>
+        <source>Term in days</source>
+        <translation>Срок в днях</translation>
+    </message>
+    <message>
         <source>Take a dialog</source>
         <translation>Взять диалог</translation>
     </message>
@@ -676,6 +844,10 @@ call</source>
     <message>
         <source>Terms of Use</source>
         <translation>Условия использования</translation>
+    </message>
+    <message>
+        <source>The answer holds more entries than the application can show</source>
+        <translation>Ответ содержит больше записей, чем может показать приложение</translation>
     </message>
     <message>
         <source>The application is outdated. Update it to the latest version to continue using it</source>
@@ -706,12 +878,20 @@ call</source>
         <translation>Достигнут лимит отправки SMS с этого номера. Обратитесь в </translation>
     </message>
     <message>
+        <source>The list of clients is empty. Add the client to your Zavotel project or contact the administrator.</source>
+        <translation>Список клиентов пуст. Добавьте клиента в свой проект Zavotel или обратитесь к администратору.</translation>
+    </message>
+    <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>Номер, с которого пытались отправить SMS, не поддерживает отправку SMS или был удалён из проекта. Обратитесь в </translation>
     </message>
     <message>
         <source>The ringtone folder cannot be created</source>
         <translation>Не удаётся создать папку мелодий</translation>
+    </message>
+    <message>
+        <source>The speakers or microphone are not detected or are not working</source>
+        <translation>Динамики или микрофон не обнаружены или не работают</translation>
     </message>
     <message>
         <source>The transfer did not go through; the calls stay as they were</source>
@@ -730,6 +910,14 @@ call</source>
         <translation>Это не текстовое сообщение</translation>
     </message>
     <message>
+        <source>This list of departments is empty. Add the department to your Zavotel project or contact the administrator.</source>
+        <translation>Список отделов пуст. Добавьте отдел в свой проект Zavotel или обратитесь к администратору.</translation>
+    </message>
+    <message>
+        <source>This list of employees is empty. Add the employee to your Zavotel project or contact the administrator.</source>
+        <translation>Список сотрудников пуст. Добавьте сотрудника в свой проект Zavotel или обратитесь к администратору.</translation>
+    </message>
+    <message>
         <source>Timeout between calls in seconds</source>
         <translation>Пауза между звонками, секунд</translation>
     </message>
@@ -746,12 +934,28 @@ call</source>
         <translation>Слишком много запросов</translation>
     </message>
     <message>
+        <source>Top 5 pages for period</source>
+        <translation>Топ-5 страниц за период</translation>
+    </message>
+    <message>
+        <source>Top 5 visited pages</source>
+        <translation>Топ-5 посещённых страниц</translation>
+    </message>
+    <message>
         <source>Transfer</source>
         <translation>Перевод</translation>
     </message>
     <message>
         <source>Transfer call</source>
         <translation>Перевести звонок</translation>
+    </message>
+    <message>
+        <source>Transfer dialog</source>
+        <translation>Передать диалог</translation>
+    </message>
+    <message>
+        <source>Transfer to</source>
+        <translation>Перевести на</translation>
     </message>
     <message>
         <source>Transfer to </source>
@@ -762,8 +966,16 @@ call</source>
         <translation>Введите номер телефона</translation>
     </message>
     <message>
+        <source>UNKNOWN</source>
+        <translation>НЕИЗВЕСТНО</translation>
+    </message>
+    <message>
         <source>Ukrainian</source>
         <translation>Украинский</translation>
+    </message>
+    <message>
+        <source>Unable to establish connection with PBX servers</source>
+        <translation>Не удаётся установить соединение с серверами АТС</translation>
     </message>
     <message>
         <source>Unable to process the data</source>
@@ -878,12 +1090,24 @@ empty</source>
         <translation>Пытаемся подключиться, проверьте соединение</translation>
     </message>
     <message>
+        <source>Write a message...</source>
+        <translation>Напишите сообщение...</translation>
+    </message>
+    <message>
+        <source>Write message</source>
+        <translation>Напишите сообщение</translation>
+    </message>
+    <message>
         <source>Yes</source>
         <translation>Да</translation>
     </message>
     <message>
         <source>You are back to online status now</source>
         <translation>Вы снова в статусе «Онлайн»</translation>
+    </message>
+    <message>
+        <source>You are in Do Not Disturb mode</source>
+        <translation>Включён режим «Не беспокоить»</translation>
     </message>
     <message>
         <source>You can request data deletion via email at</source>
@@ -938,12 +1162,24 @@ empty</source>
         <translation>по ссылке</translation>
     </message>
     <message>
+        <source>calls</source>
+        <translation>звонков</translation>
+    </message>
+    <message>
         <source>calls waiting</source>
         <translation>звонков ожидают</translation>
     </message>
     <message>
         <source>coming_soon</source>
         <translation>Скоро</translation>
+    </message>
+    <message>
+        <source>days</source>
+        <translation>дней</translation>
+    </message>
+    <message>
+        <source>for</source>
+        <translation>за</translation>
     </message>
     <message>
         <source>empty_messengers</source>
@@ -968,6 +1204,10 @@ empty</source>
     <message>
         <source>the default ringtone will be used</source>
         <translation>будет использована стандартная мелодия</translation>
+    </message>
+    <message>
+        <source>to:</source>
+        <translation>кому:</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,10 @@
 <context>
     <name>voxline</name>
     <message>
+        <source> (It's you)</source>
+        <translation> (Це ви)</translation>
+    </message>
+    <message>
         <source> and </source>
         <translation> і </translation>
     </message>
@@ -16,8 +20,16 @@
         <translation>. Щоб використовувати власний STUN-сервер з найвищим пріоритетом, введіть його адресу в поле.</translation>
     </message>
     <message>
+        <source>6 SMS max.</source>
+        <translation>Не більше 6 SMS.</translation>
+    </message>
+    <message>
         <source>A replacement registration server is in use</source>
         <translation>Використовується інший сервер реєстрації</translation>
+    </message>
+    <message>
+        <source>ANSWERED</source>
+        <translation>Відповіли</translation>
     </message>
     <message>
         <source>About</source>
@@ -30,12 +42,28 @@ existing</source>
 наявного</translation>
     </message>
     <message>
+        <source>Add to existing</source>
+        <translation>Додати до наявного</translation>
+    </message>
+    <message>
+        <source>All sessions</source>
+        <translation>Усі сесії</translation>
+    </message>
+    <message>
+        <source>All sessions for period</source>
+        <translation>Усі сесії за період</translation>
+    </message>
+    <message>
         <source>Always on top</source>
         <translation>Завжди поверх інших вікон</translation>
     </message>
     <message>
         <source>An error has occurred, please try again or contact </source>
         <translation>Сталася помилка, спробуйте ще раз або зверніться до </translation>
+    </message>
+    <message>
+        <source>An error occurred while changing one of the audio devices</source>
+        <translation>Під час зміни одного з аудіопристроїв сталася помилка</translation>
     </message>
     <message>
         <source>An error occurred while retrieving data. Please reload your data using the button below.</source>
@@ -78,12 +106,20 @@ existing</source>
         <translation>Триває автентифікація</translation>
     </message>
     <message>
+        <source>BUSY</source>
+        <translation>Зайнято</translation>
+    </message>
+    <message>
         <source>Bulgarian</source>
         <translation>Болгарська</translation>
     </message>
     <message>
         <source>By continuing, you accept the</source>
         <translation>Продовжуючи, ви приймаєте</translation>
+    </message>
+    <message>
+        <source>Call</source>
+        <translation>Зателефонувати</translation>
     </message>
     <message>
         <source>Call </source>
@@ -118,6 +154,10 @@ existing</source>
         <translation>Місто</translation>
     </message>
     <message>
+        <source>Clients</source>
+        <translation>Клієнти</translation>
+    </message>
+    <message>
         <source>Clients on site</source>
         <translation>Клієнти на сайті</translation>
     </message>
@@ -150,12 +190,20 @@ existing</source>
         <translation>Контакт</translation>
     </message>
     <message>
+        <source>Contact Info</source>
+        <translation>Інформація про контакт</translation>
+    </message>
+    <message>
         <source>Contact book</source>
         <translation>Книга контактів</translation>
     </message>
     <message>
         <source>Copy</source>
         <translation>Копіювати</translation>
+    </message>
+    <message>
+        <source>Could not load vantix info</source>
+        <translation>Не вдалося завантажити дані Vantix</translation>
     </message>
     <message>
         <source>Create 
@@ -168,6 +216,10 @@ contact</source>
 contact</source>
         <translation>Створити
 контакт</translation>
+    </message>
+    <message>
+        <source>Days period</source>
+        <translation>Період у днях</translation>
     </message>
     <message>
         <source>Deal</source>
@@ -184,6 +236,10 @@ contact</source>
     <message>
         <source>Delete symbol</source>
         <translation>Видалити символ</translation>
+    </message>
+    <message>
+        <source>Departments</source>
+        <translation>Відділи</translation>
     </message>
     <message>
         <source>Device</source>
@@ -234,10 +290,30 @@ contact</source>
         <translation>Завантаження</translation>
     </message>
     <message>
+        <source>EMAIL</source>
+        <translation>EMAIL</translation>
+    </message>
+    <message>
+        <source>EXT. NUMBER</source>
+        <translation>ВНУТР. НОМЕР</translation>
+    </message>
+    <message>
+        <source>EXTERNAL SIP</source>
+        <translation>ЗОВНІШНІЙ SIP</translation>
+    </message>
+    <message>
         <source>Edit 
 contact</source>
         <translation>Змінити 
 контакт</translation>
+    </message>
+    <message>
+        <source>Email copied to clipboard</source>
+        <translation>Email скопійовано в буфер обміну</translation>
+    </message>
+    <message>
+        <source>Employees</source>
+        <translation>Співробітники</translation>
     </message>
     <message>
         <source>Enable push notification</source>
@@ -262,6 +338,18 @@ contact</source>
     <message>
         <source>Error opening file</source>
         <translation>Помилка відкриття файлу</translation>
+    </message>
+    <message>
+        <source>Everyone is resting.</source>
+        <translation>Усі відпочивають.</translation>
+    </message>
+    <message>
+        <source>Ext. number</source>
+        <translation>Внутр. номер</translation>
+    </message>
+    <message>
+        <source>FAILED</source>
+        <translation>Не вдалося</translation>
     </message>
     <message>
         <source>Failed</source>
@@ -304,6 +392,14 @@ contact</source>
         <translation>Вхідний дзвінок</translation>
     </message>
     <message>
+        <source>Info</source>
+        <translation>Інфо</translation>
+    </message>
+    <message>
+        <source>Information to be displayed in Zavotel Vantix</source>
+        <translation>Інформація, що показується в Zavotel Vantix</translation>
+    </message>
+    <message>
         <source>Internal Server Error</source>
         <translation>Внутрішня помилка сервера</translation>
     </message>
@@ -318,6 +414,10 @@ contact</source>
     <message>
         <source>Language</source>
         <translation>Мова</translation>
+    </message>
+    <message>
+        <source>Last page not available</source>
+        <translation>Остання сторінка недоступна</translation>
     </message>
     <message>
         <source>Later</source>
@@ -364,12 +464,20 @@ contact</source>
         <translation>Увійти</translation>
     </message>
     <message>
+        <source>Logout</source>
+        <translation>Вийти</translation>
+    </message>
+    <message>
         <source>MB</source>
         <translation>МБ</translation>
     </message>
     <message>
         <source>Maximum SMS message length reached.</source>
         <translation>Досягнуто максимальної довжини SMS.</translation>
+    </message>
+    <message>
+        <source>Maximum number of calls per period</source>
+        <translation>Найбільша кількість дзвінків за період</translation>
     </message>
     <message>
         <source>Media settings</source>
@@ -386,6 +494,10 @@ contact</source>
     <message>
         <source>Mute</source>
         <translation>Вимкнути мікрофон</translation>
+    </message>
+    <message>
+        <source>NO ANSWER</source>
+        <translation>Без відповіді</translation>
     </message>
     <message>
         <source>New 
@@ -422,8 +534,20 @@ call</source>
         <translation>Ні</translation>
     </message>
     <message>
+        <source>No Recents</source>
+        <translation>Немає нещодавніх</translation>
+    </message>
+    <message>
         <source>No data</source>
         <translation>Немає даних</translation>
+    </message>
+    <message>
+        <source>No data found for selected period</source>
+        <translation>За обраний період даних не знайдено</translation>
+    </message>
+    <message>
+        <source>No department</source>
+        <translation>Без відділу</translation>
     </message>
     <message>
         <source>No internet connection</source>
@@ -442,6 +566,10 @@ call</source>
         <translation>Помилка запиту: не знайдено</translation>
     </message>
     <message>
+        <source>Not implement</source>
+        <translation>Не реалізовано</translation>
+    </message>
+    <message>
         <source>Not implemented yet</source>
         <translation>Ще не реалізовано</translation>
     </message>
@@ -452,6 +580,10 @@ call</source>
     <message>
         <source>Notifications settings</source>
         <translation>Налаштування сповіщень</translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation>Зараз</translation>
     </message>
     <message>
         <source>Number copied to clipboard</source>
@@ -466,8 +598,16 @@ call</source>
         <translation>В мережі</translation>
     </message>
     <message>
+        <source>Oops! Something went wrong while saving the settings</source>
+        <translation>Ой! Під час збереження налаштувань сталася помилка</translation>
+    </message>
+    <message>
         <source>Open</source>
         <translation>Відкрити</translation>
+    </message>
+    <message>
+        <source>PHONE</source>
+        <translation>ТЕЛЕФОН</translation>
     </message>
     <message>
         <source>Page views</source>
@@ -578,6 +718,10 @@ call</source>
         <translation>Запит скасовано</translation>
     </message>
     <message>
+        <source>Retry</source>
+        <translation>Повторити</translation>
+    </message>
+    <message>
         <source>Ringtone file</source>
         <translation>Файл мелодії дзвінка</translation>
     </message>
@@ -588,6 +732,10 @@ call</source>
     <message>
         <source>Russian</source>
         <translation>Російська</translation>
+    </message>
+    <message>
+        <source>SIP</source>
+        <translation>SIP</translation>
     </message>
     <message>
         <source>SIP account name / Email</source>
@@ -618,6 +766,10 @@ call</source>
         <translation>Пошук</translation>
     </message>
     <message>
+        <source>Section "Summary"</source>
+        <translation>Розділ «Підсумок»</translation>
+    </message>
+    <message>
         <source>Select SIP account:</source>
         <translation>Оберіть SIP-акаунт:</translation>
     </message>
@@ -646,8 +798,16 @@ call</source>
         <translation>Сеанси</translation>
     </message>
     <message>
+        <source>Sessions per period</source>
+        <translation>Сеансів за період</translation>
+    </message>
+    <message>
         <source>Settings</source>
         <translation>Налаштування</translation>
+    </message>
+    <message>
+        <source>Settings saved successfully</source>
+        <translation>Налаштування збережено</translation>
     </message>
     <message>
         <source>Sign in</source>
@@ -666,6 +826,14 @@ call</source>
         <translation>Запустити автообдзвін</translation>
     </message>
     <message>
+        <source>Support</source>
+        <translation>Підтримка</translation>
+    </message>
+    <message>
+        <source>Term in days</source>
+        <translation>Термін у днях</translation>
+    </message>
+    <message>
         <source>Take a dialog</source>
         <translation>Взяти діалог</translation>
     </message>
@@ -676,6 +844,10 @@ call</source>
     <message>
         <source>Terms of Use</source>
         <translation>Умови використання</translation>
+    </message>
+    <message>
+        <source>The answer holds more entries than the application can show</source>
+        <translation>Відповідь містить більше записів, ніж може показати застосунок</translation>
     </message>
     <message>
         <source>The application is outdated. Update it to the latest version to continue using it</source>
@@ -706,12 +878,20 @@ call</source>
         <translation>Досягнуто ліміту надсилання SMS з цього номера. Зверніться до </translation>
     </message>
     <message>
+        <source>The list of clients is empty. Add the client to your Zavotel project or contact the administrator.</source>
+        <translation>Список клієнтів порожній. Додайте клієнта до свого проєкту Zavotel або зверніться до адміністратора.</translation>
+    </message>
+    <message>
         <source>The number from which an attempt was made to send SMS does not support sending SMS or has been deleted from the project. Please contact </source>
         <translation>Номер, з якого намагалися надіслати SMS, не підтримує надсилання SMS або був видалений з проєкту. Зверніться до </translation>
     </message>
     <message>
         <source>The ringtone folder cannot be created</source>
         <translation>Не вдається створити теку мелодій</translation>
+    </message>
+    <message>
+        <source>The speakers or microphone are not detected or are not working</source>
+        <translation>Динаміки або мікрофон не виявлено чи вони не працюють</translation>
     </message>
     <message>
         <source>The transfer did not go through; the calls stay as they were</source>
@@ -730,6 +910,14 @@ call</source>
         <translation>Це не текстове повідомлення</translation>
     </message>
     <message>
+        <source>This list of departments is empty. Add the department to your Zavotel project or contact the administrator.</source>
+        <translation>Список відділів порожній. Додайте відділ до свого проєкту Zavotel або зверніться до адміністратора.</translation>
+    </message>
+    <message>
+        <source>This list of employees is empty. Add the employee to your Zavotel project or contact the administrator.</source>
+        <translation>Список співробітників порожній. Додайте співробітника до свого проєкту Zavotel або зверніться до адміністратора.</translation>
+    </message>
+    <message>
         <source>Timeout between calls in seconds</source>
         <translation>Пауза між дзвінками, секунд</translation>
     </message>
@@ -746,12 +934,28 @@ call</source>
         <translation>Забагато запитів</translation>
     </message>
     <message>
+        <source>Top 5 pages for period</source>
+        <translation>Топ-5 сторінок за період</translation>
+    </message>
+    <message>
+        <source>Top 5 visited pages</source>
+        <translation>Топ-5 відвіданих сторінок</translation>
+    </message>
+    <message>
         <source>Transfer</source>
         <translation>Переведення</translation>
     </message>
     <message>
         <source>Transfer call</source>
         <translation>Переадресувати дзвінок</translation>
+    </message>
+    <message>
+        <source>Transfer dialog</source>
+        <translation>Передати діалог</translation>
+    </message>
+    <message>
+        <source>Transfer to</source>
+        <translation>Переадресувати на</translation>
     </message>
     <message>
         <source>Transfer to </source>
@@ -762,8 +966,16 @@ call</source>
         <translation>Введіть номер телефону</translation>
     </message>
     <message>
+        <source>UNKNOWN</source>
+        <translation>НЕВІДОМО</translation>
+    </message>
+    <message>
         <source>Ukrainian</source>
         <translation>Українська</translation>
+    </message>
+    <message>
+        <source>Unable to establish connection with PBX servers</source>
+        <translation>Не вдається встановити з'єднання з серверами АТС</translation>
     </message>
     <message>
         <source>Unable to process the data</source>
@@ -878,12 +1090,24 @@ empty</source>
         <translation>Намагаємося під'єднатися, перевірте з'єднання</translation>
     </message>
     <message>
+        <source>Write a message...</source>
+        <translation>Напишіть повідомлення...</translation>
+    </message>
+    <message>
+        <source>Write message</source>
+        <translation>Напишіть повідомлення</translation>
+    </message>
+    <message>
         <source>Yes</source>
         <translation>Так</translation>
     </message>
     <message>
         <source>You are back to online status now</source>
         <translation>Ви знову в статусі «Онлайн»</translation>
+    </message>
+    <message>
+        <source>You are in Do Not Disturb mode</source>
+        <translation>Увімкнено режим «Не турбувати»</translation>
     </message>
     <message>
         <source>You can request data deletion via email at</source>
@@ -938,12 +1162,24 @@ empty</source>
         <translation>за посиланням</translation>
     </message>
     <message>
+        <source>calls</source>
+        <translation>дзвінків</translation>
+    </message>
+    <message>
         <source>calls waiting</source>
         <translation>дзвінків очікують</translation>
     </message>
     <message>
         <source>coming_soon</source>
         <translation>Незабаром</translation>
+    </message>
+    <message>
+        <source>days</source>
+        <translation>днів</translation>
+    </message>
+    <message>
+        <source>for</source>
+        <translation>за</translation>
     </message>
     <message>
         <source>empty_messengers</source>
@@ -968,6 +1204,10 @@ empty</source>
     <message>
         <source>the default ringtone will be used</source>
         <translation>буде використано стандартну мелодію</translation>
+    </message>
+    <message>
+        <source>to:</source>
+        <translation>кому:</translation>
     </message>
 </context>
 </TS>

@@ -5,7 +5,8 @@
 # DIR is the service's runtime folder: it holds the local CA (ca.pem, ca.key,
 # made here when missing) and one instance folder per address
 # (DIR/kamailio-ADDRESS/) with the configuration, the leaf certificate, the
-# PID file and the log. WSS listens on ADDRESS:5071, UDP on ADDRESS:5060.
+# PID file and the log. WSS listens on ADDRESS:5071, UDP on ADDRESS:5060, and
+# a STUN server (Kamailio's stun module) on ADDRESS:3478.
 # Instances on different addresses run side by side; stop ends only the PID
 # that start recorded.
 set -euo pipefail
@@ -30,6 +31,7 @@ done
 
 WSS_PORT=5071
 UDP_PORT=5060
+STUN_PORT=3478
 mkdir -p "$RUNTIME"
 RUNTIME="$(cd "$RUNTIME" && pwd)"
 INST="$RUNTIME/kamailio-$ADDRESS"
@@ -128,7 +130,7 @@ TLS
 
 kamailio_args() {
   ARGS=(-DD -E -f "$INST/kamailio.cfg" -Y "$INST" -P "$PIDFILE" -m 64 -M 8
-    -A "SIP_ADDRESS=$ADDRESS" -A "WSS_PORT=$WSS_PORT" -A "UDP_PORT=$UDP_PORT"
+    -A "SIP_ADDRESS=$ADDRESS" -A "WSS_PORT=$WSS_PORT" -A "UDP_PORT=$UDP_PORT" -A "STUN_PORT=$STUN_PORT"
     -A "SIP_DOMAIN=\"$DOMAIN\"" -A "CTL_SOCK=\"unix:$INST/kamailio_ctl\"" -A "TLS_CFG=\"$INST/tls.cfg\""
     -A "DUMP_DIR=\"$INST\"" -A "DUMP=$DUMP")
 }
@@ -159,12 +161,12 @@ case "$cmd" in
       setsid bash -c 'while kill -0 "$1" 2>/dev/null && kill -0 "$2" 2>/dev/null; do sleep 1; done; kill -TERM "$2" 2>/dev/null' \
         watcher "$OWNER" "$kpid" </dev/null >/dev/null 2>&1 &
     fi
-    echo "kamailio $(cat "$PIDFILE") wss://$ADDRESS:$WSS_PORT udp:$ADDRESS:$UDP_PORT ca=$RUNTIME/ca.pem"
+    echo "kamailio $(cat "$PIDFILE") wss://$ADDRESS:$WSS_PORT udp:$ADDRESS:$UDP_PORT stun:$ADDRESS:$STUN_PORT ca=$RUNTIME/ca.pem"
     ;;
   foreground)
     prepare
     kamailio_args
-    echo "kamailio wss://$ADDRESS:$WSS_PORT udp:$ADDRESS:$UDP_PORT ca=$RUNTIME/ca.pem" >&2
+    echo "kamailio wss://$ADDRESS:$WSS_PORT udp:$ADDRESS:$UDP_PORT stun:$ADDRESS:$STUN_PORT ca=$RUNTIME/ca.pem" >&2
     exec kamailio "${ARGS[@]}"
     ;;
   stop)

@@ -1,5 +1,6 @@
 #include "api/api_client.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -10,6 +11,8 @@
 #include <QCoroNetworkReply>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 #include "api/log_mask.h"
 #include "app/app.h"
@@ -85,6 +88,35 @@ QCoro::Task<> preciseSleep(int ms) {
   co_await done;
 }
 
+// One manager per thread (and proxy) for every client: one connection pool
+// and one HTTP thread, so the clients of the same hosts share connections
+// and TLS sessions. It lives while a client of that thread uses it.
+std::shared_ptr<QNetworkAccessManager> sharedManager(const QNetworkProxy& proxy) {
+  thread_local std::map<QString, std::weak_ptr<QNetworkAccessManager>> managers;
+  const QString key = proxy.type() == QNetworkProxy::NoProxy ? QString() : proxy.hostName() + u':' + QString::number(proxy.port());
+  if (auto nam = managers[key].lock()) return nam;
+  std::shared_ptr<QNetworkAccessManager> nam(new QNetworkAccessManager(), [](QNetworkAccessManager* m) {
+    // Not inside one of its own signals: the last client may go while a reply's signal runs.
+    if (QCoreApplication::instance()) m->deleteLater();
+    else delete m;
+  });
+  // No connect, send or receive time-out: a request waits as long as the transport allows.
+  nam->setTransferTimeout(0);
+  nam->setProxy(proxy);
+  managers[key] = nam;
+  return nam;
+}
+
+// A client's share of its thread's manager, released with the client.
+class ManagerShare : public QObject {
+ public:
+  ManagerShare(std::shared_ptr<QNetworkAccessManager> nam, QObject* owner) : QObject(owner), _nam(std::move(nam)) {}
+  QNetworkAccessManager* get() const { return _nam.get(); }
+
+ private:
+  std::shared_ptr<QNetworkAccessManager> _nam;
+};
+
 }  // namespace
 
 void ApiClient::setApplicationFullName(const QString& fullName) { fullNameStore() = fullName; }
@@ -98,9 +130,7 @@ QString ApiClient::applicationFullName() {
 
 QString ApiClient::userAgent() { return QStringLiteral("JsSIP ") + applicationFullName(); }
 
-ApiClient::ApiClient(QObject* parent) : QObject(parent), _nam(new QNetworkAccessManager(this)) {
-  // No connect, send or receive time-out: a request waits as long as the transport allows.
-  _nam->setTransferTimeout(0);
+ApiClient::ApiClient(QObject* parent) : QObject(parent), _nam(nullptr) {
   _headers = {{QStringLiteral("user-agent"), userAgent()},
               {QStringLiteral("Content-Type"), QStringLiteral("application/json; charset=UTF-8")}};
   // The debug proxy; TLS is verified end to end through it as everywhere.
@@ -109,15 +139,17 @@ ApiClient::ApiClient(QObject* parent) : QObject(parent), _nam(new QNetworkAccess
     const int colon = value.lastIndexOf(u':');
     const QString host = colon > 0 ? value.left(colon) : value;
     const quint16 port = colon > 0 ? quint16(value.mid(colon + 1).toUInt()) : 8080;
-    _nam->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, host, port));
+    _nam = (new ManagerShare(sharedManager(QNetworkProxy(QNetworkProxy::HttpProxy, host, port)), this))->get();
   } else {
-    _nam->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    _nam = (new ManagerShare(sharedManager(QNetworkProxy(QNetworkProxy::NoProxy)), this))->get();
   }
   _sleeper = [](int ms) -> QCoro::Task<> { co_await preciseSleep(ms); };
   _draw = [](int bound) { return int(QRandomGenerator::global()->bounded(bound)); };
 }
 
-ApiClient::~ApiClient() = default;
+// The replies still running are this client's (see request): they end with
+// it, before its share of the manager goes (a child too).
+ApiClient::~ApiClient() { qDeleteAll(findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly)); }
 
 bool ApiClient::usesProxy() const { return _nam->proxy().type() != QNetworkProxy::NoProxy; }
 
@@ -190,6 +222,8 @@ QCoro::Task<ApiResponse> ApiClient::request(Verb verb, QString url, std::optiona
       case Verb::post: reply = _nam->post(req, QByteArray::fromStdString(data ? data->dump() : "null")); break;
       case Verb::put: reply = _nam->put(req, QByteArray::fromStdString(data ? data->dump() : "null")); break;
     }
+    // The manager is shared: the reply belongs to this client, which aborts it when it goes.
+    reply->setParent(this);
     // Certificates are checked as usual; a refused one only marks the failure.
     bool sslRefused = false;
     connect(reply, &QNetworkReply::sslErrors, reply, [&sslRefused](const QList<QSslError>&) { sslRefused = true; });
@@ -222,7 +256,7 @@ QCoro::Task<ApiResponse> ApiClient::request(Verb verb, QString url, std::optiona
       throw HttpClientError(HttpClientError::Type::receiveTimeout, QStringLiteral("no answer within %1 ms").arg(_timeoutMs));
     disconnect(reply, &QNetworkReply::downloadProgress, reply, nullptr);
 
-    if (oversized) throw vx::JsonInputError("JSON refused: an answer of more than " + std::to_string(maxBytes) + " bytes");
+    if (oversized) throw vx::JsonTooLargeError("JSON refused: an answer of more than " + std::to_string(maxBytes) + " bytes");
     if (reply->error() != QNetworkReply::NoError) std::rethrow_exception(replyFailure(reply, sslRefused));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status > 299) std::rethrow_exception(replyFailure(reply, sslRefused));
@@ -275,6 +309,8 @@ QCoro::Task<ApiResponse> ApiClient::request(Verb verb, QString url, std::optiona
       std::rethrow_exception(caught);
     } catch (const TypeError&) {
       if (withBody) co_return ApiResponse::error(UnexpectedError());
+    } catch (const vx::JsonTooLargeError&) {
+      co_return ApiResponse::error(AnswerTooLarge());
     } catch (const vx::JsonInputError&) {
       co_return ApiResponse::error(UnexpectedError());
     } catch (...) {

@@ -1,6 +1,8 @@
 #include "api/api_exception.h"
 
 #include <nlohmann/json.hpp>
+
+#include "base/bounded_json.h"
 #include <typeinfo>
 
 #include "i18n/i18n.h"
@@ -25,6 +27,7 @@ VX_API_EXCEPTION_MESSAGE(NoInternetConnection, VX_KEY("No internet connection"))
 VX_API_EXCEPTION_MESSAGE(UnableToProcess, VX_KEY("Unable to process the data"))
 VX_API_EXCEPTION_MESSAGE(FormatException, VX_KEY("Format error occurred"))
 VX_API_EXCEPTION_MESSAGE(UnexpectedError, VX_KEY("Unexpected error occurred"))
+VX_API_EXCEPTION_MESSAGE(AnswerTooLarge, VX_KEY("The answer holds more entries than the application can show"))
 #undef VX_API_EXCEPTION_MESSAGE
 
 TypeError TypeError::subtype(const QString& actual, const QString& expected, const char* field) {
@@ -48,6 +51,8 @@ std::shared_ptr<const ApiException> classify(std::exception_ptr error) {
   } catch (const std::bad_cast& e) {
     if (std::string_view(e.what()).find(kSubtype) != std::string_view::npos) return std::make_shared<UnableToProcess>();
     return std::make_shared<UnexpectedError>();
+  } catch (const vx::JsonTooLargeError&) {
+    return std::make_shared<AnswerTooLarge>();
   } catch (const SocketError&) {
     return std::make_shared<NoInternetConnection>();
   } catch (const HttpClientError& e) {

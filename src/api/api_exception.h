@@ -63,6 +63,8 @@ VX_API_EXCEPTION_KIND(NoInternetConnection)
 VX_API_EXCEPTION_KIND(UnableToProcess)
 VX_API_EXCEPTION_KIND(FormatException)
 VX_API_EXCEPTION_KIND(UnexpectedError)
+// An answer larger than the client reads (a list of more entries than the caps allow).
+VX_API_EXCEPTION_KIND(AnswerTooLarge)
 #undef VX_API_EXCEPTION_KIND
 
 class ErrorResponse final : public ApiException {

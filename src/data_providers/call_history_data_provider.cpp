@@ -25,7 +25,10 @@ int asInteger(const QString& text, const char* what) {
 
 QString CallHistoryDataProvider::myCallsUrl(const QString& periodInDays, const QString& callsLimit, const QString& extensionNumber,
                                             const QString& authKey) const {
-  const QString from = getDateFrom(asInteger(periodInDays, "periodInDays"));
+  // The first calendar day of the period, counted as the missed calls count it
+  // (a period of one day is today in both lists).
+  const int days = asInteger(periodInDays, "periodInDays");
+  const QString from = getDateFrom(days > 0 ? days - 1 : days);
   return url_parts::join(Env::api(), QStringLiteral("/calls/list?from=")) + encoded(from) +
          QStringLiteral("&filters=employee_number=") + encoded(extensionNumber) + QStringLiteral("&auth-key=") + encoded(authKey) +
          QStringLiteral("&fields=client_id,calldate,caller,dst,disposition,billsec,call_type,client_name,zvotl_contact_id&limit=") +

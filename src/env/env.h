@@ -39,6 +39,13 @@ class Env {
   static QString caFile() { return appConfig().stage().value(QStringLiteral("caFile")); }
   static QString sipDomain() { return appConfig().stage().value(QStringLiteral("sipDomain")); }
   static QString sipServer() { return appConfig().stage().value(QStringLiteral("sipServer")); }
+  // The host of the agent's Contact address; by default (no key, or empty) the registration server.
+  // Behind a proxy that cannot route to that address a deployment names another one (for example
+  // a ".invalid" host, as RFC 7118 suggests).
+  static QString sipContactHost() {
+    return appConfig().stage().has(QStringLiteral("sipContactHost")) ? appConfig().stage().value(QStringLiteral("sipContactHost"))
+                                                                      : QString();
+  }
   static QStringList stunServers() { return appConfig().stage().list(QStringLiteral("stunServers")); }
   static QStringList probeAddresses() { return appConfig().stage().list(QStringLiteral("probeAddresses")); }
 

@@ -20,9 +20,9 @@ QDateTime parseServiceDateTime(const QString& text) {
 void CallAbstract::readCommon(const Json& json, const char* callerKey) {
   af::object(json);
   clientId = af::textForm(json, "client_id");
-  calldate = af::text(json, "calldate");
-  if (!parseServiceDateTime(calldate).isValid())
-    throw TypeError(QStringLiteral("\"calldate\" is not a date-time text").toStdString());
+  // A date that does not read costs the row its time, not its place in the list.
+  const Json* date = json.contains("calldate") ? &json.at("calldate") : nullptr;
+  calldate = date && date->is_string() ? QString::fromStdString(date->get<std::string>()) : QString();
   caller = af::textForm(json, callerKey);
   dst = af::textForm(json, "dst");
   callType = af::textForm(json, "call_type");
@@ -42,7 +42,9 @@ QString CallAbstract::getClearedPhoneNumber() const { return TransformerHelper::
 QString CallAbstract::getFormattedCallerNumber() const { return TransformerHelper::prettyDirectionTransformer(getCallerNumber()); }
 
 QString CallAbstract::getCallTime() const {
-  const QDateTime local = parseServiceDateTime(calldate).toLocalTime();
+  const QDateTime parsed = parseServiceDateTime(calldate);
+  if (!parsed.isValid()) return QString();
+  const QDateTime local = parsed.toLocalTime();
   const QString text = local.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
   if (local.date() == QDate::currentDate()) return text.mid(11, 5);
   return text;

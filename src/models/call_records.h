@@ -22,7 +22,7 @@ struct CallAbstract {
   QString getCallerNumber() const;
   QString getClearedPhoneNumber() const;
   QString getFormattedCallerNumber() const;
-  // "yyyy-MM-dd HH:mm" in local time, only "HH:mm" for a call of today.
+  // "yyyy-MM-dd HH:mm" in local time, only "HH:mm" for a call of today; "" when the date does not read.
   QString getCallTime() const;
 
   bool operator==(const CallAbstract& o) const {
@@ -38,7 +38,8 @@ struct CallAbstract {
 struct MyCall : CallAbstract {
   qint64 billsec = 0;
 
-  // Throws TypeError for a missing or non-text "calldate" or a contact id that is not a number.
+  // Throws TypeError for a contact id that is not a number; a "calldate" that does not
+  // read leaves the call without a time.
   static MyCall fromJson(const nlohmann::ordered_json& json);
   QString getDuration() const;
   bool isInternal() const { return callType == u"internal"; }

@@ -157,10 +157,7 @@ Client Client::newClientFromTemplate(const ClientContact& contact, const QString
 }
 
 Client Client::addNewContact(const Client& client, const ClientContact& contact, ClientContactType type) {
-  Client c = client;
-  // A new holder over the same three lists.
-  c.contactDirections = ClientContacts{client.contactDirections.phones, client.contactDirections.emails,
-                                       client.contactDirections.messengers};
+  Client c = client;  // copies the lists
   auto& list = c.contactDirections.listOf(type);
   if (list->size() < 5) list->append(contact);
   return c;

@@ -31,13 +31,25 @@ struct ClientContact {
   }
 };
 
-// The three direction lists. They are shared between copies on purpose:
-// addNewContact appends to the lists of the client it was given.
+// The three direction lists. A copy gets lists of its own: a direction added
+// to an editor's client never shows on the record it was copied from.
 struct ClientContacts {
   using List = std::shared_ptr<QList<ClientContact>>;
   List phones = std::make_shared<QList<ClientContact>>();
   List emails = std::make_shared<QList<ClientContact>>();
   List messengers = std::make_shared<QList<ClientContact>>();
+
+  ClientContacts() = default;
+  ClientContacts(const ClientContacts& o)
+      : phones(std::make_shared<QList<ClientContact>>(*o.phones)),
+        emails(std::make_shared<QList<ClientContact>>(*o.emails)),
+        messengers(std::make_shared<QList<ClientContact>>(*o.messengers)) {}
+  ClientContacts& operator=(const ClientContacts& o) {
+    if (this != &o) *this = ClientContacts(o);
+    return *this;
+  }
+  ClientContacts(ClientContacts&&) = default;
+  ClientContacts& operator=(ClientContacts&&) = default;
 
   // Elements typed "unknown" are dropped; an element that does not read (an
   // unknown type among them) is skipped and logged, the others are kept.
@@ -47,6 +59,7 @@ struct ClientContacts {
   // Copies of the three lists without the entries of `type` whose id is `id`.
   static ClientContacts removeDirection(const ClientContacts& contacts, ClientContactType type, qint64 id);
   List& listOf(ClientContactType type);
+  const List& listOf(ClientContactType type) const { return const_cast<ClientContacts*>(this)->listOf(type); }
   bool operator==(const ClientContacts& o) const { return *phones == *o.phones && *emails == *o.emails && *messengers == *o.messengers; }
 };
 
@@ -104,8 +117,8 @@ struct Client {
   Client copyWith(ClientContacts directions) const;
   static Client newClientFromTemplate(const ClientContact& contact, const QString& fullName,
                                       const std::optional<QString>& googleClientId, qint64 projectId);
-  // Appends to the list of `type` while it holds fewer than 5 entries; the
-  // answer shares its lists with `client`.
+  // Appends to a copy of the list of `type` while it holds fewer than 5
+  // entries; `client` stays as it was.
   static Client addNewContact(const Client& client, const ClientContact& contact, ClientContactType type);
 
   bool operator==(const Client&) const = default;

@@ -16,9 +16,8 @@ CallHistoryRepository::CallHistoryRepository(std::shared_ptr<UserDataProvider> u
 std::pair<User, Settings> CallHistoryRepository::stored() const {
   std::optional<User> user = _userDataProvider->getUser();
   if (!user) throw UnauthorizedRequest();  // nobody is signed in
-  std::optional<Settings> settings = _settingsDataProvider->getSettings();
-  if (!settings) throw UnexpectedError();  // no stored settings
-  return {*user, *settings};
+  // Before the settings record was ever written, its defaults apply.
+  return {*user, _settingsDataProvider->getSettings().value_or(Settings::defaultState())};
 }
 
 QCoro::Task<QList<MyCall>> CallHistoryRepository::getMyCallsList() {

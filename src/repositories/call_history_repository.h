@@ -22,6 +22,13 @@ class CallHistoryRepository {
   QCoro::Task<QList<MissedCall>> getMissedCallsList();
   QCoro::Task<QList<MyCall>> getCachedMyCallsList(UpdateCallback<QList<MyCall>> onDeferredDone = {});
   QCoro::Task<QList<MissedCall>> getCachedMissedCallsList(UpdateCallback<QList<MissedCall>> onDeferredDone = {});
+  // Forgets the waiting callbacks of an owner that closes.
+  void forgetCallbacks(const QObject* owner) {
+    _myCalls.forget(owner);
+    _missedCalls.forget(owner);
+  }
+  // Both caches' waiting callbacks, for tests.
+  qsizetype pendingCallbacks() const { return _myCalls.pendingCallbacks() + _missedCalls.pendingCallbacks(); }
   // Cancels running fetches and empties both caches.
   void dispose();
 

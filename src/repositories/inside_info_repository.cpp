@@ -41,9 +41,9 @@ QCoro::Task<std::optional<std::pair<InsideInfoRepository::Entities, std::optiona
 QCoro::Task<InsideInfo> InsideInfoRepository::getZVXInsideInfo(QString clientId) {
   AppLogs::d(kTag, QStringLiteral("getZVXInsideInfo: clientId:") + clientId);
   const User user = storedUser();
-  const std::optional<Settings> settings = _settingsDataProvider->getSettings();
-  if (!settings) throw UnexpectedError();  // no stored settings
+  // Before the settings record was ever written, its defaults apply.
+  const Settings settings = _settingsDataProvider->getSettings().value_or(Settings::defaultState());
   co_return co_await _insideInfoAPIDataProvider->getZVXInsideInfoData(QString::number(user.id), clientId,
-                                                                      settings->vantixSettings.periodInDays,
-                                                                      settings->vantixSettings.sessionsLimit, user.kongAuthKey);
+                                                                      settings.vantixSettings.periodInDays,
+                                                                      settings.vantixSettings.sessionsLimit, user.kongAuthKey);
 }

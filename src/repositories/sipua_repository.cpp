@@ -14,6 +14,9 @@ namespace {
 const char* kTag = "SIPUARepository";
 const char* kNotRunning = "SIPUARepository:getCallOptions: SIPUA must be initialized and connected first";
 constexpr int kSipPort = 5071;
+// The telephony machine's limit of calls (VoIPBloc::kCallsLimit): the agent answers an INVITE
+// beyond it with 486 before the call reaches the machine, so a flood of calls costs the UI nothing.
+constexpr int kMaxCalls = 5;
 }  // namespace
 
 SIPUARepository::SIPUARepository(std::shared_ptr<SettingsDataProvider> settings, std::shared_ptr<UserDataProvider> user,
@@ -56,6 +59,7 @@ sip::UserAgentSettings SIPUARepository::buildSetting() const {
   s.uri.host = server;
   s.uri.port = kSipPort;
   s.contactUri = s.uri;
+  if (const QString contactHost = Env::sipContactHost().trimmed(); !contactHost.isEmpty()) s.contactUri.host = contactHost;
   s.contactUri.params.set(QStringLiteral("transport"), QStringLiteral("ws"));
   s.registerContactParams.set(QStringLiteral("transport"), QStringLiteral("ws"));
   s.registerContactParams.set(QStringLiteral("port"), QString::number(kSipPort));
@@ -66,6 +70,7 @@ sip::UserAgentSettings SIPUARepository::buildSetting() const {
   s.password = user->zvxPassword;
   s.userAgent = appVersion().sipUserAgent();
   s.recoveryIntervalMs = 5000;
+  s.maxCalls = kMaxCalls;
   if (_transferTimeoutSeconds > 0) s.referTimeoutSeconds = _transferTimeoutSeconds;
   s.iceServers = ice;
   s.logging = appDebug().sipLogs();
@@ -85,9 +90,17 @@ void SIPUARepository::connect(sip::UserAgentListener* listener) {
   _listener = listener;
   if (listener) _ua->addListener(listener);
   _ua->start(settings);
-  // An offer gathered ahead: a call placed later sends its INVITE at once,
-  // also when the STUN servers never answer.
-  if (!_media) AppMediaEngine::engine().prepareOffer(getCallOptions());
+  // No offer is gathered here: a kept peer connection costs wake-ups all
+  // the time; the intent to call prepares one (prepareCall).
+}
+
+void SIPUARepository::prepareCall() {
+  if (!_ua || _media) return;
+  try {
+    AppMediaEngine::engine().prepareOffer(getCallOptions());
+  } catch (...) {
+    AppLogs::eCurrent(kTag, QStringLiteral("prepareCall"));
+  }
 }
 
 void SIPUARepository::dispose(sip::UserAgentListener* listener) {
@@ -105,6 +118,7 @@ void SIPUARepository::dispose(sip::UserAgentListener* listener) {
   // The agent finishes its unregistration on its own; deleteLater keeps it
   // alive until the event loop has run what it started.
   _ua.release()->deleteLater();
+  if (!_media && AppMediaEngine::exists()) AppMediaEngine::engine().dropPreparedOffer();
 }
 
 bool SIPUARepository::isRegistered() const { return _ua && _ua->isRegistered(); }

@@ -29,6 +29,11 @@ class SIPUARepository {
   std::shared_ptr<sip::Call> callTo(const QString& number);
   std::shared_ptr<sip::Call> callToSpy(const QString& spyId);
   sip::MediaOptions getCallOptions() const;
+  // The user shows the intent to call (the dial pad shown or typed into, a
+  // call button hovered or pressed, a contact opened): the media engine
+  // gathers an offer now, so that the INVITE of the call that follows leaves
+  // at once. Nothing while no agent runs; never throws.
+  void prepareCall();
 
   // The settings the next start uses (exposed for tests and the debug page).
   sip::UserAgentSettings buildSetting() const;

@@ -66,3 +66,8 @@ void TelephonyDataStoreRepository::clear() {
   AppLogs::d(kTag, QStringLiteral("clear"));
   _store = {};
 }
+
+void TelephonyDataStoreRepository::removeClient(qint64 contactId) {
+  AppLogs::d(kTag, QStringLiteral("removeClient: ") + QString::number(contactId));
+  _store.removeIf([contactId](const QHash<QString, TelephonyData>::iterator& it) { return it->id == contactId; });
+}

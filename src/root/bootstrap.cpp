@@ -16,6 +16,7 @@
 #include "app/app_debug.h"
 #include "app/app_deep_linking.h"
 #include "app/app_internet_connection_checker.h"
+#include "app/qml_network_access.h"
 #include "app/app_lifecycle.h"
 #include "app/app_logs.h"
 #include "app/app_version.h"
@@ -132,6 +133,7 @@ QCoro::Task<> Bootstrap::run() {
 
   // 3. The user-interface binding.
   _engine = std::make_unique<QQmlApplicationEngine>();
+  QmlNetworkAccess::install(_engine.get());
   bloc::registerQmlTypes();
   i18n::registerQmlTypes();
   setUpTlsTrust();

@@ -18,10 +18,17 @@
 #include "desktop/link_channel.h"
 #include "bloc/application_settings/application_settings_bloc.h"
 #include "bloc/authentication/authentication_bloc.h"
+#include "bloc/call_history/call_history_bloc.h"
+#include "bloc/call_history_settings/call_history_settings_bloc.h"
+#include "bloc/clients_on_site/clients_on_site_bloc.h"
+#include "bloc/contact_book/contact_book_bloc.h"
 #include "bloc/debug/debug_bloc.h"
+#include "bloc/inside_info_crm/inside_info_crm_bloc.h"
+#include "bloc/inside_info_zvx/inside_info_zvx_bloc.h"
 #include "bloc/login/login_bloc.h"
 #include "bloc/notifications_and_sounds_settings/notifications_and_sounds_settings_bloc.h"
 #include "bloc/power_dialer_settings/power_dialer_settings_bloc.h"
+#include "bloc/settings_vantix/vantix_settings_bloc.h"
 #include "bloc/voip_settings/voip_settings_bloc.h"
 #include "voxline_qml_plugins.h"
 
@@ -104,7 +111,14 @@ int main(int argc, char** argv) {
   NotificationsAndSoundsSettingsBloc::registerFactory();
   VoIPSettingsBloc::registerFactory();
   PowerDialerSettingsBloc::registerFactory();
+  VantixSettingsBloc::registerFactory();
+  CallHistorySettingsBloc::registerFactory();
+  InsideInfoCRMBloc::registerFactory();
+  InsideInfoZVXBloc::registerFactory();
+  CallHistoryBloc::registerFactory();
+  ClientsOnSiteBloc::registerFactory();
   DebugBloc::registerFactory();
+  ContactBookBloc::registerFactory();
   vx::detach(start(&sinceStart), QStringLiteral("main"));
   return app.exec();
 }

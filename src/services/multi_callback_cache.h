@@ -1,6 +1,8 @@
 #pragma once
 // The five-second cache for several screens: every caller that read while a
 // value was held gets the fresh value, last caller first.
+#include <algorithm>
+
 #include "services/callback_cache.h"
 
 template <class T>
@@ -28,6 +30,13 @@ class MultiCallbackCache {
 
   // The callback stack stays: its callers still wait for a fresh value.
   void dispose() { _core->dispose(); }
+
+  // Drops the waiting callbacks of an owner that goes away (a closed screen).
+  void forget(const QObject* owner) {
+    auto& stack = _core->stack;
+    stack.erase(std::remove_if(stack.begin(), stack.end(), [owner](const UpdateCallback<T>& cb) { return cb.ownedBy(owner); }),
+                stack.end());
+  }
 
   const std::optional<T>& value() const { return _core->value; }
   qsizetype pendingCallbacks() const { return qsizetype(_core->stack.size()); }

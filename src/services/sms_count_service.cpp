@@ -32,7 +32,12 @@ SMSCountService::SMSCountService()
   _nonGsm.optimize();
 }
 
-bool SMSCountService::_containsNonGsmCharacters(const QString& text) const { return _nonGsm.match(text).hasMatch(); }
+// A lone half of a surrogate pair is a character of neither set; the pattern
+// engine refuses such a text outright, so it is looked for first.
+bool SMSCountService::_containsNonGsmCharacters(const QString& text) const {
+  if (!QStringView(text).isValidUtf16()) return true;
+  return _nonGsm.match(text).hasMatch();
+}
 
 bool SMSCountService::_isGsmCompatible(const QString& text) const {
   if (_basicOnly.match(text).hasMatch()) return !_containsNonGsmCharacters(text);

@@ -69,8 +69,16 @@ QString StrHelper::getInitials(const QString& text) {
 }
 
 QString StrHelper::getShortPhoneNumber(const QString& number) {
-  if (number.size() < 9) throw std::invalid_argument("getShortPhoneNumber: a number of at least nine characters");
-  return number.right(9);
+  // Counted in code points from the end, so a pair of surrogates is never cut in half.
+  qsizetype at = number.size();
+  int taken = 0;
+  while (at > 0 && taken < 9) {
+    --at;
+    if (at > 0 && number.at(at).isLowSurrogate() && number.at(at - 1).isHighSurrogate()) --at;
+    ++taken;
+  }
+  if (taken < 9) throw std::invalid_argument("getShortPhoneNumber: a number of at least nine characters");
+  return number.mid(at);
 }
 
 bool StrHelper::comparePhoneNumbers(const QString& a, const std::optional<QString>& b) {

@@ -43,6 +43,7 @@ class UpdateCallback {
   }
 
   explicit operator bool() const { return bool(_fn); }
+  bool ownedBy(const QObject* owner) const { return _hasOwner && owner && _owner.data() == owner; }
   bool sameAs(const UpdateCallback& other) const { return !_identity.isEmpty() && _identity == other._identity; }
 
   bool ownerAlive() const {

@@ -15,6 +15,7 @@ ColumnLayout {
         fillMode: Image.PreserveAspectFit
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "comingSoonText"
         Layout.fillWidth: true
         text: qsTr("coming_soon")

@@ -31,6 +31,7 @@ Button {
     Material.elevation: enabled ? 1 : 0
 
     contentItem: Text {
+        textFormat: Text.PlainText
         objectName: root.objectName !== "" ? root.objectName + "Text" : ""
         text: root.text
         font.pixelSize: root.fontSize

@@ -26,6 +26,7 @@ Button {
     font.capitalization: Font.MixedCase
 
     contentItem: Text {
+        textFormat: Text.PlainText
         text: root.text
         font.pixelSize: root.fontSize
         font.weight: root.fontWeight

@@ -32,6 +32,7 @@ Flickable {
             fillMode: Image.PreserveAspectFit
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "emptyPageText"
             Layout.fillWidth: true
             Layout.leftMargin: 16

@@ -28,6 +28,7 @@ Item {
             fillMode: Image.PreserveAspectFit
         }
         TextEdit {
+            textFormat: TextEdit.PlainText
             objectName: "errorPageText"
             Layout.fillWidth: true
             Layout.leftMargin: 30

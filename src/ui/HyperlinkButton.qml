@@ -4,12 +4,16 @@ import Voxline.Ui
 
 // A one-line link cut with an ellipsis: underlined except while hovered,
 // its address as tooltip; a tap opens `url` with the platform's handler.
-// Properties: text, url, color (green), fontSize (14); isHover (read only).
+// Properties: text, url, color (green), fontSize (14), fromData (false: an
+// address of our own; true: an address that came with data, opened only
+// through the safe opener, http and https); isHover (read only).
 // Signal: activated() after the tap has asked to open the address.
 Label {
+    textFormat: Text.PlainText
     id: root
     property string url
     property real fontSize: 14
+    property bool fromData: false
     readonly property bool isHover: hover.hovered
     signal activated()
     // Cut with an ellipsis by design (screen checks allow it).
@@ -25,7 +29,8 @@ Label {
     HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
     TapHandler {
         onTapped: {
-            AppLinks.open(root.url)
+            if (root.fromData) AppLinks.openFromData(root.url)
+            else AppLinks.open(root.url)
             root.activated()
         }
     }

@@ -87,6 +87,7 @@ FocusScope {
         onAccepted: root.accepted()
     }
     Text {
+        textFormat: Text.PlainText
         objectName: root.objectName !== "" ? root.objectName + "Hint" : ""
         anchors { left: input.left; right: input.right; verticalCenter: input.verticalCenter }
         visible: input.activeFocus && input.text === "" && input.preeditText === ""
@@ -105,6 +106,7 @@ FocusScope {
         readonly property real maxLabelWidth: root.floating ? box.width - 28 : input.width
         color: root.floating ? "white" : "transparent"
         Text {
+            textFormat: Text.PlainText
             id: label
             objectName: root.objectName !== "" ? root.objectName + "Label" : ""
             x: 4
@@ -116,6 +118,7 @@ FocusScope {
         }
     }
     Text {
+        textFormat: Text.PlainText
         id: error
         objectName: root.objectName !== "" ? root.objectName + "Error" : ""
         anchors { left: box.left; right: box.right; top: box.bottom; topMargin: 4; leftMargin: 12; rightMargin: 12 }

@@ -23,6 +23,7 @@ Item {
             fillMode: Image.PreserveAspectFit
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "noDataText"
             Layout.fillWidth: true
             Layout.leftMargin: 16

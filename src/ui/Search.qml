@@ -47,6 +47,7 @@ Item {
             onTextEdited: root.edited(text)
         }
         Text {
+            textFormat: Text.PlainText
             anchors { left: input.left; right: input.right; verticalCenter: input.verticalCenter }
             visible: input.text === "" && input.preeditText === ""
             text: qsTr("Search")

@@ -13,6 +13,7 @@ Button {
     font.capitalization: Font.MixedCase
     implicitHeight: 48
     contentItem: Text {
+        textFormat: Text.PlainText
         text: root.text
         color: "white"
         font.pixelSize: 1.1 * Styles.largeFontSize

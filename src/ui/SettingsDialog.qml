@@ -32,6 +32,7 @@ Dialog {
             Layout.preferredHeight: 120
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "settingsDialogText"
             Layout.fillWidth: true
             Layout.maximumWidth: 320

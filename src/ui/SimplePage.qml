@@ -34,6 +34,7 @@ Page {
             onClicked: page.returnButtonHandler()
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "simplePageTitle"
             readonly property bool elides: true
             anchors { left: back.visible ? back.right : parent.left; leftMargin: back.visible ? 8 : 16

@@ -29,6 +29,7 @@ Item {
             color: root.iconColor
         }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: root.label
             horizontalAlignment: Text.AlignHCenter

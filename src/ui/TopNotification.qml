@@ -29,6 +29,7 @@ Rectangle {
             color: "white"
         }
         Text {
+            textFormat: Text.PlainText
             id: label
             objectName: "topNotificationText"
             anchors.verticalCenter: parent.verticalCenter

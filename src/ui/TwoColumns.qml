@@ -37,6 +37,7 @@ RowLayout {
                     y: 6
                     width: parent.width - 16
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         text: qsTr(cell.modelData)
                         font.family: "Roboto"
@@ -47,6 +48,7 @@ RowLayout {
                         wrapMode: Text.Wrap
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         bottomPadding: 10
                         text: String(cells.map[cell.modelData])

@@ -40,7 +40,7 @@ QList<Route> makeTable() {
       // Contacts and CRM.
       {"ContactPageClientView", "ContactPageClientArgs", {},
        {req("client"), opt("crmIntegrationExists"), req("callerContext")}},
-      {"ContactPageView", "ContactPageArgs", {},
+      {"ContactPageView", "ContactPageArgs", page("qrc:/Voxline/ContactBook/ContactPageView.qml"),
        {req("employee"), opt("isSelf"), req("callerContext"), opt("transfer"), opt("closeAfterCall")}},
       // `kind` names the record: "add" (AddContactPageClientActionArgs: contactId,
       // contact), "edit" (EditContactPageClientActionArgs: contactId, number) or

@@ -84,7 +84,7 @@ TEST(ContactRecords, GettersCopiesAndTheFivePhoneLimit) {
   for (int i = 1; i <= 4; ++i) four.contactDirections.phones->append(phone(i));
   const Client five = Client::addNewContact(four, phone(5), ClientContactType::phone);
   EXPECT_EQ(five.contactDirections.phones->size(), 5);
-  EXPECT_EQ(four.contactDirections.phones->size(), 5) << "the lists are shared with the given client";
+  EXPECT_EQ(four.contactDirections.phones->size(), 4) << "the given client keeps its own lists";
   const Client still = Client::addNewContact(five, phone(6), ClientContactType::phone);
   EXPECT_EQ(still.contactDirections.phones->size(), 5);
 
@@ -268,8 +268,11 @@ TEST(CallRecords, ReadingTypesAndTimes) {
   EXPECT_EQ(my({{"client_id", 42}}).clientId, "42");
   EXPECT_EQ(my({{"billsec", nullptr}}).billsec, 0);
   EXPECT_EQ(kindOf([&] { my({{"zvotl_contact_id", "125"}}); }), "UnableToProcess");
-  EXPECT_EQ(kindOf([&] { my({{"calldate", 1700000000}}); }), "UnableToProcess");
-  EXPECT_NE(kindOf([&] { my({{"calldate", "yesterday"}}); }), "read");
+  // A date that does not read leaves the call in its list, without a time.
+  for (const json& bad : {json(1700000000), json("yesterday"), json(nullptr)}) {
+    EXPECT_EQ(kindOf([&] { my({{"calldate", bad}}); }), "read") << bad.dump();
+    EXPECT_EQ(my({{"calldate", bad}}).getCallTime(), "") << bad.dump();
+  }
 
   const MyCall out = my({{"call_type", "transitout"}});
   EXPECT_EQ(out.getCallType(), "outgoing");

@@ -590,7 +590,9 @@ TEST_F(ContactsService, VisitorInsightWithDataWithoutDataAndWithABadSession) {
   run(repo->getCallerDataFromCRM("380973759477"));
   EXPECT_FALSE(service->requests("/rpc/platform", "getCallerDataFromCRM").back()["headers"].contains("apikey"));
   settings->clear();
-  EXPECT_EQ(failureKind([&] { run(repo->getZVXInsideInfo("GA1")); }), "UnexpectedError") << "no stored settings";
+  run(repo->getZVXInsideInfo("GA1"));
+  EXPECT_EQ(service->requests("/rpc/analytics").back()["params"]["periodInDays"], "7")
+      << "no stored settings: their defaults";
 }
 
 // --- Call history ---
@@ -603,7 +605,8 @@ TEST_F(ContactsService, CallsListAndMissedCallsWithTheirPeriodsInLocalTime) {
   const auto named = std::count_if(mine.begin(), mine.end(), [](const MyCall& c) { return !c.clientName.isEmpty() && c.zvotlContactId; });
   EXPECT_GT(named, 15) << "the calls' numbers belong to clients";
   const json q = service->requests("/api/calls/list")[0]["query"];
-  EXPECT_EQ(q["from"], str(QDateTime::currentDateTime().addDays(-7).toString("yyyy-MM-dd")));
+  // The period's first calendar day, as the missed calls count it: today and the six days before.
+  EXPECT_EQ(q["from"], str(QDate::currentDate().addDays(-6).toString("yyyy-MM-dd")));
   EXPECT_EQ(q["filters"], "employee_number=101");
   EXPECT_EQ(q["auth-key"], "local-kong-1001");
   EXPECT_EQ(q["limit"], "25");
@@ -631,9 +634,10 @@ TEST_F(ContactsService, CallsListAndMissedCallsWithTheirPeriodsInLocalTime) {
   const QList<MyCall> day = run(repo.getMyCallsList());
   EXPECT_GT(week.size(), 100);
   EXPECT_LT(day.size(), week.size());
-  const QString yesterday = QDateTime::currentDateTime().addDays(-1).toString("yyyy-MM-dd");
-  EXPECT_EQ(service->requests("/api/calls/list")[2]["query"]["from"], str(yesterday));
-  for (const MyCall& c : day) EXPECT_GE(c.calldate, yesterday);
+  // A period of one day is today, in the calls list as in the missed calls.
+  const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+  EXPECT_EQ(service->requests("/api/calls/list")[2]["query"]["from"], str(today));
+  for (const MyCall& c : day) EXPECT_GE(c.calldate, today);
   EXPECT_EQ(service->requests("/rpc/reports").size(), 1u) << "the key of the reports request did not travel further";
 }
 
@@ -651,7 +655,7 @@ TEST_F(ContactsService, BadAnswersGiveClearErrorsAndKeepTheReadableCalls) {
     qsizetype size;
   };
   const std::vector<Case> cases = {
-      {"one bad calldate, one missing", {{"json", {good, badDate, noDate, good}}}, "", 2},
+      {"one bad calldate, one missing: shown without their time", {{"json", {good, badDate, noDate, good}}}, "", 4},
       {"truncated JSON", {{"body", "[{\"calldate\": \"2026-"}}, "UnexpectedError", 0},
       {"status 500", {{"status", 500}}, "InternalServerError", 0},
       {"an error answer", {{"json", {{"error", {{"message", "Denied"}}}}}}, "ErrorResponse", 0},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <iterator>
 #include <string>
 
 #include "base/bounded_json.h"
@@ -64,6 +65,41 @@ TEST(BoundedJson, AcceptsTextsAtTheLimitsAndKeepsKeyOrder) {
   const vx::JsonLimits tight{16, 2, 1};
   EXPECT_THROW(vx::parseJson(std::string(R"({"a": 1, "b": 2})"), tight), vx::JsonInputError);
   EXPECT_THROW(vx::parseJson(std::string(R"("0123456789abcdefg")"), tight), vx::JsonInputError);
+}
+
+// An HTTP answer may be a list of tens of thousands of entries keyed by id: it is
+// read in linear time, a repeated key keeps its first place and its last value,
+// and one beyond the cap is refused as too large (not as malformed).
+TEST(BoundedJson, HttpAnswersHoldListsOfAHundredThousandEntries) {
+  const vx::JsonLimits http = vx::JsonLimits::httpAnswer();
+  QElapsedTimer clock;
+  clock.start();
+  const auto j = vx::parseJson(wide(100000), http);
+  EXPECT_LT(clock.elapsed(), 10000);  // the library's own builder compares keys n^2 / 2 times
+  ASSERT_EQ(j.size(), 100000u);
+  EXPECT_EQ(j.begin().key(), "k0");
+  EXPECT_EQ(std::prev(j.end()).key(), "k99999");
+  EXPECT_THROW(vx::parseJson(wide(100001), http), vx::JsonTooLargeError);
+
+  std::string repeated = "{";
+  for (int i = 0; i < 40; ++i) repeated += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  repeated += R"("k3":"again","k30":{"x":[1]},"k3":"last"})";
+  const auto r = vx::parseJson(repeated, http);
+  EXPECT_EQ(r.size(), 40u);
+  EXPECT_EQ(std::next(r.begin(), 3).key(), "k3");
+  EXPECT_EQ(r["k3"], "last");
+  EXPECT_EQ(r["k30"].dump(), R"({"x":[1]})");
+  EXPECT_EQ(vx::parseJson(std::string(R"({"a":1,"a":2})")).dump(), R"({"a":2})");
+
+  // Too deep is malformed rather than too large.
+  try {
+    (void)vx::parseJson(nested(65), http);
+    ADD_FAILURE() << "accepted";
+  } catch (const vx::JsonTooLargeError&) {
+    ADD_FAILURE() << "depth refused as too large";
+  } catch (const vx::JsonInputError&) {
+  }
+  EXPECT_THROW(vx::parseJson("\"" + std::string(33u << 20, 'x') + "\"", http), vx::JsonTooLargeError);
 }
 
 }  // namespace

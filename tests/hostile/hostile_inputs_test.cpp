@@ -21,11 +21,13 @@
 #include "app/app_logs.h"
 #include "root/bootstrap.h"
 #include "app/storage_checker.h"
+#include "data_providers/employees_api_data_provider.h"
 #include "data_providers/preferences_file.h"
 #include "data_providers/preferences_local_storage.h"
 #include "data_providers/user_data_provider.h"
 #include "desktop/link_channel.h"
 #include "hostile_shapes.h"
+#include "i18n/i18n.h"
 #include "local_service.h"
 #include "repositories/events_repository.h"
 #include "test_support.h"
@@ -70,6 +72,18 @@ class HostileInputs : public ::testing::Test {
     return out;
   }
 
+  // Sends a frame on the notify channel until `arrived` holds: when the channel is
+  // between connections (a ping lost on a loaded machine), the service sends it to
+  // no one, and it is sent again once the client is back.
+  static bool sendUntil(const json& frame, const std::function<bool()>& arrived) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      if (!waitUntil([] { return service->control("GET", u"ws"_s).size() >= 1u; }, 30000)) return false;
+      if (service->control("POST", u"ws/send"_s, frame)["sent"].get<int>() < 1) continue;
+      if (waitUntil(arrived, 15000)) return true;
+    }
+    return false;
+  }
+
   static inline testing_support::TempHome* home = nullptr;
   static inline testing_support::LocalService* service = nullptr;
 };
@@ -78,12 +92,13 @@ TEST_F(HostileInputs, HttpAnswersAreRefusedAsUnexpectedAndTheClientGoesOn) {
   const auto cases = shapes("\"a text where an object belongs\"");
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const std::string path = "/minicrm/hostile" + std::to_string(i);
-    // The 16 MB answer is made by the service itself: a rule that size would only test the control interface.
+    // The large answer is made by the service itself: a rule that size would only test the control interface.
+    // It is 40 MB here: an HTTP answer may be as large as a big project's staff list.
     const bool big = cases[i].text.size() > (8u << 20);
     const std::string text = big ? std::string(1024, 'x') : cases[i].text;
     service->addRule({{"path", path},
                       {"bodyBase64", QByteArray::fromStdString(text).toBase64().toStdString()},
-                      {"bodyRepeat", big ? 16 * 1024 : 1},
+                      {"bodyRepeat", big ? 40 * 1024 : 1},
                       {"contentType", "application/json"}});
   }
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -94,7 +109,9 @@ TEST_F(HostileInputs, HttpAnswersAreRefusedAsUnexpectedAndTheClientGoesOn) {
     const ApiResponse r = run(client.post(service->url(QStringLiteral("/minicrm/hostile%1").arg(i)), json::object()));
     report("HTTP answer", cases[i].name, clock.elapsed());
     ASSERT_EQ(r.status, ApiResponseStatus::error);
-    EXPECT_EQ(std::string(r.exception->kind()), "UnexpectedError");
+    // Too many keys or bytes tell the user so; a malformed text stays an unexpected error.
+    const bool tooLarge = cases[i].name == "150k keys" || cases[i].name == "16 MB";
+    EXPECT_EQ(std::string(r.exception->kind()), tooLarge ? "AnswerTooLarge" : "UnexpectedError");
     EXPECT_LT(clock.elapsed(), 20000);
   }
   EXPECT_GE(logLines(u"JSON refused"_s).size(), 4);
@@ -106,6 +123,45 @@ TEST_F(HostileInputs, HttpAnswersAreRefusedAsUnexpectedAndTheClientGoesOn) {
   const ApiResponse ok = run(client.get(service->url(u"/minicrm/big"_s)));
   ASSERT_EQ(ok.status, ApiResponseStatus::completed);
   EXPECT_EQ(ok.data, big);
+}
+
+// A large project's staff list is read whole; a list beyond the cap tells the user why, in their language.
+TEST_F(HostileInputs, StaffListsOfTensOfThousandsAreReadAndBeyondTheCapTheUserIsTold) {
+  json staff = json::object();
+  for (int i = 0; i < 12000; ++i) {
+    const std::string id = std::to_string(100000 + i);
+    staff["staff_" + id] = {{"staffId", id}, {"status", i % 2 == 0}, {"fio", "Employee " + id},
+                            {"email", id + "@demo.local"}, {"lumoId", nullptr}, {"extensionNumber", id},
+                            {"directions", {{"main", json::array({{{"direction", id}, {"type", "sip"}}})},
+                                            {"additional", json::array()}}},
+                            {"departments", json::array({"11"})}};
+  }
+  // As the answer's bytes: the control interface reads its own requests with the default caps.
+  const json answer = {{"jsonrpc", "2.0"}, {"id", "1"}, {"result", staff}};
+  service->addRule({{"path", "/rpc/v3"}, {"rpcMethod", "getProjectStaffList"}, {"times", 1},
+                    {"bodyBase64", QByteArray::fromStdString(answer.dump()).toBase64().toStdString()},
+                    {"contentType", "application/json"}});
+  EmployeesAPIDataProvider provider;
+  const QList<Employee> read = run(provider.getEmployeesList(1001, u"101"_s, u"key"_s, 100007));
+  ASSERT_EQ(read.size(), 12000);
+  EXPECT_EQ(read.first().staffId, u"100007"_s);  // the signed-in employee first
+  EXPECT_EQ(read.last().staffId, u"111999"_s);
+
+  std::string wide = "{";
+  for (int i = 0; i <= 100000; ++i) wide += (i ? ",\"s" : "\"s") + std::to_string(i) + "\":{}";
+  wide += "}";
+  service->addRule({{"path", "/rpc/v3"}, {"rpcMethod", "getProjectStaffList"}, {"times", 1},
+                    {"bodyBase64", QByteArray::fromStdString(R"({"jsonrpc":"2.0","id":"1","result":)" + wide + "}")
+                                       .toBase64().toStdString()},
+                    {"contentType", "application/json"}});
+  try {
+    (void)run(provider.getEmployeesList(1001, u"101"_s, u"key"_s, 100007));
+    ADD_FAILURE() << "a list beyond the cap was read";
+  } catch (const ApiException& e) {
+    EXPECT_STREQ(e.kind(), "AnswerTooLarge");
+    EXPECT_EQ(e.message(), i18n::tr(AnswerTooLarge::key()));
+    EXPECT_NE(e.message(), UnexpectedError().message());
+  }
 }
 
 TEST_F(HostileInputs, EventFramesAreRefusedAndLaterFramesStillArrive) {
@@ -143,25 +199,18 @@ TEST_F(HostileInputs, EventFramesAreRefusedAndLaterFramesStillArrive) {
     const json send = big ? json{{"channel", "notify"}, {"text", std::string(1024, 'x')}, {"repeat", 16 * 1024}}
                           : json{{"channel", "notify"}, {"text", c.text}};
     // A loaded machine may cost the channel its connection (an unanswered ping) while a frame is on
-    // its way; the client then reconnects, and the frame is sent again on the new connection.
-    bool refused = false;
-    for (int attempt = 0; attempt < 3 && !refused; ++attempt) {
-      ASSERT_TRUE(waitUntil([] { return service->control("GET", u"ws"_s).size() >= 1u; }, 10000));
-      ASSERT_GE(service->control("POST", u"ws/send"_s, send)["sent"], 1);
-      refused = waitUntil([&] { return logLines(needle).size() > before; }, 15000);
-    }
-    ASSERT_TRUE(refused);
+    // its way, or just before it is sent; the client then reconnects, and the frame is sent again on
+    // the new connection.
+    ASSERT_TRUE(sendUntil(send, [&] { return logLines(needle).size() > before; }));
     report("event frame", c.name, clock.elapsed());
     // A socket refusal reconnects: back on the channel before the next one.
     if (needle == refusedBySocket) {
-      ASSERT_TRUE(waitUntil([&] { return service->control("GET", u"ws/opened"_s).size() > openedBefore; }, 10000));
+      ASSERT_TRUE(waitUntil([&] { return service->control("GET", u"ws/opened"_s).size() > openedBefore; }, 30000));
     }
-    ASSERT_TRUE(waitUntil([] { return service->control("GET", u"ws"_s).size() >= 1u; }, 10000));
   }
-  ASSERT_GE(service->control("POST", u"ws/send"_s,
-                             {{"channel", "notify"}, {"json", {{"eventid", "live"}, {"text", {{"data", {{"clientId", "c-ok"}}}}}}}})["sent"],
-            1);
-  ASSERT_TRUE(waitUntil([&] { return heard == QStringList{u"c-ok"_s}; }));
+  const json live = {{"channel", "notify"}, {"json", {{"eventid", "live"}, {"text", {{"data", {{"clientId", "c-ok"}}}}}}}};
+  ASSERT_TRUE(sendUntil(live, [&] { return heard.contains(u"c-ok"_s); }));
+  EXPECT_EQ(heard.count(u"c-ok"_s), heard.size()) << "only the good frame is heard: " << heard.join(u", "_s).toStdString();
   // A refused frame is logged by its start only.
   for (const QString& line : logLines(u"unreadable frame"_s)) EXPECT_LT(line.size(), 4096);
   run(events.destroy());

@@ -1,6 +1,7 @@
 // The main window's notices and modals driven by a stand-in of its state:
 // the lost-connection dialog, the close confirmation over it, the version
-// bar and the update sheets; at 320, 400 and 600 wide.
+// bar and the update sheets, the telephony errors' notices, and the bars in
+// Ukrainian; at 320, 400 and 600 wide.
 #include <gtest/gtest.h>
 
 #include <QQmlComponent>
@@ -8,10 +9,12 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "i18n/i18n.h"
 #include "bloc/provider.h"
+#include "snack_bar.h"
 #include "test_support.h"
 #include "ui_checks.h"
 #include "voxline_qml_plugins.h"
@@ -48,7 +51,18 @@ ApplicationWindow {
         function addCore(name, fields) { window.events = window.events.concat([name]) }
         function setStatus(status) { window.events = window.events.concat(["status " + status]) }
     }
-    CoreCallBars { id: bars }
+    // The telephony side as the notices read it: the test sets its fields and announces them.
+    QtObject {
+        id: bars
+        signal changed()
+        property bool isTransportDisconnected: false
+        property bool isConnected: true
+        property string voIPError: ""
+        property string voIPErrorText: ""
+        property int cleared: 0
+        function clearVoIPError() { cleared++; voIPError = ""; voIPErrorText = ""; changed() }
+    }
+    readonly property alias bars: bars
     Column {
         width: window.width
         CoreNotificationsView { width: window.width; corePage: window.page }
@@ -65,6 +79,8 @@ class MainWindowNoticesTest : public ::testing::Test {
     QQuickStyle::setStyle("Material");
     i18n::registerQmlTypes();
     bloc::registerQmlTypes();
+    i18n::Translations::instance().setDirectory(":/i18n");
+    i18n::Translations::instance().init("en", "en");
   }
   void SetUp() override {
     QQmlComponent c(&engine);
@@ -74,7 +90,11 @@ class MainWindowNoticesTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     state = window->property("fakeState").value<QObject*>();
     ASSERT_TRUE(state);
+    bars = window->property("bars").value<QObject*>();
+    ASSERT_TRUE(bars);
+    i18n::Translations::instance().attach(&engine);
   }
+  void TearDown() override { i18n::Translations::instance().setLanguage("en"); }
 
   static QQuickItem* find(QQuickItem* root, const QString& name) {
     if (!root) return nullptr;
@@ -90,6 +110,14 @@ class MainWindowNoticesTest : public ::testing::Test {
     return r;
   }
   bool visible(const QString& name) const { return find(root(), name) != nullptr; }
+  // The texts drawn by every visible text item under `item`.
+  static QStringList shownTexts(QQuickItem* item) {
+    QStringList out;
+    if (!item || !item->isVisible() || item->opacity() <= 0.0) return out;
+    if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) out << item->property("text").toString();
+    for (QQuickItem* child : item->childItems()) out += shownTexts(child);
+    return out;
+  }
   void click(const QString& name) {
     QQuickItem* i = find(root(), name);
     ASSERT_TRUE(i) << name.toStdString();
@@ -114,6 +142,7 @@ class MainWindowNoticesTest : public ::testing::Test {
   QQmlEngine engine;
   std::unique_ptr<QQuickWindow> window;
   QObject* state = nullptr;
+  QObject* bars = nullptr;
 };
 
 }  // namespace
@@ -179,4 +208,55 @@ TEST_F(MainWindowNoticesTest, VersionBarAndUpdateSheets) {
   testing_support::spin(1200);
   EXPECT_FALSE(visible("updateSheetLater"));
   screens("sheet_update_block");
+}
+
+TEST_F(MainWindowNoticesTest, TelephonyErrorsSayWhatWentWrong) {
+  QSignalSpy shown(&SnackBarHub::instance(), &SnackBarHub::shown);
+  struct Case {
+    const char* error;
+    const char* key;  // the notice's text (a translation key)
+  } cases[] = {
+      {"callNotPlacedError", "The call could not be placed: no connection to the telephony server"},
+      {"transferFailedError", "The transfer did not go through; the calls stay as they were"},
+      {"connectToSpyError", "Failed to connect to the dialog, please try again"},
+      {"spyCallExistError", "Finish the call before starting to listen to a new one"},
+  };
+  for (const char* language : {"en", "uk"}) {
+    ASSERT_TRUE(i18n::Translations::instance().setLanguage(language));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << language << " " << c.error);
+      shown.clear();
+      const int cleared = bars->property("cleared").toInt();
+      bars->setProperty("voIPErrorText", QString::fromUtf8(c.key));
+      bars->setProperty("voIPError", QString::fromUtf8(c.error));
+      QMetaObject::invokeMethod(bars, "changed");
+      ASSERT_TRUE(waitUntil([&] { return !shown.isEmpty(); }, 10000)) << "no notice";
+      EXPECT_EQ(shown.first().at(0).toString(), "alert");
+      const QString text = shown.first().at(1).toString();
+      EXPECT_EQ(text, i18n::tr(QString::fromUtf8(c.key)));
+      if (QString::fromUtf8(language) != "en") EXPECT_NE(text, QString::fromUtf8(c.key)) << "translated";
+      EXPECT_EQ(bars->property("cleared").toInt(), cleared + 1) << "the error is cleared once shown";
+      if (QString::fromUtf8(c.error) == "transferFailedError") screens(QStringLiteral("notice_telephony_error_%1").arg(language));
+    }
+  }
+}
+
+TEST_F(MainWindowNoticesTest, TheBarsInUkrainian) {
+  ASSERT_TRUE(i18n::Translations::instance().setLanguage("uk"));
+  set("isInternetAvailable", false);
+  set("mediaDeviceAccessError", true);
+  set("newVersionSeverity", "minor");
+  ASSERT_TRUE(waitUntil([&] { return visible("connectionNotice") && visible("microphoneNotice"); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return visible("lostConnectionTitle"); }, 10000));
+  // Every text of the bars is the Ukrainian one.
+  const QStringList texts = shownTexts(root());
+  for (const char* key : {"Unable to establish connection with PBX servers",
+                          "The speakers or microphone are not detected or are not working"}) {
+    SCOPED_TRACE(key);
+    const QString uk = i18n::tr(QString::fromUtf8(key));
+    EXPECT_NE(uk, QString::fromUtf8(key));
+    EXPECT_TRUE(texts.contains(uk)) << texts.join(" | ").toStdString();
+    EXPECT_FALSE(texts.contains(QString::fromUtf8(key)));
+  }
+  screens("notices_uk");
 }

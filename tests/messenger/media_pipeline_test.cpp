@@ -3,6 +3,8 @@
 // cancel midway, a transfer cut by the service and resumed, uploads with
 // their echoes, a restart mid-transfer, hostile names and dialog ids, and a
 // database that cannot be opened.
+#include <algorithm>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -103,7 +105,12 @@ TEST_F(MediaPipeline, OnRequestToTheDownloadsFolderWithProgress) {
   run(provider->downloadOnRequest(u"d-1001"_s, item(u"d-1001"_s, u"m-vid-1"_s)), 120000);
   const QString target = *media_paths::downloadsFolder() + u"/walkthrough.mp4"_s;
   EXPECT_EQ(QFileInfo(target).size(), 41943040);
-  ASSERT_GT(progress.size(), 5);
+  // How many steps the stream shows depends on how fast the file came (the steps of one turn of the
+  // event loop come as one); what holds is that some came before the end, rising, at most one a percent.
+  ASSERT_GE(progress.size(), 2);
+  EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](double p) { return p > 0.0 && p < 1.0; }))
+      << "a step between the start and the end";
+  EXPECT_LE(progress.size(), 102);
   EXPECT_EQ(progress.last(), 1.0);
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
   EXPECT_EQ(run(db->getMedia(u"m-vid-1"_s))->downloadStatus, u"complete"_s);

@@ -20,10 +20,12 @@
 #include "app/app_internet_connection_checker.h"
 #include "app/app_version.h"
 #include "bloc/application_settings/application_settings_bloc.h"
+#include "bloc/call_history_settings/call_history_settings_bloc.h"
 #include "bloc/debug/debug_bloc.h"
 #include "bloc/notifications_and_sounds_settings/notifications_and_sounds_settings_bloc.h"
 #include "bloc/power_dialer_settings/power_dialer_settings_bloc.h"
 #include "bloc/provider.h"
+#include "bloc/settings_vantix/vantix_settings_bloc.h"
 #include "bloc/voip_settings/voip_settings_bloc.h"
 #include "data_providers/preferences_local_storage.h"
 #include "data_providers/user_data_provider.h"
@@ -66,6 +68,8 @@ class SettingsViewsTest : public ::testing::Test {
     NotificationsAndSoundsSettingsBloc::registerFactory();
     VoIPSettingsBloc::registerFactory();
     PowerDialerSettingsBloc::registerFactory();
+    VantixSettingsBloc::registerFactory();
+    CallHistorySettingsBloc::registerFactory();
     DebugBloc::registerFactory();
     i18n::registerQmlTypes();
     bloc::registerQmlTypes();
@@ -244,8 +248,8 @@ TEST_F(SettingsViewsTest, SettingsListOpensEveryPageAndEachBackActionSendsOneClo
 
   // Each page: its back button and the system back (Escape) leave through the back action.
   int expectedCopies = 0;
-  for (const char* route : {"ApplicationSettingsView", "NotificationsAndSoundsSettingsView", "VoIPSettingsView",
-                            "PowerDialerSettingsView"}) {
+  for (const char* route : {"ApplicationSettingsView", "NotificationsAndSoundsSettingsView", "VantixSettingsView",
+                            "CallHistorySettings", "VoIPSettingsView", "PowerDialerSettingsView"}) {
     SCOPED_TRACE(route);
     click(list, QString("settingsItem_") + route);
     settle();

@@ -10,9 +10,13 @@
 #include "sip_test_helpers.h"
 
 using namespace siptest;
-using testing_support::waitUntil;
 
 namespace {
+
+// Waits that a loaded 2-core machine meets: they end as soon as the event comes.
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 20000) {
+  return testing_support::waitUntil(pred, timeoutMs);
+}
 
 class SipPeer : public ::testing::Test {
  protected:
@@ -36,8 +40,8 @@ class SipPeer : public ::testing::Test {
     ASSERT_TRUE(agent.recorder.waitFor(Report::Transport, "CONNECTED"));
     ASSERT_TRUE(waitUntil([this] { return peer != nullptr; }));
   }
-  // Sends a request and answers the first line of the reply (empty when none comes).
-  QString ask(const QByteArray& request, int waitMs = 2000) {
+  // Sends a request and answers the first line of the reply (empty when none comes in `waitMs`).
+  QString ask(const QByteArray& request, int waitMs = 20000) {
     const qsizetype before = received.size();
     peer->sendTextMessage(QString::fromUtf8(QByteArray(request).replace("\n", "\r\n")));
     waitUntil([&] { return received.size() > before; }, waitMs);
@@ -102,11 +106,25 @@ TEST_F(SipPeer, MalformedInputGetsA400WhereOneIsDueAndNeverStopsTheAgent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ask(c.wire, c.answer.isEmpty() ? 300 : 2000), c.answer);
+    EXPECT_EQ(ask(c.wire, c.answer.isEmpty() ? 300 : 20000), c.answer);
   }
   // Still answering, still connected.
   EXPECT_EQ(ask(request("OPTIONS")), "SIP/2.0 200 OK");
   EXPECT_EQ(agent.recorder.count(Report::Transport, "DISCONNECTED"), 0);
+}
+
+// The 400 to a malformed request carries a To tag (one of ours, or the request's own).
+TEST_F(SipPeer, TheBadRequestAnswerCarriesAToTag) {
+  ASSERT_EQ(ask(request("MESSAGE", "Content-Length: 99\n", "short")), "SIP/2.0 400 Bad Request");
+  const sip::Message answer = sip::Message::parse(received.last().toUtf8());
+  EXPECT_FALSE(answer.to().tag().isEmpty()) << received.last().toStdString();
+  EXPECT_EQ(answer.to().uri.user, "101");
+  // A request that already has one keeps it.
+  const QByteArray tagged = QByteArray(request("OPTIONS", "Broken header\n"))
+                                .replace("To: <sip:101@127.0.0.1>", "To: <sip:101@127.0.0.1>;tag=theirs");
+  ASSERT_EQ(ask(tagged), "SIP/2.0 400 Bad Request");
+  EXPECT_EQ(sip::Message::parse(received.last().toUtf8()).to().tag(), "theirs");
+  EXPECT_EQ(received.last().count(QStringLiteral(";tag=")), 2);  // From and To, no second To tag
 }
 
 TEST_F(SipPeer, AnswersA2xxUntilTheAckComesAndRefusesToSendHeaderInjections) {

@@ -37,7 +37,7 @@ inline sip::UserAgentSettings settingsFor(const testing_support::KamailioFixture
   s.displayName = login;
   s.password = password.isNull() ? passwordOf(login) : password;
   s.userAgent = QStringLiteral("Voxline test agent");
-  s.iceServers = {QStringLiteral("stun:127.0.0.1:3478")};
+  s.iceServers = {QStringLiteral("stun:%1:3478").arg(k.address())};  // the registrar's own STUN server
   s.logging = qEnvironmentVariableIsSet("VOXLINE_SIP_LOGS");
   if (s.logging) {
     vx::setLogSink([](vx::LogLevel, const QString& tag, const QString& m, const QString& e) {
@@ -109,7 +109,7 @@ class Recorder : public sip::UserAgentListener {
       if (it->call) return it->call;
     return nullptr;
   }
-  bool waitFor(Report::Kind kind, const QString& state, int times = 1, int timeoutMs = 10000) const {
+  bool waitFor(Report::Kind kind, const QString& state, int times = 1, int timeoutMs = 20000) const {
     return testing_support::waitUntil([&] { return count(kind, state) >= times; }, timeoutMs);
   }
 };

@@ -9,18 +9,19 @@
 
 namespace testing_support {
 
-HeadlessPulse::HeadlessPulse(const QStringList& modules) : _dir(QStringLiteral("/tmp/vx-pulse-XXXXXX")) {
+HeadlessPulse::HeadlessPulse(const QStringList& modules, const QString& folder)
+    : _dir(QStringLiteral("/tmp/vx-pulse-XXXXXX")), _folder(folder.isEmpty() ? _dir.path() : folder) {
   // A short folder: the socket path must fit a sockaddr_un.
-  const QString socket = _dir.path() + QStringLiteral("/native");
-  _server = QStringLiteral("unix:") + socket;
+  const QString socket = _folder + QStringLiteral("/native");
+  _server = serverIn(_folder);
   _hadServer = qEnvironmentVariableIsSet("PULSE_SERVER");
   _oldServer = qgetenv("PULSE_SERVER");
   qputenv("PULSE_SERVER", _server.toUtf8());
 
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), _dir.path());
-  env.insert(QStringLiteral("PULSE_STATE_PATH"), _dir.path());
-  env.insert(QStringLiteral("HOME"), _dir.path());
+  env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), _folder);
+  env.insert(QStringLiteral("PULSE_STATE_PATH"), _folder);
+  env.insert(QStringLiteral("HOME"), _folder);
   env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
   _process.setProcessEnvironment(env);
   _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -13,7 +13,11 @@ namespace testing_support {
 class HeadlessPulse {
  public:
   // Each entry is one "-L" module line, e.g. "module-null-sink sink_name=out".
-  explicit HeadlessPulse(const QStringList& modules);
+  // `folder`: where its socket goes (a server started later, or again, at an
+  // address known before); a folder of its own when empty.
+  explicit HeadlessPulse(const QStringList& modules, const QString& folder = QString());
+  // The server address of a socket in `folder`, as PULSE_SERVER names it.
+  static QString serverIn(const QString& folder) { return QStringLiteral("unix:") + folder + QStringLiteral("/native"); }
   ~HeadlessPulse();
   HeadlessPulse(const HeadlessPulse&) = delete;
   HeadlessPulse& operator=(const HeadlessPulse&) = delete;
@@ -36,6 +40,7 @@ class HeadlessPulse {
 
  private:
   QTemporaryDir _dir;
+  QString _folder;
   QString _server;
   QProcess _process;
   QByteArray _oldServer;

@@ -36,10 +36,12 @@ bool KamailioFixture::claimAddress() {
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0)) continue;
     QTcpServer tcp;
-    QUdpSocket udp;
-    const bool free = tcp.listen(QHostAddress(address), 5071) && udp.bind(QHostAddress(address), 5060);
+    QUdpSocket udp, stun;
+    const bool free = tcp.listen(QHostAddress(address), 5071) && udp.bind(QHostAddress(address), 5060) &&
+                      stun.bind(QHostAddress(address), 3478);
     tcp.close();
     udp.close();
+    stun.close();
     if (!free) continue;
     _address = address;
     _lock = std::move(lock);

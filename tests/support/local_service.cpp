@@ -105,13 +105,17 @@ LocalService::json LocalService::control(const QByteArray& httpMethod, const QSt
   QNetworkReply* reply = _nam.sendCustomRequest(req, httpMethod, data);
   QEventLoop loop;
   QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+  // A service busy with a large frame on a loaded machine answers late, not never.
+  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
   loop.exec();
+  const bool finished = reply->isFinished();
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   const QByteArray answer = reply->readAll();
+  const QString error = finished ? reply->errorString() : QStringLiteral("no answer in 30 s");
   reply->deleteLater();
   if (status != 200)
-    throw std::runtime_error("control " + name.toStdString() + " answered " + std::to_string(status) + ": " + answer.toStdString());
+    throw std::runtime_error("control " + name.toStdString() + " answered " + std::to_string(status) + " (" +
+                             error.toStdString() + "): " + answer.toStdString());
   return json::parse(answer.toStdString());
 }
 

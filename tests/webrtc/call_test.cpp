@@ -282,7 +282,9 @@ TEST(WebrtcCall, AnOfferGatheredAheadGoesOutAtOnceAndSuchASessionCanStillAnswer)
   EXPECT_TRUE(waitUntil([&] { return bs->isConnected(); }, 10000));
   EXPECT_TRUE(hears(*audioB, 440));
 
-  // The next one is gathered after the first went; handed to an incoming call it answers.
+  // None is kept through the call; the next intent gathers one, and handed to an incoming call it answers.
+  EXPECT_FALSE(a.isPreparingOffer());
+  a.prepareOffer(media);
   ASSERT_TRUE(waitUntil([&] { return a.hasPreparedOffer(); }, 3000));
   auto incoming = a.createSession(media);
   auto caller = b.createCallSession({});

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <vector>
@@ -155,6 +156,43 @@ TEST(WebrtcDevices, OneChangeNoticePerDeviceAddedOrRemoved) {
   EXPECT_TRUE(run(engine.testCapture()));
   spin(600);
   EXPECT_EQ(changes.count(), 2);
+}
+
+// Started before any sound server (a desktop session whose server comes up
+// late): the engine notices the server coming, going and coming back by
+// itself, with nobody asking for the lists in between.
+TEST(WebrtcDevices, FollowsASoundServerThatStartsLaterRestartsAndGoesAway) {
+  testing_support::TempHome home;
+  QTemporaryDir folder(QStringLiteral("/tmp/vx-late-XXXXXX"));
+  ASSERT_TRUE(folder.isValid());
+  const QByteArray old = qgetenv("PULSE_SERVER");
+  qputenv("PULSE_SERVER", HeadlessPulse::serverIn(folder.path()).toUtf8());
+  {
+    vxrtc::Engine engine(systemAudio());
+    QSignalSpy changes(&engine, &vxrtc::Engine::devicesChanged);
+    const auto outputs = [&engine] {
+      const auto all = run(engine.enumerateDevices());
+      return all ? ofKind(*all, "audiooutput") : QList<vxrtc::AudioDeviceInfo>{};
+    };
+    EXPECT_TRUE(outputs().isEmpty());
+
+    auto pulse = std::make_unique<HeadlessPulse>(QStringList{nullSink("vx_late", "Late Speakers")}, folder.path());
+    ASSERT_TRUE(pulse->isRunning());
+    ASSERT_TRUE(waitUntil([&] { return changes.count() >= 1; }, 30000)) << "the server's coming is a device change";
+    EXPECT_EQ(outputs(), (QList<vxrtc::AudioDeviceInfo>{{"vx_late", "Late Speakers", "audiooutput"}}));
+
+    int before = int(changes.count());
+    pulse.reset();
+    ASSERT_TRUE(waitUntil([&] { return changes.count() > before; }, 30000)) << "its going is one too";
+    EXPECT_TRUE(outputs().isEmpty());
+
+    before = int(changes.count());
+    pulse = std::make_unique<HeadlessPulse>(QStringList{nullSink("vx_again", "Speakers Again")}, folder.path());
+    ASSERT_TRUE(pulse->isRunning());
+    ASSERT_TRUE(waitUntil([&] { return changes.count() > before; }, 30000)) << "and its coming back";
+    EXPECT_EQ(outputs(), (QList<vxrtc::AudioDeviceInfo>{{"vx_again", "Speakers Again", "audiooutput"}}));
+  }
+  qputenv("PULSE_SERVER", old);
 }
 
 TEST(WebrtcDevices, WithoutASoundServerThereAreNoDevicesAndCallsCarrySilence) {

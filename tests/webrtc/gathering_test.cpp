@@ -21,15 +21,18 @@ TEST(WebrtcGathering, AnAnswerDoesNotWaitForStunServersTheEngineLearnedDoNotAnsw
 
   auto audioA = std::make_shared<vxrtc::TestAudio>(440), audioB = std::make_shared<vxrtc::TestAudio>(660);
   auto optionsB = CallPair::options(audioB, false);
-  optionsB.iceGatheringTimeoutMs = 2500;
+  // A cap far above what an answer costs on a loaded machine, so that "did not wait for it" is
+  // told apart from "waited" whatever the load.
+  constexpr int cap = 8000;
+  optionsB.iceGatheringTimeoutMs = cap;
   vxrtc::Engine engineA(CallPair::options(audioA, false)), engineB(optionsB);
 
   // The offer gathered ahead waits the whole cap: that is how the engine learns.
   QElapsedTimer t;
   t.start();
   engineB.prepareOffer(withStun);
-  ASSERT_TRUE(waitUntil([&] { return engineB.hasPreparedOffer(); }, 10000));
-  EXPECT_GE(t.elapsed(), 2400);
+  ASSERT_TRUE(waitUntil([&] { return engineB.hasPreparedOffer(); }, cap + 30000));
+  EXPECT_GE(t.elapsed(), cap - 100);
   EXPECT_GT(stun.pendingDatagramSize(), 0) << "the STUN server was asked";
 
   struct Case {
@@ -45,12 +48,12 @@ TEST(WebrtcGathering, AnAnswerDoesNotWaitForStunServersTheEngineLearnedDoNotAnsw
     t.restart();
     const QString answer = run(b->createAnswer(offer));
     // Well below the cap; what it costs is measured in the telephony benchmark.
-    EXPECT_LT(t.elapsed(), 1500);
+    EXPECT_LT(t.elapsed(), cap / 2);
     EXPECT_TRUE(answer.contains(QLatin1String(" typ host"))) << answer.toStdString();
     run(a->setRemoteAnswer(answer));
     auto* bs = static_cast<vxrtc::Session*>(b.get());
-    ASSERT_TRUE(waitUntil([&] { return a->isConnected() && bs->isConnected(); }, 10000));
-    EXPECT_TRUE(waitUntil([&] { return std::abs(audioA->meter.dominantFrequency(200) - 660) <= 15; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return a->isConnected() && bs->isConnected(); }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return std::abs(audioA->meter.dominantFrequency(200) - 660) <= 15; }, 30000));
     a->close();
     b->close();
   }

@@ -20,10 +20,12 @@ namespace vx {
 struct JsonLimits {
   std::size_t maxBytes = 8u << 20;  // the whole text
   int maxDepth = 64;                // nested objects and arrays
-  std::size_t maxKeys = 5000;       // keys of one object (ordered objects insert in linear time)
+  std::size_t maxKeys = 5000;       // keys of one object
 
-  // The shapes of the entry points.
-  static JsonLimits httpAnswer() { return {}; }
+  // The shapes of the entry points. An HTTP answer may be a list of a large
+  // project's staff, clients or visitors, keyed by id: 100,000 entries of
+  // about 300 bytes each.
+  static JsonLimits httpAnswer() { return {32u << 20, 64, 100000}; }
   static JsonLimits eventFrame() { return {1u << 20, 64, 5000}; }
   static JsonLimits storeFile() { return {8u << 20, 64, 5000}; }
   static JsonLimits storeEntry() { return {4u << 20, 64, 5000}; }
@@ -33,6 +35,13 @@ struct JsonLimits {
 class JsonInputError : public std::runtime_error {
  public:
   explicit JsonInputError(const std::string& what) : std::runtime_error(what) {}
+};
+
+// The refusal of a well-formed text that is larger than a limit (bytes or keys
+// of one object), as opposed to a malformed or too deeply nested one.
+class JsonTooLargeError : public JsonInputError {
+ public:
+  using JsonInputError::JsonInputError;
 };
 
 // Parses `text` into the ordered JSON type or throws JsonInputError with the reason.

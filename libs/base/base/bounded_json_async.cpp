@@ -16,17 +16,26 @@ QCoro::Task<OJson> parseJsonAsync(QByteArray text, JsonLimits limits) {
   if (std::size_t(text.size()) < kJsonWorkerThreshold || std::size_t(text.size()) > limits.maxBytes)
     co_return parseJson(text, limits);
   // The worker answers a value or the refusal's text; exceptions do not cross the future.
-  auto work = [](QByteArray bytes, JsonLimits l) -> std::pair<OJson, std::string> {
+  // The refusal says whether the text was too large: the user is told that apart.
+  struct Done {
+    OJson value;
+    std::string error;
+    bool tooLarge = false;
+  };
+  auto work = [](QByteArray bytes, JsonLimits l) -> Done {
     try {
-      return {parseJson(bytes, l), {}};
+      return {parseJson(bytes, l), {}, false};
+    } catch (const JsonTooLargeError& e) {
+      return {OJson(), e.what(), true};
     } catch (const std::exception& e) {
-      return {OJson(), e.what()};
+      return {OJson(), e.what(), false};
     }
   };
-  QFuture<std::pair<OJson, std::string>> future = QtConcurrent::run(work, std::move(text), limits);
-  std::pair<OJson, std::string> done = co_await future;
-  if (!done.second.empty()) throw JsonInputError(done.second);
-  co_return std::move(done.first);
+  QFuture<Done> future = QtConcurrent::run(work, std::move(text), limits);
+  Done done = co_await future;
+  if (done.tooLarge) throw JsonTooLargeError(done.error);
+  if (!done.error.empty()) throw JsonInputError(done.error);
+  co_return std::move(done.value);
 }
 
 }  // namespace vx

@@ -104,7 +104,12 @@ void UserAgent::answerMalformed(const QByteArray& data, const QString& error) {
     Message r = Message::response(400, QStringLiteral("Bad Request"));
     for (const QString& v : found.value(QStringLiteral("Via"))) r.addHeader(QStringLiteral("Via"), v);
     r.addHeader(QStringLiteral("From"), found.value(QStringLiteral("From")).first());
-    r.addHeader(QStringLiteral("To"), found.value(QStringLiteral("To")).first());
+    // A response outside a dialog carries a To tag of ours when the request had none.
+    QString to = found.value(QStringLiteral("To")).first();
+    const qsizetype uriEnd = to.lastIndexOf(u'>');
+    if (!QStringView(to).mid(uriEnd < 0 ? 0 : uriEnd).contains(QLatin1String(";tag="), Qt::CaseInsensitive))
+      to += QStringLiteral(";tag=") + newTag();
+    r.addHeader(QStringLiteral("To"), to);
     r.addHeader(QStringLiteral("Call-ID"), found.value(QStringLiteral("Call-Id")).first());
     r.addHeader(QStringLiteral("CSeq"), found.value(QStringLiteral("Cseq")).first());
     send(r);

@@ -307,6 +307,17 @@ void UserAgent::onIncomingInvite(const Message& req) {
     respond(req, refusal, {}, newTag());
     return;
   }
+  // Beyond the limit a call costs nothing: no call, no report, no work of the listeners.
+  // A call that replaces another one takes its place and is not counted.
+  if (_settings.maxCalls > 0 && !replaced) {
+    const auto live = std::count_if(_calls.begin(), _calls.end(), [](const std::shared_ptr<Call>& c) { return !c->isOver(); });
+    if (live >= _settings.maxCalls) {
+      if (++_refusedOverLimit == 1 || _refusedOverLimit % 100 == 0)
+        log(QStringLiteral("INVITE beyond %1 calls answered 486 (%2 so far)").arg(_settings.maxCalls).arg(_refusedOverLimit));
+      respond(req, 486, {}, newTag());
+      return;
+    }
+  }
   auto call = std::shared_ptr<Call>(new Call(this, CallDirection::Incoming));
   if (replaced) {
     call->_replaced = replaced;

@@ -65,6 +65,9 @@ struct UserAgentSettings {
   // A REFER of ours the far end accepted but never finished (no final NOTIFY) fails after this long,
   // or once the subscription the far end's NOTIFY gave expires, whichever comes first.
   int referTimeoutSeconds = 60;
+  // An INVITE that would make more than this many calls is answered 486 at once,
+  // before any call object or report exists (0: no limit).
+  int maxCalls = 0;
   QStringList iceServers;          // handed to media
   bool logging = false;            // every message and report through vx::log
 };
@@ -401,6 +404,7 @@ class UserAgent : public QObject {
   QString _registerFromTag;
   quint32 _registerSeq = 0;
   int _registerAuthAttempts = 0;
+  long long _refusedOverLimit = 0;  // INVITEs answered 486 for the call limit
   bool _registerPending = false;
   std::optional<DigestChallenge> _lastChallenge;
   QString _lastChallengeHeader;

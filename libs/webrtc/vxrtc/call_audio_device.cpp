@@ -9,6 +9,11 @@
 
 namespace vxrtc {
 
+namespace {
+// How often the clock looks at the server's streams while they carry the call.
+constexpr int kWatchMs = 500;
+}  // namespace
+
 CallAudioDevice::CallAudioDevice(std::shared_ptr<pulse::Context> pulse, std::shared_ptr<TestAudio> test)
     : _pulse(std::move(pulse)), _test(std::move(test)) {}
 
@@ -256,6 +261,7 @@ void CallAudioDevice::clockLoop() {
   std::vector<int16_t> buf(kFrames * kChannels), heard(kFrames * kChannels, 0);
   auto next = clock::now();
   int tick = 0;
+  auto lastTiming = clock::now();
   std::unique_lock lock(_m);
   while (!_clockStop) {
     if (!_playing && !_recording && !_test) {  // idle between calls
@@ -264,9 +270,9 @@ void CallAudioDevice::clockLoop() {
       continue;
     }
     // While the server's streams carry both directions the clock only
-    // watches them: it wakes every 100 ms instead of every 10 ms.
+    // watches them: it wakes every 500 ms instead of every 10 ms.
     const bool watching = !_clockPlay && !_clockRec && !_test;
-    next += std::chrono::milliseconds(watching ? 100 : 10);
+    next += std::chrono::milliseconds(watching ? kWatchMs : 10);
     if (clock::now() - next > std::chrono::milliseconds(100)) next = clock::now();  // woke far too late: no burst
     _clockCv.wait_until(lock, next, [this] { return _clockStop; });
     if (_clockStop) break;
@@ -283,6 +289,13 @@ void CallAudioDevice::clockLoop() {
       _clockRec = _recording;
     }
     if (check) _playLatencyMs = _playStream ? _playStream->latencyMs() : 0;
+    // The streams' timing, for the latencies above, once a second: the
+    // interpolation between two answers drifts little in that time.
+    if (check && clock::now() - lastTiming >= std::chrono::seconds(1)) {
+      lastTiming = clock::now();
+      if (_playStream) _playStream->updateTiming();
+      if (_recStream) _recStream->updateTiming();
+    }
     const bool clockPlay = _clockPlay, clockRec = _clockRec;
     lock.unlock();
     deadPlay.reset();

@@ -163,7 +163,9 @@ QStringList usableIceServers(const QStringList& entries) {
 struct EngineCore {
   EngineOptions options;
   std::shared_ptr<pulse::Context> pulse;
-  std::unique_ptr<rtc::Thread> network, worker, signaling;
+  // The library's network, worker and signaling thread in one: an audio
+  // call is little work, and each hop between them was a wake-up.
+  std::unique_ptr<rtc::Thread> thread;
   rtc::scoped_refptr<CallAudioDevice> adm;
   rtc::scoped_refptr<webrtc::PeerConnectionFactoryInterface> factory;
   rtc::scoped_refptr<webrtc::AudioSourceInterface> source;
@@ -176,9 +178,7 @@ struct EngineCore {
     source = nullptr;
     factory = nullptr;  // the voice engine lets go of the device module on the worker thread
     adm = nullptr;
-    if (signaling) signaling->Stop();
-    if (worker) worker->Stop();
-    if (network) network->Stop();
+    if (thread) thread->Stop();
     pulse.reset();
   }
 };
@@ -503,6 +503,10 @@ Engine::Engine(EngineOptions options, QObject* parent) : QObject(parent), _core(
   });
   auto& c = *_core;
   c.options = std::move(options);
+  _spareExpiry = new QTimer(this);
+  _spareExpiry->setSingleShot(true);
+  _spareExpiry->setInterval(kPreparedOfferLifetimeMs);
+  connect(_spareExpiry, &QTimer::timeout, this, &Engine::dropPreparedOffer);
   if (!c.options.testAudio && c.options.soundServer) {
     c.pulse = pulse::Context::create("Voxline");
     _settle = new QTimer(this);
@@ -517,21 +521,15 @@ Engine::Engine(EngineOptions options, QObject* parent) : QObject(parent), _core(
     connect(this, &QObject::destroyed, [relay] { relay->detach(); });
   }
 
-  c.network = rtc::Thread::CreateWithSocketServer();
-  c.network->SetName("vx-rtc-network", nullptr);
-  c.network->Start();
-  c.worker = rtc::Thread::Create();
-  c.worker->SetName("vx-rtc-worker", nullptr);
-  c.worker->Start();
-  c.signaling = rtc::Thread::Create();
-  c.signaling->SetName("vx-rtc-signaling", nullptr);
-  c.signaling->Start();
+  c.thread = rtc::Thread::CreateWithSocketServer();
+  c.thread->SetName("vx-rtc", nullptr);
+  c.thread->Start();
 
   c.adm = rtc::make_ref_counted<CallAudioDevice>(c.pulse, c.options.testAudio);
   rtc::scoped_refptr<webrtc::AudioProcessing> apm;
   if (c.options.audioProcessing) apm = webrtc::AudioProcessingBuilder().Create();
   c.factory = webrtc::CreatePeerConnectionFactory(
-      c.network.get(), c.worker.get(), c.signaling.get(), c.adm,
+      c.thread.get(), c.thread.get(), c.thread.get(), c.adm,
       webrtc::CreateAudioEncoderFactory<CallOpusEncoder, webrtc::AudioEncoderG711>(),
       webrtc::CreateAudioDecoderFactory<webrtc::AudioDecoderOpus, webrtc::AudioDecoderG711>(), nullptr, nullptr,
       nullptr, apm);
@@ -561,14 +559,19 @@ std::unique_ptr<sip::MediaSession> Engine::createSession(const sip::MediaOptions
     ready->_preparedOffer = std::exchange(_spareOffer, QString());
     ready->_core->fullGathering = false;
     _spareReady = false;
-    // The next one is gathered after this call's offer has gone out.
-    QTimer::singleShot(0, this, [this, options] { prepareOffer(options); });
+    // No next one now: a second peer connection through the whole call
+    // costs wake-ups; the next intent to call gathers it.
+    _spareExpiry->stop();
     return ready;
   }
   return createCallSession(options);
 }
 
+void Engine::setPreparedOfferLifetime(int ms) { _spareExpiry->setInterval(ms); }
+int Engine::preparedOfferLifetime() const { return _spareExpiry->interval(); }
+
 void Engine::prepareOffer(const sip::MediaOptions& options) {
+  _spareExpiry->start();
   if (_spare && options.iceServers == _spareServers) return;
   dropPreparedOffer();
   _spareServers = options.iceServers;
@@ -578,6 +581,7 @@ void Engine::prepareOffer(const sip::MediaOptions& options) {
 }
 
 void Engine::dropPreparedOffer() {
+  _spareExpiry->stop();
   ++_spareGeneration;
   if (_spare) _spare->close();
   _spare.reset();

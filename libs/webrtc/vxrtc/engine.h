@@ -100,10 +100,18 @@ class Engine : public QObject, public sip::MediaEngine {
 
   // Keeps one session with its offer gathered ahead for these options, so
   // that the next call placed with them sends its offer at once (no wait for
-  // STUN answers). The next session made with equal options is that one; a
-  // new one is prepared after it. A session handed to an incoming call drops
-  // its offer and answers as usual.
+  // STUN answers). The next session made with equal options is that one; the
+  // next intent prepares another. A session handed to an incoming call drops
+  // its offer and answers as usual. Called when the user shows the intent to
+  // call: the session is dropped once no call and no new intent came for
+  // preparedOfferLifetimeMs (a kept peer connection keeps the library's
+  // timers running); a repeated call only extends that.
   void prepareOffer(const sip::MediaOptions& options);
+  static constexpr int kPreparedOfferLifetimeMs = 60000;
+  void setPreparedOfferLifetime(int ms);
+  int preparedOfferLifetime() const;
+  // Whether a session is kept for an offer, gathered or still gathering.
+  bool isPreparingOffer() const { return _spare != nullptr; }
   bool hasPreparedOffer() const { return _spare && _spareReady; }
   // Drops the prepared session (options changed, agent stopped).
   void dropPreparedOffer();
@@ -141,6 +149,7 @@ class Engine : public QObject, public sip::MediaEngine {
 
   std::shared_ptr<EngineCore> _core;
   QTimer* _settle = nullptr;
+  QTimer* _spareExpiry = nullptr;
   std::unique_ptr<Session> _spare;
   QStringList _spareServers;
   bool _spareReady = false;

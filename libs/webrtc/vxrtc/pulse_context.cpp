@@ -98,6 +98,10 @@ Context::~Context() {
   if (!_loop) return;
   {
     Lock lock(_loop);
+    if (_retry) {
+      pa_threaded_mainloop_get_api(_loop)->time_free(_retry);
+      _retry = nullptr;
+    }
     if (_ctx) {
       pa_context_set_state_callback(_ctx, nullptr, nullptr);
       pa_context_set_subscribe_callback(_ctx, nullptr, nullptr);
@@ -110,7 +114,7 @@ Context::~Context() {
   pa_threaded_mainloop_free(_loop);
 }
 
-bool Context::connectLocked() {
+bool Context::openLocked() {
   _lastAttemptUs = static_cast<int64_t>(pa_rtclock_now());
   if (_ctx) {
     pa_context_set_state_callback(_ctx, nullptr, nullptr);
@@ -126,13 +130,51 @@ bool Context::connectLocked() {
   if (!_ctx) return false;
   pa_context_set_state_callback(_ctx, &Context::onContextState, this);
   pa_context_set_subscribe_callback(_ctx, &Context::onSubscribe, this);
-  if (pa_context_connect(_ctx, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+  return pa_context_connect(_ctx, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+}
+
+bool Context::connectLocked() {
+  if (!openLocked()) {
+    _announceUp = true;
+    scheduleRetryLocked();
+    return false;
+  }
   pa_context* ctx = _ctx;
+  _blocking = true;
   waitLocked(_loop, ctx, kConnectTimeoutUs, [ctx] {
     const auto st = pa_context_get_state(ctx);
     return st == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(st);
   });
-  return pa_context_get_state(_ctx) == PA_CONTEXT_READY;
+  _blocking = false;
+  const bool ok = pa_context_get_state(_ctx) == PA_CONTEXT_READY;
+  if (!ok) {
+    _announceUp = true;
+    scheduleRetryLocked();
+  }
+  return ok;
+}
+
+void Context::scheduleRetryLocked() {
+  if (_retry || !_loop) return;
+  struct timeval tv;
+  pa_gettimeofday(&tv);
+  pa_timeval_add(&tv, kRetryUs);
+  pa_mainloop_api* api = pa_threaded_mainloop_get_api(_loop);
+  _retry = api->time_new(api, &tv, &Context::onRetry, this);
+}
+
+// On the main-loop thread (its lock held): one attempt that does not wait;
+// the state callback tells how it went.
+void Context::onRetry(pa_mainloop_api* api, pa_time_event* e, const struct timeval*, void* self) {
+  auto* me = static_cast<Context*>(self);
+  api->time_free(e);
+  me->_retry = nullptr;
+  if (me->_blocking) {
+    me->scheduleRetryLocked();
+    return;
+  }
+  if (me->_ctx && PA_CONTEXT_IS_GOOD(pa_context_get_state(me->_ctx))) return;  // up, or an attempt under way
+  if (!me->openLocked()) me->scheduleRetryLocked();
 }
 
 bool Context::ready() {
@@ -146,15 +188,21 @@ bool Context::ready() {
 void Context::onContextState(pa_context* c, void* self) {
   auto* me = static_cast<Context*>(self);
   const auto st = pa_context_get_state(c);
+  if (c != me->_ctx) return;  // a context given up on
   if (st == PA_CONTEXT_READY) {
     pa_operation* op = pa_context_subscribe(
         c, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE), nullptr,
         nullptr);
     if (op) pa_operation_unref(op);
-    if (me->_wasReady) me->notifyChange();  // back after a restart of the server
-    me->_wasReady = true;
-  } else if (!PA_CONTEXT_IS_GOOD(st) && me->_wasReady) {
-    me->notifyChange();  // every device went with the server
+    me->_up = true;
+    // A server that started after us, or came back after a restart: its devices are new.
+    if (me->_announceUp) me->notifyChange();
+    me->_announceUp = false;
+  } else if (!PA_CONTEXT_IS_GOOD(st)) {
+    if (me->_up) me->notifyChange();  // every device went with the server
+    me->_up = false;
+    me->_announceUp = true;
+    me->scheduleRetryLocked();
   }
   pa_threaded_mainloop_signal(me->_loop, 0);
 }
@@ -426,8 +474,10 @@ std::unique_ptr<Stream> Context::openStream(bool playback, const std::string& de
   // capture hands over one fragment at a time.
   const pa_buffer_attr attr = playback ? pa_buffer_attr{kDefault, fragment * 4, kDefault, fragment, kDefault}
                                        : pa_buffer_attr{kDefault, kDefault, kDefault, kDefault, fragment};
-  const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE |
-                                                    PA_STREAM_INTERPOLATE_TIMING);
+  // No automatic timing updates: libpulse asks the server for the timing
+  // after every write (a round trip each 10 to 20 ms); the owner asks for
+  // it once in a while (updateTiming) and the latency is interpolated between.
+  const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING);
   for (int attempt = 0; attempt < 2; ++attempt) {
     // A device that is gone falls back to the server's default.
     if (attempt == 1 && device.empty()) break;
@@ -449,6 +499,7 @@ std::unique_ptr<Stream> Context::openStream(bool playback, const std::string& de
           const auto state = pa_stream_get_state(s);
           return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
         }) && pa_stream_get_state(s) == PA_STREAM_READY) {
+      if (pa_operation* op = pa_stream_update_timing_info(s, nullptr, nullptr)) pa_operation_unref(op);
       return st;
     }
     pa_stream_set_state_callback(s, nullptr, nullptr);
@@ -492,6 +543,13 @@ int Stream::latencyMs() const {
   return static_cast<int>(usec / 1000);
 }
 
+void Stream::updateTiming() {
+  if (!_s) return;
+  Lock lock(_ctx->_loop);
+  if (pa_stream_get_state(_s) != PA_STREAM_READY) return;
+  if (pa_operation* op = pa_stream_update_timing_info(_s, nullptr, nullptr)) pa_operation_unref(op);
+}
+
 bool Stream::failed() const {
   if (!_s) return true;
   Lock lock(_ctx->_loop);
@@ -507,12 +565,12 @@ void Stream::onWrite(pa_stream* s, size_t nbytes, void* self) {
   auto* me = static_cast<Stream*>(self);
   const size_t frames = static_cast<size_t>(me->_rate / 100);
   const size_t chunkBytes = frames * me->_channels * sizeof(int16_t);
-  me->_chunk.resize(frames * me->_channels);
-  // Whole 10 ms frames: the server takes a little more than it asked for.
-  for (size_t written = 0; written < nbytes; written += chunkBytes) {
-    me->_pull(me->_chunk.data(), frames);
-    if (pa_stream_write(s, me->_chunk.data(), chunkBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
-  }
+  // Whole 10 ms frames (the server takes a little more than it asked for),
+  // handed over in one write: each write is a message to the server.
+  const size_t chunks = std::max<size_t>(1, (nbytes + chunkBytes - 1) / chunkBytes);
+  me->_chunk.resize(chunks * frames * me->_channels);
+  for (size_t i = 0; i < chunks; ++i) me->_pull(me->_chunk.data() + i * frames * me->_channels, frames);
+  pa_stream_write(s, me->_chunk.data(), chunks * chunkBytes, nullptr, 0, PA_SEEK_RELATIVE);
 }
 
 void Stream::onRead(pa_stream* s, size_t, void* self) {

@@ -15,6 +15,9 @@
 struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
+struct pa_mainloop_api;
+struct pa_time_event;
+struct timeval;
 
 namespace vxrtc::pulse {
 
@@ -33,8 +36,11 @@ class Stream {
   ~Stream();
   // Moves the live stream to another device without stopping it.
   void moveTo(const std::string& device);
-  // The buffered latency in ms (for the echo canceller), 0 when unknown.
+  // The buffered latency in ms (for the echo canceller), 0 when unknown;
+  // interpolated from the last timing the server gave.
   int latencyMs() const;
+  // Asks the server for the stream's timing (answered on the main-loop thread).
+  void updateTiming();
   bool failed() const;
 
  private:
@@ -62,7 +68,9 @@ class Context : public std::enable_shared_from_this<Context> {
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
 
-  // Connected now; when not, retries at most every 2 s.
+  // Connected now; when not, retries at most every 2 s. While the server is
+  // not there, the context also tries again by itself every 2 s, so that a
+  // server that starts (or restarts) later is a device change.
   bool ready();
 
   // Sources (monitors of sinks left out) then sinks; nothing when the
@@ -91,7 +99,10 @@ class Context : public std::enable_shared_from_this<Context> {
                                      std::function<void(int16_t*, size_t)> pull,
                                      std::function<void(const int16_t*, size_t, int)> push);
   bool connectLocked();
+  bool openLocked();
+  void scheduleRetryLocked();
   void notifyChange();
+  static void onRetry(pa_mainloop_api* api, pa_time_event* e, const struct timeval* tv, void* self);
   static void onContextState(pa_context* c, void* self);
   static void onSubscribe(pa_context* c, pa_subscription_event_type_t type, uint32_t idx, void* self);
 
@@ -99,7 +110,10 @@ class Context : public std::enable_shared_from_this<Context> {
   pa_threaded_mainloop* _loop = nullptr;
   pa_context* _ctx = nullptr;
   int64_t _lastAttemptUs = 0;
-  bool _wasReady = false;
+  pa_time_event* _retry = nullptr;
+  bool _blocking = false;    // a caller waits in connectLocked: no attempt of the loop's own meanwhile
+  bool _up = false;          // the context is ready
+  bool _announceUp = false;  // the server was not there since the start, or went away: its coming is a change
   std::mutex _cbMutex;
   std::function<void()> _change;
 };

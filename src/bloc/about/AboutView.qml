@@ -10,7 +10,7 @@ import Voxline.About
 SimplePage {
     id: page
     objectName: "AboutView"
-    title: "About"
+    title: QT_TR_NOOP("About")
     // The main window's view context (coreBloc, navigator).
     property var context: null
     readonly property int year: AboutInfo.year
@@ -43,15 +43,17 @@ SimplePage {
                 fillMode: Image.PreserveAspectFit
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "productName"
                 Layout.fillWidth: true
-                text: "Zavotel Voxline"
+                text: "Zavotel Voxline" // the product name, as written
                 font.pixelSize: Styles.fontSizeExtraLarge
                 font.weight: Font.DemiBold
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "aboutDescription"
                 Layout.fillWidth: true
                 text: qsTr("Communicate with users through the channel that suits them best: by phone or in messengers. All calls and messages are routed to a single interface. Get valuable customer insights. Save about 5 hours of working time per month per manager.")
@@ -68,6 +70,7 @@ SimplePage {
                 fontSize: Styles.fontSizeLarge
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "licensesLink"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.maximumWidth: column.width

@@ -9,7 +9,7 @@ import Voxline.About
 SimplePage {
     id: page
     objectName: "LicensesView"
-    title: "Licenses"
+    title: QT_TR_NOOP("Licenses")
     property var context: null
     returnButtonHandler: function() { if (page.context && page.context.navigator) page.context.navigator.pop() }
 
@@ -41,12 +41,14 @@ SimplePage {
                     width: parent.width
                     spacing: 4
                     Label {
+                        textFormat: Text.PlainText
                         width: parent.width
                         text: card.modelData.name
                         font.pixelSize: Styles.fontSizeExtraLarge
                         wrapMode: Text.Wrap
                     }
                     Label {
+                        textFormat: Text.PlainText
                         width: parent.width
                         text: card.modelData.description
                         font.pixelSize: Styles.fontSizeMedium

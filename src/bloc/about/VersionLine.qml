@@ -6,6 +6,7 @@ import Voxline.About
 // The application's full version in the small size, centred; a click copies
 // the same text and then, after the frame, shows "Version copied to clipboard".
 Label {
+    textFormat: Text.PlainText
     id: line
     objectName: "versionLine"
     text: AboutInfo.fullVersion

@@ -11,7 +11,7 @@ import Voxline.Settings
 SettingsPage {
     id: page
     objectName: "ApplicationSettingsView"
-    title: "Application settings"
+    title: QT_TR_NOOP("Application settings")
     property var context: null
     readonly property var applicationSettingsBloc: provider.bloc
     readonly property var st: provider.bloc ? provider.bloc.state : null
@@ -29,6 +29,7 @@ SettingsPage {
     BlocProvider { id: provider; type: "ApplicationSettingsBloc"; context: page.context }
 
     Label {
+        textFormat: Text.PlainText
         text: qsTr("Application window settings")
         font: Styles.textStyleForSettingsTitle
         color: Styles.settingsTextColor
@@ -44,6 +45,7 @@ SettingsPage {
         onToggled: provider.bloc.add("ApplicationSettingsUpdateAlwaysOnTopEvent", { "alwaysOnTop": checked })
     }
     Label {
+        textFormat: Text.PlainText
         text: qsTr("Language")
         color: Styles.settingsTextColor
         Layout.topMargin: 8

@@ -159,6 +159,7 @@ Page {
                     Layout.maximumWidth: parent.width - 24
                     spacing: 4
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "callName"
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, view.width - 80)
@@ -182,6 +183,7 @@ Page {
                     }
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "callOrganizations"
                     visible: call.hasOrganizations
                     Layout.fillWidth: true
@@ -194,6 +196,7 @@ Page {
                     HoverHandler { id: orgHover }
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "callStatus"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
@@ -203,6 +206,7 @@ Page {
                     font.pixelSize: Styles.fontSizeMedium
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "callDuration"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
@@ -229,6 +233,7 @@ Page {
                             Layout.fillWidth: true
                             spacing: 2
                             Label {
+                                textFormat: Text.PlainText
                                 Layout.fillWidth: true
                                 text: (call.callerIsTo ? qsTr("To") : qsTr("From")) + ": " + call.host
                                 color: "white"
@@ -236,10 +241,11 @@ Page {
                                 maximumLineCount: 2
                                 elide: Text.ElideRight
                             }
-                            Label { visible: call.fromLine.length > 0; text: call.fromLine; color: "white"; Layout.fillWidth: true; elide: Text.ElideRight }
-                            Label { visible: call.toLine.length > 0; text: call.toLine; color: "white"; Layout.fillWidth: true; elide: Text.ElideRight }
+                            Label { textFormat: Text.PlainText; visible: call.fromLine.length > 0; text: call.fromLine; color: "white"; Layout.fillWidth: true; elide: Text.ElideRight }
+                            Label { textFormat: Text.PlainText; visible: call.toLine.length > 0; text: call.toLine; color: "white"; Layout.fillWidth: true; elide: Text.ElideRight }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             readonly property bool ringing: call.status === "init" || call.status === "connecting" || call.status === "progress"
                             readonly property bool over: call.status === "busy" || call.status === "declined" || call.status === "ended"
                             visible: ringing || over
@@ -269,6 +275,7 @@ Page {
                             onActivated: view.contactAction()
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.horizontalCenter: parent.horizontalCenter
                             horizontalAlignment: Text.AlignHCenter
                             color: "white"
@@ -285,6 +292,7 @@ Page {
                             onActivated: view.openSheet("NewCallModal", { "context": view.context })
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.horizontalCenter: parent.horizontalCenter
                             horizontalAlignment: Text.AlignHCenter
                             color: "white"
@@ -301,6 +309,7 @@ Page {
                             onActivated: view.openSheet("DialerModal", { "context": view.context })
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.horizontalCenter: parent.horizontalCenter
                             horizontalAlignment: Text.AlignHCenter
                             color: "white"
@@ -324,6 +333,7 @@ Page {
                     id: panels
                     anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }
                     Label {
+                        textFormat: Text.PlainText
                         text: qsTr("Vantix")
                         font.pixelSize: Styles.fontSizeLarge
                         font.bold: true
@@ -336,6 +346,7 @@ Page {
                         Layout.fillWidth: true
                         spacing: 4
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "crmName"
                             Layout.fillWidth: true
                             text: call.crmName !== "" ? call.crmName : call.prettyNumber(view.crmNumber)
@@ -344,6 +355,7 @@ Page {
                             wrapMode: Text.Wrap
                         }
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "crmOrganizations"
                             visible: call.crmOrganizations !== ""
                             Layout.fillWidth: true
@@ -353,6 +365,7 @@ Page {
                             wrapMode: Text.Wrap
                         }
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "crmNumber"
                             visible: call.crmName !== ""
                             Layout.fillWidth: true
@@ -413,6 +426,7 @@ Page {
                             Layout.preferredHeight: 48
                         }
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "visitorNoInfo"
                             visible: visitor.status === "error" || visitor.status === "nodata"
                             Layout.fillWidth: true
@@ -428,12 +442,14 @@ Page {
                                 Layout.fillWidth: true
                                 spacing: 8
                                 Label {
+                                    textFormat: Text.PlainText
                                     text: modelData.label
                                     color: "#8A8F8A"
                                     Layout.preferredWidth: Math.min(110, panels.width * 0.35)
                                     elide: Text.ElideRight
                                 }
                                 Label {
+                                    textFormat: Text.PlainText
                                     text: modelData.value
                                     color: Styles.dark
                                     Layout.fillWidth: true
@@ -449,7 +465,7 @@ Page {
 
     function contactAction() {
         if (call.crmIntegrationExists) {
-            Qt.callLater(() => SnackBarAlert.show(view, qsTr("Not implemented yet")))
+            Qt.callLater(() => SnackBarAlert.show(view, qsTr("Not implement")))
             return
         }
         if (!view.navigator) return

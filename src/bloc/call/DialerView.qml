@@ -30,7 +30,13 @@ Item {
         const initial = root.dialerBloc && root.dialerBloc.state ? root.dialerBloc.state.phoneNumber : ""
         root.setNumber(initial || "")
         field.forceActiveFocus()
+        if (root.visible) calls.prepareCall()
     }
+    // The dial pad shown, typed into or its call key touched: the user means
+    // to call, so the offer is gathered now and the INVITE leaves at once.
+    // (Keys pressed during a call are tones for it, not a new call.)
+    onVisibleChanged: if (visible) calls.prepareCall()
+    function intent() { if (calls.callsCount === 0) calls.prepareCall() }
 
     // Text set by the keys or the clear icon: not filtered.
     function setNumber(text) {
@@ -40,6 +46,7 @@ Item {
     }
     function append(ch) { root.setNumber(field.text + ch) }
     function press(key, digit) {
+        root.intent()
         root.append(digit)
         calls.sendDtmf(digit)
     }
@@ -94,6 +101,7 @@ Item {
                 Layout.rightMargin: 8
                 Layout.preferredHeight: 50
                 Label {
+                    textFormat: Text.PlainText
                     text: qsTr("Dialer")
                     font.pixelSize: Styles.fontSizeLarge
                     font.bold: true
@@ -123,6 +131,7 @@ Item {
                 background: Rectangle { radius: 6; color: "#F2F3F2" }
                 onTextChanged: if (root.dialerBloc) root.dialerBloc.add("PhoneNumberChangedDialerEvent", { "phoneNumber": text })
                 onTextEdited: {
+                    root.intent()
                     const r = DialerInput.filter(root.lastText, text, cursorPosition)
                     root.lastText = r.text
                     if (r.text !== text) text = r.text
@@ -179,6 +188,8 @@ Item {
                             else if (kind === "sms") root.sms()
                             else if (field.text.length > 0) root.setNumber(field.text.slice(0, -1))
                         }
+                        onHoveredChanged: if (hovered && kind === "call") calls.prepareCall()
+                        onPressed: if (kind === "call") calls.prepareCall()
                         onClicked: act()
                         onPressAndHold: kind === "zero" ? root.append("+") : act()
                         background: Rectangle {
@@ -191,12 +202,14 @@ Item {
                                 anchors.centerIn: parent
                                 visible: keyButton.isDigit
                                 Text {
+                                    textFormat: Text.PlainText
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     text: keyButton.modelData.face || ""
                                     font.pixelSize: Styles.fontSizeDialPad
                                     color: Styles.dark
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     visible: (keyButton.modelData.sub || "").length > 0
                                     text: keyButton.modelData.sub || ""
@@ -205,6 +218,7 @@ Item {
                                 }
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.centerIn: parent
                                 visible: !keyButton.isDigit && keyButton.kind !== "sms"
                                 text: keyButton.kind === "call" ? "call" : "backspace"

@@ -24,6 +24,7 @@ AbstractButton {
     }
     contentItem: Item {
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: root.iconName
             font.family: "Material Icons"

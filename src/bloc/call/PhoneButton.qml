@@ -35,6 +35,7 @@ AbstractButton {
             opacity: root.pressed ? 0.12 : (root.hovered ? 0.05 : 0)
         }
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: root.iconName
             font.family: "Material Icons"

@@ -1,20 +1,11 @@
 import QtQuick
-import Voxline.Ui
 import Voxline.Call
 
-// The transfer sheet: the active call goes to the picked employee or
-// department (a blind transfer); the buttons work while the call is talking.
-// Property: context.
-ContactsSheet {
-    id: sheet
+// The transfer sheet: the contact book in transfer mode; a row's button,
+// enabled while the active call talks, blind-transfers it there and closes
+// the sheet. Property: context.
+BookSheet {
     objectName: "transferCallModal"
     title: qsTr("Transfer call")
-    actionText: qsTr("Transfer to ")
-    actionIcon: "phone_forwarded"
-    actionEnabled: calls.status === "progress"
-    CallViewModel { id: calls; voipBloc: sheet.context ? sheet.context.voipBloc : null }
-    onPicked: (number) => {
-        calls.blindTransfer(number)
-        sheet.close()
-    }
+    transfer: true
 }

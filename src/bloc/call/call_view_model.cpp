@@ -9,6 +9,7 @@
 #include "bloc/voip/voip_event.h"
 #include "models/crm_call_data.h"
 #include "repositories/repository_list.h"
+#include "repositories/sipua_repository.h"
 #include "repositories/telephony_data_store_repository.h"
 #include "services/safe_link.h"
 #include "services/str_helper.h"
@@ -227,6 +228,10 @@ bool CallViewModel::callNumber(const QString& number) {
   if (callsCount() >= VoIPBloc::kCallsLimit) return false;
   b->add<CallTheNumberVoipEvent>(number, QString(), ExtendedCallTypes::outgoing);
   return true;
+}
+
+void CallViewModel::prepareCall() {
+  if (RepositoryList::isBuilt()) RepositoryList::instance().sipuaRepository().prepareCall();
 }
 
 void CallViewModel::sendDtmf(const QString& tone) {

@@ -112,6 +112,8 @@ class CallViewModel : public QObject {
   Q_INVOKABLE void closeCallView();
   // The dial pad and the sheets: false (nothing sent) with five calls open.
   Q_INVOKABLE bool callNumber(const QString& number);
+  // The user shows the intent to call: an offer is gathered ahead (see SIPUARepository::prepareCall).
+  Q_INVOKABLE void prepareCall();
   Q_INVOKABLE void sendDtmf(const QString& tone);
   Q_INVOKABLE void blindTransfer(const QString& number);
   // Puts the cleared number on the clipboard.

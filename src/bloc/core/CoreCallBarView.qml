@@ -22,6 +22,7 @@ Rectangle {
     Column {
         anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
         Text {
+            textFormat: Text.PlainText
             objectName: "callBarTalkingName"
             readonly property bool elides: true
             width: Styles.displayWidth * 0.6
@@ -32,14 +33,16 @@ Rectangle {
             maximumLineCount: 1
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "callBarTalkingTime"
             text: bar.call.status === "progress" ? bar.call.duration : qsTr("Calling") + "..."
             color: "white"
             font.pixelSize: Styles.fontSizeMedium
         }
         Text {
+            textFormat: Text.PlainText
             visible: bar.call.type === "deepLinkSpy"
-            text: "Spy call"
+            text: "Spy call" // as written, like the listen-in id it stands for
             color: "white"
             font.pixelSize: Styles.fontSizeMedium
         }

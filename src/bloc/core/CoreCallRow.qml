@@ -34,6 +34,7 @@ Rectangle {
         id: names
         anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
         Text {
+            textFormat: Text.PlainText
             objectName: "callRowName"
             readonly property bool elides: true
             width: Styles.displayWidth * 0.3
@@ -44,6 +45,7 @@ Rectangle {
             maximumLineCount: 1
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "callRowTime"
             readonly property bool elides: true
             visible: row.held
@@ -59,6 +61,7 @@ Rectangle {
         anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
         spacing: 10
         Text {
+            textFormat: Text.PlainText
             objectName: "callRowStatus"
             anchors.verticalCenter: parent.verticalCenter
             text: row.host.ellipsis(row.incoming && row.dialing ? qsTr("Incoming call") + " "
@@ -77,6 +80,7 @@ Rectangle {
                 padding: 0
                 enabled: row.canTransfer
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: "alt_route"
                     font.family: "Material Icons"
                     font.pixelSize: 22
@@ -86,11 +90,13 @@ Rectangle {
                 }
                 onClicked: {
                     const number = row.active.number ? row.active.number : "unknown user"
+                    // "Transfer to " and the number, as written
                     SnackBarInfo.show(row, "Transfer to " + row.host.bars.prettyNumber(number))
                     row.host.bars.attendedTransfer(row.call.id)
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: qsTr("Transfer")
                 color: "#1D221D"

@@ -26,6 +26,7 @@ Rectangle {
     Column {
         anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
         Text {
+            textFormat: Text.PlainText
             objectName: "callBarRingingName"
             readonly property bool elides: true
             width: Styles.displayWidth * 0.6
@@ -36,6 +37,7 @@ Rectangle {
             maximumLineCount: 1
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "callBarRingingStatus"
             text: (bar.incoming ? bar.host.ellipsis(qsTr("Incoming call")) : qsTr("Calling")) + " "
                   + (bar.call.duration !== undefined ? bar.call.duration : "")

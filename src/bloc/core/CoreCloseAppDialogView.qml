@@ -43,6 +43,7 @@ Item {
         contentItem: ColumnLayout {
             spacing: 20
             Text {
+                textFormat: Text.PlainText
                 objectName: "closeAppText"
                 Layout.fillWidth: true
                 text: qsTr("Closing the application will finish all ongoing calls, and you will stop receiving new calls. Are you sure?")

@@ -51,6 +51,7 @@ Item {
             corePage: header.corePage
         }
         Text {
+            textFormat: Text.PlainText
             id: title
             objectName: "coreHeaderTitle"
             readonly property var entry: Menu.itemAt(header.navigationIndex)

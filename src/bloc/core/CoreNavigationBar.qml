@@ -56,6 +56,7 @@ Rectangle {
                         radius: height / 2
                         color: "#B3261E"
                         Text {
+                            textFormat: Text.PlainText
                             id: badgeText
                             objectName: "navigationBadgeText"
                             anchors.centerIn: parent

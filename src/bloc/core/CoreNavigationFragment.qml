@@ -1,12 +1,14 @@
 import QtQuick
 import Voxline.Ui
 import Voxline.Call
+import Voxline.ContactBook
 import Voxline.Messenger
 
 // The page area: the page of the current navigation index. The dialer is
-// the dial pad, the messenger the messenger tab; the call history, the clients
-// on site and the contact book come with their own screens, and until then each
-// shows the kit's empty page with its title. Any other index shows the coming-soon page.
+// the dial pad, the messenger the messenger tab, the contact book the book; the
+// call history and the clients on site come with their own screens, and until
+// then each shows the kit's empty page with its title. Any other index shows the
+// coming-soon page.
 Item {
     id: fragment
     objectName: "coreNavigationFragment"
@@ -17,18 +19,18 @@ Item {
     onNavigationIndexChanged: { loader.active = false; loader.active = true }
 
     readonly property var pages: [
-        { "name": "MessengerView", "text": "Messengers" },
-        { "name": "CallHistoryView", "text": "Call History" },
-        { "name": "DialerView", "text": "Dialer" },
-        { "name": "ClientsOnSiteView", "text": "Clients on site" },
-        { "name": "ContactBookView", "text": "Contact book" }
+        { "name": "MessengerView", "text": QT_TR_NOOP("Messengers") },
+        { "name": "CallHistoryView", "text": QT_TR_NOOP("Call History") },
+        { "name": "DialerView", "text": QT_TR_NOOP("Dialer") },
+        { "name": "ClientsOnSiteView", "text": QT_TR_NOOP("Clients on site") },
+        { "name": "ContactBookView", "text": QT_TR_NOOP("Contact book") }
     ]
 
     Loader {
         id: loader
         anchors.fill: parent
         // A new index replaces the page (its state goes with it); the same index keeps it.
-        sourceComponent: fragment.navigationIndex === 2 ? dialer
+        sourceComponent: fragment.navigationIndex === 2 ? dialer : fragment.navigationIndex === 4 ? contactBook
             : fragment.navigationIndex === 0 ? messenger
             : fragment.navigationIndex >= 0 && fragment.navigationIndex < fragment.pages.length ? emptyPage : comingSoon
     }
@@ -51,6 +53,13 @@ Item {
     Component {
         id: messenger
         MessengerView { context: fragment.corePage.viewContext }
+    }
+    Component {
+        id: contactBook
+        ContactBookView {
+            main: true
+            callerContext: fragment.corePage.viewContext
+        }
     }
     Component {
         id: emptyPage

@@ -26,7 +26,7 @@ Column {
             width: view.width
             color: "#E65100"
             icon: "qrc:/assets/images/core/phonelink_off.svg"
-            text: "Unable to establish connection with PBX servers"
+            text: QT_TR_NOOP("Unable to establish connection with PBX servers")
         }
     }
     CoreNoticeBar {
@@ -72,7 +72,7 @@ Column {
             width: view.width
             color: Styles.red
             icon: "qrc:/assets/images/core/mic_off.svg"
-            text: "The speakers or microphone are not detected or are not working"
+            text: QT_TR_NOOP("The speakers or microphone are not detected or are not working")
         }
     }
 
@@ -85,31 +85,30 @@ Column {
     function onCoreState(s) {
         if (!s) return
         if (s.appStatus === "dnd" && view.lastAppStatus !== "dnd") {
-            SnackBarAlert.show(view, "You are in Do Not Disturb mode", {
+            SnackBarAlert.show(view, qsTr("You are in Do Not Disturb mode"), {
                 "showCloseIcon": true, "autoHide": false,
                 "action": { "text": qsTr("Disable"), "onTriggered": function() { view.corePage.setStatus("online") } }
             })
         }
         if (s.isSaveSettingsToCloudSuccess === true || s.isSaveSettingsToCloudSuccess === false) {
-            if (s.isSaveSettingsToCloudSuccess) SnackBarInfo.show(view, "Settings saved successfully")
-            else SnackBarAlert.show(view, "Oops! Something went wrong while saving the settings")
+            if (s.isSaveSettingsToCloudSuccess) SnackBarInfo.show(view, qsTr("Settings saved successfully"))
+            else SnackBarAlert.show(view, qsTr("Oops! Something went wrong while saving the settings"))
             view.corePage.addCore("CoreResetSaveSettingsToCloudSuccessEvent")
         }
         if (s.isSelectAudioDeviceError === true) {
-            SnackBarAlert.show(view, "An error occurred while changing one of the audio devices")
+            SnackBarAlert.show(view, qsTr("An error occurred while changing one of the audio devices"))
             view.corePage.addCore("CoreResetSaveSettingsToCloudSuccessEvent")
         }
         view.lastAppStatus = s.appStatus
     }
 
-    // One-shot reaction to every new telephony state: the listen-in notices, then the error is cleared.
+    // One-shot reaction to every new telephony state: the error's notice (listen-in, a call not
+    // placed, a transfer refused: the user sees why), then the error is cleared.
     Connections {
         target: view.bars
         function onChanged() {
-            const error = view.bars.voIPError
-            if (error === "") return
-            if (error === "connectToSpyError") SnackBarAlert.show(view, "Failed to connect to the dialog, please try again")
-            else if (error === "spyCallExistError") SnackBarAlert.show(view, "Finish the call before starting to listen to a new one")
+            if (view.bars.voIPError === "") return
+            if (view.bars.voIPErrorText !== "") SnackBarAlert.show(view, qsTr(view.bars.voIPErrorText))
             view.bars.clearVoIPError()
         }
     }

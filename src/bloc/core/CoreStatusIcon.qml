@@ -24,6 +24,7 @@ Rectangle {
         spacing: 2
         visible: !icon.online
         Text {
+            textFormat: Text.PlainText
             visible: icon.status === "dnd1h" || icon.status === "dnd1d"
             anchors.verticalCenter: parent.verticalCenter
             text: icon.status === "dnd1h" ? "schedule" : "cancel_presentation"
@@ -32,6 +33,7 @@ Rectangle {
             color: "white"
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: icon.status === "dnd1h" ? "1h" : icon.status === "dnd1d" ? "1d" : "DnD"
             font.pixelSize: icon.isSmall ? 8 : 11

@@ -25,12 +25,12 @@ Item {
         "Debug": { "route": "DebugView", "url": "qrc:/Voxline/Debug/DebugView.qml" }
     })
     readonly property var basicItems: [
-        { "key": "Settings", "title": "Settings", "picture": "settings_core", "color": "#979797" },
-        { "key": "Support", "title": "Support", "picture": "support_core", "color": "#979797" },
-        { "key": "About", "title": "About", "picture": "about_us_core", "color": "#979797" },
-        { "key": "Logout", "title": "Logout", "picture": "exit_core", "color": "#EB5757" }
+        { "key": "Settings", "title": QT_TR_NOOP("Settings"), "picture": "settings_core", "color": "#979797" },
+        { "key": "Support", "title": QT_TR_NOOP("Support"), "picture": "support_core", "color": "#979797" },
+        { "key": "About", "title": QT_TR_NOOP("About"), "picture": "about_us_core", "color": "#979797" },
+        { "key": "Logout", "title": QT_TR_NOOP("Logout"), "picture": "exit_core", "color": "#EB5757" }
     ]
-    readonly property var debugItem: ({ "key": "Debug", "title": "Debug", "picture": "settings_core", "color": "#979797" })
+    readonly property var debugItem: ({ "key": "Debug", "title": QT_TR_NOOP("Debug"), "picture": "settings_core", "color": "#979797" })
 
     // The action of a chosen entry, by its key.
     function choose(key) {
@@ -99,6 +99,7 @@ Item {
                     anchors { left: ring.right; leftMargin: 10; verticalCenter: parent.verticalCenter }
                     spacing: 6
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "coreMenuUsername"
                         readonly property bool elides: true
                         width: 165
@@ -112,6 +113,7 @@ Item {
                         lineHeight: 1.0
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "coreMenuStatusLabel"
                         readonly property bool elides: true
                         width: 165

@@ -20,6 +20,7 @@ ItemDelegate {
             height: 40
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr(row.title)
             color: "black"

@@ -107,6 +107,7 @@ Column {
         height: visible ? 60 : 0
         color: "#F7DC88"
         Text {
+            textFormat: Text.PlainText
             objectName: "callBarWaitingText"
             anchors.centerIn: parent
             text: calls.waitingCount + " " + qsTr("calls waiting")

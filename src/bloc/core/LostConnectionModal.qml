@@ -50,6 +50,7 @@ Item {
                     Layout.preferredHeight: 32
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "lostConnectionTitle"
                     Layout.fillWidth: true
                     text: qsTr("No internet connection")
@@ -62,6 +63,7 @@ Item {
                     objectName: "lostConnectionClose"
                     Layout.alignment: Qt.AlignTop
                     contentItem: Text {
+                        textFormat: Text.PlainText
                         text: "close"
                         font.family: "Material Icons"
                         font.pixelSize: 22
@@ -78,6 +80,7 @@ Item {
             }
             CircularIndicator { Layout.alignment: Qt.AlignHCenter }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: qsTr("We are trying to connect, please check your connection")
                 wrapMode: Text.Wrap

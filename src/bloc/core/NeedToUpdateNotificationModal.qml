@@ -53,6 +53,7 @@ Item {
                 fillMode: Image.PreserveAspectFit
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "updateSheetTitle"
                 Layout.fillWidth: true
                 text: view.isBlock ? qsTr("Update required!") : qsTr("New version available")
@@ -62,6 +63,7 @@ Item {
                 font.weight: Font.DemiBold
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: view.isBlock ? qsTr("The application is outdated. Update it to the latest version to continue using it")
                                    : qsTr("Update your application")
@@ -82,6 +84,7 @@ Item {
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "updateSheetLater"
                 visible: !view.isBlock
                 Layout.alignment: Qt.AlignHCenter

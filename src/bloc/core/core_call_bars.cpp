@@ -60,6 +60,7 @@ void CoreCallBars::refresh() {
     _activeCall.clear();
     _autoRoute = _connected = _transportDisconnected = false;
     _voIPError.clear();
+    _voIPErrorText.clear();
   } else {
     _calls = s->calls ? listOf(s->calls->values()) : QVariantList();
     _callingCalls = s->callingCalls ? listOf(s->callingCalls->values()) : QVariantList();
@@ -67,11 +68,10 @@ void CoreCallBars::refresh() {
     _waitingCount = static_cast<int>(s->getWaitingCalls().size());
     _activeCall = callMap(s->activeCall);
     _autoRoute = s->isAutoRouteToCallView;
-    // A transport that is up without a registration takes no calls: not "connected".
-    _connected = s->kamailioRegistrationStatus == KamailioRegistrationStatus::registered &&
-                 s->kamailioTransportStatus != KamailioTransportStatus::disconnected;
+    _connected = isConnectedFor(s->kamailioRegistrationStatus, s->kamailioTransportStatus);
     _transportDisconnected = s->kamailioTransportStatus == KamailioTransportStatus::disconnected;
     _voIPError = s->voIPErrorName();
+    _voIPErrorText = s->voIPError ? ::voIPErrorText(*s->voIPError) : QString();
   }
   emit changed();
 }

@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "bloc/bloc.h"
+#include "bloc/voip/voip_state.h"
 
 class VoIPBloc;
 
@@ -29,11 +30,12 @@ class CoreCallBars : public QObject {
   // The active call (an empty map without one).
   Q_PROPERTY(QVariantMap activeCall READ activeCall NOTIFY changed)
   Q_PROPERTY(bool isAutoRouteToCallView READ isAutoRouteToCallView NOTIFY changed)
-  // Telephony is connected: the SIP account is registered (and its transport not down).
+  // Telephony is connected: the SIP account is registered or its transport is connected.
   Q_PROPERTY(bool isConnected READ isConnected NOTIFY changed)
   Q_PROPERTY(bool isTransportDisconnected READ isTransportDisconnected NOTIFY changed)
-  // The one-shot listen-in error's name, or empty.
+  // The one-shot telephony error's name, or empty; its notice text (a translation key), or empty.
   Q_PROPERTY(QString voIPError READ voIPError NOTIFY changed)
+  Q_PROPERTY(QString voIPErrorText READ voIPErrorText NOTIFY changed)
 
  public:
   explicit CoreCallBars(QObject* parent = nullptr);
@@ -50,6 +52,12 @@ class CoreCallBars : public QObject {
   bool isConnected() const { return _connected; }
   bool isTransportDisconnected() const { return _transportDisconnected; }
   QString voIPError() const { return _voIPError; }
+  QString voIPErrorText() const { return _voIPErrorText; }
+
+  // What the avatar shows as connected.
+  static bool isConnectedFor(KamailioRegistrationStatus registration, KamailioTransportStatus transport) {
+    return registration == KamailioRegistrationStatus::registered || transport == KamailioTransportStatus::connected;
+  }
 
   // Reads the state again (the durations advance between states).
   Q_INVOKABLE void refresh();
@@ -84,4 +92,5 @@ class CoreCallBars : public QObject {
   bool _connected = false;
   bool _transportDisconnected = false;
   QString _voIPError;
+  QString _voIPErrorText;
 };

@@ -16,6 +16,7 @@ ListView {
         required property int index
         width: ListView.view.width
         TextEdit {
+            textFormat: TextEdit.PlainText
             visible: row.modelData !== ""
             width: parent.width
             leftPadding: 12

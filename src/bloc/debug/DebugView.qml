@@ -30,7 +30,7 @@ Item {
         id: debugPage
         SimplePage {
             id: page
-            title: "Debug"
+            title: QT_TR_NOOP("Debug")
             readonly property var bloc: provider.bloc
             readonly property var st: provider.bloc ? provider.bloc.state : null
             returnButtonHandler: function() { if (view.context && view.context.navigator) view.context.navigator.pop() }
@@ -55,7 +55,7 @@ Item {
                     Layout.fillWidth: true
                     visible: page.st ? page.st.storedRegistrationServer !== "" : false
                     color: Styles.orange
-                    text: "A replacement registration server is in use"
+                    text: qsTr("A replacement registration server is in use")
                 }
                 TabBar {
                     id: tabs
@@ -130,6 +130,7 @@ Item {
                                 }
                             }
                             TextEdit {
+                                textFormat: TextEdit.PlainText
                                 objectName: "logFilePath"
                                 Layout.fillWidth: true
                                 readOnly: true
@@ -151,14 +152,14 @@ Item {
                             }
                             SecondaryButton {
                                 objectName: "eraseLogButton"
-                                text: "Erase log file"
+                                text: "Erase log file" // as written
                                 width: 200
                                 height: 40
                                 onClicked: provider.bloc.add("EraseFileLogDebugEvent", {})
                             }
                             WarningButton {
                                 objectName: "testExceptionButton"
-                                text: "Throw test exception"
+                                text: "Throw test exception" // as written
                                 width: 200
                                 height: 40
                                 onClicked: provider.bloc.throwTestException()

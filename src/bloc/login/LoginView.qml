@@ -177,6 +177,7 @@ Page {
                                 height: 16
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "googleButtonText"
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: Math.min(implicitWidth, googleRow.parent.width - googleIcon.width - googleRow.spacing)
@@ -212,6 +213,7 @@ Page {
                     onClicked: page.loginBloc.add("LoginReset", {})
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "accountsTitle"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
@@ -245,6 +247,7 @@ Page {
                                 width: parent.width - 32
                                 topPadding: 8
                                 Text {
+                                    textFormat: Text.PlainText
                                     width: parent.width
                                     text: accountItem.modelData.host
                                     font.pixelSize: Styles.largeFontSize
@@ -253,6 +256,7 @@ Page {
                                     wrapMode: Text.Wrap
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     // Departments: one line, cut with an ellipsis.
                                     objectName: "departments_" + accountItem.modelData.id
                                     readonly property bool elides: true
@@ -278,6 +282,7 @@ Page {
                                     color: tap.pressed ? "#E8F4E8" : "white"
                                     border.color: Styles.divider
                                     Text {
+                                        textFormat: Text.PlainText
                                         anchors { left: parent.left; leftMargin: 16; right: arrow.left; rightMargin: 8
                                                   verticalCenter: parent.verticalCenter }
                                         text: card.modelData
@@ -305,6 +310,7 @@ Page {
                                 x: 16
                                 width: parent.width - 32
                                 Text {
+                                    textFormat: Text.PlainText
                                     objectName: "noSip_" + accountItem.modelData.id
                                     x: 16
                                     enabled: false

@@ -12,7 +12,7 @@ import Voxline.Settings
 SettingsPage {
     id: page
     objectName: "NotificationsAndSoundsSettingsView"
-    title: "Notifications and sounds"
+    title: QT_TR_NOOP("Notifications and sounds")
     property var context: null
     readonly property var bloc: provider.bloc
     readonly property var st: provider.bloc ? provider.bloc.state : null
@@ -43,6 +43,7 @@ SettingsPage {
         Layout.fillWidth: true
         spacing: 4
         Label {
+            textFormat: Text.PlainText
             text: qsTr(choice.caption)
             font: Styles.textStyleForSettingsSubTitle
             color: Styles.settingsTextColor
@@ -61,20 +62,21 @@ SettingsPage {
 
     // Devices
     Label {
+        textFormat: Text.PlainText
         text: qsTr("Devices")
         font: Styles.textStyleForSettingsTitle
         color: Styles.settingsTextColor
     }
     DeviceChoice {
         objectName: "audioInput"
-        caption: "Audio input device"
+        caption: QT_TR_NOOP("Audio input device")
         devices: page.bloc ? page.bloc.inputDevices : []
         selected: page.bloc ? page.bloc.selectedInput : null
         onPicked: (device) => { if (page.core) page.core.add("CoreUpdateAudioInputEvent", { "device": device }) }
     }
     DeviceChoice {
         objectName: "audioOutput"
-        caption: "Audio output device"
+        caption: QT_TR_NOOP("Audio output device")
         devices: page.bloc ? page.bloc.outputDevices : []
         selected: page.bloc ? page.bloc.selectedOutput : null
         onPicked: (device) => { if (page.core) page.core.add("CoreUpdateAudioOutputEvent", { "device": device }) }
@@ -83,17 +85,19 @@ SettingsPage {
 
     // Volume and ringtone
     Label {
+        textFormat: Text.PlainText
         text: qsTr("Volume settings")
         font: Styles.textStyleForSettingsTitle
         color: Styles.settingsTextColor
     }
     Label {
+        textFormat: Text.PlainText
         text: qsTr("Ringtone volume")
         color: Styles.settingsTextColor
     }
     RowLayout {
         Layout.fillWidth: true
-        Text { text: "notifications"; font.family: "Material Icons"; font.pixelSize: 24; color: Styles.grey }
+        Text { textFormat: Text.PlainText; text: "notifications"; font.family: "Material Icons"; font.pixelSize: 24; color: Styles.grey }
         Slider {
             id: volume
             objectName: "volumeSlider"
@@ -113,6 +117,7 @@ SettingsPage {
         }
     }
     Label {
+        textFormat: Text.PlainText
         text: qsTr("Ringtone file")
         color: Styles.settingsTextColor
     }
@@ -127,6 +132,7 @@ SettingsPage {
             onClicked: picker.open()
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "ringtoneName"
             Layout.fillWidth: true
             text: page.st ? AboutInfo.ellipsis(page.st.ringtoneName, Styles.ellipsisLengthFile) : ""
@@ -149,11 +155,13 @@ SettingsPage {
 
     // Notifications
     Label {
+        textFormat: Text.PlainText
         text: qsTr("Notifications settings")
         font: Styles.textStyleForSettingsTitle
         color: Styles.settingsTextColor
     }
     Label {
+        textFormat: Text.PlainText
         text: qsTr("Messengers")
         color: Styles.settingsTextColor
     }

@@ -19,6 +19,7 @@ AbstractButton {
     background: Rectangle { radius: 15; color: root.pressed ? Styles.lightGreen : "white" }
     contentItem: Item {
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: root.iconName
             font.family: "Material Icons"

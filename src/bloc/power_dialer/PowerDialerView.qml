@@ -92,6 +92,7 @@ Item {
                 Layout.topMargin: bar.countdown ? 10 : 0
                 spacing: 2
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "powerDialerTitle"
                     Layout.fillWidth: true
                     elide: Text.ElideRight
@@ -102,6 +103,7 @@ Item {
                         : bar.loaded && bar.st.isPaused ? qsTr("Power Dialer - paused") : "Power Dialer"
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "powerDialerCaption"
                     visible: bar.countdown || bar.kind === "PowerDialerErrorState"
                     Layout.fillWidth: true

@@ -9,6 +9,7 @@ CheckBox {
     padding: 0
     font: Styles.textStyleForSettingsSubTitle
     contentItem: Text {
+        textFormat: Text.PlainText
         text: box.text
         font: box.font
         color: Styles.settingsTextColor

@@ -24,6 +24,7 @@ ItemDelegate {
             Layout.preferredWidth: row.width * 2 / 12
             Layout.fillHeight: true
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: row.glyph
                 font.family: "Material Icons"
@@ -32,6 +33,7 @@ ItemDelegate {
             }
         }
         Label {
+            textFormat: Text.PlainText
             id: label
             objectName: "title"
             Layout.preferredWidth: row.width * 8 / 12

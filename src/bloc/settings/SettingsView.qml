@@ -11,7 +11,7 @@ import Voxline.About
 SimplePage {
     id: page
     objectName: "SettingsView"
-    title: "Settings"
+    title: QT_TR_NOOP("Settings")
     // The main window's view context (coreBloc, voipBloc, navigator, ...).
     property var context: null
     readonly property var navigator: context ? context.navigator : null
@@ -25,21 +25,21 @@ SimplePage {
 
     // title, icon (material glyph or ZVXIcons glyph), page url, route name, whether it gets the context.
     readonly property var items: [
-        { "title": "Application settings", "glyph": "tune", "url": "qrc:/Voxline/ApplicationSettings/ApplicationSettingsView.qml",
+        { "title": QT_TR_NOOP("Application settings"), "glyph": "tune", "url": "qrc:/Voxline/ApplicationSettings/ApplicationSettingsView.qml",
           "route": "ApplicationSettingsView", "withContext": true },
-        { "title": "Notifications and sounds", "glyph": "notifications",
+        { "title": QT_TR_NOOP("Notifications and sounds"), "glyph": "notifications",
           "url": "qrc:/Voxline/NotificationsAndSoundsSettings/NotificationsAndSoundsSettingsView.qml",
           "route": "NotificationsAndSoundsSettingsView", "withContext": true },
-        { "title": "Media settings", "glyph": "perm_media", "url": "qrc:/Voxline/MediaSettings/MediaSettingsView.qml",
+        { "title": QT_TR_NOOP("Media settings"), "glyph": "perm_media", "url": "qrc:/Voxline/MediaSettings/MediaSettingsView.qml",
           "route": "MediaSettingsView", "withContext": false },
-        { "title": "Vantix settings", "glyph": "travel_explore", "url": "qrc:/Voxline/VantixSettings/VantixSettingsView.qml",
+        { "title": QT_TR_NOOP("Vantix settings"), "glyph": "travel_explore", "url": "qrc:/Voxline/VantixSettings/VantixSettingsView.qml",
           "route": "VantixSettingsView", "withContext": false },
-        { "title": "Call history settings", "glyph": "manage_history",
+        { "title": QT_TR_NOOP("Call history settings"), "glyph": "manage_history",
           "url": "qrc:/Voxline/CallHistorySettings/CallHistorySettingsView.qml", "route": "CallHistorySettings",
           "withContext": false },
-        { "title": "VoIP settings", "glyph": "settings_phone", "url": "qrc:/Voxline/VoipSettings/VoIPSettingsView.qml",
+        { "title": QT_TR_NOOP("VoIP settings"), "glyph": "settings_phone", "url": "qrc:/Voxline/VoipSettings/VoIPSettingsView.qml",
           "route": "VoIPSettingsView", "withContext": true },
-        { "title": "Power Dialer settings", "glyph": "phone_forwarded",
+        { "title": QT_TR_NOOP("Power Dialer settings"), "glyph": "phone_forwarded",
           "url": "qrc:/Voxline/PowerDialerSettings/PowerDialerSettingsView.qml", "route": "PowerDialerSettingsView",
           "withContext": true }
     ]

@@ -298,7 +298,11 @@ QCoro::Task<> VoIPBloc::_setCrmDataToCallVoIPEvent(std::shared_ptr<const SetCrmD
 QCoro::Task<> VoIPBloc::_setClientNameToCallVoIPEvent(std::shared_ptr<const SetClientNameToCallVoIPEvent> e, Emitter) {
   AppLogs::d(this, QStringLiteral("_setClientNameToCallVoIPEvent: number: ") + e->number + QStringLiteral(", clientName: ") +
                        e->clientName);
-  if (auto rec = state()->getCallByNumber(e->number)) rec->clientName = e->clientName;
+  // The page sends the cleared number; the call may hold "+…", blanks or a SIP name.
+  const QString wanted = TelephonyDataStoreRepository::cleanedNumber(e->number);
+  for (const auto& c : state()->calls->values())
+    if (c->number == e->number || (!wanted.isEmpty() && TelephonyDataStoreRepository::cleanedNumber(c->number) == wanted))
+      c->clientName = e->clientName;
   co_return;
 }
 

@@ -22,6 +22,7 @@ ColumnLayout {
     spacing: 2
 
     Label {
+        textFormat: Text.PlainText
         text: field.labelText
         font.pixelSize: Styles.fontSizeMedium
         color: Styles.settingsTextColor
@@ -40,6 +41,7 @@ ColumnLayout {
         onTextEdited: field.changed(text)
     }
     Label {
+        textFormat: Text.PlainText
         objectName: field.objectName + "Error"
         visible: field.errorText !== ""
         text: field.errorText

@@ -11,7 +11,7 @@ import Voxline.Settings
 SettingsPage {
     id: page
     objectName: "VoIPSettingsView"
-    title: "VoIP settings"
+    title: QT_TR_NOOP("VoIP settings")
     property var context: null
     readonly property var bloc: provider.bloc
     readonly property var st: provider.bloc ? provider.bloc.state : null
@@ -20,6 +20,7 @@ SettingsPage {
     BlocProvider { id: provider; type: "VoIPSettingsBloc"; context: page.context }
 
     Label {
+        textFormat: Text.PlainText
         text: qsTr("Call control")
         font: Styles.textStyleForSettingsTitle
         color: Styles.settingsTextColor
@@ -34,6 +35,7 @@ SettingsPage {
         onToggled: provider.bloc.add("VoIPSettingsUpdateDeclineInboundEvent", { "declineInbound": checked })
     }
     Label {
+        textFormat: Text.PlainText
         Layout.topMargin: 12
         text: qsTr("Connection settings")
         font: Styles.textStyleForSettingsTitle
@@ -52,6 +54,7 @@ SettingsPage {
         onChanged: (text) => provider.bloc.add("VoIPSettingsUpdateUserSTUNServerEvent", { "text": text })
     }
     Label {
+        textFormat: Text.PlainText
         objectName: "stunServersNote"
         Layout.fillWidth: true
         wrapMode: Text.Wrap

@@ -1,10 +1,13 @@
 #include "models/settings/call_history_settings.h"
 
+#include "models/settings/lenient_fields.h"
+
 CallHistorySettings CallHistorySettings::fromJson(const Json& json) {
   JsonFields::object(json, "callHistorySettings");
+  // A key that is missing or of another type takes its own default.
   CallHistorySettings s;
-  s.periodInDays = JsonFields::text(json, "periodInDays");
-  s.callsLimit = JsonFields::text(json, "callsLimit");
+  s.periodInDays = lenient_fields::text(json, "periodInDays", s.periodInDays);
+  s.callsLimit = lenient_fields::text(json, "callsLimit", s.callsLimit);
   return s;
 }
 

@@ -1,13 +1,17 @@
 #include "models/settings/vantix_settings.h"
 
+#include "models/settings/lenient_fields.h"
+
 VantixSettings VantixSettings::fromJson(const Json& json) {
   JsonFields::object(json, "vantixSettings");
+  // A key that is missing or of another type (another client version's
+  // record) takes its own default; the other keys and sections stand.
   VantixSettings s;
-  s.periodInDays = JsonFields::text(json, "periodInDays");
-  s.sessionsLimit = JsonFields::text(json, "sessionsLimit");
-  s.enabledGeneralInfo = JsonFields::boolean(json, "enabledGeneralInfo");
-  s.enabledTopPagesForPeriod = JsonFields::boolean(json, "enabledTopPagesForPeriod");
-  s.enabledAllSessionsForPeriod = JsonFields::boolean(json, "enabledAllSessionsForPeriod");
+  s.periodInDays = lenient_fields::text(json, "periodInDays", s.periodInDays);
+  s.sessionsLimit = lenient_fields::text(json, "sessionsLimit", s.sessionsLimit);
+  s.enabledGeneralInfo = lenient_fields::boolean(json, "enabledGeneralInfo", s.enabledGeneralInfo);
+  s.enabledTopPagesForPeriod = lenient_fields::boolean(json, "enabledTopPagesForPeriod", s.enabledTopPagesForPeriod);
+  s.enabledAllSessionsForPeriod = lenient_fields::boolean(json, "enabledAllSessionsForPeriod", s.enabledAllSessionsForPeriod);
   return s;
 }
 

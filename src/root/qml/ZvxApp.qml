@@ -10,7 +10,7 @@ import Voxline.Ui
 // and the listener that routes by the sign-in status.
 ApplicationWindow {
     id: window
-    title: "Zavotel Voxline"
+    title: "Zavotel Voxline" // the product name, as written
     width: 400
     height: 710
     visible: false

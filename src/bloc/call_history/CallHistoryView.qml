@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Voxline.Bloc
+import Voxline.Ui
+import Voxline.Call
+
+// The call-history page: the tabs "My calls" and "Missed calls", each a list
+// of rows that open to the action row, with a call button. Its state machine
+// lives with the page; telephony's ended calls, the internet's return and
+// the cache's background refreshes keep it current.
+// Properties: context (the main window's view context: voipBloc, navigator).
+Item {
+    id: view
+    objectName: "CallHistoryView"
+    property var context: null
+    // What the pages opened from a row find in the context they are given.
+    readonly property var navigator: context ? context.navigator : null
+    readonly property var bloc: provider.bloc
+    readonly property string stateName: bloc ? bloc.stateName : ""
+    readonly property var st: bloc ? bloc.state : null
+    property string builtState: ""
+
+    BlocProvider {
+        id: provider
+        type: "CallHistoryBloc"
+        context: view.context
+        onBlocChanged: if (bloc) bloc.add("CallHistoryLoadEvent", {})
+    }
+    CallHistoryModels { id: lists; bloc: view.bloc }
+    CallViewModel { id: calls; voipBloc: view.context ? view.context.voipBloc : null }
+
+    // A row's call button.
+    function call(number, clientId) {
+        if (calls.callsCount >= 5 || !calls.callNumber(number))
+            SnackBarAlert.show(view, qsTr("You have reached maximum active calls"))
+    }
+
+    onStChanged: {
+        if (view.stateName === "CallHistoryErrorState" && view.builtState !== "CallHistoryErrorState") {
+            const message = view.st.message
+            Qt.callLater(function() { SnackBarAlert.show(view, message) })
+        }
+        view.builtState = view.stateName
+    }
+
+    LoadingView {
+        anchors.fill: parent
+        visible: view.stateName === "CallHistoryLoadingState" || view.stateName === ""
+    }
+    ErrorPage {
+        objectName: "callHistoryError"
+        anchors.fill: parent
+        visible: view.stateName === "CallHistoryErrorState"
+        message: view.st && view.st.message !== undefined ? view.st.message : ""
+        onReload: if (view.bloc) view.bloc.add("CallHistoryLoadEvent", {})
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        visible: view.stateName === "CallHistoryLoadedState"
+        spacing: 0
+        TabBar {
+            id: tabs
+            objectName: "callHistoryTabs"
+            Layout.fillWidth: true
+            Layout.margins: 6
+            background: Rectangle { color: "transparent" }
+            Repeater {
+                model: ["My calls", "Missed calls"]
+                delegate: TabButton {
+                    id: tab
+                    required property string modelData
+                    required property int index
+                    objectName: index === 0 ? "myCallsTab" : "missedCallsTab"
+                    height: Styles.sizeTabMenu
+                    text: qsTr(modelData)
+                    font: Styles.textStyleForTabsIndicator
+                    background: Rectangle {
+                        radius: height / 2
+                        color: tab.checked ? Styles.lightGreen : "transparent"
+                    }
+                }
+            }
+        }
+        StackLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: tabs.currentIndex
+            CallsList {
+                objectName: "myCallsList"
+                kind: "my"
+                model: lists.my
+                emptyText: "This call list is empty. Make or receive first call."
+                page: view
+            }
+            CallsList {
+                objectName: "missedCallsList"
+                kind: "missed"
+                model: lists.missed
+                emptyText: "There is no missed calls that require your attention. You’re working great."
+                page: view
+            }
+        }
+    }
+}

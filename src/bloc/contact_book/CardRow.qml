@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Voxline.Ui
+
+// One row of the employee card: a small badge, the title over the value
+// (with the whole value as its tooltip); a tap and a long press.
+// Properties: glyph, title (shown as given), value, tooltip.
+// Signals: tapped(), held().
+ItemDelegate {
+    id: row
+    property string glyph
+    property string title
+    property string value
+    property string tooltip
+    signal tapped()
+    signal held()
+    implicitHeight: 64
+    onClicked: row.tapped()
+    onPressAndHold: row.held()
+    ToolTip.visible: hovered && tooltip !== ""
+    ToolTip.text: tooltip
+    ToolTip.delay: 600
+    contentItem: RowLayout {
+        spacing: 16
+        Rectangle {
+            implicitWidth: 36
+            implicitHeight: 36
+            radius: 18
+            color: "#1A4BAE50"
+            Text {
+                anchors.centerIn: parent
+                text: row.glyph
+                font.pixelSize: row.glyph.length > 1 ? 10 : 16
+                font.bold: true
+                color: Styles.green
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Text {
+                text: row.title
+                font.pixelSize: Styles.fontSizeSmall
+                color: Styles.secondaryText
+            }
+            Text {
+                objectName: row.objectName + "Value"
+                Layout.fillWidth: true
+                text: row.value
+                elide: Text.ElideRight
+                font.pixelSize: Styles.fontSizeMedium
+                color: "#DE000000"
+            }
+        }
+    }
+}

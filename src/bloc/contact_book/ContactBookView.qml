@@ -1,0 +1,97 @@
+import QtQuick
+import Voxline.Bloc
+import Voxline.Ui
+import Voxline.ContactBook
+
+// The contact book: the main window's contacts page, and the picker other
+// screens show in sheets. Exactly one mode flag is set: main (Clients,
+// Employees, Departments), addToExisting (clients only), transferDialog
+// (employees only), transfer and closeAfterCall (Employees, Departments). It
+// owns its ContactBookBloc, loads page 1 at once, and shows loading, the tabs,
+// or the error page with its reload.
+// Properties: the five mode flags, callerContext (the opener's view context:
+// voipBloc, coreBloc, navigator), number (to add, add-to-existing),
+// parentBloc, dialogId, closeSheet (a sheet's close: the book inside a sheet
+// closes it after a call or a transfer and before it opens a page).
+// Read: book (the ContactBookModel), bloc.
+Item {
+    id: root
+    objectName: "ContactBookView"
+    property bool main: false
+    property bool addToExisting: false
+    property bool closeAfterCall: false
+    property bool transfer: false
+    property bool transferDialog: false
+    property var callerContext: null
+    property string number
+    property var parentBloc: null
+    property string dialogId
+    property var closeSheet: null
+    readonly property alias book: listModel
+    readonly property var bloc: provider.bloc
+    readonly property var navigator: callerContext ? callerContext.navigator : null
+
+    // After a call or a transfer from the book: the sheet closes, a pushed page pops.
+    function closeBook() {
+        if (typeof root.closeSheet === "function") root.closeSheet()
+        else if (root.navigator && root.navigator.canPop()) root.navigator.pop()
+    }
+    // A page over the book: the sheet holding the book gives way to it.
+    function openPage(route, args) {
+        const nav = root.navigator
+        if (!nav) return false
+        if (typeof root.closeSheet === "function") root.closeSheet()
+        return nav.push(route, args)
+    }
+
+    BlocProvider { id: provider; type: "ContactBookBloc" }
+    ContactBookModel { id: listModel; bloc: provider.bloc }
+    TileActions { id: tileActions; voipBloc: root.callerContext ? root.callerContext.voipBloc : null }
+
+    property bool started: false
+    function start() {
+        if (root.started || !provider.bloc) return
+        root.started = true
+        provider.bloc.add("ContactBookLoadEvent", {})
+    }
+    Component.onCompleted: start()
+    Connections { target: provider; function onBlocChanged() { root.start() } }
+
+    // The alert of a failure, once per new text: a reload that fails alike says nothing new.
+    property string shownError
+    Connections {
+        target: provider.bloc
+        function onStateChanged() {
+            const name = provider.bloc.stateName
+            if (name === "ContactBookLoadedState") {
+                root.shownError = ""
+            } else if (name === "ContactBookErrorState") {
+                const message = provider.bloc.state.message
+                if (message !== root.shownError) {
+                    root.shownError = message
+                    Qt.callLater(() => SnackBarAlert.show(root, message))
+                }
+            }
+        }
+    }
+
+    readonly property string stateName: provider.bloc ? provider.bloc.stateName : ""
+    Loader {
+        anchors.fill: parent
+        sourceComponent: root.stateName === "ContactBookLoadedState" ? tabs
+            : root.stateName === "ContactBookErrorState" ? error : loading
+    }
+    Component { id: loading; LoadingView { objectName: "contactBookLoading" } }
+    Component {
+        id: error
+        ErrorPage {
+            objectName: "contactBookError"
+            message: provider.bloc && provider.bloc.state ? provider.bloc.state.message : ""
+            onReload: provider.bloc.add("ContactBookLoadEvent", {})
+        }
+    }
+    Component {
+        id: tabs
+        ContactBookTabsView { book: root; model: listModel; actions: tileActions }
+    }
+}

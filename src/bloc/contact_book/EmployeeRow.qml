@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Voxline.Ui
+import Voxline.ContactBook
+
+// One employee: the avatar with the online dot (opens the card, except when
+// a dialog is being handed over), the name (" (It's you)" for the signed-in
+// employee), the extension number, and the mode's button at the end —
+// disabled for the user's own row and, to call or transfer, for an offline colleague.
+// Properties: record (the employee's value form), book, bookModel, actions.
+ItemDelegate {
+    id: row
+    required property var record
+    required property string key
+    required property var book
+    required property var bookModel
+    required property var actions
+    objectName: "employeeRow_" + record.extensionNumber
+    readonly property bool isMe: record.isMe
+    height: 64
+    hoverEnabled: false
+
+    function openCard() {
+        book.openPage("ContactPageView", { "employee": record, "isSelf": isMe, "callerContext": book.callerContext,
+                                           "transfer": book.transfer, "closeAfterCall": book.closeAfterCall })
+    }
+
+    contentItem: RowLayout {
+        spacing: 12
+        AvatarButton {
+            objectName: "employeeAvatar"
+            name: row.record.fio
+            online: row.record.online
+            tapAction: row.book.transferDialog ? null : row.openCard
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Text {
+                objectName: "employeeName"
+                Layout.fillWidth: true
+                textFormat: Text.StyledText
+                readonly property string name: Helpers.ellipsis(row.record.fio, Styles.ellipsisFullName - (row.isMe ? 9 : 0))
+                text: row.isMe ? name.replace(/&/g, "&amp;").replace(/</g, "&lt;") + "<font color=\"#8A000000\">" + qsTr(" (It's you)") + "</font>"
+                               : name.replace(/&/g, "&amp;").replace(/</g, "&lt;")
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: Styles.fontSizeMedium
+                color: "#DE000000"
+                HoverHandler { id: nameHover }
+                ToolTip.visible: nameHover.hovered
+                ToolTip.text: row.record.fio
+            }
+            Text {
+                objectName: "employeeExtension"
+                Layout.fillWidth: true
+                text: qsTr("Ext. number") + ": " + row.record.extensionNumber
+                elide: Text.ElideRight
+                font.pixelSize: Styles.fontSizeSmall
+                color: Styles.secondaryText
+            }
+        }
+        TileActionButton {
+            objectName: "employeeAction"
+            actions: row.actions
+            number: row.record.extensionNumber
+            callerContext: row.book.callerContext
+            disabled: row.isMe || !row.record.online
+            transfer: row.book.transfer
+            closeAfterCall: row.book.closeAfterCall
+            transferDialog: row.book.transferDialog
+            transferDialogDisabled: row.isMe
+            dialogId: row.book.dialogId
+            toManagerId: row.record.lumoId ? row.record.lumoId : ""
+            toManagerFio: row.record.fio
+            parentBloc: row.book.parentBloc
+            afterAction: row.book.closeBook
+        }
+    }
+    background: Item {
+        ListSeparator { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } }
+    }
+}

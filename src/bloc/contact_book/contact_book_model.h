@@ -1,0 +1,105 @@
+#pragma once
+// What the contact book's views read of its state machine: the three lists
+// as keyed models (a new state touches only the rows that changed, a page is
+// appended), the filters, and the one search text of all tabs with its
+// debounced search.
+//
+// The search rule: a text that is empty or has 3 characters or more is
+// searched 750 ms after the last change; a text of 1 or 2 characters cancels
+// a search still waiting and, when the book shows a search, goes back to the
+// unfiltered book after the same pause. So a search never fires for a text
+// the field no longer holds, and `clientsShown` is false while the clients of
+// the book are of another text than the field's.
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include "ui/keyed_list_model.h"
+
+class ContactBookBloc;
+struct ContactBookLoadedState;
+
+class ContactBookModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QObject* bloc READ blocObject WRITE setBloc NOTIFY blocChanged)
+  Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+  Q_PROPERTY(int debounceMs MEMBER _debounceMs NOTIFY blocChanged)
+  Q_PROPERTY(KeyedListModel* clients READ clients CONSTANT)
+  Q_PROPERTY(KeyedListModel* employees READ employees CONSTANT)
+  Q_PROPERTY(KeyedListModel* departments READ departments CONSTANT)
+  Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
+  Q_PROPERTY(bool hasMoreClients READ hasMoreClients NOTIFY changed)
+  Q_PROPERTY(bool fetchingPage READ fetchingPage NOTIFY changed)
+  Q_PROPERTY(double totalClients READ totalClients NOTIFY changed)
+  Q_PROPERTY(QString search READ search NOTIFY changed)  // the book's search
+  Q_PROPERTY(bool clientsShown READ clientsShown NOTIFY changed)
+  Q_PROPERTY(bool onlyOnline READ onlyOnline NOTIFY changed)
+  Q_PROPERTY(QStringList onlyDepartments READ onlyDepartments NOTIFY changed)
+  Q_PROPERTY(QVariantList allDepartments READ allDepartments NOTIFY changed)  // the department menu: all, then "none"
+  Q_PROPERTY(bool crmIntegrationExists READ crmIntegrationExists NOTIFY changed)
+  Q_PROPERTY(QString extensionNumber READ extensionNumber NOTIFY changed)
+  Q_PROPERTY(QString host READ host NOTIFY changed)
+  Q_PROPERTY(int searchesSent READ searchesSent NOTIFY changed)
+
+ public:
+  explicit ContactBookModel(QObject* parent = nullptr);
+
+  QObject* blocObject() const;
+  void setBloc(QObject* bloc);
+  QString searchText() const { return _searchText; }
+  void setSearchText(const QString& text);
+
+  KeyedListModel* clients() { return &_clients; }
+  KeyedListModel* employees() { return &_employees; }
+  KeyedListModel* departments() { return &_departments; }
+  bool loaded() const;
+  bool hasMoreClients() const;
+  bool fetchingPage() const { return _fetching; }
+  double totalClients() const;
+  QString search() const;
+  bool clientsShown() const;
+  bool onlyOnline() const;
+  QStringList onlyDepartments() const;
+  QVariantList allDepartments() const;
+  bool crmIntegrationExists() const;
+  QString extensionNumber() const;
+  QString host() const;
+  int searchesSent() const { return _searchesSent; }
+
+  // The search a text asks for: itself when empty or 3 characters and more, else the unfiltered book.
+  static QString effectiveSearch(const QString& text);
+
+  // The end of the clients list is reached: at most one page per new state.
+  Q_INVOKABLE bool fetchNextPage();
+  Q_INVOKABLE void setOnlyOnline(bool on);
+  Q_INVOKABLE void setDepartment(const QString& id, bool on);
+  Q_INVOKABLE void reload();
+
+ signals:
+  void blocChanged();
+  void searchTextChanged();
+  void changed();
+
+ private:
+  ContactBookBloc* machine() const;
+  std::shared_ptr<const ContactBookLoadedState> state() const;
+  void onState();
+  void apply();
+  void fireSearch();
+
+  QPointer<QObject> _bloc;
+  QMetaObject::Connection _connection;
+  QString _searchText;
+  QString _pendingSearch;
+  QTimer _debounce;
+  int _debounceMs = 750;
+  bool _fetching = false;
+  int _searchesSent = 0;
+  KeyedListModel _clients;
+  KeyedListModel _employees;
+  KeyedListModel _departments;
+};

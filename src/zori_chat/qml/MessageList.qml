@@ -1,0 +1,148 @@
+import QtQuick
+import QtQuick.Controls
+import Voxline.ZoriChat
+
+// The messages, newest at the bottom, with the date separators; asks for
+// earlier messages at the oldest end and shows the scroll-to-bottom button
+// once the user is more than 200 pixels away from the newest message.
+Item {
+    id: list
+    property var options                 // the panel (ZoriChat) with its options
+    property alias model: view.model
+    property alias view: view
+    property var loadEarlierAction: null  // function; a returned promise keeps the indicator up
+    property Component loadEarlierIndicator: null
+    property bool loadingEarlier: false
+    property bool scrollToBottomVisible: false
+
+    readonly property real distanceFromNewest: Math.max(0, view.originY + view.contentHeight - view.contentY - view.height)
+
+    function scrollToBottom() {
+        toBottom.to = view.originY + view.contentHeight - view.height
+        toBottom.restart()
+    }
+
+    function _onScroll() {
+        if (view.atYBeginning && view.contentHeight > view.height && list.loadEarlierAction && !list.loadingEarlier
+                && view.count > 0) {
+            list.loadingEarlier = true
+            list.scrollToBottomVisible = true
+            let answer = null
+            try {
+                answer = list.loadEarlierAction()
+            } catch (e) {
+                console.info("load earlier failed: " + e)
+            }
+            if (answer && typeof answer.then === "function")
+                answer.then(() => { list.loadingEarlier = false })
+            else
+                list.loadingEarlier = false
+            return
+        }
+        const show = list.distanceFromNewest > 200
+        if (show !== list.scrollToBottomVisible) list.scrollToBottomVisible = show
+    }
+
+    ListView {
+        id: view
+        objectName: "messageListView"
+        // Never a negative height while the panel is still being sized: the
+        // view would make a delegate for every message.
+        width: parent.width
+        height: Math.max(0, parent.height)
+        verticalLayoutDirection: ListView.BottomToTop
+        clip: true
+        reuseItems: false
+        cacheBuffer: 600
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        onContentYChanged: list._onScroll()
+        onMovementEnded: list._onScroll()
+
+        delegate: Item {
+            id: msg
+            required property int index
+            required property string messageId
+            required property string text
+            required property bool own
+            required property string authorName
+            required property string timeText
+            required property string separatorText
+            required property bool isAfterDateSeparator
+            required property bool isBeforeDateSeparator
+            required property bool previousSameAuthor
+            required property bool nextSameAuthor
+            required property var medias
+
+            objectName: "message_" + messageId
+            width: ListView.view.width
+            height: separator.height + messageRow.height
+
+            Loader {
+                id: separator
+                active: msg.isAfterDateSeparator && msg.separatorText !== ""
+                width: parent.width
+                sourceComponent: DefaultDateSeparator { text: "\n" + msg.separatorText + "\n" }
+            }
+            MessageRow {
+                id: messageRow
+                y: separator.height
+                width: parent.width
+                height: implicitHeight
+                options: list.options
+                index: msg.index
+                own: msg.own
+                text: msg.text
+                timeText: msg.timeText
+                authorName: msg.authorName
+                medias: msg.medias
+                previousSameAuthor: msg.previousSameAuthor
+                nextSameAuthor: msg.nextSameAuthor
+                isAfterDateSeparator: msg.isAfterDateSeparator
+                isBeforeDateSeparator: msg.isBeforeDateSeparator
+                screenWidth: list.width
+                screenHeight: list.height
+            }
+            Component.onCompleted: list.options.delegateCreated()
+        }
+
+        // A tap on the list takes the keyboard focus from the input.
+        TapHandler {
+            onTapped: view.forceActiveFocus()
+        }
+    }
+
+    NumberAnimation {
+        id: toBottom
+        target: view
+        property: "contentY"
+        duration: 300
+        easing.type: Easing.InOutQuad
+        onFinished: view.positionViewAtBeginning()
+    }
+
+    Loader {
+        objectName: "loadEarlierIndicator"
+        active: list.loadingEarlier
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        sourceComponent: list.loadEarlierIndicator ? list.loadEarlierIndicator : defaultIndicator
+    }
+    Component {
+        id: defaultIndicator
+        Item {
+            height: 40
+            BusyIndicator { anchors.centerIn: parent; width: 30; height: 30; running: true }
+        }
+    }
+
+    DefaultScrollToBottom {
+        visible: list.scrollToBottomVisible
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 10
+        arrowColor: list.options.primaryColor
+        onClicked: list.scrollToBottom()
+    }
+}

@@ -1,0 +1,86 @@
+import QtQuick
+
+// One message: own ones on the right, others on the left, the media tiles
+// above the text bubble; the avatar and the name follow the author's runs.
+Item {
+    id: row
+    property var options
+    property int index: -1
+    property bool own: false
+    property string text: ""
+    property string timeText: ""
+    property string authorName: ""
+    property var medias: []
+    property bool previousSameAuthor: false
+    property bool nextSameAuthor: false
+    property bool isAfterDateSeparator: false
+    property bool isBeforeDateSeparator: false
+    property real screenWidth: 400
+    property real screenHeight: 700
+
+    readonly property real topMargin: isAfterDateSeparator ? 0 : (previousSameAuthor ? 2 : 15)
+    readonly property real maxWidth: options.maxBubbleWidth > 0 ? options.maxBubbleWidth : screenWidth * 0.7
+
+    objectName: "messageRow"
+    implicitHeight: topMargin + Math.max(column.height, avatar.visible ? avatar.height : 0)
+    // Laid out by hand: a Column places its children only at the next polish,
+    // and the list needs the row's height when it makes the delegate.
+
+    DefaultAvatar {
+        id: avatar
+        visible: row.options.showAvatars
+        x: row.own ? row.width - width - 10 - column.width : 0
+        anchors.bottom: parent.bottom
+        name: row.authorName
+        opacity: !row.own && (!row.nextSameAuthor || row.isBeforeDateSeparator) ? 1 : 0
+    }
+
+    Item {
+        id: column
+        y: row.topMargin
+        height: (name.visible ? name.implicitHeight : 0) + (media.visible ? media.height : 0)
+                + (bubble.visible ? bubble.implicitHeight : 0)
+        readonly property real lead: row.options.showAvatars ? avatar.implicitWidth : 10
+        x: row.own ? row.width - width - 10 : lead
+        width: Math.min(row.maxWidth, Math.max(name.visible ? name.implicitWidth : 0,
+                                               media.visible ? media.width : 0,
+                                               bubble.visible ? bubble.implicitWidth : 0))
+
+        DefaultUserName {
+            id: name
+            objectName: "authorName"
+            visible: !row.own && row.options.showUserNames && (!row.previousSameAuthor || row.isAfterDateSeparator)
+            text: row.authorName
+        }
+        MediaContainer {
+            id: media
+            visible: row.medias && row.medias.length > 0
+            options: row.options
+            y: name.visible ? name.implicitHeight : 0
+            medias: row.medias
+            own: row.own
+            row: row.index
+            screenWidth: row.screenWidth
+            screenHeight: row.screenHeight
+            anchors.right: row.own ? parent.right : undefined
+        }
+        TextContainer {
+            id: bubble
+            visible: row.text !== ""
+            y: (name.visible ? name.implicitHeight : 0) + (media.visible ? media.height : 0)
+            width: Math.min(implicitWidth, row.maxWidth)
+            height: implicitHeight
+            anchors.right: row.own ? parent.right : undefined
+            options: row.options
+            own: row.own
+            text: row.text
+            timeText: row.timeText
+            maxWidth: row.maxWidth
+            previousSameAuthor: row.previousSameAuthor
+            nextSameAuthor: row.nextSameAuthor
+            isAfterDateSeparator: row.isAfterDateSeparator
+            isBeforeDateSeparator: row.isBeforeDateSeparator
+            decorationRow: ({ own: row.own, index: row.index })
+        }
+    }
+}

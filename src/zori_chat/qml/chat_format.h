@@ -1,0 +1,49 @@
+#pragma once
+// The chat panel's rules that do not draw: when a date separator stands
+// between two messages and what it reads, the linked text (e-mail addresses,
+// web addresses and phone numbers) as escaped rich text, and what a media
+// tile shows.
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include "zori_chat/models/chat_models.h"
+
+namespace zori {
+
+// Whether a separator stands between an older and a newer message. Days
+// compare calendar dates (a clock change makes a day 23 or 25 hours long);
+// hours compare the local hour and also part two times an hour or more apart.
+// A message without a readable time gets no separator of its own.
+bool shouldShowDateSeparator(const QDateTime* older, const QDateTime& newer, SeparatorFrequency frequency);
+
+// The separator's text for a message time, compared with the local now.
+QString dateSeparatorText(const QDateTime& time, const QDateTime& now = QDateTime::currentDateTime());
+
+struct LinkPiece {
+  QString text;
+  std::optional<ParsedType> type;  // none: plain text
+  QString address;                 // what a tap opens (percent-encoded)
+};
+
+// The text split at e-mail addresses, web addresses and phone numbers.
+QList<LinkPiece> parseLinks(const QString& text);
+// The same as styled text: every piece escaped, links underlined with the
+// address built from the matched piece only.
+QString linkedRichText(const QString& text, const QColor& linkColor);
+// The address opened for a matched piece of a type.
+QString linkAddress(ParsedType type, const QString& match);
+
+// What a media tile shows, as the view reads it: "kind" (error, processing,
+// file, placeholder, lottie, image), "icon" (code point), "iconColor",
+// "iconBackground", "ring", "progress" (-1: indeterminate), "source",
+// "fileName", "sizeText", "statusText", "dimmed".
+QVariantMap mediaTile(const ChatMedia& media);
+
+// A message that is a GIF address is fetched only over http or https and
+// never from a loopback name; others show as links.
+bool isFetchableGifAddress(const QString& address);
+
+}  // namespace zori

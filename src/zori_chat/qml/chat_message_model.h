@@ -1,0 +1,97 @@
+#pragma once
+// The chat panel's messages as a list model, newest first (row 0 sits at
+// the bottom of the reversed view). Each row knows its neighbours: the
+// separator flags, whether the neighbours are of the same author, and the
+// media tiles it shows.
+//
+// setMessages takes the caller's whole list every time (the chat list
+// service republishes it on every progress report) and applies it as row
+// insertions, removals and changes keyed by message id: a progress report
+// touches the one row whose media moved, never resets the list, so the
+// view keeps its delegates and the user's scroll position.
+#include <QAbstractListModel>
+#include <QDateTime>
+#include <QList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include "zori_chat/models/chat_models.h"
+
+class ChatMessageModel : public QAbstractListModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString currentUserId READ currentUserId WRITE setCurrentUserId NOTIFY currentUserIdChanged)
+  Q_PROPERTY(bool separatorHours READ separatorHours WRITE setSeparatorHours NOTIFY separatorHoursChanged)
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+ public:
+  enum Role {
+    IdRole = Qt::UserRole + 1,
+    TextRole,
+    OwnRole,
+    UserIdRole,
+    AuthorNameRole,
+    TimeTextRole,
+    SeparatorTextRole,
+    AfterSeparatorRole,
+    BeforeSeparatorRole,
+    PreviousSameAuthorRole,
+    NextSameAuthorRole,
+    MediasRole,
+    MediaCountRole,
+  };
+  Q_ENUM(Role)
+
+  explicit ChatMessageModel(QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  // The caller's list, newest first. Messages without a readable time go to
+  // the oldest end (they show without a time).
+  void setMessages(const QList<ChatMessage>& messages);
+  const QList<ChatMessage>& messages() const { return _messages; }
+  // The message of a row (for the send and tap callbacks).
+  const ChatMessage* messageAt(int row) const;
+  Q_INVOKABLE QVariantMap mediaAt(int row, int mediaIndex) const;
+
+  QString currentUserId() const { return _currentUserId; }
+  void setCurrentUserId(const QString& id);
+  bool separatorHours() const { return _frequency == SeparatorFrequency::hours; }
+  void setSeparatorHours(bool hours);
+  int count() const { return int(_rows.size()); }
+
+  // The key of a message: the caller's "id", else its time and text.
+  static QString keyOf(const ChatMessage& m);
+
+ signals:
+  void currentUserIdChanged();
+  void separatorHoursChanged();
+  void countChanged();
+
+ private:
+  struct Row {
+    QString key;
+    QString text;
+    QString userId;
+    QString authorName;
+    QString timeText;
+    QString separatorText;
+    bool own = false;
+    bool afterSeparator = false;
+    bool beforeSeparator = false;
+    bool previousSameAuthor = false;
+    bool nextSameAuthor = false;
+    QVariantList medias;
+    bool operator==(const Row&) const = default;
+  };
+  QList<Row> buildRows(const QList<ChatMessage>& messages) const;
+  void applyRows(QList<Row> rows);
+  void refresh();
+
+  QList<ChatMessage> _messages;
+  QList<Row> _rows;
+  QString _currentUserId;
+  SeparatorFrequency _frequency = SeparatorFrequency::days;
+};

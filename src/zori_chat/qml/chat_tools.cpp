@@ -1,0 +1,115 @@
+#include "chat_tools.h"
+
+#include <QColor>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QQmlEngine>
+#include <QSet>
+#include <QSaveFile>
+
+#include <zlib.h>
+
+#include "chat_format.h"
+#include "chat_image_cache.h"
+
+namespace {
+bool g_dryRun = false;
+}
+
+ChatTools* ChatTools::create(QQmlEngine* qml, QJSEngine*) {
+  if (qml && !qml->imageProvider(ChatImageCache::kProviderId))
+    qml->addImageProvider(ChatImageCache::kProviderId, new ChatImageProvider());
+  return new ChatTools();
+}
+
+void ChatTools::setDryRun(bool dryRun) { g_dryRun = dryRun; }
+
+QString ChatTools::linkedText(const QString& text, const QColor& linkColor) const {
+  return zori::linkedRichText(text, linkColor);
+}
+
+bool ChatTools::openLink(const QString& address) {
+  const QUrl url(address, QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  const bool known = url.isValid() && (scheme == QLatin1String("mailto") || scheme == QLatin1String("tel") ||
+                                       scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+  const bool ok = known && (g_dryRun || QDesktopServices::openUrl(url));
+  emit opened(url, ok);
+  return ok;
+}
+
+bool ChatTools::isAllowedFileExtension(const QString& fileName) {
+  static const QSet<QString> allowed = {
+      "jpg", "jpeg", "png", "gif", "ico", "svg", "psd", "tiff", "webp", "heic",                           // image
+      "aac", "ac3", "mp3", "oga", "ogg", "wav", "flac", "wma", "m4a", "aiff",                             // audio
+      "avi", "mpg", "mpeg", "mp4", "3gp", "mov", "mkv", "m4v",                                            // video
+      "pdf", "xls", "xlsx", "doc", "docx", "dot", "dotx", "ppt", "pptx", "rtf", "txt", "log", "csv", "odt",  // file
+      "ods", "odp", "zip", "rar", "tar", "gz", "7z"};
+  const QString name = QFileInfo(fileName).fileName().toLower();
+  const qsizetype dot = name.lastIndexOf(u'.');
+  return allowed.contains(dot < 0 ? name : name.mid(dot + 1));
+}
+
+bool ChatTools::openFile(const QString& pathOrUrl) {
+  const QUrl given(pathOrUrl);
+  const QString path = given.isLocalFile() ? given.toLocalFile() : pathOrUrl;
+  const QFileInfo info(path);
+  if (path.isEmpty() || !info.isAbsolute() || !info.exists() || !info.isFile()) {
+    emit opened(QUrl::fromLocalFile(path), false);
+    return false;
+  }
+  // Any other kind of file is not run: its folder is shown instead.
+  const QUrl url = QUrl::fromLocalFile(isAllowedFileExtension(info.fileName()) ? info.absoluteFilePath()
+                                                                                : info.absolutePath());
+  const bool ok = g_dryRun || QDesktopServices::openUrl(url);
+  emit opened(url, ok);
+  return ok;
+}
+
+QString ChatTools::imageSource(const QString& source) const {
+  if (QQmlEngine* qml = qmlEngine(this); qml && !qml->imageProvider(ChatImageCache::kProviderId))
+    qml->addImageProvider(ChatImageCache::kProviderId, new ChatImageProvider());
+  if (source.startsWith(QLatin1String("http://")) || source.startsWith(QLatin1String("https://")))
+    return QStringLiteral("image://") + ChatImageCache::kProviderId + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(source));
+  return source;
+}
+
+QByteArray ChatTools::gunzip(const QByteArray& data, qsizetype maxSize) {
+  if (data.size() < 18 || uchar(data[0]) != 0x1f || uchar(data[1]) != 0x8b) return {};
+  z_stream z{};
+  if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return {};
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+  z.avail_in = uInt(data.size());
+  QByteArray out;
+  char chunk[16384];
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    z.next_out = reinterpret_cast<Bytef*>(chunk);
+    z.avail_out = sizeof chunk;
+    rc = inflate(&z, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END) break;
+    out.append(chunk, qsizetype(sizeof chunk - z.avail_out));
+    if (out.size() > maxSize) {  // a small file that unpacks to a huge one is refused
+      rc = Z_MEM_ERROR;
+      break;
+    }
+  }
+  inflateEnd(&z);
+  return rc == Z_STREAM_END ? out : QByteArray();
+}
+
+QString ChatTools::stickerSource(const QString& source) const {
+  const QUrl u(source);
+  const QString path = u.isLocalFile() ? u.toLocalFile() : source;
+  if (path.isEmpty() || !QFileInfo(path).isAbsolute()) return {};
+  const QString unpacked = path + QStringLiteral(".json");
+  if (QFileInfo(unpacked).exists() && QFileInfo(unpacked).lastModified() >= QFileInfo(path).lastModified())
+    return QUrl::fromLocalFile(unpacked).toString();
+  QFile in(path);
+  if (!in.open(QIODevice::ReadOnly) || in.size() > 2 * 1024 * 1024) return {};
+  const QByteArray json = gunzip(in.readAll(), 8 * 1024 * 1024);
+  if (json.isEmpty()) return {};
+  QSaveFile out(unpacked);
+  if (!out.open(QIODevice::WriteOnly) || out.write(json) != json.size() || !out.commit()) return {};
+  return QUrl::fromLocalFile(unpacked).toString();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// What the chat panel's views ask of C++: the linked text of a message, the
+// one way the panel opens a link or a downloaded file, and the size-capped
+// image cache for pictures from the network (QML singleton ChatTools).
+//
+// A link opens only with the schemes the linked text makes (mailto, tel,
+// http, https). A downloaded file opens through the desktop's URL handler as
+// a local file address, never through a shell, and only with an allowed
+// extension; for any other file its folder is shown.
+#include <QObject>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+class ChatTools : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  using QObject::QObject;
+  static ChatTools* create(QQmlEngine* qml, QJSEngine*);
+
+  Q_INVOKABLE QString linkedText(const QString& text, const QColor& linkColor) const;
+  Q_INVOKABLE bool openLink(const QString& address);
+  // Opens a downloaded file (a local path or file address); answers false when nothing opened.
+  Q_INVOKABLE bool openFile(const QString& pathOrUrl);
+  // The image source for a picture address: network pictures go through the cache.
+  Q_INVOKABLE QString imageSource(const QString& source) const;
+  // An animated sticker (".tgs", gzip) unpacked beside it for the animation
+  // player; empty when it is not a local gzip file or unpacks too large.
+  Q_INVOKABLE QString stickerSource(const QString& source) const;
+  // Unpacks gzip data up to a cap; empty on any fault.
+  static QByteArray gunzip(const QByteArray& data, qsizetype maxSize);
+
+  static bool isAllowedFileExtension(const QString& fileName);
+  // Tests: opens nothing, only announces.
+  static void setDryRun(bool dryRun);
+
+ signals:
+  void opened(const QUrl& url, bool ok);
+};

@@ -1,0 +1,104 @@
+// The caller panels and the visitor-insight page and settings page, rendered
+// under Xvfb with their real state machines over the local service: the CRM
+// panel with its links (only web addresses offered) and its live update
+// through the notify channel, the visitor insight loaded, without data and
+// failed (with "Retry"), and the settings page's choices.
+#include "views_suite.h"
+
+using testing_support::run;
+using testing_support::waitUntil;
+
+namespace {
+
+const QString kOlena = QStringLiteral("380973759477");
+const QString kVisitor = QStringLiteral("GA1.2.1000001.1700000001");
+
+class InsightViews : public ViewsSuite {
+ protected:
+  QString crmPanel(const QString& number) {
+    return QStringLiteral("import QtQuick\nimport Voxline.InsideInfoCRM\nItem { InsideInfoCRMView { objectName: \"panel\"; "
+                          "width: parent.width - 32; x: 16; y: 16; number: \"%1\"; context: panelContext } }")
+        .arg(number);
+  }
+  QString page(const QString& args) {
+    return QStringLiteral("import QtQuick\nimport Voxline.InsideInfo\nInsideInfoView { %1; context: panelContext }").arg(args);
+  }
+};
+
+}  // namespace
+
+TEST_F(InsightViews, CrmPanelShowsTheCallerAndOffersOnlyWebLinks) {
+  withCrmIntegration();
+  show(crmPanel(kOlena));
+  ASSERT_TRUE(waitVisible("crmLoaded"));
+  EXPECT_EQ(text(find("crmName")), "Олена Коваленко");
+  EXPECT_TRUE(find("crmLeadButton"));
+  EXPECT_TRUE(find("crmDealButton"));
+  EXPECT_TRUE(find("crmContactButton"));
+  shootAtWidths("crm_panel");
+
+  // A CRM answer whose links are not web addresses: those buttons are not offered.
+  service->addRule({{"path", "/rpc/platform"},
+                    {"result", {{"firstName", "Mallory"}, {"lead", "javascript:alert(1)"}, {"deal", "file:///etc/passwd"},
+                                {"contact", "https://crm.demo.local/contacts/1"}}}}});
+  show(crmPanel("380971112299"));
+  ASSERT_TRUE(waitVisible("crmLoaded"));
+  EXPECT_EQ(text(find("crmName")), "Mallory");
+  EXPECT_FALSE(find("crmLeadButton"));
+  EXPECT_FALSE(find("crmDealButton"));
+  EXPECT_TRUE(find("crmContactButton"));
+}
+
+TEST_F(InsightViews, CrmPanelShortNumberFailureAndRetry) {
+  show(crmPanel("10123"));
+  ASSERT_TRUE(waitVisible("crmRetryButton"));
+  EXPECT_EQ(text(find("crmIdleNumber")), "10123");
+  service->addRule({{"path", "/minicrm/contacts"}, {"times", 1}, {"status", 500}});
+  show(crmPanel(kOlena));
+  ASSERT_TRUE(waitVisible("crmRetryButton"));
+  shootAtWidths("crm_panel_error");
+  QMetaObject::invokeMethod(find("crmRetryButton"), "clicked");
+  EXPECT_TRUE(waitVisible("crmLoaded"));
+}
+
+TEST_F(InsightViews, VisitorInsightPageWithTheCallerSessionsAndPages) {
+  show(page(QStringLiteral("clientId: \"%1\"; number: \"%2\"").arg(kVisitor, kOlena)));
+  ASSERT_TRUE(waitVisible("zvxGeneralInfo"));
+  ASSERT_TRUE(waitVisible("crmLoaded"));
+  EXPECT_TRUE(find("zvxTopPages"));
+  EXPECT_TRUE(find("zvxAllSessions"));
+  EXPECT_FALSE(find("zvxNoData"));
+  shootAtWidths("inside_info_page", 1000);
+
+  // Without a number: only the visitor insight.
+  show(page(QStringLiteral("clientId: \"%1\"").arg(kVisitor)));
+  ASSERT_TRUE(waitVisible("zvxGeneralInfo"));
+  EXPECT_FALSE(find("InsideInfoCRMView"));
+}
+
+TEST_F(InsightViews, VisitorInsightWithoutDataAndAFailureWithRetry) {
+  show(page(QStringLiteral("clientId: \"GA1.2.nobody\"")));
+  ASSERT_TRUE(waitVisible("zvxNoData"));
+  EXPECT_FALSE(find("zvxRetryButton")) << "no data is not a failure";
+  shootAtWidths("inside_info_no_data");
+
+  service->addRule({{"path", "/rpc/analytics"}, {"times", 1}, {"status", 503}});
+  show(page(QStringLiteral("clientId: \"%1\"").arg(kVisitor)));
+  ASSERT_TRUE(waitVisible("zvxRetryButton"));
+  EXPECT_FALSE(find("zvxNoData"));
+  shootAtWidths("inside_info_error");
+  QMetaObject::invokeMethod(find("zvxRetryButton"), "clicked");
+  EXPECT_TRUE(waitVisible("zvxGeneralInfo"));
+}
+
+TEST_F(InsightViews, VantixSettingsPageChoicesAreStored) {
+  show(QStringLiteral("import QtQuick\nimport Voxline.VantixSettings\nVantixSettingsView { returnButtonHandler: function() {} }"));
+  ASSERT_TRUE(waitVisible("vantixPeriodChoiceDropdown"));
+  EXPECT_EQ(find("vantixPeriodChoiceDropdown")->property("currentText").toString(), "7");
+  EXPECT_EQ(find("vantixSessionsChoiceDropdown")->property("currentText").toString(), "10");
+  EXPECT_TRUE(find("vantixTopPagesCheckbox")->property("checked").toBool());
+  shootAtWidths("vantix_settings");
+  QQuickItem* box = find("vantixPeriodChoiceDropdown");
+  QMetaObject::invokeMethod(box, "activated", Q_ARG(int, 4));
+  ASSERT_TRUE(waitUntil([] { return RepositoryList::instance().settingsRepository().getSettings().vantixSettings.periodInDays == "28"; }));
+}
