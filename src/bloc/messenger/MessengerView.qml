@@ -100,7 +100,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 visible: vm.dialogs.count === 0
-                text: "empty_messengers"
+                text: QT_TR_NOOP("empty_messengers")
             }
         }
     }
@@ -131,6 +131,7 @@ Item {
                     color: Styles.dark
                     text: qsTr("To get started with Zavotel Parlen — activate at least one integration with the messenger in the Integrations section of Zavotel: ")
                 }
+                // The channels' own names, as written
                 HyperlinkButton { objectName: "linkTelegram"; Layout.alignment: Qt.AlignHCenter; text: "Telegram"; url: vm.telegramLink; fontSize: 14 }
                 HyperlinkButton { objectName: "linkViber"; Layout.alignment: Qt.AlignHCenter; text: "Viber"; url: vm.viberLink; fontSize: 14 }
                 HyperlinkButton { objectName: "linkMessenger"; Layout.alignment: Qt.AlignHCenter; text: "Messenger"; url: vm.messengerLink; fontSize: 14 }
