@@ -46,6 +46,7 @@ class MainWindowCalls : public TelephonySuite {
                                    sip.zvxSip, std::nullopt, std::nullopt, LoginType::credentials);
         u.registrationServer = sip.registrationServer;
         RepositoryList::instance().userRepository().setUser(u);
+        break;  // olena's account comes first; the project's other accounts are other users'
       }
     ASSERT_EQ(RepositoryList::instance().userRepository().getUser()->id, 1001);
   }

@@ -60,6 +60,8 @@ ApplicationWindow {
         property string voIPError: ""
         property string voIPErrorText: ""
         property int cleared: 0
+        property var calls: []
+        function endAllCalls() {}
         function clearVoIPError() { cleared++; voIPError = ""; voIPErrorText = ""; changed() }
     }
     readonly property alias bars: bars

@@ -219,7 +219,8 @@ TEST_F(MainWindowViewTest, SignInCallsAndSignOut) {
   ASSERT_TRUE(waitUntil([&] { return visible("avatarRing"); }, 20000)) << kamailio->log().right(2000).toStdString();
   EXPECT_TRUE(visible("avatarBadge"));
   EXPECT_FALSE(visible("avatarSpinner"));
-  EXPECT_EQ(voip()->state()->kamailioRegistrationStatus, KamailioRegistrationStatus::registered);
+  // The ring shows once the transport is up; the registration's answer may come a moment later.
+  EXPECT_TRUE(waitUntil([&] { return voip()->state()->kamailioRegistrationStatus == KamailioRegistrationStatus::registered; }, 20000));
   // The sign-in's snack bar has gone.
   waitUntil([&] { return !visible("snackBarHost"); }, 8000);
   screens("main_dialer");
