@@ -75,11 +75,11 @@ class HostileInputs : public ::testing::Test {
   // Sends a frame on the notify channel until `arrived` holds: when the channel is
   // between connections (a ping lost on a loaded machine), the service sends it to
   // no one, and it is sent again once the client is back.
-  static bool sendUntil(const json& frame, const std::function<bool()>& arrived) {
+  static bool sendUntil(const json& frame, const std::function<bool()>& arrived, int waitMs = 15000) {
     for (int attempt = 0; attempt < 4; ++attempt) {
       if (!waitUntil([] { return service->control("GET", u"ws"_s).size() >= 1u; }, 30000)) return false;
       if (service->control("POST", u"ws/send"_s, frame)["sent"].get<int>() < 1) continue;
-      if (waitUntil(arrived, 15000)) return true;
+      if (waitUntil(arrived, waitMs)) return true;
     }
     return false;
   }
@@ -201,7 +201,8 @@ TEST_F(HostileInputs, EventFramesAreRefusedAndLaterFramesStillArrive) {
     // A loaded machine may cost the channel its connection (an unanswered ping) while a frame is on
     // its way, or just before it is sent; the client then reconnects, and the frame is sent again on
     // the new connection.
-    ASSERT_TRUE(sendUntil(send, [&] { return logLines(needle).size() > before; }));
+    // A 16 MB frame takes a while to cross a loaded machine under the sanitizers.
+    ASSERT_TRUE(sendUntil(send, [&] { return logLines(needle).size() > before; }, big ? 60000 : 15000));
     report("event frame", c.name, clock.elapsed());
     // A socket refusal reconnects: back on the channel before the next one.
     if (needle == refusedBySocket) {
