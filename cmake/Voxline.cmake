@@ -3,6 +3,11 @@
 
 set(VOXLINE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
+# Line tables only: sanitizer reports and backtraces keep their files and
+# lines, and a build tree stays within a shared disk (full debug info made
+# every test executable half a gigabyte, and a clean build ran the disk full).
+add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+
 if(VOXLINE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
