@@ -171,7 +171,7 @@ class ContactCardViews : public TelephonySuite {
   }
   // The key of the n-th row of a direction list of the open page.
   QString directionKey(const char* list, int n) {
-    auto* m = pageModel() ? pageModel()->property(list).value<KeyedListModel*>() : nullptr;
+    auto* m = pageModel() ? qobject_cast<KeyedListModel*>(pageModel()->property(list).value<QObject*>()) : nullptr;
     return m && n < m->count() ? m->keys().value(n) : QString();
   }
   QString lastAlert() const { return alerts->isEmpty() ? QString() : alerts->last().value(1).toString(); }

@@ -26,20 +26,20 @@ SimplePage {
     property var client: null
     property var callerContext: null
     readonly property var navigator: callerContext ? callerContext.navigator : null
-    readonly property alias model: model
+    readonly property alias model: editor
     // SimplePage translates its title; the keys are listed here for the extraction.
     readonly property var titleKeys: [qsTr("Edit contact"), qsTr("Create new contact")]
     title: kind === "create" ? QT_TR_NOOP("Create new contact") : QT_TR_NOOP("Edit contact")
     returnButtonHandler: function() { page.close(undefined) }
 
     ContactPageModel {
-        id: model
+        id: editor
         voipBloc: page.callerContext ? page.callerContext.voipBloc : null
         arguments: ({ "kind": page.kind, "crmIntegrationExists": page.crmIntegrationExists,
                       "isDisabledSave": page.isDisabledSave, "parentBloc": page.parentBloc, "contactId": page.contactId,
                       "contact": page.contact, "number": page.number, "client": page.client })
         onPhonesLimitReached: Qt.callLater(() => SnackBarAlert.show(page,
-            qsTr("You can add up to %1 numbers to the contact").arg(model.limit)))
+            qsTr("You can add up to %1 numbers to the contact").arg(editor.limit)))
         onFailed: (message) => Qt.callLater(() => SnackBarAlert.show(page, message))
         onSaved: Qt.callLater(() => page.close(true))
     }
@@ -55,16 +55,16 @@ SimplePage {
 
     Loader {
         anchors.fill: parent
-        sourceComponent: model.stateName === "ContactPageClientActionLoadedState" ? form
-            : model.stateName === "ContactPageClientActionErrorState" ? error : loading
+        sourceComponent: editor.stateName === "ContactPageClientActionLoadedState" ? form
+            : editor.stateName === "ContactPageClientActionErrorState" ? error : loading
     }
     Component { id: loading; LoadingView { objectName: "contactPageLoading" } }
     Component {
         id: error
         ErrorPage {
             objectName: "contactPageError"
-            message: model.errorMessage
-            onReload: model.reload()
+            message: editor.errorMessage
+            onReload: editor.reload()
         }
     }
     Component {
@@ -89,23 +89,23 @@ SimplePage {
                     label: qsTr("Full name").toUpperCase()
                     icon: "person"
                     hintText: qsTr("Enter name")
-                    text: model.fullName
-                    error: model.fullNameError === "" ? "" : qsTr("Can't be blank")
-                    onEdited: (value) => model.setFullName(value)
+                    text: editor.fullName
+                    error: editor.fullNameError === "" ? "" : qsTr("Can't be blank")
+                    onEdited: (value) => editor.setFullName(value)
                 }
-                ContactPageDirections { Layout.fillWidth: true; page: model; model: model.phones; type: "phone" }
+                ContactPageDirections { Layout.fillWidth: true; page: editor; model: editor.phones; type: "phone" }
                 ListSeparator { Layout.fillWidth: true }
-                ContactPageDirections { Layout.fillWidth: true; page: model; model: model.emails; type: "email" }
+                ContactPageDirections { Layout.fillWidth: true; page: editor; model: editor.emails; type: "email" }
                 ListSeparator { Layout.fillWidth: true }
-                ContactPageDirections { Layout.fillWidth: true; page: model; model: model.messengers; type: "messenger" }
+                ContactPageDirections { Layout.fillWidth: true; page: editor; model: editor.messengers; type: "messenger" }
                 PrimaryButton {
                     objectName: "saveContactButton"
                     Layout.alignment: Qt.AlignHCenter
                     Layout.topMargin: 12
                     Layout.preferredWidth: Math.min(column.width, 320)
                     text: qsTr("Save contact")
-                    isEnabled: model.saveEnabled
-                    onClicked: model.save()
+                    isEnabled: editor.saveEnabled
+                    onClicked: editor.save()
                 }
             }
         }

@@ -35,9 +35,10 @@ class ContactPageModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString fullName READ fullName NOTIFY fullNameChanged)
   Q_PROPERTY(QString fullNameError READ fullNameError NOTIFY changed)
   Q_PROPERTY(int limit READ limit CONSTANT)
-  Q_PROPERTY(KeyedListModel* phones READ phones CONSTANT)
-  Q_PROPERTY(KeyedListModel* emails READ emails CONSTANT)
-  Q_PROPERTY(KeyedListModel* messengers READ messengers CONSTANT)
+  // The three lists (KeyedListModel: rows keyed by the direction's id).
+  Q_PROPERTY(QObject* phones READ phonesObject CONSTANT)
+  Q_PROPERTY(QObject* emails READ emailsObject CONSTANT)
+  Q_PROPERTY(QObject* messengers READ messengersObject CONSTANT)
 
  public:
   explicit ContactPageModel(QObject* parent = nullptr);
@@ -62,6 +63,9 @@ class ContactPageModel : public QObject, public QQmlParserStatus {
   KeyedListModel* phones() const { return _phones; }
   KeyedListModel* emails() const { return _emails; }
   KeyedListModel* messengers() const { return _messengers; }
+  QObject* phonesObject() const { return _phones; }
+  QObject* emailsObject() const { return _emails; }
+  QObject* messengersObject() const { return _messengers; }
 
   // The full-name field's check; answers the error key ("" when none).
   Q_INVOKABLE QString setFullName(const QString& text);
