@@ -238,7 +238,10 @@ class ContactCardViews : public TelephonySuite {
     p.insert("parent", QVariant::fromValue<QObject*>(top()));
     QObject* s = c.createWithInitialProperties(p);
     EXPECT_TRUE(s) << c.errorString().toStdString();
-    if (s) QMetaObject::invokeMethod(s, "open");
+    if (!s) return nullptr;
+    // Closing destroys it, as a sheet made in QML.
+    QQmlEngine::setObjectOwnership(s, QQmlEngine::JavaScriptOwnership);
+    QMetaObject::invokeMethod(s, "open");
     spin(200);
     return s;
   }
@@ -356,7 +359,7 @@ TEST_F(ContactCardViews, AFailedLoadShowsTheErrorWithAReloadAndAFullClientRefuse
   service->addRule({{"path", "/minicrm/contacts/2"}, {"httpMethod", "GET"}, {"status", 500}});
   ASSERT_TRUE(push("ContactPageClientActionView", {{"kind", "edit"}, {"contactId", 2}, {"callerContext", ctx()}}));
   ASSERT_TRUE(waitVisible("contactPageError"));
-  EXPECT_FALSE(lastAlert().isEmpty()) << "the failure's text as an alert";
+  EXPECT_TRUE(waitUntil([&] { return !lastAlert().isEmpty(); }, 3000)) << "the failure's text as an alert";
   screenshots("editor_load_error");
   service->clearRules();
   click("reloadButton");
@@ -391,6 +394,10 @@ TEST_F(ContactCardViews, TheClientCardShowsTheClientAndItsButtonsAct) {
   EXPECT_TRUE(visibleItem("clientDirection_5"));
   screenshots("card_long_five");
 
+  // Tall enough for every row.
+  window.resize(400, 1000);
+  nav->setSize(window.size());
+  spin(200);
   // A long press copies a phone's digits only.
   longPress("clientDirection_0");
   EXPECT_EQ(AppClipboard::text(), "380501111111");
@@ -478,7 +485,7 @@ TEST_F(ContactCardViews, TheAddToExistingSheetAddsTheNumberAndTheTransferSheetOf
   const Client stored = testing_support::run(RepositoryList::instance().miniCrmRepository().getClientById("2"));
   clickItem(findIn("clientRow_2", "clientAddButton"));
   ASSERT_TRUE(waitUntil([&] { return currentRoute() == "ContactPageClientActionView"; }, 3000));
-  EXPECT_FALSE(visibleItem("addContactToExistingSheet")) << "the sheet gives way to the page";
+  EXPECT_TRUE(waitUntil([&] { return !visibleItem("addContactToExistingSheet"); }, 3000)) << "the sheet gives way to the page";
   ASSERT_TRUE(waitVisible("contactPageForm"));
   const QString added = directionKey("phones", stored.contactDirections.phones->size());
   EXPECT_EQ(textOf("direction_phone_" + added + "Input"), "+380 44 555 66 77");
@@ -521,7 +528,8 @@ TEST_F(ContactCardViews, AnUnknownCallerIsSavedFromTheCallScreenAndTheCallTakesT
   screenshots("sheet_create_contact");
   click("createNewContact");
   ASSERT_TRUE(waitUntil([&] { return currentRoute() == "ContactPageClientActionView"; }, 3000));
-  EXPECT_FALSE(visibleItem("createContactModal"));
+  // The sheet gives way to the page (its fade ends before the page takes input).
+  EXPECT_TRUE(waitUntil([&] { return !visibleItem("createContactModal"); }, 3000));
   ASSERT_TRUE(waitVisible("contactPageForm"));
   EXPECT_EQ(textOf("direction_phone_" + directionKey("phones", 0) + "Input"), number);
   EXPECT_FALSE(enabled("saveContactButton"));
@@ -565,6 +573,7 @@ TEST_F(ContactCardViews, AnUnknownCallerIsSavedFromTheCallScreenAndTheCallTakesT
   ASSERT_TRUE(waitVisible("clientRow_2"));
   const Client two = testing_support::run(RepositoryList::instance().miniCrmRepository().getClientById("2"));
   clickItem(findIn("clientRow_2", "clientAddButton"));
+  EXPECT_TRUE(waitUntil([&] { return !visibleItem("createContactModal"); }, 3000));
   ASSERT_TRUE(waitVisible("contactPageForm"));
   service->clearRequests();
   click("saveContactButton");

@@ -88,10 +88,13 @@ Item {
 
     readonly property string stateName: provider.bloc ? provider.bloc.stateName : ""
     Loader {
+        id: content
         anchors.fill: parent
         sourceComponent: root.stateName === "ContactBookLoadedState" ? tabs
             : root.stateName === "ContactBookErrorState" ? error : loading
     }
+    // A sheet that closes destroys the book: its pages go first, while they can still read it.
+    Component.onDestruction: content.active = false
     Component { id: loading; LoadingView { objectName: "contactBookLoading" } }
     Component {
         id: error

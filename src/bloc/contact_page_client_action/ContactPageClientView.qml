@@ -152,7 +152,7 @@ SimplePage {
         modal: true
         width: Math.min(340, page.width - 32)
         closePolicy: card.removing ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        background: Rectangle { color: "white"; radius: 12 }
+        background: Rectangle { objectName: "removeContactDialog"; color: "white"; radius: 12 }
         contentItem: ColumnLayout {
             spacing: 20
             Text {

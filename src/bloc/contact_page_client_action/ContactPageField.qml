@@ -5,7 +5,7 @@ import Voxline.Ui
 
 // One input of the contact action page: the label (upper case, always above
 // the text), the icon before the text, at most 50 characters, the error of
-// the last check under it, and, for a direction, the three-dot menu with its
+// the last check under it (a stored text longer than that is kept whole), and, for a direction, the three-dot menu with its
 // Delete item after the text.
 // Properties: label (shown as given), icon (an icon-font name), hintText,
 // text (the starting text), showMenu, error (the check's translated answer),
@@ -52,7 +52,8 @@ ColumnLayout {
             Layout.fillWidth: true
             text: root.text
             placeholderText: root.hintText
-            maximumLength: 50
+            // 50 for what is typed; a longer stored value is shown whole, never cut (and saved cut).
+            maximumLength: Math.max(50, root.text.length)
             selectByMouse: true
             font.pixelSize: Styles.fontSizeMedium
             focus: root.autofocus
