@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Voxline.Ui
 
@@ -55,6 +56,7 @@ ColumnLayout {
             // 50 for what is typed; a longer stored value is shown whole, never cut (and saved cut).
             maximumLength: Math.max(50, root.text.length)
             selectByMouse: true
+            Material.accent: root.error !== "" ? Styles.hangUpRed : Styles.green
             font.pixelSize: Styles.fontSizeMedium
             focus: root.autofocus
             onTextEdited: root.edited(text)
