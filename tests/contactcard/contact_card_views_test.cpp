@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include "../callscreen/call_test_context.h"
+#include "../contacts/contacts_suite.h"
 #include "../telephony/telephony_suite.h"
 #include "bloc/contact_book/contact_book_bloc.h"
 #include "bloc/contact_page_client_action/contact_page_client_action_bloc.h"
@@ -41,16 +42,9 @@ using json = nlohmann::ordered_json;
 namespace {
 
 // Olena's account 1001 of the sign-in fixture (the mini-CRM's API token, no CRM integration).
-User demoUser() {
-  QFile f(testing_support::sourceDir() + QStringLiteral("/service/fixtures/demo/sign_in.json"));
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-  const json fixture = json::parse(f.readAll().toStdString());
-  for (const json& a : fixture["accounts"])
-    if (a["id"] == 1001)
-      return User::fromAccount(Account::fromJson(a), AppStatus::online, "olena.demo", "olena-demo-pw", "demo-101-pw", "101",
-                               std::nullopt, std::nullopt, LoginType::credentials);
-  throw std::runtime_error("no account 1001 in the fixture");
-}
+struct DemoUser : ContactsSuite {
+  using ContactsSuite::demoUser;
+};
 
 json newDirection(const std::string& value, const char* type = "phone") {
   return {{"value", value}, {"name", "work"}, {"@type", "ContactDirections"}, {"type", type}};
@@ -73,7 +67,7 @@ class ContactCardViews : public TelephonySuite {
     service->clearRules();
     // Olena's account of project 1001 (mini-CRM, no CRM integration) on the suite's SIP line 101.
     const User sip = *RepositoryList::instance().userRepository().getUser();
-    User u = demoUser();
+    User u = DemoUser::demoUser();
     u.zvxSip = sip.zvxSip;
     u.zvxPassword = sip.zvxPassword;
     u.registrationServer = sip.registrationServer;
