@@ -46,6 +46,10 @@ existing</translation>
         <translation>Add to existing</translation>
     </message>
     <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+    <message>
         <source>All sessions</source>
         <translation>All sessions</translation>
     </message>
@@ -80,6 +84,10 @@ existing</translation>
     <message>
         <source>Apply changes now</source>
         <translation>Apply changes now</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to end the conversation?</source>
+        <translation>Are you sure you want to end the conversation?</translation>
     </message>
     <message>
         <source>Audio devices are available again</source>
@@ -146,6 +154,10 @@ existing</translation>
         <translation>Calls</translation>
     </message>
     <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Choose file</translation>
     </message>
@@ -160,6 +172,10 @@ existing</translation>
     <message>
         <source>Clients on site</source>
         <translation>Clients on site</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
     </message>
     <message>
         <source>Close dialog</source>
@@ -216,6 +232,10 @@ contact</translation>
 contact</source>
         <translation>Create new
 contact</translation>
+    </message>
+    <message>
+        <source>Data successfully sent</source>
+        <translation>Data successfully sent</translation>
     </message>
     <message>
         <source>Days period</source>
@@ -360,12 +380,32 @@ contact</translation>
         <translation>Failed to connect to the dialog, please try again</translation>
     </message>
     <message>
+        <source>Failed to load CRM data</source>
+        <translation>Failed to load CRM data</translation>
+    </message>
+    <message>
+        <source>Failed to load templates</source>
+        <translation>Failed to load templates</translation>
+    </message>
+    <message>
+        <source>Failed to send message</source>
+        <translation>Failed to send message</translation>
+    </message>
+    <message>
         <source>File already loaded or timed out</source>
         <translation>File already loaded or timed out</translation>
     </message>
     <message>
         <source>File is too big</source>
         <translation>File is too big</translation>
+    </message>
+    <message>
+        <source>File is too large</source>
+        <translation>File {name} is too large (up to {size})</translation>
+    </message>
+    <message>
+        <source>Files count limit exceeded</source>
+        <translation>You can select up to {limit} files</translation>
     </message>
     <message>
         <source>Finish the call before starting to listen to a new one</source>
@@ -382,6 +422,10 @@ contact</translation>
     <message>
         <source>From</source>
         <translation>From</translation>
+    </message>
+    <message>
+        <source>Gallery</source>
+        <translation>Gallery</translation>
     </message>
     <message>
         <source>Hangup call</source>
@@ -718,6 +762,14 @@ call</translation>
         <translation>Request Cancelled</translation>
     </message>
     <message>
+        <source>Request phone number</source>
+        <translation>Request phone number</translation>
+    </message>
+    <message>
+        <source>Response templates</source>
+        <translation>Response templates</translation>
+    </message>
+    <message>
         <source>Retry</source>
         <translation>Retry</translation>
     </message>
@@ -782,8 +834,16 @@ call</translation>
         <translation>Select files viber</translation>
     </message>
     <message>
+        <source>Send</source>
+        <translation>Send</translation>
+    </message>
+    <message>
         <source>Send SMS</source>
         <translation>Send SMS</translation>
+    </message>
+    <message>
+        <source>Send files</source>
+        <translation>Send files</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -830,12 +890,20 @@ call</translation>
         <translation>Support</translation>
     </message>
     <message>
-        <source>Term in days</source>
-        <translation>Term in days</translation>
-    </message>
-    <message>
         <source>Take a dialog</source>
         <translation>Take a dialog</translation>
+    </message>
+    <message>
+        <source>Templates</source>
+        <translation>Templates</translation>
+    </message>
+    <message>
+        <source>Templates are quick replies for communicating with clients. They are currently not added. To activate, create them in your personal account in the Zavotel Voxline section</source>
+        <translation>Templates are quick replies for communicating with clients. They are currently not added. To activate, create them in your personal account in the Zavotel Voxline section</translation>
+    </message>
+    <message>
+        <source>Term in days</source>
+        <translation>Term in days</translation>
     </message>
     <message>
         <source>Terms of Offer</source>
@@ -870,8 +938,20 @@ call</translation>
         <translation>The chosen file does not exist</translation>
     </message>
     <message>
+        <source>The contact request has been successfully sent</source>
+        <translation>The contact request has been successfully sent</translation>
+    </message>
+    <message>
         <source>The default STUN-server addresses are </source>
         <translation>The default STUN-server addresses are </translation>
+    </message>
+    <message>
+        <source>The dialog could not be closed</source>
+        <translation>The dialog could not be closed</translation>
+    </message>
+    <message>
+        <source>The dialog could not be transferred</source>
+        <translation>The dialog could not be transferred</translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
@@ -1178,12 +1258,16 @@ empty</translation>
         <translation>days</translation>
     </message>
     <message>
-        <source>for</source>
-        <translation>for</translation>
-    </message>
-    <message>
         <source>empty_messengers</source>
         <translation>You have no open dialogs</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>for</source>
+        <translation>for</translation>
     </message>
     <message>
         <source>from</source>
