@@ -264,10 +264,9 @@ Page {
                 onTextChanged: page.draft = view.text
                 attachAction: vm.canAttach ? function() { attachMenu.popup(view, 0, view.height - 60) } : null
                 sendAction: function(message, field) {
-                    const text = view.text
                     view.text = ""
                     page.draft = ""
-                    vm.send(text)
+                    vm.send(message.text)
                 }
                 tapMediaAction: function(row, index) { vm.tapMedia(row, index) }
                 loadEarlierAction: vm.isLastMessages ? null : function() {

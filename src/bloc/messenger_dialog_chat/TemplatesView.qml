@@ -174,6 +174,8 @@ Popup {
                             property string fullText: modelData.text
                             contentItem: Text {
                                 textFormat: Text.PlainText
+                                // A long text shows its first three lines, cut with an ellipsis.
+                                readonly property bool elides: true
                                 text: modelData.text
                                 maximumLineCount: 3
                                 wrapMode: Text.Wrap
