@@ -104,6 +104,7 @@ class DialogChatViewTest : public ::testing::Test {
     u.userId = 501;
     u.staffId = 7001;
     u.lumoId = lumoId;
+    u.apiToken = u"local-minicrm-token"_s;  // the demo account's mini-CRM token
     UserDataProvider(store).setUser(u);
   }
   static QVariantMap dialog(const QString& id, const QString& integration, const QString& fio = {}, const QString& phone = {}) {

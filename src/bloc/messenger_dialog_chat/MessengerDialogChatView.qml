@@ -344,6 +344,7 @@ Page {
             anchors.centerIn: parent
             width: Math.min(parent.width - 32, 400)
             modal: true
+            background: Rectangle { color: "white"; radius: 8 }
             title: qsTr("Send files")
             onClosed: { if (!sent) vm.clearFiles(); destroy() }
             property bool sent: false
@@ -393,6 +394,7 @@ Page {
             modal: true
             width: Math.min(parent.width - 24, 380)
             padding: 16
+            background: Rectangle { color: "white"; radius: 8 }
             onClosed: destroy()
             contentItem: ColumnLayout {
                 spacing: 20
