@@ -134,7 +134,7 @@ class DialogChatViewTest : public ::testing::Test {
     for (int w : {320, 400, 600}) {
       window.resize(w, 700);
       host->setSize(window.size());
-      testing_support::spin(80);
+      testing_support::spin(300);  // past the popups' fade-in
       // Rows half scrolled out of the message list are clipped by it, as they should be.
       QStringList clipped = testing_support::clippedTexts(window);
       clipped.removeIf([](const QString& t) {
