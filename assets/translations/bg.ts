@@ -58,6 +58,10 @@ existing</source>
         <translation>Добавяне към съществуващ</translation>
     </message>
     <message>
+        <source>All</source>
+        <translation>Всички</translation>
+    </message>
+    <message>
         <source>All sessions</source>
         <translation>Всички сесии</translation>
     </message>
@@ -92,6 +96,10 @@ existing</source>
     <message>
         <source>Apply changes now</source>
         <translation>Приложи промените сега</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to end the conversation?</source>
+        <translation>Сигурни ли сте, че искате да приключите разговора?</translation>
     </message>
     <message>
         <source>Audio devices are available again</source>
@@ -162,6 +170,10 @@ existing</source>
         <translation>Не може да е празно</translation>
     </message>
     <message>
+        <source>Cancel</source>
+        <translation>Отказ</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Изберете файл</translation>
     </message>
@@ -176,6 +188,10 @@ existing</source>
     <message>
         <source>Clients on site</source>
         <translation>Клиенти на сайта</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Затвори</translation>
     </message>
     <message>
         <source>Close dialog</source>
@@ -244,6 +260,10 @@ contact</source>
     <message>
         <source>Create new contact</source>
         <translation>Създаване на нов контакт</translation>
+    </message>
+    <message>
+        <source>Data successfully sent</source>
+        <translation>Данните са изпратени успешно</translation>
     </message>
     <message>
         <source>Days period</source>
@@ -416,12 +436,32 @@ contact</source>
         <translation>Неуспешно свързване с разговора, опитайте отново</translation>
     </message>
     <message>
+        <source>Failed to load CRM data</source>
+        <translation>Неуспешно зареждане на данните от CRM</translation>
+    </message>
+    <message>
+        <source>Failed to load templates</source>
+        <translation>Шаблоните не бяха заредени</translation>
+    </message>
+    <message>
+        <source>Failed to send message</source>
+        <translation>Съобщението не беше изпратено</translation>
+    </message>
+    <message>
         <source>File already loaded or timed out</source>
         <translation>Файлът вече е зареден или времето изтече</translation>
     </message>
     <message>
         <source>File is too big</source>
         <translation>Файлът е твърде голям</translation>
+    </message>
+    <message>
+        <source>File is too large</source>
+        <translation>Файлът {name} е твърде голям (до {size})</translation>
+    </message>
+    <message>
+        <source>Files count limit exceeded</source>
+        <translation>Може да изберете най-много {limit} файла</translation>
     </message>
     <message>
         <source>Finish the call before starting to listen to a new one</source>
@@ -442,6 +482,10 @@ contact</source>
     <message>
         <source>Full name</source>
         <translation>Пълно име</translation>
+    </message>
+    <message>
+        <source>Gallery</source>
+        <translation>Галерия</translation>
     </message>
     <message>
         <source>Hangup call</source>
@@ -790,6 +834,14 @@ call</source>
         <translation>Заявката е отменена</translation>
     </message>
     <message>
+        <source>Request phone number</source>
+        <translation>Поискай телефонен номер</translation>
+    </message>
+    <message>
+        <source>Response templates</source>
+        <translation>Шаблони за отговор</translation>
+    </message>
+    <message>
         <source>Retry</source>
         <translation>Опитай отново</translation>
     </message>
@@ -866,8 +918,16 @@ call</source>
         <translation>Изберете до {limit} файла (изображения до {imageSize}, видео до {videoSize}, други файлове до {fileSize})</translation>
     </message>
     <message>
+        <source>Send</source>
+        <translation>Изпрати</translation>
+    </message>
+    <message>
         <source>Send SMS</source>
         <translation>Изпрати SMS</translation>
+    </message>
+    <message>
+        <source>Send files</source>
+        <translation>Изпращане на файлове</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -918,6 +978,14 @@ call</source>
         <translation>Поеми диалог</translation>
     </message>
     <message>
+        <source>Templates</source>
+        <translation>Шаблони</translation>
+    </message>
+    <message>
+        <source>Templates are quick replies for communicating with clients. They are currently not added. To activate, create them in your personal account in the Zavotel Voxline section</source>
+        <translation>Шаблоните са бързи отговори за общуване с клиенти. В момента няма добавени. За да ги включите, създайте ги в личния си профил в раздела Zavotel Voxline</translation>
+    </message>
+    <message>
         <source>Term in days</source>
         <translation>Срок в дни</translation>
     </message>
@@ -954,8 +1022,20 @@ call</source>
         <translation>Избраният файл не съществува</translation>
     </message>
     <message>
+        <source>The contact request has been successfully sent</source>
+        <translation>Заявката за данни за контакт е изпратена успешно</translation>
+    </message>
+    <message>
         <source>The default STUN-server addresses are </source>
         <translation>Адресите на STUN сървърите по подразбиране са </translation>
+    </message>
+    <message>
+        <source>The dialog could not be closed</source>
+        <translation>Диалогът не беше приключен</translation>
+    </message>
+    <message>
+        <source>The dialog could not be transferred</source>
+        <translation>Диалогът не беше прехвърлен</translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
@@ -1280,6 +1360,10 @@ empty</source>
     <message>
         <source>empty_messengers</source>
         <translation>Нямате отворени диалози</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>Файл</translation>
     </message>
     <message>
         <source>for</source>

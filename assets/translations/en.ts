@@ -58,6 +58,10 @@ existing</translation>
         <translation>Add to existing</translation>
     </message>
     <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+    <message>
         <source>All sessions</source>
         <translation>All sessions</translation>
     </message>
@@ -92,6 +96,10 @@ existing</translation>
     <message>
         <source>Apply changes now</source>
         <translation>Apply changes now</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to end the conversation?</source>
+        <translation>Are you sure you want to end the conversation?</translation>
     </message>
     <message>
         <source>Audio devices are available again</source>
@@ -162,6 +170,10 @@ existing</translation>
         <translation>Can't be blank</translation>
     </message>
     <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Choose file</translation>
     </message>
@@ -176,6 +188,10 @@ existing</translation>
     <message>
         <source>Clients on site</source>
         <translation>Clients on site</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
     </message>
     <message>
         <source>Close dialog</source>
@@ -244,6 +260,10 @@ contact</translation>
     <message>
         <source>Create new contact</source>
         <translation>Create new contact</translation>
+    </message>
+    <message>
+        <source>Data successfully sent</source>
+        <translation>Data successfully sent</translation>
     </message>
     <message>
         <source>Days period</source>
@@ -416,12 +436,32 @@ contact</translation>
         <translation>Failed to connect to the dialog, please try again</translation>
     </message>
     <message>
+        <source>Failed to load CRM data</source>
+        <translation>Failed to load CRM data</translation>
+    </message>
+    <message>
+        <source>Failed to load templates</source>
+        <translation>Failed to load templates</translation>
+    </message>
+    <message>
+        <source>Failed to send message</source>
+        <translation>Failed to send message</translation>
+    </message>
+    <message>
         <source>File already loaded or timed out</source>
         <translation>File already loaded or timed out</translation>
     </message>
     <message>
         <source>File is too big</source>
         <translation>File is too big</translation>
+    </message>
+    <message>
+        <source>File is too large</source>
+        <translation>File {name} is too large (up to {size})</translation>
+    </message>
+    <message>
+        <source>Files count limit exceeded</source>
+        <translation>You can select up to {limit} files</translation>
     </message>
     <message>
         <source>Finish the call before starting to listen to a new one</source>
@@ -442,6 +482,10 @@ contact</translation>
     <message>
         <source>Full name</source>
         <translation>Full name</translation>
+    </message>
+    <message>
+        <source>Gallery</source>
+        <translation>Gallery</translation>
     </message>
     <message>
         <source>Hangup call</source>
@@ -790,6 +834,14 @@ call</translation>
         <translation>Request Cancelled</translation>
     </message>
     <message>
+        <source>Request phone number</source>
+        <translation>Request phone number</translation>
+    </message>
+    <message>
+        <source>Response templates</source>
+        <translation>Response templates</translation>
+    </message>
+    <message>
         <source>Retry</source>
         <translation>Retry</translation>
     </message>
@@ -866,8 +918,16 @@ call</translation>
         <translation>Select files viber</translation>
     </message>
     <message>
+        <source>Send</source>
+        <translation>Send</translation>
+    </message>
+    <message>
         <source>Send SMS</source>
         <translation>Send SMS</translation>
+    </message>
+    <message>
+        <source>Send files</source>
+        <translation>Send files</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -918,6 +978,14 @@ call</translation>
         <translation>Take a dialog</translation>
     </message>
     <message>
+        <source>Templates</source>
+        <translation>Templates</translation>
+    </message>
+    <message>
+        <source>Templates are quick replies for communicating with clients. They are currently not added. To activate, create them in your personal account in the Zavotel Voxline section</source>
+        <translation>Templates are quick replies for communicating with clients. They are currently not added. To activate, create them in your personal account in the Zavotel Voxline section</translation>
+    </message>
+    <message>
         <source>Term in days</source>
         <translation>Term in days</translation>
     </message>
@@ -954,8 +1022,20 @@ call</translation>
         <translation>The chosen file does not exist</translation>
     </message>
     <message>
+        <source>The contact request has been successfully sent</source>
+        <translation>The contact request has been successfully sent</translation>
+    </message>
+    <message>
         <source>The default STUN-server addresses are </source>
         <translation>The default STUN-server addresses are </translation>
+    </message>
+    <message>
+        <source>The dialog could not be closed</source>
+        <translation>The dialog could not be closed</translation>
+    </message>
+    <message>
+        <source>The dialog could not be transferred</source>
+        <translation>The dialog could not be transferred</translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
@@ -1280,6 +1360,10 @@ empty</translation>
     <message>
         <source>empty_messengers</source>
         <translation>You have no open dialogs</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>File</translation>
     </message>
     <message>
         <source>for</source>

@@ -58,6 +58,10 @@ istniejącego</translation>
         <translation>Dodaj do istniejącego</translation>
     </message>
     <message>
+        <source>All</source>
+        <translation>Wszystkie</translation>
+    </message>
+    <message>
         <source>All sessions</source>
         <translation>Wszystkie sesje</translation>
     </message>
@@ -92,6 +96,10 @@ istniejącego</translation>
     <message>
         <source>Apply changes now</source>
         <translation>Zastosuj zmiany teraz</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to end the conversation?</source>
+        <translation>Czy na pewno chcesz zakończyć rozmowę?</translation>
     </message>
     <message>
         <source>Audio devices are available again</source>
@@ -162,6 +170,10 @@ istniejącego</translation>
         <translation>Nie może być puste</translation>
     </message>
     <message>
+        <source>Cancel</source>
+        <translation>Anuluj</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Wybierz plik</translation>
     </message>
@@ -176,6 +188,10 @@ istniejącego</translation>
     <message>
         <source>Clients on site</source>
         <translation>Klienci na stronie</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Zamknij</translation>
     </message>
     <message>
         <source>Close dialog</source>
@@ -244,6 +260,10 @@ kontakt</translation>
     <message>
         <source>Create new contact</source>
         <translation>Utwórz nowy kontakt</translation>
+    </message>
+    <message>
+        <source>Data successfully sent</source>
+        <translation>Dane zostały wysłane</translation>
     </message>
     <message>
         <source>Days period</source>
@@ -416,12 +436,32 @@ kontakt</translation>
         <translation>Nie udało się połączyć z rozmową, spróbuj ponownie</translation>
     </message>
     <message>
+        <source>Failed to load CRM data</source>
+        <translation>Nie udało się wczytać danych CRM</translation>
+    </message>
+    <message>
+        <source>Failed to load templates</source>
+        <translation>Nie udało się wczytać szablonów</translation>
+    </message>
+    <message>
+        <source>Failed to send message</source>
+        <translation>Nie udało się wysłać wiadomości</translation>
+    </message>
+    <message>
         <source>File already loaded or timed out</source>
         <translation>Plik został już pobrany lub upłynął limit czasu</translation>
     </message>
     <message>
         <source>File is too big</source>
         <translation>Plik jest za duży</translation>
+    </message>
+    <message>
+        <source>File is too large</source>
+        <translation>Plik {name} jest za duży (do {size})</translation>
+    </message>
+    <message>
+        <source>Files count limit exceeded</source>
+        <translation>Można wybrać najwyżej {limit} plików</translation>
     </message>
     <message>
         <source>Finish the call before starting to listen to a new one</source>
@@ -442,6 +482,10 @@ kontakt</translation>
     <message>
         <source>Full name</source>
         <translation>Imię i nazwisko</translation>
+    </message>
+    <message>
+        <source>Gallery</source>
+        <translation>Galeria</translation>
     </message>
     <message>
         <source>Hangup call</source>
@@ -790,6 +834,14 @@ połączenie</translation>
         <translation>Żądanie anulowane</translation>
     </message>
     <message>
+        <source>Request phone number</source>
+        <translation>Poproś o numer telefonu</translation>
+    </message>
+    <message>
+        <source>Response templates</source>
+        <translation>Szablony odpowiedzi</translation>
+    </message>
+    <message>
         <source>Retry</source>
         <translation>Ponów</translation>
     </message>
@@ -866,8 +918,16 @@ połączenie</translation>
         <translation>Wybierz do {limit} plików (obrazy do {imageSize}, wideo do {videoSize}, inne pliki do {fileSize})</translation>
     </message>
     <message>
+        <source>Send</source>
+        <translation>Wyślij</translation>
+    </message>
+    <message>
         <source>Send SMS</source>
         <translation>Wyślij SMS</translation>
+    </message>
+    <message>
+        <source>Send files</source>
+        <translation>Wyślij pliki</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -918,6 +978,14 @@ połączenie</translation>
         <translation>Weź dialog</translation>
     </message>
     <message>
+        <source>Templates</source>
+        <translation>Szablony</translation>
+    </message>
+    <message>
+        <source>Templates are quick replies for communicating with clients. They are currently not added. To activate, create them in your personal account in the Zavotel Voxline section</source>
+        <translation>Szablony to szybkie odpowiedzi do rozmów z klientami. Obecnie nie ma żadnych. Aby je włączyć, utwórz je na swoim koncie w sekcji Zavotel Voxline</translation>
+    </message>
+    <message>
         <source>Term in days</source>
         <translation>Okres w dniach</translation>
     </message>
@@ -954,8 +1022,20 @@ połączenie</translation>
         <translation>Wybrany plik nie istnieje</translation>
     </message>
     <message>
+        <source>The contact request has been successfully sent</source>
+        <translation>Prośba o dane kontaktowe została wysłana</translation>
+    </message>
+    <message>
         <source>The default STUN-server addresses are </source>
         <translation>Domyślne adresy serwerów STUN to </translation>
+    </message>
+    <message>
+        <source>The dialog could not be closed</source>
+        <translation>Nie udało się zakończyć dialogu</translation>
+    </message>
+    <message>
+        <source>The dialog could not be transferred</source>
+        <translation>Nie udało się przekazać dialogu</translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
@@ -1280,6 +1360,10 @@ jest pusty</translation>
     <message>
         <source>empty_messengers</source>
         <translation>Nie masz otwartych dialogów</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>Plik</translation>
     </message>
     <message>
         <source>for</source>

@@ -58,6 +58,10 @@ existing</source>
         <translation>Добавить к существующему</translation>
     </message>
     <message>
+        <source>All</source>
+        <translation>Все</translation>
+    </message>
+    <message>
         <source>All sessions</source>
         <translation>Все сессии</translation>
     </message>
@@ -92,6 +96,10 @@ existing</source>
     <message>
         <source>Apply changes now</source>
         <translation>Применить изменения сейчас</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to end the conversation?</source>
+        <translation>Вы уверены, что хотите завершить разговор?</translation>
     </message>
     <message>
         <source>Audio devices are available again</source>
@@ -162,6 +170,10 @@ existing</source>
         <translation>Не может быть пустым</translation>
     </message>
     <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Выбрать файл</translation>
     </message>
@@ -176,6 +188,10 @@ existing</source>
     <message>
         <source>Clients on site</source>
         <translation>Клиенты на сайте</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
     </message>
     <message>
         <source>Close dialog</source>
@@ -244,6 +260,10 @@ contact</source>
     <message>
         <source>Create new contact</source>
         <translation>Создать новый контакт</translation>
+    </message>
+    <message>
+        <source>Data successfully sent</source>
+        <translation>Данные успешно отправлены</translation>
     </message>
     <message>
         <source>Days period</source>
@@ -416,12 +436,32 @@ contact</source>
         <translation>Не удалось подключиться к разговору, попробуйте ещё раз</translation>
     </message>
     <message>
+        <source>Failed to load CRM data</source>
+        <translation>Не удалось загрузить данные CRM</translation>
+    </message>
+    <message>
+        <source>Failed to load templates</source>
+        <translation>Не удалось загрузить шаблоны</translation>
+    </message>
+    <message>
+        <source>Failed to send message</source>
+        <translation>Не удалось отправить сообщение</translation>
+    </message>
+    <message>
         <source>File already loaded or timed out</source>
         <translation>Файл уже загружен или время ожидания истекло</translation>
     </message>
     <message>
         <source>File is too big</source>
         <translation>Файл слишком большой</translation>
+    </message>
+    <message>
+        <source>File is too large</source>
+        <translation>Файл {name} слишком большой (до {size})</translation>
+    </message>
+    <message>
+        <source>Files count limit exceeded</source>
+        <translation>Можно выбрать не более {limit} файлов</translation>
     </message>
     <message>
         <source>Finish the call before starting to listen to a new one</source>
@@ -442,6 +482,10 @@ contact</source>
     <message>
         <source>Full name</source>
         <translation>Полное имя</translation>
+    </message>
+    <message>
+        <source>Gallery</source>
+        <translation>Галерея</translation>
     </message>
     <message>
         <source>Hangup call</source>
@@ -790,6 +834,14 @@ call</source>
         <translation>Запрос отменён</translation>
     </message>
     <message>
+        <source>Request phone number</source>
+        <translation>Запросить номер телефона</translation>
+    </message>
+    <message>
+        <source>Response templates</source>
+        <translation>Шаблоны ответов</translation>
+    </message>
+    <message>
         <source>Retry</source>
         <translation>Повторить</translation>
     </message>
@@ -866,8 +918,16 @@ call</source>
         <translation>Выберите до {limit} файлов (изображения до {imageSize}, видео до {videoSize}, другие файлы до {fileSize})</translation>
     </message>
     <message>
+        <source>Send</source>
+        <translation>Отправить</translation>
+    </message>
+    <message>
         <source>Send SMS</source>
         <translation>Отправить SMS</translation>
+    </message>
+    <message>
+        <source>Send files</source>
+        <translation>Отправить файлы</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -918,6 +978,14 @@ call</source>
         <translation>Взять диалог</translation>
     </message>
     <message>
+        <source>Templates</source>
+        <translation>Шаблоны</translation>
+    </message>
+    <message>
+        <source>Templates are quick replies for communicating with clients. They are currently not added. To activate, create them in your personal account in the Zavotel Voxline section</source>
+        <translation>Шаблоны — это быстрые ответы для общения с клиентами. Сейчас они не добавлены. Чтобы включить, создайте их в личном кабинете в разделе Zavotel Voxline</translation>
+    </message>
+    <message>
         <source>Term in days</source>
         <translation>Срок в днях</translation>
     </message>
@@ -954,8 +1022,20 @@ call</source>
         <translation>Выбранный файл не существует</translation>
     </message>
     <message>
+        <source>The contact request has been successfully sent</source>
+        <translation>Запрос контактных данных успешно отправлен</translation>
+    </message>
+    <message>
         <source>The default STUN-server addresses are </source>
         <translation>Стандартные адреса STUN-серверов: </translation>
+    </message>
+    <message>
+        <source>The dialog could not be closed</source>
+        <translation>Не удалось завершить диалог</translation>
+    </message>
+    <message>
+        <source>The dialog could not be transferred</source>
+        <translation>Не удалось передать диалог</translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
@@ -1280,6 +1360,10 @@ empty</source>
     <message>
         <source>empty_messengers</source>
         <translation>У вас нет открытых диалогов</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>Файл</translation>
     </message>
     <message>
         <source>for</source>

@@ -58,6 +58,10 @@ existing</source>
         <translation>Додати до наявного</translation>
     </message>
     <message>
+        <source>All</source>
+        <translation>Усі</translation>
+    </message>
+    <message>
         <source>All sessions</source>
         <translation>Усі сесії</translation>
     </message>
@@ -92,6 +96,10 @@ existing</source>
     <message>
         <source>Apply changes now</source>
         <translation>Застосувати зміни зараз</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to end the conversation?</source>
+        <translation>Ви впевнені, що хочете завершити розмову?</translation>
     </message>
     <message>
         <source>Audio devices are available again</source>
@@ -162,6 +170,10 @@ existing</source>
         <translation>Не може бути порожнім</translation>
     </message>
     <message>
+        <source>Cancel</source>
+        <translation>Скасувати</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Вибрати файл</translation>
     </message>
@@ -176,6 +188,10 @@ existing</source>
     <message>
         <source>Clients on site</source>
         <translation>Клієнти на сайті</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрити</translation>
     </message>
     <message>
         <source>Close dialog</source>
@@ -244,6 +260,10 @@ contact</source>
     <message>
         <source>Create new contact</source>
         <translation>Створити новий контакт</translation>
+    </message>
+    <message>
+        <source>Data successfully sent</source>
+        <translation>Дані успішно надіслано</translation>
     </message>
     <message>
         <source>Days period</source>
@@ -416,12 +436,32 @@ contact</source>
         <translation>Не вдалося підключитися до розмови, спробуйте ще раз</translation>
     </message>
     <message>
+        <source>Failed to load CRM data</source>
+        <translation>Не вдалося завантажити дані CRM</translation>
+    </message>
+    <message>
+        <source>Failed to load templates</source>
+        <translation>Не вдалося завантажити шаблони</translation>
+    </message>
+    <message>
+        <source>Failed to send message</source>
+        <translation>Не вдалося надіслати повідомлення</translation>
+    </message>
+    <message>
         <source>File already loaded or timed out</source>
         <translation>Файл уже завантажено або час очікування минув</translation>
     </message>
     <message>
         <source>File is too big</source>
         <translation>Файл завеликий</translation>
+    </message>
+    <message>
+        <source>File is too large</source>
+        <translation>Файл {name} завеликий (до {size})</translation>
+    </message>
+    <message>
+        <source>Files count limit exceeded</source>
+        <translation>Можна вибрати не більше {limit} файлів</translation>
     </message>
     <message>
         <source>Finish the call before starting to listen to a new one</source>
@@ -442,6 +482,10 @@ contact</source>
     <message>
         <source>Full name</source>
         <translation>Повне ім'я</translation>
+    </message>
+    <message>
+        <source>Gallery</source>
+        <translation>Галерея</translation>
     </message>
     <message>
         <source>Hangup call</source>
@@ -790,6 +834,14 @@ call</source>
         <translation>Запит скасовано</translation>
     </message>
     <message>
+        <source>Request phone number</source>
+        <translation>Запросити номер телефону</translation>
+    </message>
+    <message>
+        <source>Response templates</source>
+        <translation>Шаблони відповідей</translation>
+    </message>
+    <message>
         <source>Retry</source>
         <translation>Повторити</translation>
     </message>
@@ -866,8 +918,16 @@ call</source>
         <translation>Виберіть до {limit} файлів (зображення до {imageSize}, відео до {videoSize}, інші файли до {fileSize})</translation>
     </message>
     <message>
+        <source>Send</source>
+        <translation>Надіслати</translation>
+    </message>
+    <message>
         <source>Send SMS</source>
         <translation>Надіслати SMS</translation>
+    </message>
+    <message>
+        <source>Send files</source>
+        <translation>Надіслати файли</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -918,6 +978,14 @@ call</source>
         <translation>Взяти діалог</translation>
     </message>
     <message>
+        <source>Templates</source>
+        <translation>Шаблони</translation>
+    </message>
+    <message>
+        <source>Templates are quick replies for communicating with clients. They are currently not added. To activate, create them in your personal account in the Zavotel Voxline section</source>
+        <translation>Шаблони — це швидкі відповіді для спілкування з клієнтами. Зараз їх не додано. Щоб увімкнути, створіть їх в особистому кабінеті в розділі Zavotel Voxline</translation>
+    </message>
+    <message>
         <source>Term in days</source>
         <translation>Термін у днях</translation>
     </message>
@@ -954,8 +1022,20 @@ call</source>
         <translation>Вибраний файл не існує</translation>
     </message>
     <message>
+        <source>The contact request has been successfully sent</source>
+        <translation>Запит контактних даних успішно надіслано</translation>
+    </message>
+    <message>
         <source>The default STUN-server addresses are </source>
         <translation>Стандартні адреси STUN-серверів: </translation>
+    </message>
+    <message>
+        <source>The dialog could not be closed</source>
+        <translation>Не вдалося завершити діалог</translation>
+    </message>
+    <message>
+        <source>The dialog could not be transferred</source>
+        <translation>Не вдалося передати діалог</translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
@@ -1280,6 +1360,10 @@ empty</source>
     <message>
         <source>empty_messengers</source>
         <translation>У вас немає відкритих діалогів</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>Файл</translation>
     </message>
     <message>
         <source>for</source>

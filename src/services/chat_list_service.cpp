@@ -1,5 +1,7 @@
 #include "services/chat_list_service.h"
 
+#include <algorithm>
+
 #include "app/app_logs.h"
 #include "base/async.h"
 #include "extensions/platform_file_extension.h"
@@ -67,8 +69,9 @@ QCoro::Task<bool> ChatListService::onSendTextMessage(QList<MessengerDialogChatMe
   co_return ok;
 }
 
-QCoro::Task<bool> ChatListService::onRequestPhoneNumber(QString text) {
+QCoro::Task<bool> ChatListService::onRequestPhoneNumber(QList<MessengerDialogChatMessage> messages, QString text) {
   AppLogs::d(this, QStringLiteral("onRequestPhoneNumber"));
+  _messages = messages;
   _chatMessages.prepend(echo(text));
   publish();
   bool ok = co_await _messengerAPIRepository.requestPhoneNumber(_dialogId, text);
@@ -95,6 +98,11 @@ void ChatListService::onSendMediaMessages(const QList<PlatformFile>& files, cons
     m.medias = QList<ChatMedia>{media};
     echoes << m;
   }
+  // In the order of `messages` (the last file newest), each under its
+  // message's id, so the rebuild at the next transfer-state map moves nothing.
+  std::reverse(echoes.begin(), echoes.end());
+  for (qsizetype i = 0; i < echoes.size() && i < messages.size(); ++i)
+    echoes[i].customProperties = QVariantMap{{QStringLiteral("id"), messages[i].id}};
   _chatMessages = echoes + _chatMessages;
   publish();
   vx::detach(_mediaRepository.uploadMediaFiles(_dialogId, uploads), QStringLiteral("onSendMediaMessages"));

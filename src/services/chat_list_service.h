@@ -33,7 +33,9 @@ class ChatListService {
   void addHistoryChatMessages(const QList<MessengerDialogChatMessage>& page);
   void onRecieveNewMessage(const MessengerDialogChatMessage& message);
   QCoro::Task<bool> onSendTextMessage(QList<MessengerDialogChatMessage> messages, QString dialogSessionId, QString text);
-  QCoro::Task<bool> onRequestPhoneNumber(QString text);
+  // `messages` already holds the request's echo, so a rebuild keeps it until
+  // the service's own copy replaces it.
+  QCoro::Task<bool> onRequestPhoneNumber(QList<MessengerDialogChatMessage> messages, QString text);
   void onSendMediaMessages(const QList<PlatformFile>& files, const QStringList& cachePaths,
                            const QList<MessengerDialogChatMessage>& messages, const QStringList& uploadUrls);
   void onMediaUploaded(const DialogUpdateResult& result);

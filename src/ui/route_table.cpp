@@ -53,7 +53,8 @@ QList<Route> makeTable() {
        {req("clientId"), opt("number"), opt("id"), opt("leadId"), opt("externalId"), opt("context")}},
       // Messenger.
       {"SMSMessengerDialogChatView", "SMSMessengerDialogChatArgs", {}, {req("phone"), opt("clientId"), req("context")}},
-      {"MessengerDialogChatView", "MessengerDialogChatArgs", {},
+      {"MessengerDialogChatView", "MessengerDialogChatArgs",
+       page("qrc:/Voxline/MessengerDialogChat/MessengerDialogChatView.qml"),
        {req("dialog"), req("messengerBloc"), req("context")}},
   };
 }

@@ -38,6 +38,7 @@ struct PlatformFile {
   QString name;
   qint64 size = 0;
   std::optional<QByteArray> bytes;
+  bool operator==(const PlatformFile&) const = default;
 };
 
 struct PlatformMediaFile {

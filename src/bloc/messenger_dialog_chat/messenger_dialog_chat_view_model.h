@@ -1,0 +1,109 @@
+#pragma once
+// What the dialog chat screen reads of its state machine, and the events it
+// sends. The model makes the machine when the route's dialog is set (the
+// start goes at once) and disposes of it with the screen.
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include "bloc/messenger_dialog_chat/messenger_dialog_chat_bloc.h"
+#include "zori_chat/qml/chat_message_model.h"
+
+class MessengerDialogChatViewModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  // The dialog as the list gave it (its QML value form).
+  Q_PROPERTY(QVariantMap dialog READ dialog WRITE setDialog NOTIFY dialogChanged)
+  Q_PROPERTY(QObject* bloc READ bloc NOTIFY dialogChanged)
+  // "loading", "loaded", "update" (the dialog left this manager) or "error".
+  Q_PROPERTY(QString page READ page NOTIFY changed)
+  Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+  Q_PROPERTY(QString clientName READ clientName NOTIFY changed)
+  Q_PROPERTY(QString phone READ phone NOTIFY changed)
+  Q_PROPERTY(bool isLastMessages READ isLastMessages NOTIFY changed)
+  Q_PROPERTY(bool isTransferred READ isTransferred NOTIFY changed)
+  Q_PROPERTY(QVariantMap currentUser READ currentUser NOTIFY dialogChanged)
+  Q_PROPERTY(ChatMessageModel* messages READ messages CONSTANT)
+  // The channel takes files (telegram, viber, messenger, chat).
+  Q_PROPERTY(bool canAttach READ canAttach NOTIFY dialogChanged)
+  Q_PROPERTY(QStringList allowedExtensions READ allowedExtensions NOTIFY dialogChanged)
+  Q_PROPERTY(int selectedFilesCount READ selectedFilesCount NOTIFY changed)
+  Q_PROPERTY(QStringList selectedFileNames READ selectedFileNames NOTIFY changed)
+  Q_PROPERTY(bool isLoadingTemplates READ isLoadingTemplates NOTIFY changed)
+  Q_PROPERTY(bool isUsingTemplates READ isUsingTemplates NOTIFY changed)
+  // [{name, texts: [{language, text}]}] and the language codes.
+  Q_PROPERTY(QVariantList templates READ templates NOTIFY changed)
+  Q_PROPERTY(QStringList languagesList READ languagesList NOTIFY changed)
+
+ public:
+  explicit MessengerDialogChatViewModel(QObject* parent = nullptr);
+  ~MessengerDialogChatViewModel() override;
+
+  QVariantMap dialog() const { return _dialogMap; }
+  void setDialog(const QVariantMap& dialog);
+  QObject* bloc() const { return _bloc.data(); }
+  MessengerDialogChatBloc* dialogBloc() const { return _bloc.data(); }
+
+  QString page() const;
+  QString errorMessage() const;
+  QString clientName() const;
+  QString phone() const;
+  bool isLastMessages() const;
+  bool isTransferred() const;
+  QVariantMap currentUser() const;
+  ChatMessageModel* messages() const { return _messages; }
+  bool canAttach() const;
+  QStringList allowedExtensions() const;
+  int selectedFilesCount() const;
+  QStringList selectedFileNames() const;
+  bool isLoadingTemplates() const;
+  bool isUsingTemplates() const;
+  QVariantList templates() const;
+  QStringList languagesList() const;
+
+  Q_INVOKABLE void send(const QString& text);
+  // earlierLoaded follows when the older page is in (or could not be had).
+  Q_INVOKABLE void loadEarlier();
+  Q_INVOKABLE void reload();
+  Q_INVOKABLE void closeDialog();
+  Q_INVOKABLE void transfer(const QString& toManagerId, const QString& message);
+  Q_INVOKABLE void requestPhoneNumber(const QString& text);
+  // The phone request in one of the four languages ("English", "Ukrainian", "Bulgarian", "Russian").
+  Q_INVOKABLE void requestPhoneNumberIn(const QString& option);
+  Q_INVOKABLE void requestContactDetails();
+  Q_INVOKABLE void loadTemplates();
+  // A template's text went into the input.
+  Q_INVOKABLE void useTemplates();
+  // Local files (paths or file: addresses) picked ("files") or dropped ("").
+  Q_INVOKABLE void addFiles(const QVariantList& files, const QString& attachmentsType = {});
+  Q_INVOKABLE void removeFile(int index);
+  Q_INVOKABLE void sendFiles();
+  Q_INVOKABLE void clearFiles();
+  // A media tile tapped: download, cancel a running transfer, or open.
+  Q_INVOKABLE void tapMedia(int row, int mediaIndex);
+  // The texts of one template for a language ("all": every text).
+  Q_INVOKABLE static QVariantList textsForLanguage(const QVariantMap& templ, const QString& language);
+
+ signals:
+  void dialogChanged();
+  void changed();
+  void snackBar(const QString& message, bool alert);
+  void showMediaPopup();
+  // A text that could not be sent, for an empty input.
+  void unsentText(const QString& text);
+  void openFile(const QString& path);
+  void earlierLoaded();
+
+ private:
+  void onState();
+  void onPresentation(const MessengerDialogChatBloc::PresentationPtr& e);
+  std::shared_ptr<const MessengerDialogChatLoadedState> loaded() const;
+
+  QVariantMap _dialogMap;
+  MessengerDialog _dialog;
+  QPointer<MessengerDialogChatBloc> _bloc;
+  vx::Subscription _presentationSubscription;
+  ChatMessageModel* _messages;
+};
