@@ -36,6 +36,14 @@
         <translation>Относно</translation>
     </message>
     <message>
+        <source>Accompanying message</source>
+        <translation>Придружаващо съобщение</translation>
+    </message>
+    <message>
+        <source>Accompanying_message_text</source>
+        <translation>Напишете какво трябва да знае {toManagerFio} за този диалог.</translation>
+    </message>
+    <message>
         <source>Add to
 existing</source>
         <translation>Добави към
@@ -80,6 +88,10 @@ existing</source>
     <message>
         <source>Apply changes now</source>
         <translation>Приложи промените сега</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to end the conversation?</source>
+        <translation>Сигурни ли сте, че искате да приключите разговора?</translation>
     </message>
     <message>
         <source>Audio devices are available again</source>
@@ -146,6 +158,10 @@ existing</source>
         <translation>Обаждания</translation>
     </message>
     <message>
+        <source>Cancel</source>
+        <translation>Отказ</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Изберете файл</translation>
     </message>
@@ -210,6 +226,10 @@ existing</source>
 contact</source>
         <translation>Създай 
 контакт</translation>
+    </message>
+    <message>
+        <source>Create contact</source>
+        <translation>Създай контакт</translation>
     </message>
     <message>
         <source>Create new
@@ -308,6 +328,10 @@ contact</source>
 контакт</translation>
     </message>
     <message>
+        <source>Edit contact</source>
+        <translation>Редактирай контакт</translation>
+    </message>
+    <message>
         <source>Email copied to clipboard</source>
         <translation>Имейлът е копиран в клипборда</translation>
     </message>
@@ -330,6 +354,10 @@ contact</source>
     <message>
         <source>Enter recipient's number</source>
         <translation>Въведете номера на получателя</translation>
+    </message>
+    <message>
+        <source>Enter the text</source>
+        <translation>Въведете текста</translation>
     </message>
     <message>
         <source>Error due to a conflict</source>
@@ -358,6 +386,10 @@ contact</source>
     <message>
         <source>Failed to connect to the dialog, please try again</source>
         <translation>Неуспешно свързване с разговора, опитайте отново</translation>
+    </message>
+    <message>
+        <source>Failed to send message</source>
+        <translation>Съобщението не беше изпратено</translation>
     </message>
     <message>
         <source>File already loaded or timed out</source>
@@ -774,6 +806,10 @@ call</source>
         <translation>Изберете SIP акаунт:</translation>
     </message>
     <message>
+        <source>Select contact</source>
+        <translation>Изберете контакт</translation>
+    </message>
+    <message>
         <source>Select files</source>
         <translation>Изберете до {limit} файла (изображения до {imageSize}, други файлове до {fileSize})</translation>
     </message>
@@ -782,8 +818,16 @@ call</source>
         <translation>Изберете до {limit} файла (изображения до {imageSize}, видео до {videoSize}, други файлове до {fileSize})</translation>
     </message>
     <message>
+        <source>Send</source>
+        <translation>Изпрати</translation>
+    </message>
+    <message>
         <source>Send SMS</source>
         <translation>Изпрати SMS</translation>
+    </message>
+    <message>
+        <source>Send SMS from number:</source>
+        <translation>Изпрати SMS от номер:</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -830,12 +874,12 @@ call</source>
         <translation>Поддръжка</translation>
     </message>
     <message>
-        <source>Term in days</source>
-        <translation>Срок в дни</translation>
-    </message>
-    <message>
         <source>Take a dialog</source>
         <translation>Поеми диалог</translation>
+    </message>
+    <message>
+        <source>Term in days</source>
+        <translation>Срок в дни</translation>
     </message>
     <message>
         <source>Terms of Offer</source>
@@ -858,6 +902,10 @@ call</source>
         <translation>Обаждането не може да бъде осъществено: няма връзка със сървъра за телефония</translation>
     </message>
     <message>
+        <source>The chat is already closed</source>
+        <translation>Чатът вече е затворен</translation>
+    </message>
+    <message>
         <source>The chosen file cannot be read</source>
         <translation>Избраният файл не може да бъде прочетен</translation>
     </message>
@@ -872,6 +920,18 @@ call</source>
     <message>
         <source>The default STUN-server addresses are </source>
         <translation>Адресите на STUN сървърите по подразбиране са </translation>
+    </message>
+    <message>
+        <source>The dialog could not be transferred: the employee or the dialog was not found. Please contact </source>
+        <translation>Диалогът не можа да бъде прехвърлен: служителят или диалогът не е намерен. Свържете се с </translation>
+    </message>
+    <message>
+        <source>The dialog was not closed. Please try again.</source>
+        <translation>Диалогът не беше затворен. Опитайте отново.</translation>
+    </message>
+    <message>
+        <source>The dialog was not transferred. Please try again.</source>
+        <translation>Диалогът не беше прехвърлен. Опитайте отново.</translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
@@ -898,12 +958,24 @@ call</source>
         <translation>Прехвърлянето не бе успешно; обажданията остават както бяха</translation>
     </message>
     <message>
+        <source>There are no numbers in the project that support sending SMS. Please activate at least 1 number in your Zavotel account or contact the project administrator.</source>
+        <translation>В проекта няма номера, които поддържат изпращане на SMS. Активирайте поне 1 номер в акаунта си в Zavotel или се свържете с администратора на проекта.</translation>
+    </message>
+    <message>
         <source>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</source>
         <translation>По баланса на проекта няма достатъчно средства за изпращане на SMS. Свържете се с администратора на проекта.</translation>
     </message>
     <message>
         <source>There is a newer version available for downloading</source>
         <translation>Налична е по-нова версия за изтегляне</translation>
+    </message>
+    <message>
+        <source>There is no dialog to transfer</source>
+        <translation>Няма диалог за прехвърляне</translation>
+    </message>
+    <message>
+        <source>This chat cannot transfer dialogs</source>
+        <translation>Този чат не може да прехвърля диалози</translation>
     </message>
     <message>
         <source>This is not text message</source>
@@ -1178,12 +1250,12 @@ empty</source>
         <translation>дни</translation>
     </message>
     <message>
-        <source>for</source>
-        <translation>за</translation>
-    </message>
-    <message>
         <source>empty_messengers</source>
         <translation>Нямате отворени диалози</translation>
+    </message>
+    <message>
+        <source>for</source>
+        <translation>за</translation>
     </message>
     <message>
         <source>from</source>
@@ -1196,6 +1268,10 @@ empty</source>
     <message>
         <source>sec</source>
         <translation>сек</translation>
+    </message>
+    <message>
+        <source>support</source>
+        <translation>поддръжката</translation>
     </message>
     <message>
         <source>support.</source>

@@ -36,6 +36,14 @@
         <translation>About</translation>
     </message>
     <message>
+        <source>Accompanying message</source>
+        <translation>Accompanying message</translation>
+    </message>
+    <message>
+        <source>Accompanying_message_text</source>
+        <translation>Write what {toManagerFio} should know about this dialog.</translation>
+    </message>
+    <message>
         <source>Add to
 existing</source>
         <translation>Add to
@@ -80,6 +88,10 @@ existing</translation>
     <message>
         <source>Apply changes now</source>
         <translation>Apply changes now</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to end the conversation?</source>
+        <translation>Are you sure you want to end the conversation?</translation>
     </message>
     <message>
         <source>Audio devices are available again</source>
@@ -146,6 +158,10 @@ existing</translation>
         <translation>Calls</translation>
     </message>
     <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Choose file</translation>
     </message>
@@ -210,6 +226,10 @@ existing</translation>
 contact</source>
         <translation>Create 
 contact</translation>
+    </message>
+    <message>
+        <source>Create contact</source>
+        <translation>Create contact</translation>
     </message>
     <message>
         <source>Create new
@@ -308,6 +328,10 @@ contact</source>
 contact</translation>
     </message>
     <message>
+        <source>Edit contact</source>
+        <translation>Edit contact</translation>
+    </message>
+    <message>
         <source>Email copied to clipboard</source>
         <translation>Email copied to clipboard</translation>
     </message>
@@ -330,6 +354,10 @@ contact</translation>
     <message>
         <source>Enter recipient's number</source>
         <translation>Enter recipient's number</translation>
+    </message>
+    <message>
+        <source>Enter the text</source>
+        <translation>Enter the text</translation>
     </message>
     <message>
         <source>Error due to a conflict</source>
@@ -358,6 +386,10 @@ contact</translation>
     <message>
         <source>Failed to connect to the dialog, please try again</source>
         <translation>Failed to connect to the dialog, please try again</translation>
+    </message>
+    <message>
+        <source>Failed to send message</source>
+        <translation>Failed to send message</translation>
     </message>
     <message>
         <source>File already loaded or timed out</source>
@@ -774,6 +806,10 @@ call</translation>
         <translation>Select SIP account:</translation>
     </message>
     <message>
+        <source>Select contact</source>
+        <translation>Select contact</translation>
+    </message>
+    <message>
         <source>Select files</source>
         <translation>Select files</translation>
     </message>
@@ -782,8 +818,16 @@ call</translation>
         <translation>Select files viber</translation>
     </message>
     <message>
+        <source>Send</source>
+        <translation>Send</translation>
+    </message>
+    <message>
         <source>Send SMS</source>
         <translation>Send SMS</translation>
+    </message>
+    <message>
+        <source>Send SMS from number:</source>
+        <translation>Send SMS from number:</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -830,12 +874,12 @@ call</translation>
         <translation>Support</translation>
     </message>
     <message>
-        <source>Term in days</source>
-        <translation>Term in days</translation>
-    </message>
-    <message>
         <source>Take a dialog</source>
         <translation>Take a dialog</translation>
+    </message>
+    <message>
+        <source>Term in days</source>
+        <translation>Term in days</translation>
     </message>
     <message>
         <source>Terms of Offer</source>
@@ -858,6 +902,10 @@ call</translation>
         <translation>The call could not be placed: no connection to the telephony server</translation>
     </message>
     <message>
+        <source>The chat is already closed</source>
+        <translation>The chat is already closed</translation>
+    </message>
+    <message>
         <source>The chosen file cannot be read</source>
         <translation>The chosen file cannot be read</translation>
     </message>
@@ -872,6 +920,18 @@ call</translation>
     <message>
         <source>The default STUN-server addresses are </source>
         <translation>The default STUN-server addresses are </translation>
+    </message>
+    <message>
+        <source>The dialog could not be transferred: the employee or the dialog was not found. Please contact </source>
+        <translation>The dialog could not be transferred: the employee or the dialog was not found. Please contact </translation>
+    </message>
+    <message>
+        <source>The dialog was not closed. Please try again.</source>
+        <translation>The dialog was not closed. Please try again.</translation>
+    </message>
+    <message>
+        <source>The dialog was not transferred. Please try again.</source>
+        <translation>The dialog was not transferred. Please try again.</translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
@@ -898,12 +958,24 @@ call</translation>
         <translation>The transfer did not go through; the calls stay as they were</translation>
     </message>
     <message>
+        <source>There are no numbers in the project that support sending SMS. Please activate at least 1 number in your Zavotel account or contact the project administrator.</source>
+        <translation>There are no numbers in the project that support sending SMS. Please activate at least 1 number in your Zavotel account or contact the project administrator.</translation>
+    </message>
+    <message>
         <source>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</source>
         <translation>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</translation>
     </message>
     <message>
         <source>There is a newer version available for downloading</source>
         <translation>There is a newer version available for downloading</translation>
+    </message>
+    <message>
+        <source>There is no dialog to transfer</source>
+        <translation>There is no dialog to transfer</translation>
+    </message>
+    <message>
+        <source>This chat cannot transfer dialogs</source>
+        <translation>This chat cannot transfer dialogs</translation>
     </message>
     <message>
         <source>This is not text message</source>
@@ -1178,12 +1250,12 @@ empty</translation>
         <translation>days</translation>
     </message>
     <message>
-        <source>for</source>
-        <translation>for</translation>
-    </message>
-    <message>
         <source>empty_messengers</source>
         <translation>You have no open dialogs</translation>
+    </message>
+    <message>
+        <source>for</source>
+        <translation>for</translation>
     </message>
     <message>
         <source>from</source>
@@ -1196,6 +1268,10 @@ empty</translation>
     <message>
         <source>sec</source>
         <translation>sec</translation>
+    </message>
+    <message>
+        <source>support</source>
+        <translation>support</translation>
     </message>
     <message>
         <source>support.</source>

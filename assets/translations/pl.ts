@@ -36,6 +36,14 @@
         <translation>O aplikacji</translation>
     </message>
     <message>
+        <source>Accompanying message</source>
+        <translation>Wiadomość towarzysząca</translation>
+    </message>
+    <message>
+        <source>Accompanying_message_text</source>
+        <translation>Napisz, co {toManagerFio} powinien wiedzieć o tym dialogu.</translation>
+    </message>
+    <message>
         <source>Add to
 existing</source>
         <translation>Dodaj do
@@ -80,6 +88,10 @@ istniejącego</translation>
     <message>
         <source>Apply changes now</source>
         <translation>Zastosuj zmiany teraz</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to end the conversation?</source>
+        <translation>Czy na pewno chcesz zakończyć rozmowę?</translation>
     </message>
     <message>
         <source>Audio devices are available again</source>
@@ -146,6 +158,10 @@ istniejącego</translation>
         <translation>Połączenia</translation>
     </message>
     <message>
+        <source>Cancel</source>
+        <translation>Anuluj</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Wybierz plik</translation>
     </message>
@@ -210,6 +226,10 @@ istniejącego</translation>
 contact</source>
         <translation>Utwórz 
 kontakt</translation>
+    </message>
+    <message>
+        <source>Create contact</source>
+        <translation>Utwórz kontakt</translation>
     </message>
     <message>
         <source>Create new
@@ -308,6 +328,10 @@ contact</source>
 kontakt</translation>
     </message>
     <message>
+        <source>Edit contact</source>
+        <translation>Edytuj kontakt</translation>
+    </message>
+    <message>
         <source>Email copied to clipboard</source>
         <translation>E-mail skopiowany do schowka</translation>
     </message>
@@ -330,6 +354,10 @@ kontakt</translation>
     <message>
         <source>Enter recipient's number</source>
         <translation>Wpisz numer odbiorcy</translation>
+    </message>
+    <message>
+        <source>Enter the text</source>
+        <translation>Wpisz tekst</translation>
     </message>
     <message>
         <source>Error due to a conflict</source>
@@ -358,6 +386,10 @@ kontakt</translation>
     <message>
         <source>Failed to connect to the dialog, please try again</source>
         <translation>Nie udało się połączyć z rozmową, spróbuj ponownie</translation>
+    </message>
+    <message>
+        <source>Failed to send message</source>
+        <translation>Nie udało się wysłać wiadomości</translation>
     </message>
     <message>
         <source>File already loaded or timed out</source>
@@ -774,6 +806,10 @@ połączenie</translation>
         <translation>Wybierz konto SIP:</translation>
     </message>
     <message>
+        <source>Select contact</source>
+        <translation>Wybierz kontakt</translation>
+    </message>
+    <message>
         <source>Select files</source>
         <translation>Wybierz do {limit} plików (obrazy do {imageSize}, inne pliki do {fileSize})</translation>
     </message>
@@ -782,8 +818,16 @@ połączenie</translation>
         <translation>Wybierz do {limit} plików (obrazy do {imageSize}, wideo do {videoSize}, inne pliki do {fileSize})</translation>
     </message>
     <message>
+        <source>Send</source>
+        <translation>Wyślij</translation>
+    </message>
+    <message>
         <source>Send SMS</source>
         <translation>Wyślij SMS</translation>
+    </message>
+    <message>
+        <source>Send SMS from number:</source>
+        <translation>Wyślij SMS z numeru:</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -830,12 +874,12 @@ połączenie</translation>
         <translation>Pomoc techniczna</translation>
     </message>
     <message>
-        <source>Term in days</source>
-        <translation>Okres w dniach</translation>
-    </message>
-    <message>
         <source>Take a dialog</source>
         <translation>Weź dialog</translation>
+    </message>
+    <message>
+        <source>Term in days</source>
+        <translation>Okres w dniach</translation>
     </message>
     <message>
         <source>Terms of Offer</source>
@@ -858,6 +902,10 @@ połączenie</translation>
         <translation>Nie można nawiązać połączenia: brak połączenia z serwerem telefonii</translation>
     </message>
     <message>
+        <source>The chat is already closed</source>
+        <translation>Czat jest już zamknięty</translation>
+    </message>
+    <message>
         <source>The chosen file cannot be read</source>
         <translation>Nie można odczytać wybranego pliku</translation>
     </message>
@@ -872,6 +920,18 @@ połączenie</translation>
     <message>
         <source>The default STUN-server addresses are </source>
         <translation>Domyślne adresy serwerów STUN to </translation>
+    </message>
+    <message>
+        <source>The dialog could not be transferred: the employee or the dialog was not found. Please contact </source>
+        <translation>Nie udało się przekazać dialogu: nie znaleziono pracownika lub dialogu. Skontaktuj się z </translation>
+    </message>
+    <message>
+        <source>The dialog was not closed. Please try again.</source>
+        <translation>Dialog nie został zamknięty. Spróbuj ponownie.</translation>
+    </message>
+    <message>
+        <source>The dialog was not transferred. Please try again.</source>
+        <translation>Dialog nie został przekazany. Spróbuj ponownie.</translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
@@ -898,12 +958,24 @@ połączenie</translation>
         <translation>Przekazanie nie powiodło się; połączenia pozostają bez zmian</translation>
     </message>
     <message>
+        <source>There are no numbers in the project that support sending SMS. Please activate at least 1 number in your Zavotel account or contact the project administrator.</source>
+        <translation>W projekcie nie ma numerów obsługujących wysyłanie SMS. Aktywuj co najmniej 1 numer na koncie Zavotel lub skontaktuj się z administratorem projektu.</translation>
+    </message>
+    <message>
         <source>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</source>
         <translation>Na saldzie projektu brakuje środków na wysyłanie SMS. Skontaktuj się z administratorem projektu.</translation>
     </message>
     <message>
         <source>There is a newer version available for downloading</source>
         <translation>Nowsza wersja jest dostępna do pobrania</translation>
+    </message>
+    <message>
+        <source>There is no dialog to transfer</source>
+        <translation>Brak dialogu do przekazania</translation>
+    </message>
+    <message>
+        <source>This chat cannot transfer dialogs</source>
+        <translation>Ten czat nie może przekazywać dialogów</translation>
     </message>
     <message>
         <source>This is not text message</source>
@@ -1178,12 +1250,12 @@ jest pusty</translation>
         <translation>dni</translation>
     </message>
     <message>
-        <source>for</source>
-        <translation>w ciągu</translation>
-    </message>
-    <message>
         <source>empty_messengers</source>
         <translation>Nie masz otwartych dialogów</translation>
+    </message>
+    <message>
+        <source>for</source>
+        <translation>w ciągu</translation>
     </message>
     <message>
         <source>from</source>
@@ -1196,6 +1268,10 @@ jest pusty</translation>
     <message>
         <source>sec</source>
         <translation>sek</translation>
+    </message>
+    <message>
+        <source>support</source>
+        <translation>wsparciem</translation>
     </message>
     <message>
         <source>support.</source>

@@ -36,6 +36,14 @@
         <translation>О приложении</translation>
     </message>
     <message>
+        <source>Accompanying message</source>
+        <translation>Сопроводительное сообщение</translation>
+    </message>
+    <message>
+        <source>Accompanying_message_text</source>
+        <translation>Напишите, что {toManagerFio} следует знать об этом диалоге.</translation>
+    </message>
+    <message>
         <source>Add to
 existing</source>
         <translation>Добавить к
@@ -80,6 +88,10 @@ existing</source>
     <message>
         <source>Apply changes now</source>
         <translation>Применить изменения сейчас</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to end the conversation?</source>
+        <translation>Вы уверены, что хотите завершить разговор?</translation>
     </message>
     <message>
         <source>Audio devices are available again</source>
@@ -146,6 +158,10 @@ existing</source>
         <translation>Звонки</translation>
     </message>
     <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Выбрать файл</translation>
     </message>
@@ -210,6 +226,10 @@ existing</source>
 contact</source>
         <translation>Создать 
 контакт</translation>
+    </message>
+    <message>
+        <source>Create contact</source>
+        <translation>Создать контакт</translation>
     </message>
     <message>
         <source>Create new
@@ -308,6 +328,10 @@ contact</source>
 контакт</translation>
     </message>
     <message>
+        <source>Edit contact</source>
+        <translation>Редактировать контакт</translation>
+    </message>
+    <message>
         <source>Email copied to clipboard</source>
         <translation>Email скопирован в буфер обмена</translation>
     </message>
@@ -330,6 +354,10 @@ contact</source>
     <message>
         <source>Enter recipient's number</source>
         <translation>Введите номер получателя</translation>
+    </message>
+    <message>
+        <source>Enter the text</source>
+        <translation>Введите текст</translation>
     </message>
     <message>
         <source>Error due to a conflict</source>
@@ -358,6 +386,10 @@ contact</source>
     <message>
         <source>Failed to connect to the dialog, please try again</source>
         <translation>Не удалось подключиться к разговору, попробуйте ещё раз</translation>
+    </message>
+    <message>
+        <source>Failed to send message</source>
+        <translation>Не удалось отправить сообщение</translation>
     </message>
     <message>
         <source>File already loaded or timed out</source>
@@ -774,6 +806,10 @@ call</source>
         <translation>Выберите SIP-аккаунт:</translation>
     </message>
     <message>
+        <source>Select contact</source>
+        <translation>Выберите контакт</translation>
+    </message>
+    <message>
         <source>Select files</source>
         <translation>Выберите до {limit} файлов (изображения до {imageSize}, другие файлы до {fileSize})</translation>
     </message>
@@ -782,8 +818,16 @@ call</source>
         <translation>Выберите до {limit} файлов (изображения до {imageSize}, видео до {videoSize}, другие файлы до {fileSize})</translation>
     </message>
     <message>
+        <source>Send</source>
+        <translation>Отправить</translation>
+    </message>
+    <message>
         <source>Send SMS</source>
         <translation>Отправить SMS</translation>
+    </message>
+    <message>
+        <source>Send SMS from number:</source>
+        <translation>Отправить SMS с номера:</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -830,12 +874,12 @@ call</source>
         <translation>Поддержка</translation>
     </message>
     <message>
-        <source>Term in days</source>
-        <translation>Срок в днях</translation>
-    </message>
-    <message>
         <source>Take a dialog</source>
         <translation>Взять диалог</translation>
+    </message>
+    <message>
+        <source>Term in days</source>
+        <translation>Срок в днях</translation>
     </message>
     <message>
         <source>Terms of Offer</source>
@@ -858,6 +902,10 @@ call</source>
         <translation>Не удалось совершить звонок: нет соединения с сервером телефонии</translation>
     </message>
     <message>
+        <source>The chat is already closed</source>
+        <translation>Чат уже закрыт</translation>
+    </message>
+    <message>
         <source>The chosen file cannot be read</source>
         <translation>Выбранный файл не удаётся прочитать</translation>
     </message>
@@ -872,6 +920,18 @@ call</source>
     <message>
         <source>The default STUN-server addresses are </source>
         <translation>Стандартные адреса STUN-серверов: </translation>
+    </message>
+    <message>
+        <source>The dialog could not be transferred: the employee or the dialog was not found. Please contact </source>
+        <translation>Не удалось передать диалог: сотрудник или диалог не найден. Обратитесь в </translation>
+    </message>
+    <message>
+        <source>The dialog was not closed. Please try again.</source>
+        <translation>Диалог не закрыт. Попробуйте ещё раз.</translation>
+    </message>
+    <message>
+        <source>The dialog was not transferred. Please try again.</source>
+        <translation>Диалог не передан. Попробуйте ещё раз.</translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
@@ -898,12 +958,24 @@ call</source>
         <translation>Перевод не удался; звонки остаются как были</translation>
     </message>
     <message>
+        <source>There are no numbers in the project that support sending SMS. Please activate at least 1 number in your Zavotel account or contact the project administrator.</source>
+        <translation>В проекте нет номеров, поддерживающих отправку SMS. Активируйте хотя бы 1 номер в аккаунте Zavotel или обратитесь к администратору проекта.</translation>
+    </message>
+    <message>
         <source>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</source>
         <translation>На балансе проекта недостаточно средств для отправки SMS. Обратитесь к администратору проекта.</translation>
     </message>
     <message>
         <source>There is a newer version available for downloading</source>
         <translation>Более новая версия доступна для загрузки</translation>
+    </message>
+    <message>
+        <source>There is no dialog to transfer</source>
+        <translation>Нет диалога для передачи</translation>
+    </message>
+    <message>
+        <source>This chat cannot transfer dialogs</source>
+        <translation>Этот чат не может передавать диалоги</translation>
     </message>
     <message>
         <source>This is not text message</source>
@@ -1178,12 +1250,12 @@ empty</source>
         <translation>дней</translation>
     </message>
     <message>
-        <source>for</source>
-        <translation>за</translation>
-    </message>
-    <message>
         <source>empty_messengers</source>
         <translation>У вас нет открытых диалогов</translation>
+    </message>
+    <message>
+        <source>for</source>
+        <translation>за</translation>
     </message>
     <message>
         <source>from</source>
@@ -1196,6 +1268,10 @@ empty</source>
     <message>
         <source>sec</source>
         <translation>сек</translation>
+    </message>
+    <message>
+        <source>support</source>
+        <translation>поддержку</translation>
     </message>
     <message>
         <source>support.</source>

@@ -36,6 +36,14 @@
         <translation>Про застосунок</translation>
     </message>
     <message>
+        <source>Accompanying message</source>
+        <translation>Супровідне повідомлення</translation>
+    </message>
+    <message>
+        <source>Accompanying_message_text</source>
+        <translation>Напишіть, що {toManagerFio} має знати про цей діалог.</translation>
+    </message>
+    <message>
         <source>Add to
 existing</source>
         <translation>Додати до
@@ -80,6 +88,10 @@ existing</source>
     <message>
         <source>Apply changes now</source>
         <translation>Застосувати зміни зараз</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to end the conversation?</source>
+        <translation>Ви впевнені, що хочете завершити розмову?</translation>
     </message>
     <message>
         <source>Audio devices are available again</source>
@@ -146,6 +158,10 @@ existing</source>
         <translation>Дзвінки</translation>
     </message>
     <message>
+        <source>Cancel</source>
+        <translation>Скасувати</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Вибрати файл</translation>
     </message>
@@ -210,6 +226,10 @@ existing</source>
 contact</source>
         <translation>Створити 
 контакт</translation>
+    </message>
+    <message>
+        <source>Create contact</source>
+        <translation>Створити контакт</translation>
     </message>
     <message>
         <source>Create new
@@ -308,6 +328,10 @@ contact</source>
 контакт</translation>
     </message>
     <message>
+        <source>Edit contact</source>
+        <translation>Редагувати контакт</translation>
+    </message>
+    <message>
         <source>Email copied to clipboard</source>
         <translation>Email скопійовано в буфер обміну</translation>
     </message>
@@ -330,6 +354,10 @@ contact</source>
     <message>
         <source>Enter recipient's number</source>
         <translation>Введіть номер одержувача</translation>
+    </message>
+    <message>
+        <source>Enter the text</source>
+        <translation>Введіть текст</translation>
     </message>
     <message>
         <source>Error due to a conflict</source>
@@ -358,6 +386,10 @@ contact</source>
     <message>
         <source>Failed to connect to the dialog, please try again</source>
         <translation>Не вдалося підключитися до розмови, спробуйте ще раз</translation>
+    </message>
+    <message>
+        <source>Failed to send message</source>
+        <translation>Не вдалося надіслати повідомлення</translation>
     </message>
     <message>
         <source>File already loaded or timed out</source>
@@ -774,6 +806,10 @@ call</source>
         <translation>Оберіть SIP-акаунт:</translation>
     </message>
     <message>
+        <source>Select contact</source>
+        <translation>Виберіть контакт</translation>
+    </message>
+    <message>
         <source>Select files</source>
         <translation>Виберіть до {limit} файлів (зображення до {imageSize}, інші файли до {fileSize})</translation>
     </message>
@@ -782,8 +818,16 @@ call</source>
         <translation>Виберіть до {limit} файлів (зображення до {imageSize}, відео до {videoSize}, інші файли до {fileSize})</translation>
     </message>
     <message>
+        <source>Send</source>
+        <translation>Надіслати</translation>
+    </message>
+    <message>
         <source>Send SMS</source>
         <translation>Надіслати SMS</translation>
+    </message>
+    <message>
+        <source>Send SMS from number:</source>
+        <translation>Надіслати SMS з номера:</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -830,12 +874,12 @@ call</source>
         <translation>Підтримка</translation>
     </message>
     <message>
-        <source>Term in days</source>
-        <translation>Термін у днях</translation>
-    </message>
-    <message>
         <source>Take a dialog</source>
         <translation>Взяти діалог</translation>
+    </message>
+    <message>
+        <source>Term in days</source>
+        <translation>Термін у днях</translation>
     </message>
     <message>
         <source>Terms of Offer</source>
@@ -858,6 +902,10 @@ call</source>
         <translation>Не вдалося здійснити дзвінок: немає з'єднання з сервером телефонії</translation>
     </message>
     <message>
+        <source>The chat is already closed</source>
+        <translation>Чат уже закрито</translation>
+    </message>
+    <message>
         <source>The chosen file cannot be read</source>
         <translation>Вибраний файл не вдається прочитати</translation>
     </message>
@@ -872,6 +920,18 @@ call</source>
     <message>
         <source>The default STUN-server addresses are </source>
         <translation>Стандартні адреси STUN-серверів: </translation>
+    </message>
+    <message>
+        <source>The dialog could not be transferred: the employee or the dialog was not found. Please contact </source>
+        <translation>Не вдалося передати діалог: співробітника або діалог не знайдено. Зверніться до </translation>
+    </message>
+    <message>
+        <source>The dialog was not closed. Please try again.</source>
+        <translation>Діалог не закрито. Спробуйте ще раз.</translation>
+    </message>
+    <message>
+        <source>The dialog was not transferred. Please try again.</source>
+        <translation>Діалог не передано. Спробуйте ще раз.</translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
@@ -898,12 +958,24 @@ call</source>
         <translation>Переведення не вдалося; дзвінки залишаються як були</translation>
     </message>
     <message>
+        <source>There are no numbers in the project that support sending SMS. Please activate at least 1 number in your Zavotel account or contact the project administrator.</source>
+        <translation>У проєкті немає номерів, що підтримують надсилання SMS. Активуйте щонайменше 1 номер в акаунті Zavotel або зверніться до адміністратора проєкту.</translation>
+    </message>
+    <message>
         <source>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</source>
         <translation>На балансі проєкту недостатньо коштів для надсилання SMS. Зверніться до адміністратора проєкту.</translation>
     </message>
     <message>
         <source>There is a newer version available for downloading</source>
         <translation>Новіша версія доступна для завантаження</translation>
+    </message>
+    <message>
+        <source>There is no dialog to transfer</source>
+        <translation>Немає діалогу для передачі</translation>
+    </message>
+    <message>
+        <source>This chat cannot transfer dialogs</source>
+        <translation>Цей чат не може передавати діалоги</translation>
     </message>
     <message>
         <source>This is not text message</source>
@@ -1178,12 +1250,12 @@ empty</source>
         <translation>днів</translation>
     </message>
     <message>
-        <source>for</source>
-        <translation>за</translation>
-    </message>
-    <message>
         <source>empty_messengers</source>
         <translation>У вас немає відкритих діалогів</translation>
+    </message>
+    <message>
+        <source>for</source>
+        <translation>за</translation>
     </message>
     <message>
         <source>from</source>
@@ -1196,6 +1268,10 @@ empty</source>
     <message>
         <source>sec</source>
         <translation>сек</translation>
+    </message>
+    <message>
+        <source>support</source>
+        <translation>підтримки</translation>
     </message>
     <message>
         <source>support.</source>

@@ -518,20 +518,20 @@ TEST_F(CallViews, TheCallerPanelsShowTheCallsCrmDataAndItsVisitorAndTheHeaderIts
   body->setProperty("contentY", 0);
   EXPECT_TRUE(waitUntil([&] { return !visibleItem("callBarTalking"); }, 3000));
 
-  // The screens of the SMS and contact buttons are not built yet: each opens the coming-soon
-  // page of its route, with the route's argument record.
+  // The SMS button opens the SMS chat with the call's number; the contact button's screen is
+  // not built yet: it opens the coming-soon page of its route, with the route's argument record.
   const int before = depth();
   for (const char* b : {"smsButton", "createContactButton"}) {
     EXPECT_TRUE(findAnywhere(b)->isEnabled()) << b;
     click(b);
     ASSERT_EQ(depth(), before + 1) << b;
-    EXPECT_EQ(top()->objectName(), "ComingSoonPage");
-    const QVariantMap args = top()->property("routeArguments").toMap();
     if (QString(b) == "smsButton") {
       EXPECT_EQ(currentRoute(), "SMSMessengerDialogChatView");
-      EXPECT_EQ(args.keys(), QStringList({"clientId", "context", "phone"}));
-      EXPECT_EQ(args.value("phone").toString(), "380973759477");
+      EXPECT_EQ(top()->objectName(), "SMSMessengerDialogChatView");
+      EXPECT_EQ(top()->property("phone").toString(), "380973759477");
     } else {
+      EXPECT_EQ(top()->objectName(), "ComingSoonPage");
+      const QVariantMap args = top()->property("routeArguments").toMap();
       // Edit for a number the contact book knows, else create with the number as a new phone.
       EXPECT_EQ(currentRoute(), "ContactPageClientActionView");
       const QString kind = args.value("kind").toString();
