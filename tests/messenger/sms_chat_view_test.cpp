@@ -23,6 +23,7 @@
 #include "repositories/repository_list.h"
 #include "sms_chat_relay.h"
 #include "test_support.h"
+#include "ui/helpers.h"
 #include "ui/snack_bar.h"
 #include "ui_checks.h"
 #include "voxline_qml_plugins.h"
@@ -361,6 +362,38 @@ TEST_F(SmsChatViewTest, CloseAsksFirstAndEndsTheScreen) {
   click(u"smsCloseYes"_s);
   ASSERT_TRUE(waitUntil([&] { return depth() == 1; }, 15000));
   EXPECT_EQ(service->control("GET", u"messenger/state"_s)["closes"].size(), 1u);
+}
+
+// A client row's message button opens the chat of the client's first number; the
+// mini-CRM knows the client, so the header names them and the menu offers Edit contact.
+TEST_F(SmsChatViewTest, AClientRowOpensTheChatOfItsNumberWithTheClientsName) {
+  QQmlComponent c(&engine);
+  c.setData("import QtQuick\nimport Voxline.ContactBook\nContactBookView { main: true }", QUrl("qrc:/sms_chat_book.qml"));
+  std::unique_ptr<QQuickItem> book(qobject_cast<QQuickItem*>(
+      c.createWithInitialProperties({{"callerContext", root->property("ctx")}})));
+  ASSERT_TRUE(book) << c.errorString().toStdString();
+  // The main window's contacts page, for a moment over the navigator.
+  book->setParentItem(root);
+  book->setSize(window.size());
+  ASSERT_TRUE(waitUntil([&] { return findAnywhere(u"clientRow_1"_s) != nullptr; }, 15000));
+  QMetaObject::invokeMethod(findAnywhere(u"clientRow_1"_s), "message");
+  book->setVisible(false);
+  ASSERT_EQ(page()->objectName(), u"SMSMessengerDialogChatView"_s);
+  EXPECT_EQ(Helpers::clearedPhoneNumber(page()->property("phone").toString()), u"380973759477"_s);
+  auto* vm = qobject_cast<SMSMessengerDialogChatViewModel*>(page()->property("model").value<QObject*>());
+  ASSERT_TRUE(vm);
+  vm->attach(&stream);
+  ASSERT_TRUE(waitUntil([&] { return vm->page() == u"loaded"_s; }, 15000));
+  EXPECT_TRUE(vm->hasMiniCrmClient());
+  EXPECT_FALSE(vm->clientName().isEmpty());
+  ASSERT_TRUE(waitUntil([&] { return findAnywhere(u"smsChatClientName"_s) != nullptr; }));
+  click(u"smsActionsButton"_s);
+  ASSERT_TRUE(waitUntil([&] { return findAnywhere(u"smsActionEdit"_s) != nullptr; }));
+  EXPECT_FALSE(findAnywhere(u"smsActionCreate"_s));
+  EXPECT_FALSE(findAnywhere(u"smsActionAddToExisting"_s));
+  QTest::keyClick(&window, Qt::Key_Escape);
+  ASSERT_TRUE(waitUntil([&] { return !findAnywhere(u"smsActionEdit"_s); }));
+  shoot(u"known_client"_s);
 }
 
 }  // namespace

@@ -348,6 +348,18 @@ QCoro::Task<> SMSMessengerDialogChatBloc::_onSendMessage(std::shared_ptr<const S
   }
 }
 
+void SMSMessengerDialogChatBloc::ended(const QString& handler, bool ok, bool transferred, const Emitter& emitter) {
+  if (ok) {
+    emitter(std::make_shared<SMSMessengerDialogChatUpdateState>(transferred));
+    return;
+  }
+  // Not an endless spinner: the refusal is said and the dialog shows again.
+  AppLogs::w(this, handler, QStringLiteral("the service refused"));
+  notify(transferred ? VX_TR("The dialog was not transferred. Please try again.")
+                     : VX_TR("The dialog was not closed. Please try again."));
+  reloadOpenDialog();
+}
+
 QCoro::Task<> SMSMessengerDialogChatBloc::_onCloseDialog(std::shared_ptr<const SMSMessengerDialogChatCloseDialogEvent> e,
                                                          Emitter emitter) {
   const QString name = QStringLiteral("_closeDialogMessengerDialogChatEvent");
@@ -356,14 +368,7 @@ QCoro::Task<> SMSMessengerDialogChatBloc::_onCloseDialog(std::shared_ptr<const S
   try {
     emitter(std::make_shared<SMSMessengerDialogChatLoadingState>());
     const bool ok = co_await _messenger.closeDialog(e->dialogId);
-    if (!self) co_return;
-    if (ok) {
-      emitter(std::make_shared<SMSMessengerDialogChatUpdateState>(false));
-      co_return;
-    }
-    AppLogs::w(this, name, QStringLiteral("the service did not close the dialog"));
-    notify(VX_TR("The dialog was not closed. Please try again."));
-    reloadOpenDialog();
+    if (self) ended(name, ok, false, emitter);
   } catch (...) {
     const auto error = std::current_exception();
     if (!self) co_return;
@@ -381,14 +386,7 @@ QCoro::Task<> SMSMessengerDialogChatBloc::_onTransferDialog(
     emitter(std::make_shared<SMSMessengerDialogChatLoadingState>());
     const User user = requireUser();
     const bool ok = co_await _messenger.transferDialog(e->dialogId, e->message, QString::number(user.id), e->toManagerId);
-    if (!self) co_return;
-    if (ok) {
-      emitter(std::make_shared<SMSMessengerDialogChatUpdateState>(true));
-      co_return;
-    }
-    AppLogs::w(this, name, QStringLiteral("the service did not transfer the dialog"));
-    notify(VX_TR("The dialog was not transferred. Please try again."));
-    reloadOpenDialog();
+    if (self) ended(name, ok, true, emitter);
   } catch (...) {
     const auto error = std::current_exception();
     if (!self) co_return;

@@ -68,6 +68,8 @@ class SMSMessengerDialogChatBloc
   // Back to the open dialog (or the number's) after a failure or an unanswered send.
   void reloadOpenDialog();
   void fail(const QString& handler, const Emitter& emitter, std::exception_ptr error);
+  // The service's answer to a close or a transfer.
+  void ended(const QString& handler, bool ok, bool transferred, const Emitter& emitter);
   void notify(const QString& text, bool alert = true, bool link = false);
 
   QString _phone;
