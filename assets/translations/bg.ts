@@ -48,6 +48,14 @@
         <translation>Добавяне на нов номер</translation>
     </message>
     <message>
+        <source>Accompanying message</source>
+        <translation>Придружаващо съобщение</translation>
+    </message>
+    <message>
+        <source>Accompanying_message_text</source>
+        <translation>Напишете какво трябва да знае {toManagerFio} за този диалог.</translation>
+    </message>
+    <message>
         <source>Add to
 existing</source>
         <translation>Добави към
@@ -252,6 +260,10 @@ contact</source>
 контакт</translation>
     </message>
     <message>
+        <source>Create contact</source>
+        <translation>Създай контакт</translation>
+    </message>
+    <message>
         <source>Create new
 contact</source>
         <translation>Нов
@@ -368,6 +380,9 @@ contact</source>
         <translation>Редактиране на контакт</translation>
     </message>
     <message>
+        <translation>Редактирай контакт</translation>
+    </message>
+    <message>
         <source>Email copied to clipboard</source>
         <translation>Имейлът е копиран в клипборда</translation>
     </message>
@@ -406,6 +421,10 @@ contact</source>
     <message>
         <source>Enter recipient's number</source>
         <translation>Въведете номера на получателя</translation>
+    </message>
+    <message>
+        <source>Enter the text</source>
+        <translation>Въведете текста</translation>
     </message>
     <message>
         <source>Error due to a conflict</source>
@@ -930,6 +949,10 @@ call</source>
         <translation>Изпращане на файлове</translation>
     </message>
     <message>
+        <source>Send SMS from number:</source>
+        <translation>Изпрати SMS от номер:</translation>
+    </message>
+    <message>
         <source>Send timeout in connection with API server</source>
         <translation>Времето за изпращане към API сървъра изтече</translation>
     </message>
@@ -1010,6 +1033,10 @@ call</source>
         <translation>Обаждането не може да бъде осъществено: няма връзка със сървъра за телефония</translation>
     </message>
     <message>
+        <source>The chat is already closed</source>
+        <translation>Чатът вече е затворен</translation>
+    </message>
+    <message>
         <source>The chosen file cannot be read</source>
         <translation>Избраният файл не може да бъде прочетен</translation>
     </message>
@@ -1038,6 +1065,18 @@ call</source>
         <translation>Диалогът не беше прехвърлен</translation>
     </message>
     <message>
+        <source>The dialog could not be transferred: the employee or the dialog was not found. Please contact </source>
+        <translation>Диалогът не можа да бъде прехвърлен: служителят или диалогът не е намерен. Свържете се с </translation>
+    </message>
+    <message>
+        <source>The dialog was not closed. Please try again.</source>
+        <translation>Диалогът не беше затворен. Опитайте отново.</translation>
+    </message>
+    <message>
+        <source>The dialog was not transferred. Please try again.</source>
+        <translation>Диалогът не беше прехвърлен. Опитайте отново.</translation>
+    </message>
+    <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
         <translation>Достигнат е лимитът за изпращане на SMS от този номер. Свържете се с </translation>
     </message>
@@ -1062,12 +1101,24 @@ call</source>
         <translation>Прехвърлянето не бе успешно; обажданията остават както бяха</translation>
     </message>
     <message>
+        <source>There are no numbers in the project that support sending SMS. Please activate at least 1 number in your Zavotel account or contact the project administrator.</source>
+        <translation>В проекта няма номера, които поддържат изпращане на SMS. Активирайте поне 1 номер в акаунта си в Zavotel или се свържете с администратора на проекта.</translation>
+    </message>
+    <message>
         <source>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</source>
         <translation>По баланса на проекта няма достатъчно средства за изпращане на SMS. Свържете се с администратора на проекта.</translation>
     </message>
     <message>
         <source>There is a newer version available for downloading</source>
         <translation>Налична е по-нова версия за изтегляне</translation>
+    </message>
+    <message>
+        <source>There is no dialog to transfer</source>
+        <translation>Няма диалог за прехвърляне</translation>
+    </message>
+    <message>
+        <source>This chat cannot transfer dialogs</source>
+        <translation>Този чат не може да прехвърля диалози</translation>
     </message>
     <message>
         <source>This is not text message</source>
@@ -1380,6 +1431,10 @@ empty</source>
     <message>
         <source>sec</source>
         <translation>сек</translation>
+    </message>
+    <message>
+        <source>support</source>
+        <translation>поддръжката</translation>
     </message>
     <message>
         <source>support.</source>

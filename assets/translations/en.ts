@@ -48,6 +48,14 @@
         <translation>Add new number</translation>
     </message>
     <message>
+        <source>Accompanying message</source>
+        <translation>Accompanying message</translation>
+    </message>
+    <message>
+        <source>Accompanying_message_text</source>
+        <translation>Write what {toManagerFio} should know about this dialog.</translation>
+    </message>
+    <message>
         <source>Add to
 existing</source>
         <translation>Add to
@@ -252,6 +260,10 @@ contact</source>
 contact</translation>
     </message>
     <message>
+        <source>Create contact</source>
+        <translation>Create contact</translation>
+    </message>
+    <message>
         <source>Create new
 contact</source>
         <translation>Create new
@@ -406,6 +418,10 @@ contact</translation>
     <message>
         <source>Enter recipient's number</source>
         <translation>Enter recipient's number</translation>
+    </message>
+    <message>
+        <source>Enter the text</source>
+        <translation>Enter the text</translation>
     </message>
     <message>
         <source>Error due to a conflict</source>
@@ -930,6 +946,10 @@ call</translation>
         <translation>Send files</translation>
     </message>
     <message>
+        <source>Send SMS from number:</source>
+        <translation>Send SMS from number:</translation>
+    </message>
+    <message>
         <source>Send timeout in connection with API server</source>
         <translation>Send timeout in connection with API server</translation>
     </message>
@@ -1010,6 +1030,10 @@ call</translation>
         <translation>The call could not be placed: no connection to the telephony server</translation>
     </message>
     <message>
+        <source>The chat is already closed</source>
+        <translation>The chat is already closed</translation>
+    </message>
+    <message>
         <source>The chosen file cannot be read</source>
         <translation>The chosen file cannot be read</translation>
     </message>
@@ -1038,6 +1062,18 @@ call</translation>
         <translation>The dialog could not be transferred</translation>
     </message>
     <message>
+        <source>The dialog could not be transferred: the employee or the dialog was not found. Please contact </source>
+        <translation>The dialog could not be transferred: the employee or the dialog was not found. Please contact </translation>
+    </message>
+    <message>
+        <source>The dialog was not closed. Please try again.</source>
+        <translation>The dialog was not closed. Please try again.</translation>
+    </message>
+    <message>
+        <source>The dialog was not transferred. Please try again.</source>
+        <translation>The dialog was not transferred. Please try again.</translation>
+    </message>
+    <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
         <translation>The limit for sending SMS messages from this number has been reached. Please contact </translation>
     </message>
@@ -1062,12 +1098,24 @@ call</translation>
         <translation>The transfer did not go through; the calls stay as they were</translation>
     </message>
     <message>
+        <source>There are no numbers in the project that support sending SMS. Please activate at least 1 number in your Zavotel account or contact the project administrator.</source>
+        <translation>There are no numbers in the project that support sending SMS. Please activate at least 1 number in your Zavotel account or contact the project administrator.</translation>
+    </message>
+    <message>
         <source>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</source>
         <translation>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</translation>
     </message>
     <message>
         <source>There is a newer version available for downloading</source>
         <translation>There is a newer version available for downloading</translation>
+    </message>
+    <message>
+        <source>There is no dialog to transfer</source>
+        <translation>There is no dialog to transfer</translation>
+    </message>
+    <message>
+        <source>This chat cannot transfer dialogs</source>
+        <translation>This chat cannot transfer dialogs</translation>
     </message>
     <message>
         <source>This is not text message</source>
@@ -1380,6 +1428,10 @@ empty</translation>
     <message>
         <source>sec</source>
         <translation>sec</translation>
+    </message>
+    <message>
+        <source>support</source>
+        <translation>support</translation>
     </message>
     <message>
         <source>support.</source>

@@ -48,6 +48,14 @@
         <translation>Dodaj nowy numer</translation>
     </message>
     <message>
+        <source>Accompanying message</source>
+        <translation>Wiadomość towarzysząca</translation>
+    </message>
+    <message>
+        <source>Accompanying_message_text</source>
+        <translation>Napisz, co {toManagerFio} powinien wiedzieć o tym dialogu.</translation>
+    </message>
+    <message>
         <source>Add to
 existing</source>
         <translation>Dodaj do
@@ -252,6 +260,10 @@ contact</source>
 kontakt</translation>
     </message>
     <message>
+        <source>Create contact</source>
+        <translation>Utwórz kontakt</translation>
+    </message>
+    <message>
         <source>Create new
 contact</source>
         <translation>Nowy
@@ -406,6 +418,10 @@ kontakt</translation>
     <message>
         <source>Enter recipient's number</source>
         <translation>Wpisz numer odbiorcy</translation>
+    </message>
+    <message>
+        <source>Enter the text</source>
+        <translation>Wpisz tekst</translation>
     </message>
     <message>
         <source>Error due to a conflict</source>
@@ -930,6 +946,10 @@ połączenie</translation>
         <translation>Wyślij pliki</translation>
     </message>
     <message>
+        <source>Send SMS from number:</source>
+        <translation>Wyślij SMS z numeru:</translation>
+    </message>
+    <message>
         <source>Send timeout in connection with API server</source>
         <translation>Przekroczono limit czasu wysyłania do serwera API</translation>
     </message>
@@ -1010,6 +1030,10 @@ połączenie</translation>
         <translation>Nie można nawiązać połączenia: brak połączenia z serwerem telefonii</translation>
     </message>
     <message>
+        <source>The chat is already closed</source>
+        <translation>Czat jest już zamknięty</translation>
+    </message>
+    <message>
         <source>The chosen file cannot be read</source>
         <translation>Nie można odczytać wybranego pliku</translation>
     </message>
@@ -1038,6 +1062,18 @@ połączenie</translation>
         <translation>Nie udało się przekazać dialogu</translation>
     </message>
     <message>
+        <source>The dialog could not be transferred: the employee or the dialog was not found. Please contact </source>
+        <translation>Nie udało się przekazać dialogu: nie znaleziono pracownika lub dialogu. Skontaktuj się z </translation>
+    </message>
+    <message>
+        <source>The dialog was not closed. Please try again.</source>
+        <translation>Dialog nie został zamknięty. Spróbuj ponownie.</translation>
+    </message>
+    <message>
+        <source>The dialog was not transferred. Please try again.</source>
+        <translation>Dialog nie został przekazany. Spróbuj ponownie.</translation>
+    </message>
+    <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
         <translation>Osiągnięto limit wysyłania SMS z tego numeru. Skontaktuj się z </translation>
     </message>
@@ -1062,12 +1098,24 @@ połączenie</translation>
         <translation>Przekazanie nie powiodło się; połączenia pozostają bez zmian</translation>
     </message>
     <message>
+        <source>There are no numbers in the project that support sending SMS. Please activate at least 1 number in your Zavotel account or contact the project administrator.</source>
+        <translation>W projekcie nie ma numerów obsługujących wysyłanie SMS. Aktywuj co najmniej 1 numer na koncie Zavotel lub skontaktuj się z administratorem projektu.</translation>
+    </message>
+    <message>
         <source>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</source>
         <translation>Na saldzie projektu brakuje środków na wysyłanie SMS. Skontaktuj się z administratorem projektu.</translation>
     </message>
     <message>
         <source>There is a newer version available for downloading</source>
         <translation>Nowsza wersja jest dostępna do pobrania</translation>
+    </message>
+    <message>
+        <source>There is no dialog to transfer</source>
+        <translation>Brak dialogu do przekazania</translation>
+    </message>
+    <message>
+        <source>This chat cannot transfer dialogs</source>
+        <translation>Ten czat nie może przekazywać dialogów</translation>
     </message>
     <message>
         <source>This is not text message</source>
@@ -1380,6 +1428,10 @@ jest pusty</translation>
     <message>
         <source>sec</source>
         <translation>sek</translation>
+    </message>
+    <message>
+        <source>support</source>
+        <translation>wsparciem</translation>
     </message>
     <message>
         <source>support.</source>

@@ -48,6 +48,14 @@
         <translation>Добавить новый номер</translation>
     </message>
     <message>
+        <source>Accompanying message</source>
+        <translation>Сопроводительное сообщение</translation>
+    </message>
+    <message>
+        <source>Accompanying_message_text</source>
+        <translation>Напишите, что {toManagerFio} следует знать об этом диалоге.</translation>
+    </message>
+    <message>
         <source>Add to
 existing</source>
         <translation>Добавить к
@@ -252,6 +260,10 @@ contact</source>
 контакт</translation>
     </message>
     <message>
+        <source>Create contact</source>
+        <translation>Создать контакт</translation>
+    </message>
+    <message>
         <source>Create new
 contact</source>
         <translation>Создать
@@ -406,6 +418,10 @@ contact</source>
     <message>
         <source>Enter recipient's number</source>
         <translation>Введите номер получателя</translation>
+    </message>
+    <message>
+        <source>Enter the text</source>
+        <translation>Введите текст</translation>
     </message>
     <message>
         <source>Error due to a conflict</source>
@@ -930,6 +946,10 @@ call</source>
         <translation>Отправить файлы</translation>
     </message>
     <message>
+        <source>Send SMS from number:</source>
+        <translation>Отправить SMS с номера:</translation>
+    </message>
+    <message>
         <source>Send timeout in connection with API server</source>
         <translation>Истекло время отправки на сервер API</translation>
     </message>
@@ -1010,6 +1030,10 @@ call</source>
         <translation>Не удалось совершить звонок: нет соединения с сервером телефонии</translation>
     </message>
     <message>
+        <source>The chat is already closed</source>
+        <translation>Чат уже закрыт</translation>
+    </message>
+    <message>
         <source>The chosen file cannot be read</source>
         <translation>Выбранный файл не удаётся прочитать</translation>
     </message>
@@ -1038,6 +1062,18 @@ call</source>
         <translation>Не удалось передать диалог</translation>
     </message>
     <message>
+        <source>The dialog could not be transferred: the employee or the dialog was not found. Please contact </source>
+        <translation>Не удалось передать диалог: сотрудник или диалог не найден. Обратитесь в </translation>
+    </message>
+    <message>
+        <source>The dialog was not closed. Please try again.</source>
+        <translation>Диалог не закрыт. Попробуйте ещё раз.</translation>
+    </message>
+    <message>
+        <source>The dialog was not transferred. Please try again.</source>
+        <translation>Диалог не передан. Попробуйте ещё раз.</translation>
+    </message>
+    <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
         <translation>Достигнут лимит отправки SMS с этого номера. Обратитесь в </translation>
     </message>
@@ -1062,12 +1098,24 @@ call</source>
         <translation>Перевод не удался; звонки остаются как были</translation>
     </message>
     <message>
+        <source>There are no numbers in the project that support sending SMS. Please activate at least 1 number in your Zavotel account or contact the project administrator.</source>
+        <translation>В проекте нет номеров, поддерживающих отправку SMS. Активируйте хотя бы 1 номер в аккаунте Zavotel или обратитесь к администратору проекта.</translation>
+    </message>
+    <message>
         <source>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</source>
         <translation>На балансе проекта недостаточно средств для отправки SMS. Обратитесь к администратору проекта.</translation>
     </message>
     <message>
         <source>There is a newer version available for downloading</source>
         <translation>Более новая версия доступна для загрузки</translation>
+    </message>
+    <message>
+        <source>There is no dialog to transfer</source>
+        <translation>Нет диалога для передачи</translation>
+    </message>
+    <message>
+        <source>This chat cannot transfer dialogs</source>
+        <translation>Этот чат не может передавать диалоги</translation>
     </message>
     <message>
         <source>This is not text message</source>
@@ -1380,6 +1428,10 @@ empty</source>
     <message>
         <source>sec</source>
         <translation>сек</translation>
+    </message>
+    <message>
+        <source>support</source>
+        <translation>поддержку</translation>
     </message>
     <message>
         <source>support.</source>

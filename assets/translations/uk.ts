@@ -48,6 +48,14 @@
         <translation>Додати новий номер</translation>
     </message>
     <message>
+        <source>Accompanying message</source>
+        <translation>Супровідне повідомлення</translation>
+    </message>
+    <message>
+        <source>Accompanying_message_text</source>
+        <translation>Напишіть, що {toManagerFio} має знати про цей діалог.</translation>
+    </message>
+    <message>
         <source>Add to
 existing</source>
         <translation>Додати до
@@ -252,6 +260,10 @@ contact</source>
 контакт</translation>
     </message>
     <message>
+        <source>Create contact</source>
+        <translation>Створити контакт</translation>
+    </message>
+    <message>
         <source>Create new
 contact</source>
         <translation>Створити
@@ -406,6 +418,10 @@ contact</source>
     <message>
         <source>Enter recipient's number</source>
         <translation>Введіть номер одержувача</translation>
+    </message>
+    <message>
+        <source>Enter the text</source>
+        <translation>Введіть текст</translation>
     </message>
     <message>
         <source>Error due to a conflict</source>
@@ -930,6 +946,10 @@ call</source>
         <translation>Надіслати файли</translation>
     </message>
     <message>
+        <source>Send SMS from number:</source>
+        <translation>Надіслати SMS з номера:</translation>
+    </message>
+    <message>
         <source>Send timeout in connection with API server</source>
         <translation>Час надсилання до сервера API вичерпано</translation>
     </message>
@@ -1010,6 +1030,10 @@ call</source>
         <translation>Не вдалося здійснити дзвінок: немає з'єднання з сервером телефонії</translation>
     </message>
     <message>
+        <source>The chat is already closed</source>
+        <translation>Чат уже закрито</translation>
+    </message>
+    <message>
         <source>The chosen file cannot be read</source>
         <translation>Вибраний файл не вдається прочитати</translation>
     </message>
@@ -1038,6 +1062,18 @@ call</source>
         <translation>Не вдалося передати діалог</translation>
     </message>
     <message>
+        <source>The dialog could not be transferred: the employee or the dialog was not found. Please contact </source>
+        <translation>Не вдалося передати діалог: співробітника або діалог не знайдено. Зверніться до </translation>
+    </message>
+    <message>
+        <source>The dialog was not closed. Please try again.</source>
+        <translation>Діалог не закрито. Спробуйте ще раз.</translation>
+    </message>
+    <message>
+        <source>The dialog was not transferred. Please try again.</source>
+        <translation>Діалог не передано. Спробуйте ще раз.</translation>
+    </message>
+    <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>
         <translation>Досягнуто ліміту надсилання SMS з цього номера. Зверніться до </translation>
     </message>
@@ -1062,12 +1098,24 @@ call</source>
         <translation>Переведення не вдалося; дзвінки залишаються як були</translation>
     </message>
     <message>
+        <source>There are no numbers in the project that support sending SMS. Please activate at least 1 number in your Zavotel account or contact the project administrator.</source>
+        <translation>У проєкті немає номерів, що підтримують надсилання SMS. Активуйте щонайменше 1 номер в акаунті Zavotel або зверніться до адміністратора проєкту.</translation>
+    </message>
+    <message>
         <source>There are not enough funds on the project balance to send SMS messages. Please contact the project administrator.</source>
         <translation>На балансі проєкту недостатньо коштів для надсилання SMS. Зверніться до адміністратора проєкту.</translation>
     </message>
     <message>
         <source>There is a newer version available for downloading</source>
         <translation>Новіша версія доступна для завантаження</translation>
+    </message>
+    <message>
+        <source>There is no dialog to transfer</source>
+        <translation>Немає діалогу для передачі</translation>
+    </message>
+    <message>
+        <source>This chat cannot transfer dialogs</source>
+        <translation>Цей чат не може передавати діалоги</translation>
     </message>
     <message>
         <source>This is not text message</source>
@@ -1380,6 +1428,10 @@ empty</source>
     <message>
         <source>sec</source>
         <translation>сек</translation>
+    </message>
+    <message>
+        <source>support</source>
+        <translation>підтримки</translation>
     </message>
     <message>
         <source>support.</source>

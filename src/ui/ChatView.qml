@@ -15,6 +15,7 @@ Item {
     property var attachAction: null               // function; none: no attach button
     property bool isSms: false
     property var sendAction: null                 // function(message, field)
+    property bool keepsTextOnSend: false          // the caller empties the input once sent
     property var tapMediaAction: null             // function(row, mediaIndex)
     property var loadEarlierAction: null          // function; may return a promise
     property alias text: panel.text               // the input's text
@@ -68,6 +69,7 @@ Item {
             toolbar.alwaysShowSend: true
             toolbar.trailingBeforeSend: true
             toolbar.sendOnEnter: !view.smsLimitExceeded
+            toolbar.keepsTextOnSend: view.keepsTextOnSend
             toolbar.fieldColor: "#F7F7FC"
             toolbar.fieldRadius: 0
             toolbar.lineColor: "#EDEDED"

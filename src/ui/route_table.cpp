@@ -52,7 +52,9 @@ QList<Route> makeTable() {
       {"InsideInfoView", "InsideInfoArgs", {},
        {req("clientId"), opt("number"), opt("id"), opt("leadId"), opt("externalId"), opt("context")}},
       // Messenger.
-      {"SMSMessengerDialogChatView", "SMSMessengerDialogChatArgs", {}, {req("phone"), opt("clientId"), req("context")}},
+      {"SMSMessengerDialogChatView", "SMSMessengerDialogChatArgs",
+       page("qrc:/Voxline/SMSMessengerDialogChat/SMSMessengerDialogChatView.qml"),
+       {req("phone"), opt("clientId"), req("context")}},
       {"MessengerDialogChatView", "MessengerDialogChatArgs",
        page("qrc:/Voxline/MessengerDialogChat/MessengerDialogChatView.qml"),
        {req("dialog"), req("messengerBloc"), req("context")}},

@@ -518,17 +518,14 @@ TEST_F(CallViews, TheCallerPanelsShowTheCallsCrmDataAndItsVisitorAndTheHeaderIts
   body->setProperty("contentY", 0);
   EXPECT_TRUE(waitUntil([&] { return !visibleItem("callBarTalking"); }, 3000));
 
-  // The screen of the SMS button is not built yet: it opens the coming-soon page of its
-  // route, with the route's argument record.
+  // The SMS button opens the SMS chat with the call's number.
   const int before = depth();
   EXPECT_TRUE(findAnywhere("smsButton")->isEnabled());
   click("smsButton");
   ASSERT_EQ(depth(), before + 1);
-  EXPECT_EQ(top()->objectName(), "ComingSoonPage");
   EXPECT_EQ(currentRoute(), "SMSMessengerDialogChatView");
-  const QVariantMap args = top()->property("routeArguments").toMap();
-  EXPECT_EQ(args.keys(), QStringList({"clientId", "context", "phone"}));
-  EXPECT_EQ(args.value("phone").toString(), "380973759477");
+  EXPECT_EQ(top()->objectName(), "SMSMessengerDialogChatView");
+  EXPECT_EQ(top()->property("phone").toString(), "380973759477");
   QMetaObject::invokeMethod(nav, "pop", Q_ARG(QVariant, QVariant()));
   spin(100);
   // Create contact: the create-contact sheet for a number without a client, else the edit page.

@@ -153,4 +153,19 @@ TEST_F(MessengerViewTest, UserWithoutMessengerAccountSeesTheConnectPage) {
   shoot(u"no_account"_s);
 }
 
+// A chat that closed its dialog answers false: the open id is cleared and the list reloads all the same.
+TEST_F(MessengerViewTest, AChatClosingItsDialogClearsTheOpenIdAndReloads) {
+  show(400);
+  ASSERT_TRUE(waitUntil([&] { return vm()->page() == u"loaded"_s; }, 10000));
+  for (const QVariant& result : {QVariant(false), QVariant(true), QVariant()}) {
+    vm()->openDialog(u"d-1003"_s);
+    ASSERT_TRUE(waitUntil([&] { return openId == u"d-1003"_s; }));
+    const auto before = service->requests(QString(), u"getOpenedDialogsByManager"_s).size();
+    vm()->chatClosed(result);
+    ASSERT_TRUE(waitUntil([&] {
+      return openId.isEmpty() && service->requests(QString(), u"getOpenedDialogsByManager"_s).size() > before;
+    }, 10000)) << result.toString().toStdString();
+  }
+}
+
 }  // namespace

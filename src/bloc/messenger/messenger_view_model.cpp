@@ -18,19 +18,14 @@ MessengerDialogsModel::MessengerDialogsModel(QObject* parent)
 MessengerViewModel::MessengerViewModel(QObject* parent)
     : QObject(parent), _dialogs(new MessengerDialogsModel(this)) {}
 
-MessengerViewModel::~MessengerViewModel() {
-  if (_bloc && !_bloc->isClosed()) _bloc->close();
-}
+MessengerViewModel::~MessengerViewModel() { _bloc.reset(); }
 
 QObject* MessengerViewModel::coreBloc() const { return _core; }
 QObject* MessengerViewModel::bloc() const { return _bloc.get(); }
 
 void MessengerViewModel::setCoreBloc(QObject* core) {
   if (_core == core) return;
-  if (_bloc) {
-    _bloc->close();
-    _bloc.reset();
-  }
+  _bloc.reset();
   _core = core;
   if (auto* c = dynamic_cast<CoreBloc*>(core)) attach(MessengerCoreLink::of(*c));
   emit coreBlocChanged();
@@ -38,15 +33,12 @@ void MessengerViewModel::setCoreBloc(QObject* core) {
 }
 
 void MessengerViewModel::attach(MessengerCoreLink link) {
-  if (_bloc) {
-    _bloc->close();
-    _bloc.reset();
-  }
+  _bloc.reset();
   if (RepositoryList::isBuilt()) {
     auto& r = RepositoryList::instance();
     try {
-      _bloc = std::make_unique<MessengerBloc>(r.userRepository(), r.messengerAPIRepository(), r.mediaRepository(),
-                                              r.eventsRepository(), std::move(link));
+      _bloc.reset(new MessengerBloc(r.userRepository(), r.messengerAPIRepository(), r.mediaRepository(),
+                                    r.eventsRepository(), std::move(link)));
       connect(_bloc.get(), &bloc::BlocBase::stateChanged, this, &MessengerViewModel::onState);
       _bloc->add<MessengerLoadEvent>();
     } catch (...) {
@@ -100,8 +92,7 @@ void MessengerViewModel::takeDialog() {
 void MessengerViewModel::openDialog(const QString& dialogId) {
   if (_bloc && !_bloc->isClosed()) _bloc->add<MessengerOpenDialogChatEvent>(dialogId);
 }
-void MessengerViewModel::chatClosed(const QVariant& result) {
-  if (result.typeId() == QMetaType::Bool && !result.toBool()) return;
+void MessengerViewModel::chatClosed(const QVariant&) {
   if (_bloc && !_bloc->isClosed()) _bloc->add<MessengerCloseDialogChatEvent>();
 }
 

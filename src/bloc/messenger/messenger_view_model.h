@@ -65,7 +65,8 @@ class MessengerViewModel : public QObject {
   Q_INVOKABLE void takeDialog();
   // Before a chat opens: the main window holds back its notices for this dialog.
   Q_INVOKABLE void openDialog(const QString& dialogId);
-  // A chat returned with `result`; anything but false clears the open id and reloads.
+  // A chat returned (closed, transferred or left): the open id is cleared and the list reloads.
+  // A chat that closed its dialog answers false; that too ends the dialog's time on screen.
   Q_INVOKABLE void chatClosed(const QVariant& result);
 
  signals:
@@ -77,6 +78,10 @@ class MessengerViewModel : public QObject {
  private:
   void onState();
   QPointer<QObject> _core;
-  std::unique_ptr<MessengerBloc> _bloc;
+  // Disposed, never deleted outright: a handler may still be suspended in it.
+  struct Disposer {
+    void operator()(MessengerBloc* b) const { b->dispose(); }
+  };
+  std::unique_ptr<MessengerBloc, Disposer> _bloc;
   MessengerDialogsModel* _dialogs;
 };

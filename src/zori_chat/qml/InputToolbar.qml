@@ -6,11 +6,13 @@ import QtQuick.Controls.Material
 // grows up to maxLines lines and then scrolls, the trailing controls and the
 // send button. Enter sends when sendOnEnter is on and never breaks the line;
 // Shift+Enter breaks it. Sending an empty text does nothing; the text goes
-// as typed, then the field is emptied.
+// as typed, then the field is emptied (unless keepsTextOnSend: then the
+// caller empties it once the message was really sent).
 Item {
     id: toolbar
     property var currentUser: ({ id: "" })
     property bool sendOnEnter: false
+    property bool keepsTextOnSend: false
     property bool alwaysShowSend: false
     property int maxLines: 5
     property real fontSize: 16
@@ -37,7 +39,7 @@ Item {
         if (field.text === "") return
         const message = { user: toolbar.currentUser, createdAt: new Date(), text: field.text, medias: null }
         toolbar.sendRequested(message, field)
-        field.text = ""
+        if (!toolbar.keepsTextOnSend) field.text = ""
     }
 
     objectName: "inputToolbar"
