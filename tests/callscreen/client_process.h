@@ -97,12 +97,7 @@ class ClientProcess {
     QDir().mkpath(logDir);
     _log.setFileName(logDir + u'/' + user.login + QStringLiteral(".log"));
     _log.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    QObject::connect(&_process, &QProcess::readyRead, [this] {
-      const QByteArray chunk = _process.readAll();
-      _log.write(chunk);
-      _log.flush();
-      _output = (_output + chunk).right(200000);
-    });
+    QObject::connect(&_process, &QProcess::readyRead, [this] { takeOutput(); });
     testing_support::endWithThisProcess(_process);
     _process.start(testing_support::binaryDir() + QStringLiteral("/bin/voxline-client"), {});
     _process.waitForStarted(10000);
@@ -134,7 +129,9 @@ class ClientProcess {
     t.start();
     while (!_socket.canReadLine()) {
       if (t.elapsed() > 5000 || _socket.state() != QLocalSocket::ConnectedState) return {};
-      _socket.waitForReadyRead(100);
+      _socket.waitForReadyRead(20);
+      // Its console keeps flowing meanwhile: a full pipe would stop the client's UI thread in its log.
+      if (_process.waitForReadyRead(0)) takeOutput();
     }
     return QJsonDocument::fromJson(_socket.readLine()).object();
   }
@@ -156,6 +153,14 @@ class ClientProcess {
   DemoUser user;
 
  private:
+  void takeOutput() {
+    const QByteArray chunk = _process.readAll();
+    if (chunk.isEmpty()) return;
+    _log.write(chunk);
+    _log.flush();
+    _output = (_output + chunk).right(200000);
+  }
+
   QTemporaryDir _home{QStringLiteral("/tmp/vx-cl-XXXXXX")};  // short: the socket path must fit a sockaddr_un
 
  public:

@@ -8,8 +8,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QUrl>
 
 #include <unistd.h>
@@ -20,29 +18,14 @@
 #include "flood_run.h"
 #include "kamailio_fixture.h"
 #include "local_service.h"
+#include "picture_listener.h"
 
 using testing_support::waitUntil;
 using json = nlohmann::ordered_json;
 
 namespace {
 
-// Counts every connection made to it: what a hostile text must never make the client do.
-class Listener {
- public:
-  Listener() {
-    EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    QObject::connect(&server, &QTcpServer::newConnection, [this] {
-      while (QTcpSocket* s = server.nextPendingConnection()) {
-        ++connections;
-        s->close();
-        s->deleteLater();
-      }
-    });
-  }
-  QString url(const char* path) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(server.serverPort()).arg(path); }
-  QTcpServer server;
-  int connections = 0;
-};
+using hostile::Listener;
 
 class HostileCallers : public ::testing::Test {
  protected:
