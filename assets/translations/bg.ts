@@ -36,6 +36,18 @@
         <translation>Относно</translation>
     </message>
     <message>
+        <source>Add new email</source>
+        <translation>Добавяне на нов имейл</translation>
+    </message>
+    <message>
+        <source>Add new messenger</source>
+        <translation>Добавяне на нов месинджър</translation>
+    </message>
+    <message>
+        <source>Add new number</source>
+        <translation>Добавяне на нов номер</translation>
+    </message>
+    <message>
         <source>Add to
 existing</source>
         <translation>Добави към
@@ -146,6 +158,10 @@ existing</source>
         <translation>Обаждания</translation>
     </message>
     <message>
+        <source>Can't be blank</source>
+        <translation>Не може да е празно</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Изберете файл</translation>
     </message>
@@ -198,6 +214,14 @@ existing</source>
         <translation>Книга с контакти</translation>
     </message>
     <message>
+        <source>Contact copied to clipboard</source>
+        <translation>Контактът е копиран в клипборда</translation>
+    </message>
+    <message>
+        <source>Contact has no number</source>
+        <translation>Контактът няма номер</translation>
+    </message>
+    <message>
         <source>Copy</source>
         <translation>Копирай</translation>
     </message>
@@ -218,6 +242,10 @@ contact</source>
 контакт</translation>
     </message>
     <message>
+        <source>Create new contact</source>
+        <translation>Създаване на нов контакт</translation>
+    </message>
+    <message>
         <source>Days period</source>
         <translation>Период в дни</translation>
     </message>
@@ -232,6 +260,14 @@ contact</source>
     <message>
         <source>Debug</source>
         <translation>Отстраняване на грешки</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Изтриване</translation>
+    </message>
+    <message>
+        <source>Delete contact?</source>
+        <translation>Да се изтрие ли контактът?</translation>
     </message>
     <message>
         <source>Delete symbol</source>
@@ -308,6 +344,10 @@ contact</source>
 контакт</translation>
     </message>
     <message>
+        <source>Edit contact</source>
+        <translation>Редактиране на контакт</translation>
+    </message>
+    <message>
         <source>Email copied to clipboard</source>
         <translation>Имейлът е копиран в клипборда</translation>
     </message>
@@ -324,8 +364,24 @@ contact</source>
         <translation>Английски</translation>
     </message>
     <message>
+        <source>Enter email address</source>
+        <translation>Въведете имейл адрес</translation>
+    </message>
+    <message>
         <source>Enter full recipient's number</source>
         <translation>Въведете пълния номер на получателя</translation>
+    </message>
+    <message>
+        <source>Enter messenger data</source>
+        <translation>Въведете данни за месинджъра</translation>
+    </message>
+    <message>
+        <source>Enter name</source>
+        <translation>Въведете име</translation>
+    </message>
+    <message>
+        <source>Enter phone number</source>
+        <translation>Въведете телефонен номер</translation>
     </message>
     <message>
         <source>Enter recipient's number</source>
@@ -384,6 +440,10 @@ contact</source>
         <translation>От</translation>
     </message>
     <message>
+        <source>Full name</source>
+        <translation>Пълно име</translation>
+    </message>
+    <message>
         <source>Hangup call</source>
         <translation>Затвори</translation>
     </message>
@@ -406,6 +466,10 @@ contact</source>
     <message>
         <source>Invalid SSL certificate</source>
         <translation>Невалиден SSL сертификат</translation>
+    </message>
+    <message>
+        <source>Invalid format</source>
+        <translation>Невалиден формат</translation>
     </message>
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
@@ -450,6 +514,10 @@ contact</source>
     <message>
         <source>Licenses</source>
         <translation>Лицензи</translation>
+    </message>
+    <message>
+        <source>Link copied to clipboard</source>
+        <translation>Връзката е копирана в клипборда</translation>
     </message>
     <message>
         <source>Loading...</source>
@@ -714,6 +782,10 @@ call</source>
         <translation>Презареди</translation>
     </message>
     <message>
+        <source>Remove contact</source>
+        <translation>Премахване на контакта</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Заявката е отменена</translation>
     </message>
@@ -762,6 +834,10 @@ call</source>
         <translation>Запази</translation>
     </message>
     <message>
+        <source>Save contact</source>
+        <translation>Запазване на контакта</translation>
+    </message>
+    <message>
         <source>Search</source>
         <translation>Търсене</translation>
     </message>
@@ -772,6 +848,14 @@ call</source>
     <message>
         <source>Select SIP account:</source>
         <translation>Изберете SIP акаунт:</translation>
+    </message>
+    <message>
+        <source>Select action</source>
+        <translation>Изберете действие</translation>
+    </message>
+    <message>
+        <source>Select contact</source>
+        <translation>Изберете контакт</translation>
     </message>
     <message>
         <source>Select files</source>
@@ -830,12 +914,12 @@ call</source>
         <translation>Поддръжка</translation>
     </message>
     <message>
-        <source>Term in days</source>
-        <translation>Срок в дни</translation>
-    </message>
-    <message>
         <source>Take a dialog</source>
         <translation>Поеми диалог</translation>
+    </message>
+    <message>
+        <source>Term in days</source>
+        <translation>Срок в дни</translation>
     </message>
     <message>
         <source>Terms of Offer</source>
@@ -1042,6 +1126,10 @@ call</source>
         <translation>Потребителското име е твърде кратко</translation>
     </message>
     <message>
+        <source>Value is too short</source>
+        <translation>Стойността е твърде кратка</translation>
+    </message>
+    <message>
         <source>Vantix</source>
         <translation>Vantix</translation>
     </message>
@@ -1108,6 +1196,18 @@ empty</source>
     <message>
         <source>You are in Do Not Disturb mode</source>
         <translation>Включен е режимът „Не безпокойте“</translation>
+    </message>
+    <message>
+        <source>You can add up to %1 emails to the contact</source>
+        <translation>Към контакта може да добавите до %1 имейла</translation>
+    </message>
+    <message>
+        <source>You can add up to %1 messenger links to the contact</source>
+        <translation>Към контакта може да добавите до %1 връзки към месинджъри</translation>
+    </message>
+    <message>
+        <source>You can add up to %1 numbers to the contact</source>
+        <translation>Към контакта може да добавите до %1 номера</translation>
     </message>
     <message>
         <source>You can request data deletion via email at</source>
@@ -1178,12 +1278,12 @@ empty</source>
         <translation>дни</translation>
     </message>
     <message>
-        <source>for</source>
-        <translation>за</translation>
-    </message>
-    <message>
         <source>empty_messengers</source>
         <translation>Нямате отворени диалози</translation>
+    </message>
+    <message>
+        <source>for</source>
+        <translation>за</translation>
     </message>
     <message>
         <source>from</source>
@@ -1208,6 +1308,10 @@ empty</source>
     <message>
         <source>to:</source>
         <translation>към:</translation>
+    </message>
+    <message>
+        <source>work</source>
+        <translation>служебен</translation>
     </message>
 </context>
 </TS>

@@ -36,6 +36,18 @@
         <translation>About</translation>
     </message>
     <message>
+        <source>Add new email</source>
+        <translation>Add new email</translation>
+    </message>
+    <message>
+        <source>Add new messenger</source>
+        <translation>Add new messenger</translation>
+    </message>
+    <message>
+        <source>Add new number</source>
+        <translation>Add new number</translation>
+    </message>
+    <message>
         <source>Add to
 existing</source>
         <translation>Add to
@@ -146,6 +158,10 @@ existing</translation>
         <translation>Calls</translation>
     </message>
     <message>
+        <source>Can't be blank</source>
+        <translation>Can't be blank</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Choose file</translation>
     </message>
@@ -198,6 +214,14 @@ existing</translation>
         <translation>Contact book</translation>
     </message>
     <message>
+        <source>Contact copied to clipboard</source>
+        <translation>Contact copied to clipboard</translation>
+    </message>
+    <message>
+        <source>Contact has no number</source>
+        <translation>Contact has no number</translation>
+    </message>
+    <message>
         <source>Copy</source>
         <translation>Copy</translation>
     </message>
@@ -218,6 +242,10 @@ contact</source>
 contact</translation>
     </message>
     <message>
+        <source>Create new contact</source>
+        <translation>Create new contact</translation>
+    </message>
+    <message>
         <source>Days period</source>
         <translation>Days period</translation>
     </message>
@@ -232,6 +260,14 @@ contact</translation>
     <message>
         <source>Debug</source>
         <translation>Debug</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Delete contact?</source>
+        <translation>Delete contact?</translation>
     </message>
     <message>
         <source>Delete symbol</source>
@@ -308,6 +344,10 @@ contact</source>
 contact</translation>
     </message>
     <message>
+        <source>Edit contact</source>
+        <translation>Edit contact</translation>
+    </message>
+    <message>
         <source>Email copied to clipboard</source>
         <translation>Email copied to clipboard</translation>
     </message>
@@ -324,8 +364,24 @@ contact</translation>
         <translation>English</translation>
     </message>
     <message>
+        <source>Enter email address</source>
+        <translation>Enter email address</translation>
+    </message>
+    <message>
         <source>Enter full recipient's number</source>
         <translation>Enter full recipient's number</translation>
+    </message>
+    <message>
+        <source>Enter messenger data</source>
+        <translation>Enter messenger data</translation>
+    </message>
+    <message>
+        <source>Enter name</source>
+        <translation>Enter name</translation>
+    </message>
+    <message>
+        <source>Enter phone number</source>
+        <translation>Enter phone number</translation>
     </message>
     <message>
         <source>Enter recipient's number</source>
@@ -384,6 +440,10 @@ contact</translation>
         <translation>From</translation>
     </message>
     <message>
+        <source>Full name</source>
+        <translation>Full name</translation>
+    </message>
+    <message>
         <source>Hangup call</source>
         <translation>Hangup call</translation>
     </message>
@@ -406,6 +466,10 @@ contact</translation>
     <message>
         <source>Invalid SSL certificate</source>
         <translation>Invalid SSL certificate</translation>
+    </message>
+    <message>
+        <source>Invalid format</source>
+        <translation>Invalid format</translation>
     </message>
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
@@ -450,6 +514,10 @@ contact</translation>
     <message>
         <source>Licenses</source>
         <translation>Licenses</translation>
+    </message>
+    <message>
+        <source>Link copied to clipboard</source>
+        <translation>Link copied to clipboard</translation>
     </message>
     <message>
         <source>Loading...</source>
@@ -714,6 +782,10 @@ call</translation>
         <translation>Reload</translation>
     </message>
     <message>
+        <source>Remove contact</source>
+        <translation>Remove contact</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Request Cancelled</translation>
     </message>
@@ -762,6 +834,10 @@ call</translation>
         <translation>Save</translation>
     </message>
     <message>
+        <source>Save contact</source>
+        <translation>Save contact</translation>
+    </message>
+    <message>
         <source>Search</source>
         <translation>Search</translation>
     </message>
@@ -772,6 +848,14 @@ call</translation>
     <message>
         <source>Select SIP account:</source>
         <translation>Select SIP account:</translation>
+    </message>
+    <message>
+        <source>Select action</source>
+        <translation>Select action</translation>
+    </message>
+    <message>
+        <source>Select contact</source>
+        <translation>Select contact</translation>
     </message>
     <message>
         <source>Select files</source>
@@ -830,12 +914,12 @@ call</translation>
         <translation>Support</translation>
     </message>
     <message>
-        <source>Term in days</source>
-        <translation>Term in days</translation>
-    </message>
-    <message>
         <source>Take a dialog</source>
         <translation>Take a dialog</translation>
+    </message>
+    <message>
+        <source>Term in days</source>
+        <translation>Term in days</translation>
     </message>
     <message>
         <source>Terms of Offer</source>
@@ -1042,6 +1126,10 @@ call</translation>
         <translation>Username too short</translation>
     </message>
     <message>
+        <source>Value is too short</source>
+        <translation>Value is too short</translation>
+    </message>
+    <message>
         <source>Vantix</source>
         <translation>Vantix</translation>
     </message>
@@ -1108,6 +1196,18 @@ empty</translation>
     <message>
         <source>You are in Do Not Disturb mode</source>
         <translation>You are in Do Not Disturb mode</translation>
+    </message>
+    <message>
+        <source>You can add up to %1 emails to the contact</source>
+        <translation>You can add up to %1 emails to the contact</translation>
+    </message>
+    <message>
+        <source>You can add up to %1 messenger links to the contact</source>
+        <translation>You can add up to %1 messenger links to the contact</translation>
+    </message>
+    <message>
+        <source>You can add up to %1 numbers to the contact</source>
+        <translation>You can add up to %1 numbers to the contact</translation>
     </message>
     <message>
         <source>You can request data deletion via email at</source>
@@ -1178,12 +1278,12 @@ empty</translation>
         <translation>days</translation>
     </message>
     <message>
-        <source>for</source>
-        <translation>for</translation>
-    </message>
-    <message>
         <source>empty_messengers</source>
         <translation>You have no open dialogs</translation>
+    </message>
+    <message>
+        <source>for</source>
+        <translation>for</translation>
     </message>
     <message>
         <source>from</source>
@@ -1208,6 +1308,10 @@ empty</translation>
     <message>
         <source>to:</source>
         <translation>to:</translation>
+    </message>
+    <message>
+        <source>work</source>
+        <translation>work</translation>
     </message>
 </context>
 </TS>

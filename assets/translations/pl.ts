@@ -36,6 +36,18 @@
         <translation>O aplikacji</translation>
     </message>
     <message>
+        <source>Add new email</source>
+        <translation>Dodaj nowy e-mail</translation>
+    </message>
+    <message>
+        <source>Add new messenger</source>
+        <translation>Dodaj nowy komunikator</translation>
+    </message>
+    <message>
+        <source>Add new number</source>
+        <translation>Dodaj nowy numer</translation>
+    </message>
+    <message>
         <source>Add to
 existing</source>
         <translation>Dodaj do
@@ -146,6 +158,10 @@ istniejącego</translation>
         <translation>Połączenia</translation>
     </message>
     <message>
+        <source>Can't be blank</source>
+        <translation>Nie może być puste</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Wybierz plik</translation>
     </message>
@@ -198,6 +214,14 @@ istniejącego</translation>
         <translation>Książka kontaktów</translation>
     </message>
     <message>
+        <source>Contact copied to clipboard</source>
+        <translation>Kontakt skopiowany do schowka</translation>
+    </message>
+    <message>
+        <source>Contact has no number</source>
+        <translation>Kontakt nie ma numeru</translation>
+    </message>
+    <message>
         <source>Copy</source>
         <translation>Kopiuj</translation>
     </message>
@@ -218,6 +242,10 @@ contact</source>
 kontakt</translation>
     </message>
     <message>
+        <source>Create new contact</source>
+        <translation>Utwórz nowy kontakt</translation>
+    </message>
+    <message>
         <source>Days period</source>
         <translation>Okres w dniach</translation>
     </message>
@@ -232,6 +260,14 @@ kontakt</translation>
     <message>
         <source>Debug</source>
         <translation>Debugowanie</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Usuń</translation>
+    </message>
+    <message>
+        <source>Delete contact?</source>
+        <translation>Usunąć kontakt?</translation>
     </message>
     <message>
         <source>Delete symbol</source>
@@ -308,6 +344,10 @@ contact</source>
 kontakt</translation>
     </message>
     <message>
+        <source>Edit contact</source>
+        <translation>Edytuj kontakt</translation>
+    </message>
+    <message>
         <source>Email copied to clipboard</source>
         <translation>E-mail skopiowany do schowka</translation>
     </message>
@@ -324,8 +364,24 @@ kontakt</translation>
         <translation>Angielski</translation>
     </message>
     <message>
+        <source>Enter email address</source>
+        <translation>Wpisz adres e-mail</translation>
+    </message>
+    <message>
         <source>Enter full recipient's number</source>
         <translation>Wpisz pełny numer odbiorcy</translation>
+    </message>
+    <message>
+        <source>Enter messenger data</source>
+        <translation>Wpisz dane komunikatora</translation>
+    </message>
+    <message>
+        <source>Enter name</source>
+        <translation>Wpisz imię</translation>
+    </message>
+    <message>
+        <source>Enter phone number</source>
+        <translation>Wpisz numer telefonu</translation>
     </message>
     <message>
         <source>Enter recipient's number</source>
@@ -384,6 +440,10 @@ kontakt</translation>
         <translation>Od</translation>
     </message>
     <message>
+        <source>Full name</source>
+        <translation>Imię i nazwisko</translation>
+    </message>
+    <message>
         <source>Hangup call</source>
         <translation>Rozłącz</translation>
     </message>
@@ -406,6 +466,10 @@ kontakt</translation>
     <message>
         <source>Invalid SSL certificate</source>
         <translation>Nieprawidłowy certyfikat SSL</translation>
+    </message>
+    <message>
+        <source>Invalid format</source>
+        <translation>Nieprawidłowy format</translation>
     </message>
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
@@ -450,6 +514,10 @@ kontakt</translation>
     <message>
         <source>Licenses</source>
         <translation>Licencje</translation>
+    </message>
+    <message>
+        <source>Link copied to clipboard</source>
+        <translation>Link skopiowany do schowka</translation>
     </message>
     <message>
         <source>Loading...</source>
@@ -714,6 +782,10 @@ połączenie</translation>
         <translation>Załaduj ponownie</translation>
     </message>
     <message>
+        <source>Remove contact</source>
+        <translation>Usuń kontakt</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Żądanie anulowane</translation>
     </message>
@@ -762,6 +834,10 @@ połączenie</translation>
         <translation>Zapisz</translation>
     </message>
     <message>
+        <source>Save contact</source>
+        <translation>Zapisz kontakt</translation>
+    </message>
+    <message>
         <source>Search</source>
         <translation>Szukaj</translation>
     </message>
@@ -772,6 +848,14 @@ połączenie</translation>
     <message>
         <source>Select SIP account:</source>
         <translation>Wybierz konto SIP:</translation>
+    </message>
+    <message>
+        <source>Select action</source>
+        <translation>Wybierz działanie</translation>
+    </message>
+    <message>
+        <source>Select contact</source>
+        <translation>Wybierz kontakt</translation>
     </message>
     <message>
         <source>Select files</source>
@@ -830,12 +914,12 @@ połączenie</translation>
         <translation>Pomoc techniczna</translation>
     </message>
     <message>
-        <source>Term in days</source>
-        <translation>Okres w dniach</translation>
-    </message>
-    <message>
         <source>Take a dialog</source>
         <translation>Weź dialog</translation>
+    </message>
+    <message>
+        <source>Term in days</source>
+        <translation>Okres w dniach</translation>
     </message>
     <message>
         <source>Terms of Offer</source>
@@ -1042,6 +1126,10 @@ połączenie</translation>
         <translation>Nazwa użytkownika jest za krótka</translation>
     </message>
     <message>
+        <source>Value is too short</source>
+        <translation>Wartość jest za krótka</translation>
+    </message>
+    <message>
         <source>Vantix</source>
         <translation>Vantix</translation>
     </message>
@@ -1108,6 +1196,18 @@ jest pusty</translation>
     <message>
         <source>You are in Do Not Disturb mode</source>
         <translation>Masz włączony tryb „Nie przeszkadzać”</translation>
+    </message>
+    <message>
+        <source>You can add up to %1 emails to the contact</source>
+        <translation>Do kontaktu możesz dodać do %1 adresów e-mail</translation>
+    </message>
+    <message>
+        <source>You can add up to %1 messenger links to the contact</source>
+        <translation>Do kontaktu możesz dodać do %1 linków do komunikatorów</translation>
+    </message>
+    <message>
+        <source>You can add up to %1 numbers to the contact</source>
+        <translation>Do kontaktu możesz dodać do %1 numerów</translation>
     </message>
     <message>
         <source>You can request data deletion via email at</source>
@@ -1178,12 +1278,12 @@ jest pusty</translation>
         <translation>dni</translation>
     </message>
     <message>
-        <source>for</source>
-        <translation>w ciągu</translation>
-    </message>
-    <message>
         <source>empty_messengers</source>
         <translation>Nie masz otwartych dialogów</translation>
+    </message>
+    <message>
+        <source>for</source>
+        <translation>w ciągu</translation>
     </message>
     <message>
         <source>from</source>
@@ -1208,6 +1308,10 @@ jest pusty</translation>
     <message>
         <source>to:</source>
         <translation>do:</translation>
+    </message>
+    <message>
+        <source>work</source>
+        <translation>służbowy</translation>
     </message>
 </context>
 </TS>

@@ -36,6 +36,18 @@
         <translation>О приложении</translation>
     </message>
     <message>
+        <source>Add new email</source>
+        <translation>Добавить новую эл. почту</translation>
+    </message>
+    <message>
+        <source>Add new messenger</source>
+        <translation>Добавить новый мессенджер</translation>
+    </message>
+    <message>
+        <source>Add new number</source>
+        <translation>Добавить новый номер</translation>
+    </message>
+    <message>
         <source>Add to
 existing</source>
         <translation>Добавить к
@@ -146,6 +158,10 @@ existing</source>
         <translation>Звонки</translation>
     </message>
     <message>
+        <source>Can't be blank</source>
+        <translation>Не может быть пустым</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Выбрать файл</translation>
     </message>
@@ -198,6 +214,14 @@ existing</source>
         <translation>Книга контактов</translation>
     </message>
     <message>
+        <source>Contact copied to clipboard</source>
+        <translation>Контакт скопирован в буфер обмена</translation>
+    </message>
+    <message>
+        <source>Contact has no number</source>
+        <translation>У контакта нет номера</translation>
+    </message>
+    <message>
         <source>Copy</source>
         <translation>Копировать</translation>
     </message>
@@ -218,6 +242,10 @@ contact</source>
 контакт</translation>
     </message>
     <message>
+        <source>Create new contact</source>
+        <translation>Создать новый контакт</translation>
+    </message>
+    <message>
         <source>Days period</source>
         <translation>Период в днях</translation>
     </message>
@@ -232,6 +260,14 @@ contact</source>
     <message>
         <source>Debug</source>
         <translation>Отладка</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Delete contact?</source>
+        <translation>Удалить контакт?</translation>
     </message>
     <message>
         <source>Delete symbol</source>
@@ -308,6 +344,10 @@ contact</source>
 контакт</translation>
     </message>
     <message>
+        <source>Edit contact</source>
+        <translation>Редактировать контакт</translation>
+    </message>
+    <message>
         <source>Email copied to clipboard</source>
         <translation>Email скопирован в буфер обмена</translation>
     </message>
@@ -324,8 +364,24 @@ contact</source>
         <translation>Английский</translation>
     </message>
     <message>
+        <source>Enter email address</source>
+        <translation>Введите адрес эл. почты</translation>
+    </message>
+    <message>
         <source>Enter full recipient's number</source>
         <translation>Введите полный номер получателя</translation>
+    </message>
+    <message>
+        <source>Enter messenger data</source>
+        <translation>Введите данные мессенджера</translation>
+    </message>
+    <message>
+        <source>Enter name</source>
+        <translation>Введите имя</translation>
+    </message>
+    <message>
+        <source>Enter phone number</source>
+        <translation>Введите номер телефона</translation>
     </message>
     <message>
         <source>Enter recipient's number</source>
@@ -384,6 +440,10 @@ contact</source>
         <translation>От</translation>
     </message>
     <message>
+        <source>Full name</source>
+        <translation>Полное имя</translation>
+    </message>
+    <message>
         <source>Hangup call</source>
         <translation>Завершить звонок</translation>
     </message>
@@ -406,6 +466,10 @@ contact</source>
     <message>
         <source>Invalid SSL certificate</source>
         <translation>Недействительный SSL-сертификат</translation>
+    </message>
+    <message>
+        <source>Invalid format</source>
+        <translation>Неверный формат</translation>
     </message>
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
@@ -450,6 +514,10 @@ contact</source>
     <message>
         <source>Licenses</source>
         <translation>Лицензии</translation>
+    </message>
+    <message>
+        <source>Link copied to clipboard</source>
+        <translation>Ссылка скопирована в буфер обмена</translation>
     </message>
     <message>
         <source>Loading...</source>
@@ -714,6 +782,10 @@ call</source>
         <translation>Перезагрузить</translation>
     </message>
     <message>
+        <source>Remove contact</source>
+        <translation>Удалить контакт</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Запрос отменён</translation>
     </message>
@@ -762,6 +834,10 @@ call</source>
         <translation>Сохранить</translation>
     </message>
     <message>
+        <source>Save contact</source>
+        <translation>Сохранить контакт</translation>
+    </message>
+    <message>
         <source>Search</source>
         <translation>Поиск</translation>
     </message>
@@ -772,6 +848,14 @@ call</source>
     <message>
         <source>Select SIP account:</source>
         <translation>Выберите SIP-аккаунт:</translation>
+    </message>
+    <message>
+        <source>Select action</source>
+        <translation>Выберите действие</translation>
+    </message>
+    <message>
+        <source>Select contact</source>
+        <translation>Выберите контакт</translation>
     </message>
     <message>
         <source>Select files</source>
@@ -830,12 +914,12 @@ call</source>
         <translation>Поддержка</translation>
     </message>
     <message>
-        <source>Term in days</source>
-        <translation>Срок в днях</translation>
-    </message>
-    <message>
         <source>Take a dialog</source>
         <translation>Взять диалог</translation>
+    </message>
+    <message>
+        <source>Term in days</source>
+        <translation>Срок в днях</translation>
     </message>
     <message>
         <source>Terms of Offer</source>
@@ -1042,6 +1126,10 @@ call</source>
         <translation>Имя пользователя слишком короткое</translation>
     </message>
     <message>
+        <source>Value is too short</source>
+        <translation>Значение слишком короткое</translation>
+    </message>
+    <message>
         <source>Vantix</source>
         <translation>Vantix</translation>
     </message>
@@ -1108,6 +1196,18 @@ empty</source>
     <message>
         <source>You are in Do Not Disturb mode</source>
         <translation>Включён режим «Не беспокоить»</translation>
+    </message>
+    <message>
+        <source>You can add up to %1 emails to the contact</source>
+        <translation>К контакту можно добавить до %1 адресов эл. почты</translation>
+    </message>
+    <message>
+        <source>You can add up to %1 messenger links to the contact</source>
+        <translation>К контакту можно добавить до %1 ссылок на мессенджеры</translation>
+    </message>
+    <message>
+        <source>You can add up to %1 numbers to the contact</source>
+        <translation>К контакту можно добавить до %1 номеров</translation>
     </message>
     <message>
         <source>You can request data deletion via email at</source>
@@ -1178,12 +1278,12 @@ empty</source>
         <translation>дней</translation>
     </message>
     <message>
-        <source>for</source>
-        <translation>за</translation>
-    </message>
-    <message>
         <source>empty_messengers</source>
         <translation>У вас нет открытых диалогов</translation>
+    </message>
+    <message>
+        <source>for</source>
+        <translation>за</translation>
     </message>
     <message>
         <source>from</source>
@@ -1208,6 +1308,10 @@ empty</source>
     <message>
         <source>to:</source>
         <translation>кому:</translation>
+    </message>
+    <message>
+        <source>work</source>
+        <translation>рабочий</translation>
     </message>
 </context>
 </TS>

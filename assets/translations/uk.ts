@@ -36,6 +36,18 @@
         <translation>Про застосунок</translation>
     </message>
     <message>
+        <source>Add new email</source>
+        <translation>Додати нову ел. пошту</translation>
+    </message>
+    <message>
+        <source>Add new messenger</source>
+        <translation>Додати новий месенджер</translation>
+    </message>
+    <message>
+        <source>Add new number</source>
+        <translation>Додати новий номер</translation>
+    </message>
+    <message>
         <source>Add to
 existing</source>
         <translation>Додати до
@@ -146,6 +158,10 @@ existing</source>
         <translation>Дзвінки</translation>
     </message>
     <message>
+        <source>Can't be blank</source>
+        <translation>Не може бути порожнім</translation>
+    </message>
+    <message>
         <source>Choose file</source>
         <translation>Вибрати файл</translation>
     </message>
@@ -198,6 +214,14 @@ existing</source>
         <translation>Книга контактів</translation>
     </message>
     <message>
+        <source>Contact copied to clipboard</source>
+        <translation>Контакт скопійовано в буфер обміну</translation>
+    </message>
+    <message>
+        <source>Contact has no number</source>
+        <translation>У контакту немає номера</translation>
+    </message>
+    <message>
         <source>Copy</source>
         <translation>Копіювати</translation>
     </message>
@@ -218,6 +242,10 @@ contact</source>
 контакт</translation>
     </message>
     <message>
+        <source>Create new contact</source>
+        <translation>Створити новий контакт</translation>
+    </message>
+    <message>
         <source>Days period</source>
         <translation>Період у днях</translation>
     </message>
@@ -232,6 +260,14 @@ contact</source>
     <message>
         <source>Debug</source>
         <translation>Налагодження</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Видалити</translation>
+    </message>
+    <message>
+        <source>Delete contact?</source>
+        <translation>Видалити контакт?</translation>
     </message>
     <message>
         <source>Delete symbol</source>
@@ -308,6 +344,10 @@ contact</source>
 контакт</translation>
     </message>
     <message>
+        <source>Edit contact</source>
+        <translation>Редагувати контакт</translation>
+    </message>
+    <message>
         <source>Email copied to clipboard</source>
         <translation>Email скопійовано в буфер обміну</translation>
     </message>
@@ -324,8 +364,24 @@ contact</source>
         <translation>Англійська</translation>
     </message>
     <message>
+        <source>Enter email address</source>
+        <translation>Введіть адресу ел. пошти</translation>
+    </message>
+    <message>
         <source>Enter full recipient's number</source>
         <translation>Введіть повний номер одержувача</translation>
+    </message>
+    <message>
+        <source>Enter messenger data</source>
+        <translation>Введіть дані месенджера</translation>
+    </message>
+    <message>
+        <source>Enter name</source>
+        <translation>Введіть ім'я</translation>
+    </message>
+    <message>
+        <source>Enter phone number</source>
+        <translation>Введіть номер телефону</translation>
     </message>
     <message>
         <source>Enter recipient's number</source>
@@ -384,6 +440,10 @@ contact</source>
         <translation>Від</translation>
     </message>
     <message>
+        <source>Full name</source>
+        <translation>Повне ім'я</translation>
+    </message>
+    <message>
         <source>Hangup call</source>
         <translation>Завершити дзвінок</translation>
     </message>
@@ -406,6 +466,10 @@ contact</source>
     <message>
         <source>Invalid SSL certificate</source>
         <translation>Недійсний SSL-сертифікат</translation>
+    </message>
+    <message>
+        <source>Invalid format</source>
+        <translation>Неправильний формат</translation>
     </message>
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
@@ -450,6 +514,10 @@ contact</source>
     <message>
         <source>Licenses</source>
         <translation>Ліцензії</translation>
+    </message>
+    <message>
+        <source>Link copied to clipboard</source>
+        <translation>Посилання скопійовано в буфер обміну</translation>
     </message>
     <message>
         <source>Loading...</source>
@@ -714,6 +782,10 @@ call</source>
         <translation>Перезавантажити</translation>
     </message>
     <message>
+        <source>Remove contact</source>
+        <translation>Видалити контакт</translation>
+    </message>
+    <message>
         <source>Request Cancelled</source>
         <translation>Запит скасовано</translation>
     </message>
@@ -762,6 +834,10 @@ call</source>
         <translation>Зберегти</translation>
     </message>
     <message>
+        <source>Save contact</source>
+        <translation>Зберегти контакт</translation>
+    </message>
+    <message>
         <source>Search</source>
         <translation>Пошук</translation>
     </message>
@@ -772,6 +848,14 @@ call</source>
     <message>
         <source>Select SIP account:</source>
         <translation>Оберіть SIP-акаунт:</translation>
+    </message>
+    <message>
+        <source>Select action</source>
+        <translation>Виберіть дію</translation>
+    </message>
+    <message>
+        <source>Select contact</source>
+        <translation>Виберіть контакт</translation>
     </message>
     <message>
         <source>Select files</source>
@@ -830,12 +914,12 @@ call</source>
         <translation>Підтримка</translation>
     </message>
     <message>
-        <source>Term in days</source>
-        <translation>Термін у днях</translation>
-    </message>
-    <message>
         <source>Take a dialog</source>
         <translation>Взяти діалог</translation>
+    </message>
+    <message>
+        <source>Term in days</source>
+        <translation>Термін у днях</translation>
     </message>
     <message>
         <source>Terms of Offer</source>
@@ -1042,6 +1126,10 @@ call</source>
         <translation>Ім'я користувача закоротке</translation>
     </message>
     <message>
+        <source>Value is too short</source>
+        <translation>Значення надто коротке</translation>
+    </message>
+    <message>
         <source>Vantix</source>
         <translation>Vantix</translation>
     </message>
@@ -1108,6 +1196,18 @@ empty</source>
     <message>
         <source>You are in Do Not Disturb mode</source>
         <translation>Увімкнено режим «Не турбувати»</translation>
+    </message>
+    <message>
+        <source>You can add up to %1 emails to the contact</source>
+        <translation>До контакту можна додати до %1 адрес ел. пошти</translation>
+    </message>
+    <message>
+        <source>You can add up to %1 messenger links to the contact</source>
+        <translation>До контакту можна додати до %1 посилань на месенджери</translation>
+    </message>
+    <message>
+        <source>You can add up to %1 numbers to the contact</source>
+        <translation>До контакту можна додати до %1 номерів</translation>
     </message>
     <message>
         <source>You can request data deletion via email at</source>
@@ -1178,12 +1278,12 @@ empty</source>
         <translation>днів</translation>
     </message>
     <message>
-        <source>for</source>
-        <translation>за</translation>
-    </message>
-    <message>
         <source>empty_messengers</source>
         <translation>У вас немає відкритих діалогів</translation>
+    </message>
+    <message>
+        <source>for</source>
+        <translation>за</translation>
     </message>
     <message>
         <source>from</source>
@@ -1208,6 +1308,10 @@ empty</source>
     <message>
         <source>to:</source>
         <translation>кому:</translation>
+    </message>
+    <message>
+        <source>work</source>
+        <translation>робочий</translation>
     </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/app_logs.h"
+#include "services/platform_audio_player.h"
 #include "vxrtc/engine.h"
 
 namespace {
@@ -87,9 +88,14 @@ QCoro::Task<> AudioDevicesDataProvider::setOutputDevice(AudioDevice device) {
                QStringLiteral("Wrong device type: ") + audioDeviceTypeName(device.type));
     co_return;
   }
-  // Only the client's own call audio moves: the system-wide default stays
-  // what the user set for every other program.
   _engine.setOutputDevice(device.id);
+  QtAudioPlayer::setChosenOutput(device.id.toUtf8());
+  // Then the system's output for media and calls: the ringtone and the
+  // previews, which the platform player plays, go there too.
+  const bool madeDefault = co_await _engine.setDefaultOutputDevice(device.id);
+  if (!madeDefault)
+    AppLogs::e(kTag, QStringLiteral("setOutputDevice"),
+               QStringLiteral("the system did not take the device as its default output: ") + device.id);
 }
 
 QCoro::Task<bool> AudioDevicesDataProvider::checkAudioDevicesAreAvailable() {

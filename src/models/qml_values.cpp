@@ -49,6 +49,67 @@ QVariantMap toVariantMap(const Client& r) {
           {QStringLiteral("mainPhone"), optionalRecord(r.getMainPhone())}};
 }
 
+namespace {
+std::optional<QString> optionalText(const QVariantMap& m, const char* key) {
+  const QVariant v = m.value(QString::fromLatin1(key));
+  if (!v.isValid() || v.isNull()) return std::nullopt;
+  return v.toString();
+}
+QList<ClientContact> contactsFrom(const QVariant& v) {
+  QList<ClientContact> out;
+  for (const QVariant& e : v.toList()) out << clientContactFromVariantMap(e.toMap());
+  return out;
+}
+}  // namespace
+
+ClientContact clientContactFromVariantMap(const QVariantMap& m) {
+  ClientContact c;
+  c.iri = optionalText(m, "iri");
+  c.id = m.value(QStringLiteral("id")).toLongLong();
+  c.type = clientContactTypeFromName(m.value(QStringLiteral("type")).toString()).value_or(ClientContactType::unknown);
+  c.name = m.value(QStringLiteral("name")).toString();
+  c.value = m.value(QStringLiteral("value")).toString();
+  c.isNew = m.value(QStringLiteral("isNew")).toBool();
+  return c;
+}
+
+Organization organizationFromVariantMap(const QVariantMap& m) {
+  Organization o;
+  o.ldType = m.value(QStringLiteral("ldType")).toString();
+  o.iri = m.value(QStringLiteral("iri")).toString();
+  o.id = m.value(QStringLiteral("id")).toLongLong();
+  o.projectId = m.value(QStringLiteral("projectId")).toLongLong();
+  o.name = m.value(QStringLiteral("name")).toString();
+  o.deleted = m.value(QStringLiteral("deleted")).toBool();
+  return o;
+}
+
+Client clientFromVariantMap(const QVariantMap& m) {
+  Client c;
+  c.iri = m.value(QStringLiteral("iri")).toString();
+  c.ldType = m.value(QStringLiteral("ldType")).toString();
+  const QVariant id = m.value(QStringLiteral("id"));
+  if (id.isValid() && !id.isNull()) c.id = id.toLongLong();
+  c.projectId = m.value(QStringLiteral("projectId")).toLongLong();
+  c.fullName = m.value(QStringLiteral("fullName")).toString();
+  c.contactLink = optionalText(m, "contactLink");
+  c.leadLink = optionalText(m, "leadLink");
+  c.dealLink = optionalText(m, "dealLink");
+  c.responsible = optionalText(m, "responsible");
+  c.externalId = optionalText(m, "externalId");
+  c.leadId = optionalText(m, "leadId");
+  c.staffId = optionalText(m, "staffId");
+  c.googleClientId = optionalText(m, "googleClientId");
+  c.origin = optionalText(m, "origin");
+  c.syncedAt = optionalText(m, "syncedAt");
+  c.contactDirections = ClientContacts::copyWith(contactsFrom(m.value(QStringLiteral("phones"))),
+                                                 contactsFrom(m.value(QStringLiteral("emails"))),
+                                                 contactsFrom(m.value(QStringLiteral("messengers"))));
+  for (const QVariant& o : m.value(QStringLiteral("organizations")).toList())
+    c.organizations.items << organizationFromVariantMap(o.toMap());
+  return c;
+}
+
 QVariantMap toVariantMap(const EmployeeContact& r) {
   return {{QStringLiteral("direction"), r.direction}, {QStringLiteral("type"), employeeContactTypeName(r.type)}};
 }

@@ -27,6 +27,11 @@ QVariantMap toVariantMap(const Client& r);
 QVariantMap toVariantMap(const EmployeeContact& r);
 QVariantMap toVariantMap(const Employee& r);
 QVariantMap toVariantMap(const Department& r);
+// The way back, for what QML hands to C++ (a route's client or new direction):
+// the keys toVariantMap writes; a missing or null key leaves the field empty.
+ClientContact clientContactFromVariantMap(const QVariantMap& m);
+Organization organizationFromVariantMap(const QVariantMap& m);
+Client clientFromVariantMap(const QVariantMap& m);
 // Calls and visitors.
 QVariantMap toVariantMap(const MyCall& r);
 QVariantMap toVariantMap(const MissedCall& r);

@@ -66,6 +66,12 @@ User User::fromJson(const Json& json) {
     u.dndUntil = at;
   }
   if (!JsonFields::isAbsent(json, "miniCrmAccess")) u.miniCrmAccess = MiniCrmAccess::fromJson(json.at("miniCrmAccess"));
+  if (!JsonFields::isAbsent(json, "statusBeforeDeviceDnd")) {
+    const qint64 index = JsonFields::integer(json, "statusBeforeDeviceDnd");
+    if (index < 0 || index > 3)
+      throw JsonReadError("\"statusBeforeDeviceDnd\": no status with index " + std::to_string(index));
+    u.statusBeforeDeviceDnd = static_cast<AppStatus>(index);
+  }
   const auto type = loginTypeFromName(JsonFields::text(json, "loginType"));
   if (!type) throw JsonReadError("\"loginType\": unknown sign-in method");
   u.loginType = *type;
@@ -89,6 +95,7 @@ Json User::toJson() const {
   const Json account = Account::toJson();
   for (auto it = account.begin(); it != account.end(); ++it) j[it.key()] = *it;
   j["pushTokens"] = nullptr;
+  if (statusBeforeDeviceDnd) j["statusBeforeDeviceDnd"] = static_cast<int>(*statusBeforeDeviceDnd);
   return j;
 }
 
@@ -108,5 +115,6 @@ bool User::operator==(const User& o) const {
          zvxPassword == o.zvxPassword && zvxSip == o.zvxSip && dndUntil == o.dndUntil && apiToken == o.apiToken &&
          crmIntegrationExists == o.crmIntegrationExists && miniCrmAccess == o.miniCrmAccess &&
          loginType == o.loginType && hasAccessToPowerDialer == o.hasAccessToPowerDialer &&
-         campaignsHasNumbersForPowerDialer == o.campaignsHasNumbersForPowerDialer && Account::operator==(o);
+         campaignsHasNumbersForPowerDialer == o.campaignsHasNumbersForPowerDialer &&
+         statusBeforeDeviceDnd == o.statusBeforeDeviceDnd && Account::operator==(o);
 }

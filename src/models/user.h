@@ -27,6 +27,10 @@ struct User : Account {
   LoginType loginType = LoginType::credentials;
   std::optional<QDateTime> dndUntil;
   std::optional<MiniCrmAccess> miniCrmAccess;
+  // The status the user had when the device policy set do-not-disturb for
+  // lack of a device: it comes back with the devices, also after a restart.
+  // Stored only while set ("statusBeforeDeviceDnd", a status index).
+  std::optional<AppStatus> statusBeforeDeviceDnd;
 
   struct Changes {
     std::optional<AppStatus> appStatus;

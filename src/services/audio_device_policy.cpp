@@ -32,7 +32,18 @@ std::optional<AudioDevice> firstNew(const QList<AudioDevice>& now, const QList<A
 }  // namespace
 
 AudioDevicePolicy::AudioDevicePolicy(AudioDeviceRepository& devices, SettingsRepository& settings, Hooks hooks)
-    : _devices(devices), _settings(settings), _hooks(std::move(hooks)) {}
+    : _devices(devices), _settings(settings), _hooks(std::move(hooks)) {
+  if (_hooks.statusBeforeDnd) _statusBeforeDnd = _hooks.statusBeforeDnd();
+}
+
+void AudioDevicePolicy::keepStatusBeforeDnd(std::optional<AppStatus> status) {
+  _statusBeforeDnd = status;
+  if (_hooks.setStatusBeforeDnd) _hooks.setStatusBeforeDnd(status);
+}
+
+void AudioDevicePolicy::userChoseStatus() {
+  if (_statusBeforeDnd) keepStatusBeforeDnd(std::nullopt);
+}
 
 QCoro::Task<AudioDevicePolicy::Reads> AudioDevicePolicy::readAll() {
   Reads r;
@@ -50,7 +61,7 @@ QCoro::Task<AudioDevicePolicy::Reads> AudioDevicePolicy::readAll() {
 AudioDeviceSelection AudioDevicePolicy::missing(const Reads& r) {
   // Remember what the user had, so the status can come back with the devices.
   const AppStatus now = _hooks.currentStatus ? _hooks.currentStatus() : AppStatus::online;
-  if (!_statusBeforeDnd && now != AppStatus::dnd) _statusBeforeDnd = now;
+  if (!_statusBeforeDnd && now != AppStatus::dnd) keepStatusBeforeDnd(now);
   if (_hooks.setStatus) _hooks.setStatus(AppStatus::dnd);
   AudioDeviceSelection s;
   s.listAudioInputDevices = r.inputs;
@@ -63,7 +74,8 @@ AudioDeviceSelection AudioDevicePolicy::missing(const Reads& r) {
 
 void AudioDevicePolicy::restoreStatus() {
   if (!_statusBeforeDnd) return;
-  const AppStatus previous = *std::exchange(_statusBeforeDnd, std::nullopt);
+  const AppStatus previous = *_statusBeforeDnd;
+  keepStatusBeforeDnd(std::nullopt);
   // Only a status the policy set itself goes back; a choice the user made meanwhile stays.
   if (_hooks.currentStatus && _hooks.currentStatus() != AppStatus::dnd) return;
   if (_hooks.setStatus) _hooks.setStatus(previous);
@@ -76,6 +88,8 @@ QCoro::Task<AudioDeviceSelection> AudioDevicePolicy::init(AudioDeviceSelection c
   const Reads r = co_await readAll();
   if (_hooks.isResumed && _hooks.isResumed() && (r.inputs.isEmpty() || r.outputs.isEmpty() || !r.available))
     co_return missing(r);
+  // Devices there: a do-not-disturb the policy set before a restart goes back to the user's own status.
+  if (!r.inputs.isEmpty() && !r.outputs.isEmpty() && r.available) restoreStatus();
 
   const Settings stored = _settings.getSettings();
   std::optional<AudioDevice> input = r.defaultInput;

@@ -35,6 +35,10 @@ class AudioDevicePolicy {
     std::function<void(AppStatus)> setStatus;          // UserSetAppStatusCoreEvent
     std::function<void(QString, QString)> notify;      // desktop notification with sound
     std::function<bool()> isResumed;                   // lifecycle state is resumed
+    // Where the status the user had before the policy's do-not-disturb is kept
+    // (the stored user), so that it comes back also after a restart.
+    std::function<std::optional<AppStatus>()> statusBeforeDnd;
+    std::function<void(std::optional<AppStatus>)> setStatusBeforeDnd;
   };
   AudioDevicePolicy(AudioDeviceRepository& devices, SettingsRepository& settings, Hooks hooks);
 
@@ -49,6 +53,8 @@ class AudioDevicePolicy {
 
   // Whether the policy itself set do-not-disturb for lack of a device.
   bool switchedToDnd() const { return _statusBeforeDnd.has_value(); }
+  // The user chose a status: a do-not-disturb of the policy is no longer to undo.
+  void userChoseStatus();
 
  private:
   struct Reads {
@@ -59,6 +65,7 @@ class AudioDevicePolicy {
   QCoro::Task<Reads> readAll();
   AudioDeviceSelection missing(const Reads& r);
   void restoreStatus();
+  void keepStatusBeforeDnd(std::optional<AppStatus> status);
   // The user's pick into the stored settings (whole record read and written back).
   void storeChoice(const AudioDevice& device, bool input);
 

@@ -1,9 +1,20 @@
 #include "services/platform_audio_player.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMetaObject>
 #include <QTimer>
+
+namespace {
+QByteArray& chosenOutput() {
+  static QByteArray id;
+  return id;
+}
+}  // namespace
+
+void QtAudioPlayer::setChosenOutput(const QByteArray& id) { chosenOutput() = id; }
 
 QtAudioPlayer::QtAudioPlayer(QObject* parent, int warmUpMs) : QObject(parent) {
   QTimer::singleShot(warmUpMs, this, [this] { ensurePlayer(); });
@@ -38,6 +49,22 @@ void QtAudioPlayer::setReleaseMode(ReleaseMode mode) {
 
 void QtAudioPlayer::play(const QUrl& source, double volume) {
   if (!ensurePlayer()) return;
+  // The speaker chosen in the settings plays the ringtone and the previews
+  // too. The media back end's idea of the default device is not updated when
+  // the default changes, and it fails to pause a pipeline moved to another
+  // device: so a new choice gets a new player, opened on that device.
+  const QByteArray chosen = chosenOutput();
+  if (chosen != _playedOn) {
+    _player->stop();
+    delete _player;
+    _player = nullptr;
+    delete _output;
+    _output = nullptr;
+    if (!ensurePlayer()) return;
+    for (const QAudioDevice& d : QMediaDevices::audioOutputs())
+      if (d.id() == chosen) _output->setDevice(d);
+    _playedOn = chosen;
+  }
   _output->setVolume(static_cast<float>(volume));
   // The loop that already sounds goes on (a ringtone while another call rings): a restart stops
   // the media back end synchronously, which held the UI thread for seconds when calls came in a row.

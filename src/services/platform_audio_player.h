@@ -24,7 +24,8 @@ class PlatformAudioPlayer {
   std::function<void(const QString& error)> onError;
 };
 
-// Qt Multimedia: a QMediaPlayer over a QAudioOutput on the default device.
+// Qt Multimedia: a QMediaPlayer over a QAudioOutput on the system's default
+// device as it is when a sound starts.
 // The Qt player is made at the first sound or warmUpMs after this one, not at
 // once: making it loads the media back end and reaches the sound server, which
 // blocks the UI thread for a third of a second (seconds without a server) and
@@ -41,6 +42,10 @@ class QtAudioPlayer : public QObject, public PlatformAudioPlayer {
   void stop() override;
   void dispose() override;
 
+  // The speaker the user chose (a sound-server sink name); empty for the
+  // system's default. Every player starts its next sound there.
+  static void setChosenOutput(const QByteArray& id);
+
   // Null until the Qt player is made (and after dispose()).
   QMediaPlayer* mediaPlayer() const { return _player; }
   QAudioOutput* audioOutput() const { return _output; }
@@ -51,5 +56,6 @@ class QtAudioPlayer : public QObject, public PlatformAudioPlayer {
   bool _disposed = false;
   QMediaPlayer* _player = nullptr;
   QAudioOutput* _output = nullptr;
+  QByteArray _playedOn;  // the chosen output when the player last started a sound
   ReleaseMode _mode = ReleaseMode::release;
 };

@@ -12,7 +12,8 @@ import Voxline.Ui
 // user ({crmIntegrationExists, projectId, ...}), bloc (the list's state
 // machine, handed to the pages opened), context (the list's view context,
 // passed to the pages as the caller's; Add to existing opens its sheet through
-// context.addContactToExistingModalBottomSheet when it has one), navigator
+// context.addContactToExistingModalBottomSheet when it has one, else the
+// contact book's AddContactToExistingSheet), navigator
 // (where the pages are pushed, else the context's; the pages are the routes
 // "SMSMessengerDialogChatView", "InsideInfoView" and
 // "ContactPageClientActionView" of the route table).
@@ -59,8 +60,15 @@ Item {
             client: Helpers.newClientTemplate(number, clientName, clientId, user && user.projectId ? user.projectId : 0) })
     }
     function addToExisting() {
-        if (context && typeof context.addContactToExistingModalBottomSheet === "function")
+        if (context && typeof context.addContactToExistingModalBottomSheet === "function") {
             context.addContactToExistingModalBottomSheet({ number: number, context: context, bloc: bloc })
+            return
+        }
+        // The contact book's sheet, by its address: the kit does not import the book.
+        const c = Qt.createComponent("qrc:/Voxline/ContactBook/AddContactToExistingSheet.qml")
+        const s = c.status === Component.Ready ? c.createObject(tile, { number: number, callerContext: context, parentBloc: bloc }) : null
+        if (s) s.open()
+        else console.error("MenuTile: " + c.errorString())
     }
     function editContact() {
         pushRoute("ContactPageClientActionView", {

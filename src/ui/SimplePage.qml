@@ -7,11 +7,12 @@ import Voxline.Ui
 // body (the default property: `child`) gets the text style "Open Sans" 16 in
 // black at 75 %.
 // Properties: title (translation key), returnButtonHandler (function or null),
-// child (default: the body's items).
+// child (default: the body's items), actions (items at the bar's right end).
 Page {
     id: page
     property var returnButtonHandler: null
     default property alias child: body.data
+    property alias actions: actionsRow.data
     readonly property color textColor: "#BF000000"
 
     font.family: "Open Sans"
@@ -33,12 +34,16 @@ Page {
             icon.color: page.textColor
             onClicked: page.returnButtonHandler()
         }
+        Row {
+            id: actionsRow
+            anchors { right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
+        }
         Text {
             textFormat: Text.PlainText
             objectName: "simplePageTitle"
             readonly property bool elides: true
             anchors { left: back.visible ? back.right : parent.left; leftMargin: back.visible ? 8 : 16
-                      right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
+                      right: actionsRow.left; rightMargin: actionsRow.width > 0 ? 4 : 12; verticalCenter: parent.verticalCenter }
             text: qsTr(page.title)
             font.family: "Open Sans"
             font.pixelSize: 20

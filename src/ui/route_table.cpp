@@ -38,14 +38,15 @@ QList<Route> makeTable() {
       settingsPage("CallHistorySettings", ""),
       settingsPage("MediaSettingsView", ""),
       // Contacts and CRM.
-      {"ContactPageClientView", "ContactPageClientArgs", {},
+      {"ContactPageClientView", "ContactPageClientArgs", page("qrc:/Voxline/ContactPageClientAction/ContactPageClientView.qml"),
        {req("client"), opt("crmIntegrationExists"), req("callerContext")}},
       {"ContactPageView", "ContactPageArgs", page("qrc:/Voxline/ContactBook/ContactPageView.qml"),
        {req("employee"), opt("isSelf"), req("callerContext"), opt("transfer"), opt("closeAfterCall")}},
       // `kind` names the record: "add" (AddContactPageClientActionArgs: contactId,
       // contact), "edit" (EditContactPageClientActionArgs: contactId, number) or
       // "create" (CreateContactPageClientActionArgs: client).
-      {"ContactPageClientActionView", "ContactPageClientActionArgs", {},
+      {"ContactPageClientActionView", "ContactPageClientActionArgs",
+       page("qrc:/Voxline/ContactPageClientAction/ContactPageClientActionView.qml"),
        {req("kind"), opt("crmIntegrationExists"), opt("isDisabledSave"), opt("parentBloc"), opt("contactId"),
         opt("contact"), opt("number"), opt("client"), req("callerContext")}},
       {"InsideInfoView", "InsideInfoArgs", {},

@@ -518,32 +518,31 @@ TEST_F(CallViews, TheCallerPanelsShowTheCallsCrmDataAndItsVisitorAndTheHeaderIts
   body->setProperty("contentY", 0);
   EXPECT_TRUE(waitUntil([&] { return !visibleItem("callBarTalking"); }, 3000));
 
-  // The screens of the SMS and contact buttons are not built yet: each opens the coming-soon
-  // page of its route, with the route's argument record.
+  // The screen of the SMS button is not built yet: it opens the coming-soon page of its
+  // route, with the route's argument record.
   const int before = depth();
-  for (const char* b : {"smsButton", "createContactButton"}) {
-    EXPECT_TRUE(findAnywhere(b)->isEnabled()) << b;
-    click(b);
-    ASSERT_EQ(depth(), before + 1) << b;
-    EXPECT_EQ(top()->objectName(), "ComingSoonPage");
-    const QVariantMap args = top()->property("routeArguments").toMap();
-    if (QString(b) == "smsButton") {
-      EXPECT_EQ(currentRoute(), "SMSMessengerDialogChatView");
-      EXPECT_EQ(args.keys(), QStringList({"clientId", "context", "phone"}));
-      EXPECT_EQ(args.value("phone").toString(), "380973759477");
-    } else {
-      // Edit for a number the contact book knows, else create with the number as a new phone.
-      EXPECT_EQ(currentRoute(), "ContactPageClientActionView");
-      const QString kind = args.value("kind").toString();
-      EXPECT_TRUE(kind == "create" || kind == "edit") << kind.toStdString();
-      EXPECT_TRUE(args.contains("callerContext"));
-      if (kind == "create") {
-        EXPECT_EQ(args.value("client").toMap().value("phones").toList().value(0).toMap().value("value").toString(), number);
-      }
-    }
+  EXPECT_TRUE(findAnywhere("smsButton")->isEnabled());
+  click("smsButton");
+  ASSERT_EQ(depth(), before + 1);
+  EXPECT_EQ(top()->objectName(), "ComingSoonPage");
+  EXPECT_EQ(currentRoute(), "SMSMessengerDialogChatView");
+  const QVariantMap args = top()->property("routeArguments").toMap();
+  EXPECT_EQ(args.keys(), QStringList({"clientId", "context", "phone"}));
+  EXPECT_EQ(args.value("phone").toString(), "380973759477");
+  QMetaObject::invokeMethod(nav, "pop", Q_ARG(QVariant, QVariant()));
+  spin(100);
+  // Create contact: the create-contact sheet for a number without a client, else the edit page.
+  EXPECT_TRUE(findAnywhere("createContactButton")->isEnabled());
+  click("createContactButton");
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("createContactModal") || currentRoute() == "ContactPageClientActionView"; }, 3000));
+  if (currentRoute() == "ContactPageClientActionView") {
     QMetaObject::invokeMethod(nav, "pop", Q_ARG(QVariant, QVariant()));
-    spin(100);
+  } else {
+    EXPECT_TRUE(visibleItem("selectActionTitle"));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !visibleItem("createContactModal"); }, 3000));
   }
+  spin(100);
   EXPECT_EQ(depth(), before);
   bloc->add<EndAllCallsVoIPEvent>();
   ASSERT_TRUE(waitNoCalls());

@@ -309,6 +309,18 @@ TEST(AccountRecord, WrittenWithoutItsSettingsAndReadBackEqual) {
   EXPECT_EQ(back.settings(), Settings::defaultState());
 }
 
+TEST(UserRecord, TheStatusBeforeTheDevicePolicysDoNotDisturbIsStoredOnlyWhileSet) {
+  User u = sampleUser();
+  EXPECT_FALSE(u.toJson().contains("statusBeforeDeviceDnd"));
+  u.statusBeforeDeviceDnd = AppStatus::dnd1d;
+  const Json j = u.toJson();
+  EXPECT_EQ(j.at("statusBeforeDeviceDnd"), 2);
+  EXPECT_EQ(User::fromJson(j), u);
+  Json bad = j;
+  bad["statusBeforeDeviceDnd"] = 9;
+  EXPECT_THROW(User::fromJson(bad), JsonReadError);
+}
+
 TEST(UserRecord, JsonFormAndRoundTrip) {
   const User u = sampleUser();
   const Json j = u.toJson();

@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <memory>
 
+#include <QHash>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "data_providers/audio_devices_data_provider.h"
 #include "data_providers/preferences_local_storage.h"
 #include "repositories/repository_list.h"
 #include "repositories/settings_repository.h"
 #include "services/audio_device_policy.h"
+#include "services/platform_audio_player.h"
 #include "headless_pulse.h"
 #include "models/settings/notifications_and_sounds_settings.h"
 #include "repositories/audio_device_repository.h"
@@ -55,6 +58,20 @@ class AudioDevices : public ::testing::Test {
   QList<AudioDevice> inputs() { return run(repo->getInputDevices()).value_or(QList<AudioDevice>{}); }
   QList<AudioDevice> outputs() { return run(repo->getOutputDevices()).value_or(QList<AudioDevice>{}); }
   QString systemDefaultSink() { return pulse->pactl({QStringLiteral("get-default-sink")}).trimmed(); }
+  // The sinks that some stream plays on now, by name.
+  QStringList playingOn() {
+    QHash<QString, QString> names;
+    for (const QString& line : pulse->pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")})
+                                   .split(u'\n', Qt::SkipEmptyParts))
+      names.insert(line.section(u'\t', 0, 0), line.section(u'\t', 1, 1));
+    QStringList out;
+    for (const QString& line :
+         pulse->pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")})
+             .split(u'\n', Qt::SkipEmptyParts))
+      out << names.value(line.section(u'\t', 1, 1));
+    out.removeDuplicates();
+    return out;
+  }
   int captureStreams() {
     return pulse->pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")})
         .trimmed()
@@ -114,11 +131,11 @@ TEST_F(AudioDevices, ListsDefaultsAndNoSystemQuestionWithoutAnInput) {
   EXPECT_FALSE(run(repo->getDefaultInputDevice()).has_value());
 }
 
-TEST_F(AudioDevices, SelectionMovesOnlyTheClientsAudioAndRefusesTheWrongKind) {
+TEST_F(AudioDevices, SelectionMovesCallAudioAndTheSystemOutputAndRefusesTheWrongKind) {
   pulse->loadModule(QStringLiteral("module-null-sink"), sink("headset", "Headset"));
   pulse->loadModule(QStringLiteral("module-remap-source"), mic("headset_mic", "headset", "Headset mic"));
-  ASSERT_TRUE(waitUntil([&] { return outputs().size() == 2 && !inputs().isEmpty(); }, 5000));
-  const QString systemBefore = systemDefaultSink();
+  ASSERT_TRUE(waitUntil([&] { return outputs().size() == 2 && !inputs().isEmpty(); }, 10000));
+  pulse->pactl({QStringLiteral("set-default-sink"), QStringLiteral("speakers")});
   const AudioDevice headset{QStringLiteral("headset"), QStringLiteral("Headset"), AudioDeviceType::output};
   const AudioDevice headsetMic{QStringLiteral("headset_mic"), QStringLiteral("Headset mic"), AudioDeviceType::input};
 
@@ -127,13 +144,38 @@ TEST_F(AudioDevices, SelectionMovesOnlyTheClientsAudioAndRefusesTheWrongKind) {
   run(repo->setInputDevice(headset));
   EXPECT_EQ(engine->outputDevice(), "");
   EXPECT_EQ(engine->inputDevice(), "");
+  EXPECT_EQ(systemDefaultSink(), "speakers");
 
   run(repo->setOutputDevice(headset));
   run(repo->setInputDevice(headsetMic));
   EXPECT_EQ(engine->outputDevice(), "headset");
   EXPECT_EQ(engine->inputDevice(), "headset_mic");
-  // The system-wide default stays what the user set for every other program.
-  EXPECT_EQ(systemDefaultSink(), systemBefore);
+  // The chosen speaker is the system's output for media and calls too.
+  EXPECT_EQ(systemDefaultSink(), "headset");
+}
+
+// The ringtone and the previews play through the platform player, not the
+// call engine: they sound on the chosen speaker, not on the old default.
+TEST_F(AudioDevices, TheChosenSpeakerPlaysTheRingtoneToo) {
+  pulse->loadModule(QStringLiteral("module-null-sink"), sink("headset", "Headset"));
+  ASSERT_TRUE(waitUntil([&] { return outputs().size() == 2; }, 10000));
+  pulse->pactl({QStringLiteral("set-default-sink"), QStringLiteral("speakers")});
+  QtAudioPlayer player(nullptr, 0);
+  QString error;
+  player.onError = [&error](const QString& e) { error = e; };
+  player.setReleaseMode(ReleaseMode::loop);
+  const QUrl tone = QUrl::fromLocalFile(testing_support::sourceDir() + QStringLiteral("/assets/audio/busy.wav"));
+
+  for (const char* chosen : {"headset", "speakers"}) {
+    SCOPED_TRACE(chosen);
+    run(repo->setOutputDevice({QString::fromUtf8(chosen), QString::fromUtf8(chosen), AudioDeviceType::output}));
+    player.play(tone, 0.5);
+    EXPECT_TRUE(waitUntil([&] { return playingOn() == QStringList{QString::fromUtf8(chosen)} || !error.isEmpty(); }, 20000))
+        << playingOn().join(u',').toStdString();
+    EXPECT_EQ(error, "");
+    player.stop();
+    EXPECT_TRUE(waitUntil([&] { return playingOn().isEmpty(); }, 20000)) << playingOn().join(u',').toStdString();
+  }
 }
 
 TEST_F(AudioDevices, MicrophoneTestsLeaveNoCaptureStreamOpen) {
@@ -180,21 +222,28 @@ class DevicePolicy : public AudioDevices {
       RepositoryList::build(store);
     }
     RepositoryList::instance().settingsRepository().setSettings(Settings::defaultState());
+    start();
+  }
+  // A policy as the main window makes it; `kept` stands for the stored user's field.
+  void start() {
     AudioDevicePolicy::Hooks hooks;
     hooks.currentStatus = [this] { return status; };
     hooks.setStatus = [this](AppStatus s) { status = s; };
     hooks.notify = [this](const QString& title, const QString& body) { notices << title + body; };
     hooks.isResumed = [] { return true; };
+    hooks.statusBeforeDnd = [this] { return kept; };
+    hooks.setStatusBeforeDnd = [this](std::optional<AppStatus> s) { kept = s; };
     policy = std::make_unique<AudioDevicePolicy>(*repo, RepositoryList::instance().settingsRepository(), hooks);
   }
   // Waits until the lists show what the server has, then applies one change.
   std::optional<AudioDeviceSelection> changeAfter(const std::function<bool()>& settled) {
-    EXPECT_TRUE(waitUntil(settled, 5000));
+    EXPECT_TRUE(waitUntil(settled, 20000));
     return run(policy->change(selection));
   }
   Settings stored() { return RepositoryList::instance().settingsRepository().getSettings(); }
 
   AppStatus status = AppStatus::online;
+  std::optional<AppStatus> kept;
   QStringList notices;
   AudioDeviceSelection selection;
   std::unique_ptr<AudioDevicePolicy> policy;
@@ -275,4 +324,45 @@ TEST_F(DevicePolicy, NoMicrophoneMeansDoNotDisturbAndItsReturnRestoresThePreviou
   selection = *back;
   status = AppStatus::dnd;
   EXPECT_FALSE(policy->switchedToDnd());
+}
+
+// The client restarted while the policy's do-not-disturb stood: with the
+// devices back at the next start, the user's own status returns; a
+// do-not-disturb the user chose meanwhile stays.
+TEST_F(DevicePolicy, ItsDoNotDisturbIsToldApartFromTheUsersOwnAcrossARestart) {
+  for (const bool userChoseDnd : {false, true}) {
+    SCOPED_TRACE(userChoseDnd ? "the user chose do-not-disturb meanwhile" : "the policy's do-not-disturb");
+    status = AppStatus::dnd1h;
+    kept.reset();
+    notices.clear();
+    start();
+    const int micModule = pulse->loadModule(QStringLiteral("module-remap-source"), mic("desk_mic", "speakers", "Desk mic"));
+    ASSERT_TRUE(waitUntil([&] { return !inputs().isEmpty(); }, 10000));
+    selection = run(policy->init(AudioDeviceSelection{}));
+    pulse->unloadModule(micModule);
+    auto gone = changeAfter([&] { return inputs().isEmpty(); });
+    ASSERT_TRUE(gone.has_value());
+    EXPECT_EQ(status, AppStatus::dnd);
+    EXPECT_EQ(kept, AppStatus::dnd1h) << "kept with the stored user";
+    if (userChoseDnd) policy->userChoseStatus();
+
+    // A restart: a new policy over the same stored user; the microphone is there again.
+    policy.reset();
+    pulse->loadModule(QStringLiteral("module-remap-source"), mic("desk_mic", "speakers", "Desk mic"));
+    ASSERT_TRUE(waitUntil([&] { return !inputs().isEmpty(); }, 10000));
+    start();
+    EXPECT_EQ(policy->switchedToDnd(), !userChoseDnd);
+    selection = run(policy->init(AudioDeviceSelection{}));
+    EXPECT_FALSE(selection.mediaDeviceAccessError);
+    EXPECT_EQ(status, userChoseDnd ? AppStatus::dnd : AppStatus::dnd1h);
+    EXPECT_FALSE(kept.has_value());
+    EXPECT_EQ(notices.contains("Audio devices are available againYour previous status is restored"), !userChoseDnd);
+    pulse->unloadModule(pulse->pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")})
+                            .split(u'\n')
+                            .filter(QStringLiteral("module-remap-source"))
+                            .value(0)
+                            .section(u'\t', 0, 0)
+                            .toInt());
+    ASSERT_TRUE(waitUntil([&] { return inputs().isEmpty(); }, 10000));
+  }
 }

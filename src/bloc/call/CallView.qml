@@ -60,7 +60,6 @@ Page {
     }
     // A route whose screen is not built yet opens the coming-soon page.
     readonly property bool canSendSms: RouteTable.has("SMSMessengerDialogChatView")
-    readonly property bool canEditContact: call.crmIntegrationExists || RouteTable.has("ContactPageClientActionView")
     function openSheet(name, args) {
         const c = Qt.createComponent("qrc:/Voxline/Call/" + name + ".qml")
         if (c.status !== Component.Ready) {
@@ -270,7 +269,6 @@ Page {
                         spacing: 4
                         CreateContactButton {
                             objectName: "createContactButton"
-                            enabled: view.canEditContact
                             anchors.horizontalCenter: parent.horizontalCenter
                             onActivated: view.contactAction()
                         }
@@ -469,17 +467,13 @@ Page {
             return
         }
         if (!view.navigator) return
-        const voip = view.context ? view.context.voipBloc : null
         if (call.hasContact) {
             view.navigator.push("ContactPageClientActionView", {
                 "kind": "edit", "contactId": call.contactId, "number": call.number, "crmIntegrationExists": false,
-                "parentBloc": voip, "isDisabledSave": false, "callerContext": view.context })
+                "parentBloc": view.context ? view.context.voipBloc : null, "isDisabledSave": false, "callerContext": view.context })
         } else {
-            // The template has no name yet: Save waits for one.
-            view.navigator.push("ContactPageClientActionView", {
-                "kind": "create", "crmIntegrationExists": false, "isDisabledSave": true, "parentBloc": voip,
-                "callerContext": view.context,
-                "client": Helpers.newClientTemplate(call.number, "", call.visitorId, call.projectId) })
+            view.openSheet("CreateContactModal", { "context": view.context, "crmIntegrationExists": false, "number": call.number,
+                                                   "projectId": call.projectId, "visitorId": call.visitorId })
         }
     }
 

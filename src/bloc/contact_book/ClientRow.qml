@@ -28,7 +28,7 @@ Column {
 
     function openCard() {
         book.openPage("ContactPageClientView", { "client": record, "crmIntegrationExists": bookModel.crmIntegrationExists,
-                                                 "callerContext": book.callerContext })
+                                                 "callerContext": book.pageContext })
     }
     function editContact() {
         book.openPage("ContactPageClientActionView", {

@@ -30,6 +30,17 @@ Item {
     readonly property alias book: listModel
     readonly property var bloc: provider.bloc
     readonly property var navigator: callerContext ? callerContext.navigator : null
+    // The view context of a page opened from the book (a client's card): the
+    // opener's state machines and navigator, and the book's own state machine.
+    readonly property QtObject pageContext: QtObject {
+        readonly property var voipBloc: root.callerContext ? root.callerContext.voipBloc : null
+        readonly property var coreBloc: root.callerContext ? root.callerContext.coreBloc : null
+        readonly property var dialerBloc: root.callerContext ? root.callerContext.dialerBloc : null
+        readonly property var powerDialerBloc: root.callerContext ? root.callerContext.powerDialerBloc : null
+        readonly property var applicationSettingsBloc: root.callerContext ? root.callerContext.applicationSettingsBloc : null
+        readonly property var navigator: root.navigator
+        readonly property var contactBookBloc: provider.bloc
+    }
 
     // After a call or a transfer from the book: the sheet closes, a pushed page pops.
     function closeBook() {
@@ -77,10 +88,13 @@ Item {
 
     readonly property string stateName: provider.bloc ? provider.bloc.stateName : ""
     Loader {
+        id: content
         anchors.fill: parent
         sourceComponent: root.stateName === "ContactBookLoadedState" ? tabs
             : root.stateName === "ContactBookErrorState" ? error : loading
     }
+    // A sheet that closes destroys the book: its pages go first, while they can still read it.
+    Component.onDestruction: content.active = false
     Component { id: loading; LoadingView { objectName: "contactBookLoading" } }
     Component {
         id: error

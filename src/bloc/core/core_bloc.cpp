@@ -103,9 +103,19 @@ CoreBloc::CoreBloc(Collaborators c, QObject* navigator, Timings timings, QObject
     const auto u = _c.user.getUser();
     return u ? u->appStatus : state()->appStatus;
   };
-  hooks.setStatus = [this](AppStatus s) { addIfOpen(std::make_shared<UserSetAppStatusCoreEvent>(s)); };
+  hooks.setStatus = [this](AppStatus s) { addIfOpen(std::make_shared<UserSetAppStatusCoreEvent>(s, true)); };
   hooks.notify = [this](QString title, QString body) { notify(title, body, true); };
   hooks.isResumed = [] { return appLifecycle().isResumed(); };
+  hooks.statusBeforeDnd = [this]() -> std::optional<AppStatus> {
+    const auto u = _c.user.getUser();
+    return u ? u->statusBeforeDeviceDnd : std::nullopt;
+  };
+  hooks.setStatusBeforeDnd = [this](std::optional<AppStatus> s) {
+    if (auto u = _c.user.getUser()) {
+      u->statusBeforeDeviceDnd = s;
+      _c.user.setUser(*u);
+    }
+  };
   _audioPolicy = std::make_unique<AudioDevicePolicy>(_c.audioDevices, _c.settings, std::move(hooks));
 
   const User user = *_c.user.getUser();

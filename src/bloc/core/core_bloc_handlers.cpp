@@ -133,6 +133,8 @@ QCoro::Task<> CoreBloc::_userSetAppStatusCoreEvent(std::shared_ptr<const UserSet
                                                    Emitter emitter) {
   const QString name = QStringLiteral("_userSetAppStatusCoreEvent");
   AppLogs::d(this, name);
+  // The user's own choice: a do-not-disturb of the device policy is no longer to be undone.
+  if (!e->byDevicePolicy && _audioPolicy) _audioPolicy->userChoseStatus();
   const std::optional<User> stored = _c.user.getUser();
   if (!stored) {
     AppLogs::e(this, name, QStringLiteral("no stored user"));

@@ -52,9 +52,12 @@ struct NavigatePageCoreEvent : bloc::ValueOf<NavigatePageCoreEvent, CoreEvent> {
 };
 
 struct UserSetAppStatusCoreEvent : bloc::ValueOf<UserSetAppStatusCoreEvent, CoreEvent> {
-  explicit UserSetAppStatusCoreEvent(AppStatus s) : status(s) {}
+  explicit UserSetAppStatusCoreEvent(AppStatus s, bool byDevicePolicy = false)
+      : status(s), byDevicePolicy(byDevicePolicy) {}
   AppStatus status;
-  auto props() const { return std::tie(status); }
+  // Set (and set back) by the audio-device policy, not chosen by the user.
+  bool byDevicePolicy = false;
+  auto props() const { return std::tie(status, byDevicePolicy); }
   // {status: "online" | "dnd1h" | "dnd1d" | "dnd"}; an unknown name is none (not added).
   static std::shared_ptr<const UserSetAppStatusCoreEvent> fromVariant(const QVariantMap& f) {
     const auto s = appStatusFromName(f.value(QStringLiteral("status")).toString());

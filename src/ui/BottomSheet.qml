@@ -18,6 +18,8 @@ Popup {
     y: parent ? parent.height - height : 0
     padding: 0
     background: Rectangle {
+        // A popup is no item: its name is found on its background while it shows.
+        objectName: sheet.objectName
         color: "white"
         radius: 16
         Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 16; color: "white" }

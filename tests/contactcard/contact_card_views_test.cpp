@@ -1,0 +1,602 @@
+// The contact editor, the client card and their sheets on their real views
+// against the local service's demo project (signed in as Olena, project 1001,
+// the mini-CRM without a CRM integration), with the real telephony state
+// machine registered through the local Kamailio: typed saves checked by the
+// service for their bodies, the field checks, the limit of five, the card's
+// buttons, menu and removal, the add-to-existing and dialog-transfer sheets,
+// and, over a real call from the media peer (800), the call screen's Create
+// contact: a new client, then a number added to an existing one, the call's
+// name following the save. Rendered under Xvfb, looked at in screenshots.
+#include <QFile>
+#include <QJSEngine>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "../callscreen/call_test_context.h"
+#include "../contacts/contacts_suite.h"
+#include "../telephony/telephony_suite.h"
+#include "bloc/contact_book/contact_book_bloc.h"
+#include "bloc/contact_page_client_action/contact_page_client_action_bloc.h"
+#include "bloc/contact_page_client_action/contact_page_model.h"
+#include "bloc/provider.h"
+#include "i18n/i18n.h"
+#include "models/qml_values.h"
+#include "repositories/contact_book_repository.h"
+#include "repositories/telephony_data_store_repository.h"
+#include "ui/app_links.h"
+#include "ui/helpers.h"
+#include "ui/snack_bar.h"
+#include "ui_checks.h"
+#include "voxline_qml_plugins.h"
+
+using testing_support::spin;
+using testing_support::waitUntil;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+// Olena's account 1001 of the sign-in fixture (the mini-CRM's API token, no CRM integration).
+struct DemoUser : ContactsSuite {
+  using ContactsSuite::demoUser;
+};
+
+json newDirection(const std::string& value, const char* type = "phone") {
+  return {{"value", value}, {"name", "work"}, {"@type", "ContactDirections"}, {"type", type}};
+}
+
+class ContactCardViews : public TelephonySuite {
+ protected:
+  static void SetUpTestSuite() {
+    QQuickStyle::setStyle("Material");
+    TelephonySuite::SetUpTestSuite();
+    bloc::registerQmlTypes();
+    i18n::registerQmlTypes();
+    i18n::Translations::instance().init("en", "en");
+    ContactBookBloc::registerFactory();
+  }
+
+  void SetUp() override {
+    TelephonySuite::SetUp();
+    service->reset();
+    service->clearRules();
+    // Olena's account of project 1001 (mini-CRM, no CRM integration) on the suite's SIP line 101.
+    const User sip = *RepositoryList::instance().userRepository().getUser();
+    User u = DemoUser::demoUser();
+    u.zvxSip = sip.zvxSip;
+    u.zvxPassword = sip.zvxPassword;
+    u.registrationServer = sip.registrationServer;
+    u.host = QStringLiteral("alpha.voxline.local");
+    RepositoryList::instance().userRepository().setUser(u);
+    RepositoryList::instance().contactBookRepository().dispose();
+    RepositoryList::instance().telephonyDataStoreRepository().clear();
+    i18n::Translations::instance().attach(&engine);
+    alerts = std::make_unique<QSignalSpy>(&SnackBarHub::instance(), &SnackBarHub::shown);
+    openBloc();
+    context.voipBloc = bloc.get();
+    window.resize(400, 710);
+    QQmlComponent c(&engine);
+    c.setData("import QtQuick\nimport Voxline.Ui\nNavigator { objectName: \"nav\"; transitionMs: 0 }", QUrl("qrc:/card_test.qml"));
+    nav = qobject_cast<QQuickItem*>(c.create());
+    ASSERT_TRUE(nav) << c.errorString().toStdString();
+    nav->setParentItem(window.contentItem());
+    nav->setSize(window.size());
+    context.navigator = nav;
+    // The page the contact pages are pushed over (the main window's, here a page still to come).
+    push("MediaSettingsView", {});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+  void TearDown() override {
+    book.reset();
+    delete nav;
+    nav = nullptr;
+    spin(50);
+    service->clearRules();
+    TelephonySuite::TearDown();
+  }
+
+  bool push(const QString& route, QVariantMap args) {
+    bool ok = false;
+    QMetaObject::invokeMethod(nav, "push", Q_RETURN_ARG(bool, ok), Q_ARG(QString, route), Q_ARG(QVariantMap, args),
+                              Q_ARG(QJSValue, QJSValue()));
+    spin(100);
+    return ok;
+  }
+  QVariant ctx() { return QVariant::fromValue<QObject*>(&context); }
+  QQuickItem* top() const { return nav->property("currentItem").value<QQuickItem*>(); }
+  int depth() const { return nav->property("depth").toInt(); }
+  QString currentRoute() const { return nav->property("currentRoute").toString(); }
+  ContactPageModel* pageModel() const {
+    return top() ? qobject_cast<ContactPageModel*>(top()->property("model").value<QObject*>()) : nullptr;
+  }
+
+  QQuickItem* findAnywhere(const QString& name) {
+    QQuickItem* root = window.contentItem();
+    while (root->parentItem()) root = root->parentItem();
+    return testing_support::findVisible(root, name);
+  }
+  bool visibleItem(const QString& name) { return findAnywhere(name) != nullptr; }
+  QQuickItem* findIn(const QString& outer, const QString& name) {
+    QQuickItem* o = findAnywhere(outer);
+    return o ? testing_support::findVisible(o, name) : nullptr;
+  }
+  bool waitVisible(const QString& name, int ms = 15000) { return waitUntil([&] { return visibleItem(name); }, ms); }
+  void clickItem(QQuickItem* i) {
+    ASSERT_TRUE(i);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
+    spin(80);
+  }
+  void click(const QString& name) {
+    QQuickItem* i = nullptr;
+    ASSERT_TRUE(waitUntil([&] { i = findAnywhere(name); return i != nullptr; }, 5000)) << name.toStdString();
+    clickItem(i);
+  }
+  void longPress(const QString& name) {
+    QQuickItem* i = findAnywhere(name);
+    ASSERT_TRUE(i) << name.toStdString();
+    const QPoint at = i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint();
+    QTest::mousePress(&window, Qt::LeftButton, {}, at);
+    spin(1200);
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, at);
+    spin(80);
+  }
+  // Types into a field as the user does: a click to focus, then the keys (replacing what it held).
+  void type(const QString& field, const QString& text) {
+    click(field);
+    QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty()) QTest::keyClick(&window, Qt::Key_Delete);
+    else
+      for (const QChar c : text) QTest::keyClick(&window, c.toLatin1());
+    spin(80);
+  }
+  QString textOf(const QString& name) {
+    QQuickItem* i = findAnywhere(name);
+    return i ? i->property("text").toString() : QStringLiteral("<none: %1>").arg(name);
+  }
+  bool enabled(const QString& name) {
+    QQuickItem* i = findAnywhere(name);
+    return i && i->isEnabled();
+  }
+  // The key of the n-th row of a direction list of the open page.
+  QString directionKey(const char* list, int n) {
+    auto* m = pageModel() ? qobject_cast<KeyedListModel*>(pageModel()->property(list).value<QObject*>()) : nullptr;
+    return m && n < m->count() ? m->keys().value(n) : QString();
+  }
+  QString lastAlert() const { return alerts->isEmpty() ? QString() : alerts->last().value(1).toString(); }
+  bool sawAlert(const QString& text) const {
+    for (const auto& a : *alerts)
+      if (a.value(1).toString() == text) return true;
+    return false;
+  }
+  json lastWrite(const QString& path) {
+    const auto r = service->requests(path);
+    return r.empty() ? json() : r.back();
+  }
+
+  void screenshots(const QString& name) {
+    for (int width : {320, 400, 600}) {
+      window.resize(width, 710);
+      nav->setSize(window.size());
+      spin(300);
+      testing_support::saveScreenshot(window, QString("contactcard_%1_%2").arg(name).arg(width));
+      const QStringList clipped = testing_support::clippedTexts(window).filter(QRegularExpression("^(?!.*clipped by QQuick(ListView|Flickable))"));
+      EXPECT_EQ(clipped.join("\n").toStdString(), "") << name.toStdString() << " at " << width;
+    }
+    window.resize(400, 710);
+    nav->setSize(window.size());
+    spin(100);
+  }
+
+  // A stored client made through the mini-CRM, as another device would.
+  Client storeClient(const QString& name, const QStringList& phones, const QStringList& emails = {}) {
+    QList<TextFieldData> fields;
+    auto add = [&](ClientContactType t, const QString& v) {
+      TextFieldData f;
+      f.controller->text = v;
+      f.id = fields.size() + 1;
+      f.type = t;
+      f.name = QStringLiteral("work");
+      f.isNew = true;
+      fields << f;
+    };
+    for (const QString& p : phones) add(ClientContactType::phone, p);
+    for (const QString& e : emails) add(ClientContactType::email, e);
+    return testing_support::run(RepositoryList::instance().miniCrmRepository().saveClient(fields, std::nullopt, name));
+  }
+
+  // The book in main mode under the pages, for the card's removal (its machine removes).
+  QQuickItem* openBook() {
+    QQmlComponent c(&engine);
+    c.setData("import QtQuick\nimport Voxline.ContactBook\nContactBookView { main: true }", QUrl("qrc:/card_test_book.qml"));
+    auto* item = qobject_cast<QQuickItem*>(c.createWithInitialProperties({{"callerContext", ctx()}}));
+    EXPECT_TRUE(item) << c.errorString().toStdString();
+    if (!item) return nullptr;
+    item->setParentItem(top());
+    item->setSize(nav->size());
+    book.reset(item);
+    EXPECT_TRUE(waitUntil([&] {
+      auto* b = book->property("bloc").value<QObject*>();
+      return b && b->property("stateName").toString() == "ContactBookLoadedState";
+    }, 15000));
+    return item;
+  }
+  QObject* openSheet(const char* file, const QVariantMap& props) {
+    QQmlComponent c(&engine, QUrl(QStringLiteral("qrc:/Voxline/ContactBook/%1.qml").arg(file)));
+    QVariantMap p = props;
+    p.insert("parent", QVariant::fromValue<QObject*>(top()));
+    QObject* s = c.createWithInitialProperties(p);
+    EXPECT_TRUE(s) << c.errorString().toStdString();
+    if (!s) return nullptr;
+    // Closing destroys it, as a sheet made in QML.
+    QQmlEngine::setObjectOwnership(s, QQmlEngine::JavaScriptOwnership);
+    QMetaObject::invokeMethod(s, "open");
+    spin(200);
+    return s;
+  }
+
+  QQmlEngine engine;
+  QQuickWindow window;
+  CallTestContext context;
+  QQuickItem* nav = nullptr;
+  std::unique_ptr<QQuickItem> book;
+  std::unique_ptr<QSignalSpy> alerts;
+};
+
+}  // namespace
+
+TEST_F(ContactCardViews, TheCreatePageChecksEachFieldAndSavesWhatTheUserTyped) {
+  ASSERT_TRUE(push("ContactPageClientActionView",
+                   {{"kind", "create"}, {"isDisabledSave", true}, {"callerContext", ctx()},
+                    {"client", Helpers::newClientTemplate("+380 67 111 22 33", "", "", 1001)}}));
+  ASSERT_TRUE(waitVisible("contactPageForm"));
+  EXPECT_EQ(textOf("simplePageTitle"), "Create new contact");
+  EXPECT_FALSE(enabled("saveContactButton")) << "the call screen's template has no name";
+  const QString first = directionKey("phones", 0);
+  EXPECT_EQ(textOf("direction_phone_" + first + "Input"), "+380 67 111 22 33");
+  screenshots("editor_create");
+
+  type("fullNameInput", "Lesia Ukrainka");
+  EXPECT_TRUE(enabled("saveContactButton"));
+  type("fullNameInput", "");
+  EXPECT_EQ(textOf("fullNameError"), "Can't be blank");
+  EXPECT_FALSE(enabled("saveContactButton"));
+  type("fullNameInput", "Lesia Ukrainka");
+
+  // An added direction disables Save until it is filled.
+  click("add_phone");
+  EXPECT_FALSE(enabled("saveContactButton"));
+  const QString second = directionKey("phones", 1);
+  ASSERT_FALSE(second.isEmpty());
+  type("direction_phone_" + second + "Input", "12345");
+  EXPECT_EQ(textOf("direction_phone_" + second + "Error"), "Value is too short");
+  type("direction_phone_" + second + "Input", "+380 50 222 33 44");
+  EXPECT_FALSE(visibleItem("direction_phone_" + second + "Error"));
+  click("add_email");
+  const QString email = directionKey("emails", 0);
+  type("direction_email_" + email + "Input", "a@b");
+  EXPECT_EQ(textOf("direction_email_" + email + "Error"), "Invalid format");
+  // A third phone, left short, for the picture of the errors; then deleted through its menu.
+  click("add_phone");
+  const QString third = directionKey("phones", 2);
+  type("direction_phone_" + third + "Input", "0");
+  EXPECT_FALSE(enabled("saveContactButton"));
+  screenshots("editor_create_errors");
+  click("direction_phone_" + third + "Menu");
+  click("direction_phone_" + third + "Delete");
+  EXPECT_TRUE(waitUntil([&] { return !visibleItem("direction_phone_" + third + "Input"); }, 3000));
+  EXPECT_FALSE(enabled("saveContactButton")) << "the e-mail is still no address";
+  // A short well-formed address passes.
+  type("direction_email_" + email + "Input", "a@b.io");
+  ASSERT_TRUE(enabled("saveContactButton"));
+
+  service->clearRequests();
+  click("saveContactButton");
+  ASSERT_TRUE(waitUntil([&] { return depth() == 1; }, 10000)) << "the page closes after the save";
+  const json post = lastWrite("/minicrm/contacts");
+  EXPECT_EQ(post["httpMethod"], "POST");
+  EXPECT_EQ(post["body"].dump(), (json{{"fullName", "Lesia Ukrainka"},
+                                       {"contactDirections", {newDirection("+380 67 111 22 33"), newDirection("+380 50 222 33 44"),
+                                                              newDirection("a@b.io", "email")}},
+                                       {"projectId", 1001}})
+                                     .dump());
+}
+
+TEST_F(ContactCardViews, TheEditPageRenamesAddsAThirdPhoneDropsTheEmailAndStopsAtFive) {
+  const Client stored = storeClient("Ivan Franko", {"+380 67 000 11 22", "+380 67 000 11 33"}, {"ivan@franko.ua"});
+  ASSERT_TRUE(stored.id);
+  ASSERT_TRUE(push("ContactPageClientActionView", {{"kind", "edit"}, {"contactId", *stored.id}, {"isDisabledSave", false},
+                                                   {"number", "+380 67 000 11 22"}, {"callerContext", ctx()}}));
+  ASSERT_TRUE(waitVisible("contactPageForm"));
+  EXPECT_EQ(textOf("simplePageTitle"), "Edit contact");
+  EXPECT_EQ(textOf("fullNameInput"), "Ivan Franko");
+  screenshots("editor_edit");
+  type("fullNameInput", "Ivan Yakovych Franko");
+  click("add_phone");
+  type("direction_phone_" + directionKey("phones", 2) + "Input", "+380 67 000 11 44");
+  const QString email = directionKey("emails", 0);
+  click("direction_email_" + email + "Menu");
+  click("direction_email_" + email + "Delete");
+  ASSERT_TRUE(waitUntil([&] { return !visibleItem("direction_email_" + email + "Input"); }, 3000));
+  ASSERT_TRUE(enabled("saveContactButton"));
+  service->clearRequests();
+  click("saveContactButton");
+  ASSERT_TRUE(waitUntil([&] { return depth() == 1; }, 10000));
+  const json put = lastWrite("/minicrm/contacts/" + QString::number(*stored.id));
+  EXPECT_EQ(put["httpMethod"], "PUT");
+  const auto& phones = *stored.contactDirections.phones;
+  EXPECT_EQ(put["body"].dump(), (json{{"fullName", "Ivan Yakovych Franko"},
+                                      {"contactDirections", {{{"@id", phones[0].iri->toStdString()}}, {{"@id", phones[1].iri->toStdString()}},
+                                                             newDirection("+380 67 000 11 44")}},
+                                      {"projectId", 1001}})
+                                    .dump());
+
+  // Five phones: the add button gives way to the limit text.
+  ASSERT_TRUE(push("ContactPageClientActionView", {{"kind", "edit"}, {"contactId", *stored.id}, {"callerContext", ctx()}}));
+  ASSERT_TRUE(waitVisible("contactPageForm"));
+  click("add_phone");
+  type("direction_phone_" + directionKey("phones", 3) + "Input", "+380 67 000 11 55");
+  EXPECT_TRUE(visibleItem("add_phone"));
+  click("add_phone");
+  type("direction_phone_" + directionKey("phones", 4) + "Input", "+380 67 000 11 66");
+  EXPECT_FALSE(visibleItem("add_phone"));
+  ASSERT_TRUE(visibleItem("limit_phone"));
+  screenshots("editor_five_phones");
+}
+
+TEST_F(ContactCardViews, AFailedLoadShowsTheErrorWithAReloadAndAFullClientRefusesTheNumber) {
+  service->addRule({{"path", "/minicrm/contacts/2"}, {"httpMethod", "GET"}, {"status", 500}});
+  ASSERT_TRUE(push("ContactPageClientActionView", {{"kind", "edit"}, {"contactId", 2}, {"callerContext", ctx()}}));
+  ASSERT_TRUE(waitVisible("contactPageError"));
+  EXPECT_TRUE(waitUntil([&] { return !lastAlert().isEmpty(); }, 3000)) << "the failure's text as an alert";
+  screenshots("editor_load_error");
+  service->clearRules();
+  click("reloadButton");
+  ASSERT_TRUE(waitVisible("contactPageForm"));
+  EXPECT_EQ(service->requests("/minicrm/contacts/null").size(), 0u);
+  QMetaObject::invokeMethod(nav, "pop", Q_ARG(QVariant, QVariant()));
+  spin(100);
+
+  // An add page for a client who already has five phones: the alert once, and the number not added.
+  const Client five = storeClient("Five Numbers", {"+380 50 000 00 01", "+380 50 000 00 02", "+380 50 000 00 03",
+                                                   "+380 50 000 00 04", "+380 50 000 00 05"});
+  alerts->clear();
+  ASSERT_TRUE(push("ContactPageClientActionView", {{"kind", "add"}, {"contactId", *five.id}, {"callerContext", ctx()},
+                                                   {"contact", Helpers::newPhoneDirection("+380 44 555 66 77")}}));
+  ASSERT_TRUE(waitVisible("contactPageForm"));
+  spin(200);
+  EXPECT_EQ(lastAlert(), "You can add up to 5 numbers to the contact");
+  EXPECT_EQ(alerts->size(), 1);
+  EXPECT_EQ(pageModel()->phones()->count(), 5);
+  EXPECT_TRUE(visibleItem("limit_phone"));
+}
+
+TEST_F(ContactCardViews, TheClientCardShowsTheClientAndItsButtonsAct) {
+  const Client stored = storeClient("Oleksandra Volodymyrivna Kovalenko-Shevchenko de la Long Name",
+                                    {"+380 50 111 11 11", "+380 50 111 11 12", "+380 50 111 11 13", "+380 50 111 11 14", "+380 50 111 11 15"},
+                                    {"oleksandra.kovalenko-shevchenko@very-long-company-name.example.co.uk"});
+  const Client client = testing_support::run(RepositoryList::instance().miniCrmRepository().getClientById(QString::number(*stored.id)));
+  ASSERT_TRUE(push("ContactPageClientView", {{"client", toVariantMap(client)}, {"crmIntegrationExists", false}, {"callerContext", ctx()}}));
+  ASSERT_TRUE(waitVisible("clientCardName"));
+  EXPECT_EQ(textOf("simplePageTitle"), "Contact Info");
+  EXPECT_TRUE(visibleItem("clientCardMenuButton"));
+  EXPECT_TRUE(visibleItem("clientDirection_5"));
+  screenshots("card_long_five");
+
+  // Tall enough for every row.
+  window.resize(400, 1000);
+  nav->setSize(window.size());
+  spin(200);
+  // A long press copies a phone's digits only.
+  longPress("clientDirection_0");
+  EXPECT_EQ(AppClipboard::text(), "380501111111");
+  // The e-mail opens through the safe opener as a query-encoded mailto.
+  AppLinks::setDryRun(true);
+  auto* links = engine.singletonInstance<AppLinks*>(qmlTypeId("Voxline.Ui", 1, 0, "AppLinks"));
+  ASSERT_TRUE(links);
+  QSignalSpy opened(links, &AppLinks::opened);
+  click("clientDirection_5");
+  ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }, 3000));
+  EXPECT_TRUE(opened.last().value(0).toString().startsWith("mailto:oleksandra.kovalenko-shevchenko@")) << opened.last().value(0).toString().toStdString();
+  // No visitor id: the visitor-insight button does nothing.
+  const int before = depth();
+  click("clientCardVantix");
+  EXPECT_EQ(depth(), before);
+  // The edit item opens the edit page of this client.
+  click("clientCardMenuButton");
+  click("clientCardEdit");
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "ContactPageClientActionView"; }, 3000));
+  ASSERT_TRUE(waitVisible("contactPageForm"));
+  EXPECT_EQ(textOf("fullNameInput"), client.fullName);
+  QMetaObject::invokeMethod(nav, "pop", Q_ARG(QVariant, QVariant()));
+  spin(100);
+
+  // A client of a project with a CRM integration: no menu. A client with only an e-mail: grey buttons that say why.
+  const Client mailOnly = storeClient("Mail Only", {}, {"mail.only@example.com"});
+  ASSERT_TRUE(push("ContactPageClientView", {{"client", toVariantMap(mailOnly)}, {"crmIntegrationExists", true}, {"callerContext", ctx()}}));
+  ASSERT_TRUE(waitVisible("clientCardName"));
+  EXPECT_FALSE(visibleItem("clientCardMenuButton"));
+  click("clientCardCall");
+  EXPECT_EQ(lastAlert(), "Contact has no number");
+  screenshots("card_crm_mail_only");
+  AppLinks::setDryRun(false);
+}
+
+TEST_F(ContactCardViews, RemovingAClientClosesOnlyTheCardAndForgetsOnlyItsTelephonyData) {
+  const Client doomed = storeClient("To Be Removed", {"+380 63 123 45 67"});
+  ASSERT_TRUE(doomed.id);
+  auto& store = RepositoryList::instance().telephonyDataStoreRepository();
+  TelephonyData removed = TelephonyData::dummy(QStringLiteral("To Be Removed"));
+  removed.id = *doomed.id;
+  TelephonyData live = TelephonyData::dummy(QStringLiteral("Live Caller"));
+  live.id = 1;
+  live.clientId = QStringLiteral("GA1.2.1000001.1700000001");
+  store.setTelephonyData(QStringLiteral("+380631234567"), removed);
+  store.setTelephonyData(QStringLiteral("+380973759477"), live);
+  ASSERT_TRUE(openBook());
+  // A screen between the main window and the card (the call screen, say) stays.
+  ASSERT_TRUE(push("VantixSettingsView", {}));
+  const QVariant pageContext = book->property("pageContext");
+  ASSERT_TRUE(push("ContactPageClientView", {{"client", toVariantMap(doomed)}, {"callerContext", pageContext}}));
+  ASSERT_TRUE(waitVisible("clientCardName"));
+
+  // A refused removal keeps the card and says why.
+  service->addRule({{"path", "/minicrm/contacts/" + std::to_string(*doomed.id)}, {"httpMethod", "DELETE"}, {"status", 500}});
+  click("clientCardMenuButton");
+  click("clientCardRemove");
+  ASSERT_TRUE(waitVisible("removeContactDialog"));
+  screenshots("card_remove_dialog");
+  click("removeContactYes");
+  ASSERT_TRUE(waitUntil([&] { return !visibleItem("removeContactDialog"); }, 10000));
+  EXPECT_EQ(currentRoute(), "ContactPageClientView");
+  EXPECT_FALSE(lastAlert().isEmpty());
+  EXPECT_EQ(store.getTelephonyData(QStringLiteral("+380631234567")).id, doomed.id) << "nothing forgotten";
+  service->clearRules();
+
+  service->clearRequests();
+  click("clientCardMenuButton");
+  click("clientCardRemove");
+  click("removeContactYes");
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "VantixSettingsView"; }, 10000)) << currentRoute().toStdString();
+  EXPECT_EQ(depth(), 2) << "only the card closed";
+  EXPECT_EQ(service->requests("/minicrm/contacts/" + QString::number(*doomed.id)).back()["httpMethod"], "DELETE");
+  EXPECT_EQ(store.getTelephonyData(QStringLiteral("+380973759477")), live) << "a live call keeps its visitor id and name";
+  EXPECT_NE(store.getTelephonyData(QStringLiteral("+380631234567")).id, doomed.id);
+}
+
+TEST_F(ContactCardViews, TheAddToExistingSheetAddsTheNumberAndTheTransferSheetOffersTheStaff) {
+  QObject* sheet = openSheet("AddContactToExistingSheet", {{"number", "+380 44 555 66 77"}, {"callerContext", ctx()}});
+  ASSERT_TRUE(sheet);
+  ASSERT_TRUE(waitVisible("clientRow_2"));
+  EXPECT_EQ(textOf("bookSheetTitle"), "Select contact");
+  EXPECT_FALSE(visibleItem("tabEmployees"));
+  screenshots("sheet_add_to_existing");
+  const Client stored = testing_support::run(RepositoryList::instance().miniCrmRepository().getClientById("2"));
+  clickItem(findIn("clientRow_2", "clientAddButton"));
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "ContactPageClientActionView"; }, 3000));
+  EXPECT_TRUE(waitUntil([&] { return !visibleItem("addContactToExistingSheet"); }, 3000)) << "the sheet gives way to the page";
+  ASSERT_TRUE(waitVisible("contactPageForm"));
+  const QString added = directionKey("phones", stored.contactDirections.phones->size());
+  EXPECT_EQ(textOf("direction_phone_" + added + "Input"), "+380 44 555 66 77");
+  service->clearRequests();
+  click("saveContactButton");
+  ASSERT_TRUE(waitUntil([&] { return depth() == 1; }, 10000));
+  const json put = lastWrite("/minicrm/contacts/2");
+  json expected = json::array();
+  for (const ClientContact& c : *stored.contactDirections.phones) expected.push_back({{"@id", c.iri->toStdString()}});
+  expected.push_back(newDirection("+380 44 555 66 77"));
+  for (const ClientContact& c : *stored.contactDirections.emails) expected.push_back({{"@id", c.iri->toStdString()}});
+  for (const ClientContact& c : *stored.contactDirections.messengers) expected.push_back({{"@id", c.iri->toStdString()}});
+  EXPECT_EQ(put["body"]["contactDirections"].dump(), expected.dump());
+
+  sheet = openSheet("TransferDialogSheet", {{"number", "+380 44 555 66 77"}, {"callerContext", ctx()}, {"dialogId", "d-1001"}});
+  ASSERT_TRUE(sheet);
+  ASSERT_TRUE(waitVisible("employeeRow_102"));
+  EXPECT_EQ(textOf("bookSheetTitle"), "Transfer dialog");
+  EXPECT_FALSE(visibleItem("tabClients"));
+  screenshots("sheet_transfer_dialog");
+  QMetaObject::invokeMethod(sheet, "close");
+  spin(100);
+}
+
+TEST_F(ContactCardViews, AnUnknownCallerIsSavedFromTheCallScreenAndTheCallTakesTheName) {
+  auto& store = RepositoryList::instance().telephonyDataStoreRepository();
+  order({{"X-Uniqueid", "card.create"}}, 30000);
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.calls->contains(QStringLiteral("card.create")); }));
+  bloc->add<AcceptCallControlVoIPEvent>(QStringLiteral("card.create"), false);
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+  const QString number = state().activeCall->number;
+  ASSERT_TRUE(push("CallView", {{"context", ctx()}, {"number", number}}));
+  ASSERT_TRUE(waitVisible("createContactButton"));
+  EXPECT_TRUE(enabled("createContactButton"));
+  EXPECT_FALSE(store.getTelephonyData(number).id) << "no client has this number";
+
+  click("createContactButton");
+  ASSERT_TRUE(waitVisible("createContactModal"));
+  EXPECT_EQ(textOf("selectActionTitle"), "Select action");
+  screenshots("sheet_create_contact");
+  click("createNewContact");
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "ContactPageClientActionView"; }, 3000));
+  // The sheet gives way to the page (its fade ends before the page takes input).
+  EXPECT_TRUE(waitUntil([&] { return !visibleItem("createContactModal"); }, 3000));
+  ASSERT_TRUE(waitVisible("contactPageForm"));
+  EXPECT_EQ(textOf("direction_phone_" + directionKey("phones", 0) + "Input"), number);
+  EXPECT_FALSE(enabled("saveContactButton"));
+  type("fullNameInput", "Caller Saved From The Call");
+  service->clearRequests();
+  click("saveContactButton");
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "CallView"; }, 10000)) << "only the page closes";
+  EXPECT_EQ(lastWrite("/minicrm/contacts")["body"]["contactDirections"].dump(), json::array({newDirection(number.toStdString())}).dump());
+  ASSERT_TRUE(waitUntil([&] { return textOf("callName") == "Caller Saved From The Call"; }, 5000)) << textOf("callName").toStdString();
+  EXPECT_EQ(state().activeCall->clientName, "Caller Saved From The Call");
+  const TelephonyData data = store.getTelephonyData(number);
+  EXPECT_EQ(data.name, "Caller Saved From The Call");
+  EXPECT_TRUE(data.id);
+  // The call bar of the talking call shows the name too (the header's, once the body is scrolled).
+  findAnywhere("callBody")->setProperty("contentY", 60);
+  ASSERT_TRUE(waitUntil([&] { return textOf("callBarTalkingName").contains("Caller Saved From The Call"); }, 5000))
+      << textOf("callBarTalkingName").toStdString();
+  findAnywhere("callBody")->setProperty("contentY", 0);
+  bloc->add<EndAllCallsVoIPEvent>();
+  ASSERT_TRUE(waitNoCalls(15000));
+  spin(800);
+
+  // A second call from the number, no longer known (another sign-in): add it to an existing client.
+  store.clear();
+  if (currentRoute() == "CallView") QMetaObject::invokeMethod(nav, "pop", Q_ARG(QVariant, QVariant()));
+  order({{"X-Uniqueid", "card.add"}}, 30000);
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.calls->contains(QStringLiteral("card.add")); }));
+  bloc->add<AcceptCallControlVoIPEvent>(QStringLiteral("card.add"), false);
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+  ASSERT_TRUE(push("CallView", {{"context", ctx()}, {"number", number}}));
+  click("createContactButton");
+  ASSERT_TRUE(waitVisible("createContactModal"));
+  click("addToExisting");
+  ASSERT_TRUE(waitVisible("clientRow_2"));
+  EXPECT_EQ(textOf("selectContactTitle"), "Select contact");
+  screenshots("sheet_create_contact_existing");
+  // The back arrow returns to the first step; the book comes back as it was.
+  click("selectContactBack");
+  EXPECT_TRUE(visibleItem("selectActionTitle"));
+  click("addToExisting");
+  ASSERT_TRUE(waitVisible("clientRow_2"));
+  const Client two = testing_support::run(RepositoryList::instance().miniCrmRepository().getClientById("2"));
+  clickItem(findIn("clientRow_2", "clientAddButton"));
+  EXPECT_TRUE(waitUntil([&] { return !visibleItem("createContactModal"); }, 3000));
+  ASSERT_TRUE(waitVisible("contactPageForm"));
+  service->clearRequests();
+  click("saveContactButton");
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "CallView"; }, 10000));
+  EXPECT_EQ(lastWrite("/minicrm/contacts/2")["httpMethod"], "PUT");
+  ASSERT_TRUE(waitUntil([&] { return textOf("callName") == two.fullName; }, 5000)) << textOf("callName").toStdString();
+  EXPECT_EQ(store.getTelephonyData(number).id, two.id);
+  bloc->add<EndAllCallsVoIPEvent>();
+  ASSERT_TRUE(waitNoCalls(15000));
+}
+
+TEST_F(ContactCardViews, AUserWithACrmIntegrationIsToldNotImplement) {
+  User u = *RepositoryList::instance().userRepository().getUser();
+  u.crmIntegrationExists = true;
+  RepositoryList::instance().userRepository().setUser(u);
+  closeBloc();
+  openBloc();
+  context.voipBloc = bloc.get();
+  order({{"X-Uniqueid", "card.crm"}}, 20000);
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.calls->contains(QStringLiteral("card.crm")); }));
+  bloc->add<AcceptCallControlVoIPEvent>(QStringLiteral("card.crm"), false);
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+  ASSERT_TRUE(push("CallView", {{"context", ctx()}}));
+  const int before = depth();
+  click("createContactButton");
+  spin(200);
+  EXPECT_EQ(lastAlert(), "Not implement");
+  EXPECT_EQ(depth(), before);
+  EXPECT_FALSE(visibleItem("createContactModal"));
+  bloc->add<EndAllCallsVoIPEvent>();
+  ASSERT_TRUE(waitNoCalls(15000));
+}
