@@ -37,6 +37,8 @@ void names(QQuickItem* root, QJsonArray& out) {
 
 QJsonValue plain(const QVariant& v) {
   if (v.metaType().id() == QMetaType::QObjectStar) return QJsonValue(v.value<QObject*>() != nullptr);
+  // An enumeration (a text's format, an alignment) as its number.
+  if (v.metaType().flags().testFlag(QMetaType::IsEnumeration)) return QJsonValue(v.toInt());
   return QJsonValue::fromVariant(v);
 }
 

@@ -66,6 +66,10 @@ void QtAudioPlayer::play(const QUrl& source, double volume) {
     _playedOn = chosen;
   }
   _output->setVolume(static_cast<float>(volume));
+  // The loop that already sounds goes on (a ringtone while another call rings): a restart stops
+  // the media back end synchronously, which held the UI thread for seconds when calls came in a row.
+  if (_mode == ReleaseMode::loop && _player->source() == source && _player->playbackState() == QMediaPlayer::PlayingState)
+    return;
   _player->stop();
   _player->setSource(source);
   _player->play();

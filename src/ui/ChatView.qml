@@ -92,6 +92,7 @@ Item {
     Component {
         id: writeLabel
         Text {
+            textFormat: Text.PlainText
             objectName: "writeMessageLabel"
             text: qsTr("Write message")
             font.pixelSize: 15

@@ -117,6 +117,7 @@ Rectangle {
             height: grid.cellHeight
             objectName: "emoji_" + emoji
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: parent.emoji
                 font.pixelSize: 24
@@ -128,6 +129,7 @@ Rectangle {
             }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "noRecents"
             visible: grid.count === 0 && emojiModel.category === "recent" && !picker.searching
             anchors.centerIn: parent
@@ -151,6 +153,7 @@ Rectangle {
             Repeater {
                 model: [tonePopup.base].concat(tonePopup.tones)
                 delegate: Text {
+                    textFormat: Text.PlainText
                     required property string modelData
                     text: modelData
                     font.pixelSize: 24

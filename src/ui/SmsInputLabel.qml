@@ -13,6 +13,7 @@ Item {
     implicitWidth: parent ? parent.width : 200
 
     Text {
+        textFormat: Text.PlainText
         id: hint
         objectName: "smsLabelHint"
         visible: label.textCount <= 0
@@ -26,6 +27,7 @@ Item {
         width: label.width
         spacing: 3
         Text {
+            textFormat: Text.PlainText
             id: counts
             objectName: "smsLabelCounts"
             text: label.textCount + "/" + label.smsCount + " SMS"
@@ -46,6 +48,7 @@ Item {
             Text { anchors.centerIn: parent; text: "!"; color: "white"; font.pixelSize: 13; font.bold: true }
         }
         Text {
+            textFormat: Text.PlainText
             id: maxText
             objectName: "smsLabelMax"
             visible: label.limitExceeded

@@ -22,7 +22,9 @@ Rectangle {
     z: 1000
     visible: false
     width: parent ? parent.width : 0
-    y: parent ? parent.height - height : 0
+    // Above the items that must stay reachable (SnackBarArea.keepClear), else at the bottom.
+    property real clearTop: 1e9
+    y: parent ? Math.min(parent.height, clearTop) - height : 0
     height: Math.max(48, Math.max(body.implicitHeight, actionButton.visible ? actionButton.implicitHeight : 0) + 24)
     color: Styles.lightGreen
 
@@ -90,6 +92,7 @@ Rectangle {
         flat: true
         text: bar.action !== null ? bar.action.text : qsTr("Dismiss")
         contentItem: Text {
+            textFormat: Text.PlainText
             text: actionButton.text
             font.pixelSize: 14
             font.weight: Font.Medium

@@ -5,18 +5,26 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 
+#include "snack_bar_area.h"
+
 
 namespace {
 const QString kHostName = QStringLiteral("snackBarHost");
 // "Until dismissed": a year.
 constexpr int kForeverSeconds = 31536000;
 
+QQuickItem* existingHost(QQuickWindow* window) {
+  if (!window) return nullptr;
+  for (QQuickItem* child : window->contentItem()->childItems())
+    if (child->objectName() == kHostName) return child;
+  return nullptr;
+}
+
 QQuickItem* hostFor(QQuickItem* context) {
   QQuickWindow* window = context ? context->window() : nullptr;
   if (!window) return nullptr;
   QQuickItem* root = window->contentItem();
-  for (QQuickItem* child : root->childItems())
-    if (child->objectName() == kHostName) return child;
+  if (QQuickItem* host = existingHost(window)) return host;
   QQmlEngine* engine = qmlEngine(context);
   if (!engine) return nullptr;
   QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Voxline/Ui/SnackBarView.qml")));
@@ -30,6 +38,7 @@ QQuickItem* hostFor(QQuickItem* context) {
   host->setParentItem(root);
   host->setParent(root);
   component.completeCreate();
+  SnackBarArea::place(window);
   return host;
 }
 }  // namespace
@@ -51,6 +60,7 @@ bool _SnackBar::show(QQuickItem* context, SnackBarType type, const Options& o) {
                    {QStringLiteral("action"), o.action},
                    {QStringLiteral("dismissAction"), o.dismissAction},
                    {QStringLiteral("showCloseIcon"), o.showCloseIcon}};
+  SnackBarArea::place(host->window());
   QMetaObject::invokeMethod(host, "present", Q_ARG(QVariant, QVariant(args)));
   emit SnackBarHub::instance().shown(type == SnackBarType::info ? QStringLiteral("info") : QStringLiteral("alert"),
                                      o.message);
@@ -103,4 +113,11 @@ bool SnackBarAlert::show(QQuickItem* context, const QString& message, const QVar
   o.showCloseIcon = options.value(QStringLiteral("showCloseIcon"), false).toBool();
   o.dismissAction = true;
   return _SnackBar::show(context, SnackBarType::alert, o);
+}
+
+bool SnackBarAlert::dismiss(QQuickItem* context, const QString& message) {
+  QQuickItem* host = existingHost(context ? context->window() : nullptr);
+  if (!host || !host->isVisible() || host->property("message").toString() != message) return false;
+  QMetaObject::invokeMethod(host, "dismiss");
+  return true;
 }

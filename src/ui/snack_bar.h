@@ -64,6 +64,8 @@ class SnackBarAlert : public QObject {
   using QObject::QObject;
   // options: action {text, onTriggered}, autoHide (true), link, linkText, showCloseIcon.
   Q_INVOKABLE static bool show(QQuickItem* context, const QString& message, const QJSValue& options = {});
+  // Hides the bar when it shows `message` (a notice whose cause has gone); true when it did.
+  Q_INVOKABLE static bool dismiss(QQuickItem* context, const QString& message);
   // C++ callers: the same options without an action of their own.
   static bool show(QQuickItem* context, const QString& message, const QVariantMap& options);
 };

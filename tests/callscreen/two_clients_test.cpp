@@ -7,30 +7,13 @@
 // through the client's test-automation socket.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QLocalSocket>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <memory>
 
-#include "../webrtc/media_agent.h"
-#include "data_providers/preferences_local_storage.h"
-#include "data_providers/settings_data_provider.h"
-#include "data_providers/user_data_provider.h"
-#include "headless_pulse.h"
+#include "client_process.h"
 #include "kamailio_fixture.h"
 #include "local_service.h"
-#include "models/account.h"
-#include "models/settings/settings.h"
-#include "models/user.h"
-#include "test_support.h"
-#include "ui_checks.h"
 #include "vxrtc/test_audio.h"
 
 using testing_support::waitUntil;
@@ -38,25 +21,7 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-struct DemoUser {
-  QString login;
-  QString password;
-  QString sip;
-  double toneHz;  // what its microphone sends
-};
-
-// The demo project's account as the sign-in fixture gives it.
-Account demoAccount(int id, const QString& sipServer) {
-  QFile f(testing_support::sourceDir() + QStringLiteral("/service/fixtures/demo/sign_in.json"));
-  if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("no sign-in fixture");
-  const json fixture = json::parse(f.readAll().toStdString());
-  for (json a : fixture["accounts"]) {
-    if (a["id"] != id) continue;
-    a["registrationServer"] = sipServer.toStdString();
-    return Account::fromJson(a);
-  }
-  throw std::runtime_error("no such demo account");
-}
+using testing_support::DemoUser;
 
 // What one client's speaker plays, recorded from its sound server.
 class SpeakerRecorder {
@@ -85,109 +50,12 @@ class SpeakerRecorder {
   QByteArray _pending;
 };
 
-class Client {
+class Client : public testing_support::ClientProcess {
  public:
   Client(const DemoUser& user, const QString& sipServer, const QString& configFile)
-      : user(user),
-        pulse({QStringLiteral("module-null-sink sink_name=speaker rate=48000"),
-               QStringLiteral("module-sine-source source_name=mic rate=48000 frequency=%1").arg(user.toneHz)}) {
-    const QString h = _home.path();
-    for (const char* d : {"/run", "/Documents", "/.local/share", "/.config"}) QDir().mkpath(h + QLatin1String(d));
-    QFile::setPermissions(h + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile debug(h + QStringLiteral("/debug.env"));
-    if (!debug.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write debug.env");
-    // The plain store, so that the test can put the signed-in user into it.
-    debug.write("ZVX_DEBUG=true\nLOCAL_STORAGE_ENCRYPTION=false\n");
-    debug.close();
-    {
-      auto store = std::make_shared<PreferencesLocalStorage>(h + QStringLiteral("/.local/share/Zavotel/Voxline/preferences.json"));
-      testing_support::run(store->init());
-      UserDataProvider(store).setUser(User::fromAccount(demoAccount(1001, sipServer), AppStatus::online, user.login, user.password,
-                                                        demoPassword(user.sip), user.sip, std::nullopt, std::nullopt,
-                                                        LoginType::credentials));
-      Settings s = Settings::defaultState();
-      s.debugSettings.registrationServer = sipServer;
-      SettingsDataProvider(store).setSettings(s);
-      store->waitForWrites();
-    }
-    pulse.pactl({QStringLiteral("set-default-source"), QStringLiteral("mic")});
-    pulse.pactl({QStringLiteral("set-default-sink"), QStringLiteral("speaker")});
-    speaker = std::make_unique<SpeakerRecorder>(pulse.server());
+      : ClientProcess(user, sipServer, configFile, QStringLiteral("two_clients")),
+        speaker(std::make_unique<SpeakerRecorder>(pulse.server())) {}
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), h);
-    env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), h + QStringLiteral("/Documents"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), h + QStringLiteral("/.local/share"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), h + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), h + QStringLiteral("/run"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("VOXLINE_DEBUG_ENV"), h + QStringLiteral("/debug.env"));
-    env.insert(QStringLiteral("VOXLINE_CONFIG"), configFile);
-    env.insert(QStringLiteral("PULSE_SERVER"), pulse.server());
-    env.insert(QStringLiteral("VOXLINE_TEST_AUTOMATION"), socketPath());
-    env.remove(QStringLiteral("VOXLINE_EXIT_AFTER_FIRST_FRAME"));
-    _process.setProcessEnvironment(env);
-    _process.setProcessChannelMode(QProcess::MergedChannels);
-    // The whole console log is kept beside the screenshots; the last of it is printed on a failure.
-    const QString logDir = testing_support::binaryDir() + QStringLiteral("/two_clients");
-    QDir().mkpath(logDir);
-    _log.setFileName(logDir + u'/' + user.login + QStringLiteral(".log"));
-    _log.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    QObject::connect(&_process, &QProcess::readyRead, [this] {
-      const QByteArray chunk = _process.readAll();
-      _log.write(chunk);
-      _log.flush();
-      _output = (_output + chunk).right(200000);
-    });
-    testing_support::endWithThisProcess(_process);
-    _process.start(testing_support::binaryDir() + QStringLiteral("/bin/voxline-client"), {});
-    _process.waitForStarted(10000);
-  }
-  ~Client() {
-    if (_process.state() != QProcess::NotRunning) {
-      _process.terminate();  // our own child, by its PID
-      if (!_process.waitForFinished(10000)) _process.kill();
-      _process.waitForFinished(3000);
-    }
-  }
-
-  bool isRunning() const { return _process.state() == QProcess::Running; }
-  QString socketPath() const { return _home.path() + QStringLiteral("/automation.sock"); }
-  QString output() const { return QString::fromUtf8(_output.right(6000)); }
-
-  // One request through the automation socket; an empty object when the client does not answer.
-  QJsonObject ask(const QJsonObject& request) {
-    if (_socket.state() != QLocalSocket::ConnectedState) {
-      _socket.abort();
-      _socket.connectToServer(socketPath());
-      if (!_socket.waitForConnected(1000)) return {};
-    }
-    _socket.readAll();  // a late answer to an earlier request
-    _socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    _socket.flush();
-    QElapsedTimer t;
-    t.start();
-    while (!_socket.canReadLine()) {
-      if (t.elapsed() > 5000 || _socket.state() != QLocalSocket::ConnectedState) return {};
-      _socket.waitForReadyRead(100);
-    }
-    return QJsonDocument::fromJson(_socket.readLine()).object();
-  }
-  bool shown(const QString& name) { return ask({{"op", "read"}, {"name", name}}).value("shown").toBool(); }
-  QString text(const QString& name) { return ask({{"op", "read"}, {"name", name}}).value("value").toString(); }
-  QString shownNames() {
-    QStringList out;
-    for (const QJsonValue& v : ask({{"op", "names"}}).value("names").toArray()) out << v.toString();
-    return out.join(u' ');
-  }
-  // A screenshot of the window beside the other tests' ones.
-  void grab(const QString& name) { ask({{"op", "grab"}, {"path", testing_support::screenshotPath(name)}}); }
-  QString route() { return ask({{"op", "route"}}).value("route").toString(); }
-  // Clicks the item once it shows.
-  bool click(const QString& name, int timeoutMs = 10000) {
-    if (!waitUntil([&] { return shown(name); }, timeoutMs)) return false;
-    return ask({{"op", "click"}, {"name", name}}).value("ok").toBool();
-  }
   // The speaker plays that tone, and it is the strongest sound there.
   bool hears(double hz, int timeoutMs = 10000) {
     return waitUntil([&] {
@@ -199,20 +67,7 @@ class Client {
     return QStringLiteral("%1 Hz at rms %2").arg(speaker->meter.dominantFrequency(300)).arg(speaker->meter.rms(300));
   }
 
-  DemoUser user;
-
- private:
-  QTemporaryDir _home{QStringLiteral("/tmp/vx-two-XXXXXX")};  // short: the socket path must fit a sockaddr_un
-
- public:
-  testing_support::HeadlessPulse pulse;
   std::unique_ptr<SpeakerRecorder> speaker;
-
- private:
-  QFile _log;
-  QProcess _process;
-  QByteArray _output;
-  QLocalSocket _socket;
 };
 
 class TwoClients : public ::testing::Test {

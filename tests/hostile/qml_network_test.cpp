@@ -7,10 +7,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 #include "app/qml_network_access.h"
+#include "picture_listener.h"
 #include "qml_warnings.h"
 #include "test_support.h"
 
@@ -19,30 +18,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-// A plain HTTP listener that answers every request with a small PNG and counts them.
-class Listener {
- public:
-  Listener() {
-    EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    QObject::connect(&server, &QTcpServer::newConnection, [this] {
-      while (QTcpSocket* s = server.nextPendingConnection()) {
-        ++connections;
-        QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
-          if (!s->readAll().contains("\r\n\r\n")) return;
-          static const QByteArray png = QByteArray::fromBase64(
-              "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
-          s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
-                   QByteArray::number(png.size()) + "\r\n\r\n" + png);
-          s->disconnectFromHost();
-        });
-        QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-      }
-    });
-  }
-  QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(server.serverPort()).arg(path); }
-  QTcpServer server;
-  int connections = 0;
-};
+using hostile::Listener;
 
 TEST(QmlNetworkAccess, LoadsOnlyFromTheAllowedOrigins) {
   // A refused address fails as an unknown protocol, which the image and the text report.

@@ -481,6 +481,7 @@ Page {
     Rectangle {
         id: actions
         objectName: "callActions"
+        SnackBarArea.keepClear: true
         visible: view.showActions
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         height: Styles.buttonSizeDialPad + 40

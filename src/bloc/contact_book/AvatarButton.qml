@@ -23,6 +23,7 @@ AbstractButton {
         opacity: button.hovered ? 0.85 : 1
     }
     contentItem: Text {
+        textFormat: Text.PlainText
         text: Helpers.initials(button.name)
         color: "white"
         font.pixelSize: 15

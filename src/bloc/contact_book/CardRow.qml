@@ -29,6 +29,7 @@ ItemDelegate {
             radius: 18
             color: "#1A4BAE50"
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: row.glyph
                 font.pixelSize: row.glyph.length > 1 ? 10 : 16
@@ -40,11 +41,13 @@ ItemDelegate {
             Layout.fillWidth: true
             spacing: 2
             Text {
+                textFormat: Text.PlainText
                 text: row.title
                 font.pixelSize: Styles.fontSizeSmall
                 color: Styles.secondaryText
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: row.objectName + "Value"
                 Layout.fillWidth: true
                 text: row.value

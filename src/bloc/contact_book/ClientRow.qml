@@ -61,6 +61,7 @@ Column {
                 Layout.fillWidth: true
                 spacing: 2
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "clientName"
                     Layout.fillWidth: true
                     text: Helpers.prettyDirection(row.record.fullName)
@@ -73,6 +74,7 @@ Column {
                     ToolTip.text: text
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "clientContact"
                     visible: row.record.hasAnyContact
                     Layout.fillWidth: true

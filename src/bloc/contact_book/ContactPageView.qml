@@ -71,6 +71,7 @@ SimplePage {
                     radius: 50
                     color: "#A5D6A7"
                     Text {
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: Helpers.initials(page.employee.fio || "")
                         color: "white"
@@ -86,6 +87,7 @@ SimplePage {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "cardName"
                 Layout.fillWidth: true
                 Layout.margins: 12

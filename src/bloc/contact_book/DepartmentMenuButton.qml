@@ -35,6 +35,7 @@ ToolButton {
                 onTriggered: menu.close()
                 contentItem: RowLayout {
                     Text {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: item.modelData.name
                         elide: Text.ElideRight

@@ -53,6 +53,7 @@ Item {
                     Layout.fillWidth: true
                     spacing: 2
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "departmentName"
                         Layout.fillWidth: true
                         text: Helpers.ellipsis(row.record.name, Styles.ellipsisFullName)
@@ -64,6 +65,7 @@ Item {
                         ToolTip.text: row.record.name
                     }
                     Text {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: root.model.host
                         elide: Text.ElideRight

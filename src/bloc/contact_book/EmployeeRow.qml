@@ -53,6 +53,7 @@ ItemDelegate {
                 ToolTip.text: row.record.fio
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "employeeExtension"
                 Layout.fillWidth: true
                 text: qsTr("Ext. number") + ": " + row.record.extensionNumber

@@ -35,6 +35,7 @@ Item {
         }
         Item { Layout.fillWidth: true }
         Text {
+            textFormat: Text.PlainText
             text: qsTr("Online")
             font.pixelSize: Styles.fontSizeMedium
             color: "#DE000000"

@@ -90,6 +90,7 @@ Column {
                 "action": { "text": qsTr("Disable"), "onTriggered": function() { view.corePage.setStatus("online") } }
             })
         }
+        if (s.appStatus !== "dnd" && view.lastAppStatus === "dnd") SnackBarAlert.dismiss(view, qsTr("You are in Do Not Disturb mode"))
         if (s.isSaveSettingsToCloudSuccess === true || s.isSaveSettingsToCloudSuccess === false) {
             if (s.isSaveSettingsToCloudSuccess) SnackBarInfo.show(view, qsTr("Settings saved successfully"))
             else SnackBarAlert.show(view, qsTr("Oops! Something went wrong while saving the settings"))

@@ -158,7 +158,8 @@ Column {
             y: 10
             width: sheet.width
             Repeater {
-                model: calls.calls
+                // Rows only while the sheet shows: a closed sheet makes no items on each new telephony state.
+                model: sheet.visible ? calls.calls : []
                 delegate: CoreCallRow {
                     required property var modelData
                     width: sheetRows.width

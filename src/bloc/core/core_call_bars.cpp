@@ -1,5 +1,7 @@
 #include "bloc/core/core_call_bars.h"
 
+#include <QHash>
+
 #include "bloc/voip/voip_bloc.h"
 #include "repositories/repository_list.h"
 #include "repositories/telephony_data_store_repository.h"
@@ -23,11 +25,26 @@ QVariantMap callMap(const ExtendedCallPtr& c) {
           {QStringLiteral("isOutgoing"), c->isOutgoingType()},
           {QStringLiteral("isDialing"), c->isDialingStatus()}};
 }
-QVariantList listOf(const std::vector<ExtendedCallPtr>& calls) {
-  QVariantList out;
-  for (const auto& c : calls) out << callMap(c);
-  return out;
-}
+// The maps of one state: each call's map (and its telephony-data lookup) is made once, however
+// many of the lists hold the call.
+class CallMaps {
+ public:
+  QVariantMap of(const ExtendedCallPtr& c) {
+    if (!c) return {};
+    auto it = _made.constFind(c.get());
+    if (it == _made.constEnd()) it = _made.insert(c.get(), callMap(c));
+    return *it;
+  }
+  QVariantList listOf(const std::vector<ExtendedCallPtr>& calls) {
+    QVariantList out;
+    out.reserve(static_cast<qsizetype>(calls.size()));
+    for (const auto& c : calls) out << of(c);
+    return out;
+  }
+
+ private:
+  QHash<const ExtendedCall*, QVariantMap> _made;
+};
 }  // namespace
 
 CoreCallBars::CoreCallBars(QObject* parent) : QObject(parent) {}
@@ -52,27 +69,40 @@ VoIPBloc* CoreCallBars::machine() const {
 void CoreCallBars::refresh() {
   auto* m = dynamic_cast<VoIPBloc*>(_bloc.data());
   const auto s = m ? m->state() : nullptr;
-  if (!s) {
-    _calls.clear();
-    _callingCalls.clear();
-    _heldCalls.clear();
-    _waitingCount = 0;
-    _activeCall.clear();
-    _autoRoute = _connected = _transportDisconnected = false;
-    _voIPError.clear();
-    _voIPErrorText.clear();
-  } else {
-    _calls = s->calls ? listOf(s->calls->values()) : QVariantList();
-    _callingCalls = s->callingCalls ? listOf(s->callingCalls->values()) : QVariantList();
-    _heldCalls = listOf(s->getWaitingCallsWithoutActive());
-    _waitingCount = static_cast<int>(s->getWaitingCalls().size());
-    _activeCall = callMap(s->activeCall);
-    _autoRoute = s->isAutoRouteToCallView;
-    _connected = isConnectedFor(s->kamailioRegistrationStatus, s->kamailioTransportStatus);
-    _transportDisconnected = s->kamailioTransportStatus == KamailioTransportStatus::disconnected;
-    _voIPError = s->voIPErrorName();
-    _voIPErrorText = s->voIPError ? ::voIPErrorText(*s->voIPError) : QString();
+  QVariantList calls, callingCalls, heldCalls;
+  int waitingCount = 0;
+  QVariantMap activeCall;
+  bool autoRoute = false, connected = false, transportDisconnected = false;
+  QString error, errorText;
+  if (s) {
+    CallMaps maps;
+    if (s->calls) calls = maps.listOf(s->calls->values());
+    if (s->callingCalls) callingCalls = maps.listOf(s->callingCalls->values());
+    heldCalls = maps.listOf(s->getWaitingCallsWithoutActive());
+    waitingCount = static_cast<int>(s->getWaitingCalls().size());
+    activeCall = maps.of(s->activeCall);
+    autoRoute = s->isAutoRouteToCallView;
+    connected = isConnectedFor(s->kamailioRegistrationStatus, s->kamailioTransportStatus);
+    transportDisconnected = s->kamailioTransportStatus == KamailioTransportStatus::disconnected;
+    error = s->voIPErrorName();
+    errorText = s->voIPError ? ::voIPErrorText(*s->voIPError) : QString();
   }
+  // A state that changes nothing the bars show rebuilds no binding of theirs.
+  if (_refreshed && calls == _calls && callingCalls == _callingCalls && heldCalls == _heldCalls &&
+      waitingCount == _waitingCount && activeCall == _activeCall && autoRoute == _autoRoute && connected == _connected &&
+      transportDisconnected == _transportDisconnected && error == _voIPError && errorText == _voIPErrorText)
+    return;
+  _refreshed = true;
+  _calls = std::move(calls);
+  _callingCalls = std::move(callingCalls);
+  _heldCalls = std::move(heldCalls);
+  _waitingCount = waitingCount;
+  _activeCall = std::move(activeCall);
+  _autoRoute = autoRoute;
+  _connected = connected;
+  _transportDisconnected = transportDisconnected;
+  _voIPError = std::move(error);
+  _voIPErrorText = std::move(errorText);
   emit changed();
 }
 

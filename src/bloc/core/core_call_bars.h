@@ -93,4 +93,5 @@ class CoreCallBars : public QObject {
   bool _transportDisconnected = false;
   QString _voIPError;
   QString _voIPErrorText;
+  bool _refreshed = false;  // changed() was emitted once
 };

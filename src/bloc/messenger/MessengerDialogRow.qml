@@ -37,6 +37,7 @@ Item {
             Layout.fillWidth: true
             spacing: 2
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: model.dialogName
                 font.pixelSize: Styles.largeFontSize

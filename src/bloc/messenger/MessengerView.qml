@@ -55,6 +55,7 @@ Item {
                 Layout.margins: 8
                 spacing: 8
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "messengerWaitingCount"
                     Layout.fillWidth: true
                     text: qsTr("New requests") + ": " + vm.dialogsWithoutManager
@@ -123,6 +124,7 @@ Item {
                     fillMode: Image.PreserveAspectFit
                 }
                 Text {
+                    textFormat: Text.PlainText
                     Layout.alignment: Qt.AlignHCenter
                     Layout.preferredWidth: Math.min(400, root.width - 32)
                     horizontalAlignment: Text.AlignHCenter

@@ -14,6 +14,7 @@ Item {
         radius: 17.5
         color: "#EEEEEE"
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             visible: avatar.name !== ""
             text: avatar.name.charAt(0)

@@ -2,6 +2,7 @@ import QtQuick
 
 // The date above the first message of a day (or hour).
 Text {
+    textFormat: Text.PlainText
     objectName: "dateSeparator"
     width: parent ? parent.width : implicitWidth
     horizontalAlignment: Text.AlignHCenter

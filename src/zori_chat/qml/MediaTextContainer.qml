@@ -24,6 +24,7 @@ TextContainer {
             width: Math.min(Math.max(name.implicitWidth, status.visible ? status.implicitWidth : 0),
                             tile.maxWidth - 2 * tile.pad - 48)
             Text {
+                textFormat: Text.PlainText
                 id: name
                 objectName: "fileName"
                 width: Math.min(implicitWidth, parent.width)
@@ -39,12 +40,14 @@ TextContainer {
                 visible: tile.tileData.sizeText !== undefined && tile.tileData.sizeText !== null
                 spacing: 10
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "fileSize"
                     text: tile.tileData.sizeText || ""
                     font.pixelSize: 12
                     color: Qt.rgba(tile.nameColor.r, tile.nameColor.g, tile.nameColor.b, 200 / 255)
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "fileStatus"
                     text: tile.tileData.statusText || ""
                     font.pixelSize: 12

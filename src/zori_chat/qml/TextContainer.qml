@@ -82,6 +82,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 id: time
                 objectName: "messageTime"
                 visible: box.options.showTime && box.timeText !== ""

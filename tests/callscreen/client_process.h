@@ -1,0 +1,177 @@
+#pragma once
+// A real voxline-client process that a test drives from outside: its own
+// data folders, a plain store holding a signed-in demo user, its own headless
+// sound server (microphone: a tone of its own; speaker: a null sink), and the
+// test-automation socket through which the test clicks and reads its window.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+
+#include "../webrtc/media_agent.h"
+#include "data_providers/preferences_local_storage.h"
+#include "data_providers/settings_data_provider.h"
+#include "data_providers/user_data_provider.h"
+#include "headless_pulse.h"
+#include "models/account.h"
+#include "models/settings/settings.h"
+#include "models/user.h"
+#include "test_support.h"
+#include "ui_checks.h"
+
+namespace testing_support {
+
+struct DemoUser {
+  QString login;
+  QString password;
+  QString sip;
+  double toneHz;  // what its microphone sends
+};
+
+// The demo project's account as the sign-in fixture gives it.
+inline Account demoAccount(int id, const QString& sipServer) {
+  QFile f(testing_support::sourceDir() + QStringLiteral("/service/fixtures/demo/sign_in.json"));
+  if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("no sign-in fixture");
+  const auto fixture = nlohmann::ordered_json::parse(f.readAll().toStdString());
+  for (auto a : fixture["accounts"]) {
+    if (a["id"] != id) continue;
+    a["registrationServer"] = sipServer.toStdString();
+    return Account::fromJson(a);
+  }
+  throw std::runtime_error("no such demo account");
+}
+
+class ClientProcess {
+ public:
+  // logFolder: the folder under the build folder that keeps its console log.
+  ClientProcess(const DemoUser& user, const QString& sipServer, const QString& configFile, const QString& logFolder)
+      : user(user),
+        pulse({QStringLiteral("module-null-sink sink_name=speaker rate=48000"),
+               QStringLiteral("module-sine-source source_name=mic rate=48000 frequency=%1").arg(user.toneHz)}) {
+    const QString h = _home.path();
+    for (const char* d : {"/run", "/Documents", "/.local/share", "/.config"}) QDir().mkpath(h + QLatin1String(d));
+    QFile::setPermissions(h + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile debug(h + QStringLiteral("/debug.env"));
+    if (!debug.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write debug.env");
+    // The plain store, so that the test can put the signed-in user into it.
+    debug.write("ZVX_DEBUG=true\nLOCAL_STORAGE_ENCRYPTION=false\n");
+    debug.close();
+    {
+      auto store = std::make_shared<PreferencesLocalStorage>(h + QStringLiteral("/.local/share/Zavotel/Voxline/preferences.json"));
+      testing_support::run(store->init());
+      UserDataProvider(store).setUser(User::fromAccount(demoAccount(1001, sipServer), AppStatus::online, user.login, user.password,
+                                                        demoPassword(user.sip), user.sip, std::nullopt, std::nullopt,
+                                                        LoginType::credentials));
+      Settings s = Settings::defaultState();
+      s.debugSettings.registrationServer = sipServer;
+      SettingsDataProvider(store).setSettings(s);
+      store->waitForWrites();
+    }
+    pulse.pactl({QStringLiteral("set-default-source"), QStringLiteral("mic")});
+    pulse.pactl({QStringLiteral("set-default-sink"), QStringLiteral("speaker")});
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), h);
+    env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), h + QStringLiteral("/Documents"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), h + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), h + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), h + QStringLiteral("/run"));
+    // On the test's display; without one (a benchmark run by hand) off screen.
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), qEnvironmentVariableIsEmpty("DISPLAY") ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
+    env.insert(QStringLiteral("VOXLINE_DEBUG_ENV"), h + QStringLiteral("/debug.env"));
+    env.insert(QStringLiteral("VOXLINE_CONFIG"), configFile);
+    env.insert(QStringLiteral("PULSE_SERVER"), pulse.server());
+    env.insert(QStringLiteral("VOXLINE_TEST_AUTOMATION"), socketPath());
+    env.remove(QStringLiteral("VOXLINE_EXIT_AFTER_FIRST_FRAME"));
+    _process.setProcessEnvironment(env);
+    _process.setProcessChannelMode(QProcess::MergedChannels);
+    // The whole console log is kept beside the screenshots; the last of it is printed on a failure.
+    const QString logDir = testing_support::binaryDir() + u'/' + logFolder;
+    QDir().mkpath(logDir);
+    _log.setFileName(logDir + u'/' + user.login + QStringLiteral(".log"));
+    _log.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QObject::connect(&_process, &QProcess::readyRead, [this] { takeOutput(); });
+    testing_support::endWithThisProcess(_process);
+    _process.start(testing_support::binaryDir() + QStringLiteral("/bin/voxline-client"), {});
+    _process.waitForStarted(10000);
+  }
+  ~ClientProcess() {
+    if (_process.state() != QProcess::NotRunning) {
+      _process.terminate();  // our own child, by its PID
+      if (!_process.waitForFinished(10000)) _process.kill();
+      _process.waitForFinished(3000);
+    }
+  }
+
+  bool isRunning() const { return _process.state() == QProcess::Running; }
+  qint64 pid() const { return _process.processId(); }
+  QString socketPath() const { return _home.path() + QStringLiteral("/automation.sock"); }
+  QString output() const { return QString::fromUtf8(_output.right(6000)); }
+
+  // One request through the automation socket; an empty object when the client does not answer.
+  QJsonObject ask(const QJsonObject& request) {
+    if (_socket.state() != QLocalSocket::ConnectedState) {
+      _socket.abort();
+      _socket.connectToServer(socketPath());
+      if (!_socket.waitForConnected(1000)) return {};
+    }
+    _socket.readAll();  // a late answer to an earlier request
+    _socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    _socket.flush();
+    QElapsedTimer t;
+    t.start();
+    while (!_socket.canReadLine()) {
+      if (t.elapsed() > 5000 || _socket.state() != QLocalSocket::ConnectedState) return {};
+      _socket.waitForReadyRead(20);
+      // Its console keeps flowing meanwhile: a full pipe would stop the client's UI thread in its log.
+      if (_process.waitForReadyRead(0)) takeOutput();
+    }
+    return QJsonDocument::fromJson(_socket.readLine()).object();
+  }
+  bool shown(const QString& name) { return ask({{"op", "read"}, {"name", name}}).value("shown").toBool(); }
+  QString text(const QString& name) { return ask({{"op", "read"}, {"name", name}}).value("value").toString(); }
+  QString shownNames() {
+    QStringList out;
+    for (const QJsonValue& v : ask({{"op", "names"}}).value("names").toArray()) out << v.toString();
+    return out.join(u' ');
+  }
+  // A screenshot of the window beside the other tests' ones.
+  void grab(const QString& name) { ask({{"op", "grab"}, {"path", testing_support::screenshotPath(name)}}); }
+  QString route() { return ask({{"op", "route"}}).value("route").toString(); }
+  // Clicks the item once it shows.
+  bool click(const QString& name, int timeoutMs = 10000) {
+    if (!waitUntil([&] { return shown(name); }, timeoutMs)) return false;
+    return ask({{"op", "click"}, {"name", name}}).value("ok").toBool();
+  }
+  DemoUser user;
+
+ private:
+  void takeOutput() {
+    const QByteArray chunk = _process.readAll();
+    if (chunk.isEmpty()) return;
+    _log.write(chunk);
+    _log.flush();
+    _output = (_output + chunk).right(200000);
+  }
+
+  QTemporaryDir _home{QStringLiteral("/tmp/vx-cl-XXXXXX")};  // short: the socket path must fit a sockaddr_un
+
+ public:
+  testing_support::HeadlessPulse pulse;
+
+ private:
+  QFile _log;
+  QProcess _process;
+  QByteArray _output;
+  QLocalSocket _socket;
+};
+
+
+}  // namespace testing_support
