@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Material
 import Voxline.Bloc
 import Voxline.Ui
 import Voxline.ContactBook
@@ -30,6 +31,11 @@ Item {
     readonly property alias book: listModel
     readonly property var bloc: provider.bloc
     readonly property var navigator: callerContext ? callerContext.navigator : null
+    // The kit's colours for the tabs, boxes and indicators, wherever the book is shown.
+    Material.accent: Styles.green
+
+    // The page's own white background: nothing of the page under it shows through.
+    Rectangle { anchors.fill: parent; color: "white" }
 
     // After a call or a transfer from the book: the sheet closes, a pushed page pops.
     function closeBook() {
