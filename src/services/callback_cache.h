@@ -111,12 +111,14 @@ class CallbackCache {
     AppLogs::d("CallbackCache", QStringLiteral("get"));
     auto core = _core;
     if (!core->value) co_return co_await cache_detail::foreground<T>(core, std::move(fetch));
+    // The answer is taken before a refresh starts: the held value must reach this reader whole.
+    T held = *core->value;
     if (core->expired() && core->operationAllowed()) {
       auto op = cache_detail::startOperation<T>(fetch);
       core->operation = op;
       vx::detach(refresh(core, op, std::move(onUpdate)), QStringLiteral("CallbackCache:refresh"));
     }
-    co_return *core->value;
+    co_return held;
   }
 
   void dispose() { _core->dispose(); }

@@ -10,7 +10,10 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 #include "../telephony/telephony_suite.h"
 #include "../webrtc/call_pair.h"
@@ -25,6 +28,7 @@
 #include "repositories/power_dialer_repository.h"
 #include "dialer_bloc.h"
 #include "i18n/i18n.h"
+#include "ui/snack_bar.h"
 #include "ui_checks.h"
 #include "voxline_qml_plugins.h"
 
@@ -46,14 +50,8 @@ class CallViews : public TelephonySuite {
 
   void SetUp() override {
     TelephonySuite::SetUp();
-    // The contact book of the sheets reads the signed-in account.
-    User u = *RepositoryList::instance().userRepository().getUser();
-    u.id = 1001;
-    u.kongAuthKey = QStringLiteral("local-kong-1001");
-    u.staffId = 7001;
-    u.host = QStringLiteral("alpha.voxline.local");
-    u.extensionNumber = QStringLiteral("101");
-    RepositoryList::instance().userRepository().setUser(u);
+    // The contact book of the sheets reads the signed-in account: Olena's own of project 1001 (staff 7001, 101).
+    signInAccount(1001, 501);
     i18n::Translations::instance().attach(&engine);
     openBloc();
     dialer = std::make_unique<DialerBloc>();
@@ -115,6 +113,19 @@ class CallViews : public TelephonySuite {
     ASSERT_TRUE(i);
     QTest::mouseClick(&window, Qt::LeftButton, {}, i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
     spin(60);
+  }
+  // A row scrolled into its list's view, as the user scrolls to it before pressing its button.
+  void scrollIntoView(QQuickItem* row) {
+    ASSERT_TRUE(row);
+    QQuickItem* flick = row->parentItem();
+    while (flick && !flick->inherits("QQuickFlickable")) flick = flick->parentItem();
+    ASSERT_TRUE(flick);
+    auto* content = flick->property("contentItem").value<QQuickItem*>();
+    const qreal top = flick->property("originY").toReal();
+    const qreal bottom = top + flick->property("contentHeight").toReal() - flick->height();
+    const qreal y = row->mapToItem(content, QPointF(0, 0)).y();
+    flick->setProperty("contentY", std::clamp(y, top, std::max(top, bottom)));
+    spin(100);
   }
   void click(const QString& name) {
     QQuickItem* i = nullptr;
@@ -290,8 +301,7 @@ TEST_F(CallViews, FiveCallsRefuseASixthAndAnEmptyFieldCallsNothing) {
 // media peer (800) places to 101, a row's transfer button hands the call to
 // 102 (an agent of ours that answers), and the new-call sheet places a second
 // call from a row and closes.
-// Not yet passing: the new-call sheet's row press places no second call here; to be looked at.
-TEST_F(CallViews, DISABLED_TheBookInTheCallSheetsTransfersTo102AndPlacesASecondCall) {
+TEST_F(CallViews, TheBookInTheCallSheetsTransfersTo102AndPlacesASecondCall) {
   MediaAgent target(880);
   target.recorder.onCall = [](const std::shared_ptr<sip::Call>& c, sip::CallState s) {
     if (s == sip::CallState::Progress && c->direction() == sip::CallDirection::Incoming) c->answer({});
@@ -308,6 +318,7 @@ TEST_F(CallViews, DISABLED_TheBookInTheCallSheetsTransfersTo102AndPlacesASecondC
   screenshots("new_call_sheet");
   // The user's own row and offline colleagues cannot be called from here.
   EXPECT_FALSE(findIn("employeeRow_101", "tileCallButton")->isEnabled());
+  scrollIntoView(findAnywhere("employeeRow_102"));
   clickItem(findIn("employeeRow_102", "tileCallButton"));
   ASSERT_TRUE(waitUntil([&] { return state().callsCount() == 2; }, 10000));
   EXPECT_TRUE(waitUntil([&] { return !visibleItem("newCallModal"); }, 3000));
@@ -321,15 +332,21 @@ TEST_F(CallViews, DISABLED_TheBookInTheCallSheetsTransfersTo102AndPlacesASecondC
   ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.calls->contains(QStringLiteral("book.transfer")); }));
   bloc->add<AcceptCallControlVoIPEvent>(QStringLiteral("book.transfer"), false);
   ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
-  if (currentRoute() != "CallView") ASSERT_TRUE(openCallScreenOnRequest());
+  if (currentRoute() != "CallView") {
+    ASSERT_TRUE(openCallScreenOnRequest());
+  }
   click("transferButton");
   ASSERT_TRUE(waitUntil([&] { return visibleItem("employeeRow_102"); }, 15000));
+  EXPECT_FALSE(findIn("employeeRow_101", "tileTransferButton")->isEnabled()) << "never to the user's own extension";
+  scrollIntoView(findAnywhere("employeeRow_102"));
   QQuickItem* transfer = findIn("employeeRow_102", "tileTransferButton");
   ASSERT_TRUE(transfer);
   EXPECT_TRUE(transfer->isEnabled());
-  EXPECT_FALSE(findIn("employeeRow_101", "tileTransferButton")->isEnabled()) << "never to the user's own extension";
+  QSignalSpy notices(&SnackBarHub::instance(), &SnackBarHub::shown);
   clickItem(transfer);
   EXPECT_TRUE(waitUntil([&] { return !visibleItem("transferCallModal"); }, 3000));
+  ASSERT_TRUE(waitUntil([&] { return notices.size() == 1; }, 3000));
+  EXPECT_EQ(notices.at(0).at(1).toString(), "Transfer to 102");
   // The peer follows the REFER: its new call reaches 102 and is answered there.
   ASSERT_TRUE(target.recorder.waitFor(siptest::Report::Call, "CONFIRMED", 2, 15000));
   EXPECT_EQ(target.recorder.lastCall()->remoteUser(), "800");

@@ -322,6 +322,8 @@ ChatView {
   // Far from the newest message the button shows; it brings the list back and goes.
   QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, model.rowCount() / 2), Q_ARG(int, 1));
   ASSERT_TRUE(waitUntil([&] { return find(u"scrollToBottom"_s) != nullptr; }, 5000));
+  testing_support::spin(300);
+  saveScreenshot(window, u"chatpanel_scroll_to_bottom_400"_s);
   click(find(u"scrollToBottom"_s));
   ASSERT_TRUE(waitUntil([&] { return !find(u"scrollToBottom"_s); }, 5000));
   // Hostile markup of the dialog shows as text.

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include "app/app_deep_linking.h"
 #include "chat_format.h"
 #include "chat_message_model.h"
 #include "chat_tools.h"
@@ -100,17 +101,49 @@ TEST(LinkedText, HostileMarkupShowsAsTextAndAddressesCannotBreakOut) {
   EXPECT_EQ(zori::linkedRichText(u"a\nb"_s, Qt::black), u"a<br>b"_s);
 }
 
-TEST(LinkedText, OnlyTheSchemesOfTheLinkedTextOpen) {
+TEST(LinkedText, LinksOpenThroughTheSafeOpenerAndPhoneNumbersDialHere) {
   ChatTools::setDryRun(true);
   ChatTools tools;
   QSignalSpy opened(&tools, &ChatTools::opened);
-  EXPECT_TRUE(tools.openLink(u"mailto:a@example.com"_s));
-  EXPECT_TRUE(tools.openLink(u"tel:050-123-4567"_s));
-  EXPECT_TRUE(tools.openLink(u"https://example.com"_s));
-  EXPECT_FALSE(tools.openLink(u"javascript:alert(1)"_s));
-  EXPECT_FALSE(tools.openLink(u"file:///etc/passwd"_s));
-  EXPECT_FALSE(tools.openLink(u"/etc/passwd"_s));
-  EXPECT_EQ(opened.size(), 6);
+  // The client's own telephony receives the numbers (its link handler dials them).
+  QStringList dialled;
+  auto handler = std::make_shared<VoIPHandler>();
+  handler->onNumber = [&](const QString& number) { dialled << number; };
+  appDeepLinking().addVoIPHandler(handler);
+  struct Case {
+    QString address;
+    bool opens;
+    QString openedAs;  // what was opened or dialled ("" when refused)
+  };
+  const QList<Case> cases = {
+      {u"mailto:a@example.com"_s, true, u"mailto:a@example.com"_s},
+      {u"https://example.com"_s, true, u"https://example.com"_s},
+      {u"http://shop.example.com/catalog?page=2"_s, true, u"http://shop.example.com/catalog?page=2"_s},
+      {u"tel:050-123-4567"_s, true, u"tel:0501234567"_s},
+      {u"tel:%2B38%20(050)%20123-4567"_s, true, u"tel:380501234567"_s},
+      {u"mailto:not an address"_s, false, {}},
+      {u"mailto:a@b"_s, false, {}},
+      {u"http://"_s, false, {}},
+      {u"javascript:alert(1)"_s, false, {}},
+      {u"file:///etc/passwd"_s, false, {}},
+      {u"/etc/passwd"_s, false, {}},
+      {u"tel:"_s, false, {}},
+      {u"tel:sip-admin"_s, false, {}},  // only a phone number is dialled from a message
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address.toStdString());
+    dialled.clear();
+    opened.clear();
+    EXPECT_EQ(tools.openLink(c.address), c.opens);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0][1].toBool(), c.opens);
+    if (c.opens) EXPECT_EQ(opened[0][0].toUrl().toString(QUrl::FullyEncoded), c.openedAs);
+    if (c.address.startsWith(u"tel:"_s) && c.opens)
+      EXPECT_EQ(dialled, QStringList{c.openedAs.mid(4)});
+    else
+      EXPECT_TRUE(dialled.isEmpty());
+  }
+  handler->onNumber = nullptr;
 }
 
 TEST(DateSeparators, DaysAndHoursOverClockChanges) {

@@ -45,14 +45,8 @@ class ContactBookViews : public TelephonySuite {
     TelephonySuite::SetUp();
     service->reset();
     service->clearRules();
-    // Olena of project 1001: staff 7001, extension 101, the mini-CRM without a CRM integration.
-    User u = *RepositoryList::instance().userRepository().getUser();
-    u.id = 1001;
-    u.kongAuthKey = QStringLiteral("local-kong-1001");
-    u.staffId = 7001;
-    u.extensionNumber = QStringLiteral("101");
-    u.host = QStringLiteral("alpha.voxline.local");
-    RepositoryList::instance().userRepository().setUser(u);
+    // Olena's own account of project 1001: staff 7001, extension 101, the mini-CRM token, no CRM integration.
+    signInAccount(1001, 501);
     // Each test reads the service afresh, not a book a test before it left in the cache.
     RepositoryList::instance().contactBookRepository().dispose();
     i18n::Translations::instance().attach(&engine);
@@ -215,8 +209,7 @@ TEST_F(ContactBookViews, EachModeShowsItsTabs) {
   }
 }
 
-// Not yet passing: the suite's user has no mini-CRM token, so no client loads.
-TEST_F(ContactBookViews, DISABLED_TheClientsArePagedByScrollingToTheEndAndATallWindowFillsItself) {
+TEST_F(ContactBookViews, TheClientsArePagedByScrollingToTheEndAndATallWindowFillsItself) {
   ASSERT_TRUE(openBook("main"));
   ASSERT_TRUE(loaded());
   ASSERT_TRUE(waitUntil([&] { return rows("clientsList") == 50; }, 5000)) << rows("clientsList");
@@ -250,8 +243,7 @@ TEST_F(ContactBookViews, DISABLED_TheClientsArePagedByScrollingToTheEndAndATallW
   EXPECT_TRUE(waitUntil([&] { return rows("clientsList") >= 100; }, 15000)) << rows("clientsList");
 }
 
-// Not yet passing: the suite's user has no mini-CRM token, so no client loads.
-TEST_F(ContactBookViews, DISABLED_SearchingWithNonLatinTextAndTheRuleOfOneOrTwoCharacters) {
+TEST_F(ContactBookViews, SearchingWithNonLatinTextAndTheRuleOfOneOrTwoCharacters) {
   ASSERT_TRUE(openBook("main"));
   ASSERT_TRUE(loaded());
   ASSERT_TRUE(waitUntil([&] { return rows("clientsList") == 50; }, 5000));
@@ -287,8 +279,7 @@ TEST_F(ContactBookViews, DISABLED_SearchingWithNonLatinTextAndTheRuleOfOneOrTwoC
   EXPECT_EQ(m->searchesSent(), sent + 1);
 }
 
-// Not yet passing: the suite's user has no mini-CRM token, so no client loads.
-TEST_F(ContactBookViews, DISABLED_TheOnlineAndDepartmentFiltersOfTheEmployeesTab) {
+TEST_F(ContactBookViews, TheOnlineAndDepartmentFiltersOfTheEmployeesTab) {
   ASSERT_TRUE(openBook("main"));
   ASSERT_TRUE(loaded());
   click("tabEmployees");
@@ -314,8 +305,7 @@ TEST_F(ContactBookViews, DISABLED_TheOnlineAndDepartmentFiltersOfTheEmployeesTab
   EXPECT_EQ(m->onlyDepartments(), QStringList({"14", "none"}));
 }
 
-// Not yet passing: the suite's user has no mini-CRM token, so no client loads.
-TEST_F(ContactBookViews, DISABLED_AFailedLoadShowsTheErrorPageOnceAndTheReloadRecovers) {
+TEST_F(ContactBookViews, AFailedLoadShowsTheErrorPageOnceAndTheReloadRecovers) {
   service->addRule({{"path", "/minicrm/*"}, {"status", 500}, {"json", {{"error", "broken"}}}, {"times", 2}});
   ASSERT_TRUE(openBook("main"));
   ASSERT_TRUE(waitUntil([&] { return bookState() == "ContactBookErrorState"; }, 15000)) << bookState().toStdString();
@@ -333,8 +323,7 @@ TEST_F(ContactBookViews, DISABLED_AFailedLoadShowsTheErrorPageOnceAndTheReloadRe
   EXPECT_TRUE(waitUntil([&] { return rows("clientsList") == 50; }, 5000));
 }
 
-// Not yet passing: the suite's user has no mini-CRM token, so no client loads.
-TEST_F(ContactBookViews, DISABLED_ALateCacheRefreshReplacesOnlyThePlainFirstPage) {
+TEST_F(ContactBookViews, ALateCacheRefreshReplacesOnlyThePlainFirstPage) {
   ASSERT_TRUE(openBook("main"));
   ASSERT_TRUE(loaded());
   ContactBookBloc* b = machine();

@@ -80,9 +80,20 @@ QString saveScreenshot(QQuickWindow& window, const QString& name) {
   return path;
 }
 
+namespace {
+// A popup (a sheet, a menu) is not an item: its name is on the popup, whose
+// item in the overlay is the one shown.
+bool named(const QQuickItem* item, const QString& name) {
+  if (item->objectName() == name) return true;
+  const QObject* owner = item->parent();
+  return owner && owner->inherits("QQuickPopup") && owner->objectName() == name &&
+         owner->property("contentItem").value<QQuickItem*>() != item && owner->property("visible").toBool();
+}
+}  // namespace
+
 QQuickItem* findVisible(QQuickItem* root, const QString& name) {
   if (!root) return nullptr;
-  if (root->objectName() == name && root->isVisible()) return root;
+  if (named(root, name) && root->isVisible()) return root;
   for (QQuickItem* child : root->childItems())
     if (QQuickItem* hit = findVisible(child, name)) return hit;
   return nullptr;

@@ -22,7 +22,7 @@ QString saveScreenshot(QQuickWindow& window, const QString& name);
 // Where a screenshot of that name goes (the folder is made).
 QString screenshotPath(const QString& name);
 
-// The first visible item named `name` at or below `root`; none when there is none.
+// The first visible item named `name` at or below `root` (for a popup: its shown item); none when there is none.
 QQuickItem* findVisible(QQuickItem* root, const QString& name);
 // The same in the whole window, its overlay (popups, dialogs, sheets) included.
 QQuickItem* findVisible(QQuickWindow& window, const QString& name);

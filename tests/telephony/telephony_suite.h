@@ -4,6 +4,7 @@
 // media engine (a test device behind it) and the real SIP agent.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -115,6 +116,26 @@ class TelephonySuite : public ::testing::Test {
   }
 
   void applySettings() { RepositoryList::instance().settingsRepository().setSettings(settings); }
+
+  // Signs in with an account of the sign-in fixture, picked by its project and
+  // its user (a project lists one entry per employee), keeping the SIP line this
+  // suite registers: the screens then read the account's staff, host and mini-CRM token.
+  static void signInAccount(qint64 projectId, qint64 userId) {
+    QFile f(testing_support::sourceDir() + QStringLiteral("/service/fixtures/demo/sign_in.json"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const json fixture = json::parse(f.readAll().toStdString());
+    auto& users = RepositoryList::instance().userRepository();
+    const User registered = *users.getUser();
+    for (const json& a : fixture["accounts"]) {
+      if (a["id"] != projectId || a["userId"] != userId) continue;
+      User u = User::fromAccount(Account::fromJson(a), AppStatus::online, QString(), QString(), registered.zvxPassword,
+                                 registered.zvxSip, std::nullopt, std::nullopt, LoginType::credentials);
+      u.registrationServer = registered.registrationServer;
+      users.setUser(u);
+      return;
+    }
+    FAIL() << "no account of project " << projectId << " for user " << userId << " in the fixture";
+  }
 
   VoIPBloc::Repositories repositories() {
     auto& r = RepositoryList::instance();

@@ -58,7 +58,9 @@ Item {
         }
         // The end of the list asks for the next page; so does a first page that does not fill the view.
         function checkEnd() {
-            if (!visible || !root.model.hasMoreClients || !root.model.clientsShown) return
+            // Only over the rows of the shown book: a list still empty (its book just came,
+            // its rows not yet) stands "at its end" and would ask for a page nobody reached.
+            if (!visible || !root.model.hasMoreClients || !root.model.clientsShown || count === 0) return
             if (contentHeight <= height + 1 || atYEnd) root.model.fetchNextPage()
         }
         onAtYEndChanged: if (atYEnd) checkEnd()

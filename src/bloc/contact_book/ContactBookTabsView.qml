@@ -32,6 +32,10 @@ Item {
         visible: root.hasTabBar
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: visible ? implicitHeight : 0
+        background: Rectangle {
+            color: "white"
+            Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 1; color: Styles.divider }
+        }
         Repeater {
             model: root.hasTabBar ? root.tabNames : []
             TabButton {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Material
 import Voxline.Bloc
 import Voxline.Ui
 import Voxline.ContactBook
@@ -41,6 +42,12 @@ Item {
         readonly property var navigator: root.navigator
         readonly property var contactBookBloc: provider.bloc
     }
+
+    // The kit's colours for the tabs, boxes and indicators, wherever the book is shown.
+    Material.accent: Styles.green
+
+    // The page's own white background: nothing of the page under it shows through.
+    Rectangle { anchors.fill: parent; color: "white" }
 
     // After a call or a transfer from the book: the sheet closes, a pushed page pops.
     function closeBook() {

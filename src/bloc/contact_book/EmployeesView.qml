@@ -28,12 +28,14 @@ Item {
         visible: !root.empty
         anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 16; rightMargin: 4 }
         spacing: 0
+        // The field gives way on a narrow window, so the filters keep their room.
         BookSearch {
             objectName: "employeesSearch"
             model: root.model
-            Layout.preferredWidth: Styles.displayWidth * 0.58
+            Layout.fillWidth: true
+            Layout.maximumWidth: Styles.displayWidth * 0.58
         }
-        Item { Layout.fillWidth: true }
+        Item { Layout.fillWidth: true; Layout.minimumWidth: 4 }
         Text {
             textFormat: Text.PlainText
             text: qsTr("Online")

@@ -54,6 +54,14 @@ void ContactBookModel::apply() {
                                               [](const Employee& e) { return e.staffId; }));
     _departments.setRows(
         KeyedListModel::rowsOf(book.getDepartment(local), [](const Department& d) { return d.id; }));
+    QVariantList all;
+    for (const Department& d : book.departments)
+      all << QVariantMap{{QStringLiteral("id"), d.id}, {QStringLiteral("name"), d.name}};
+    all << QVariantMap{{QStringLiteral("id"), QStringLiteral("none")}, {QStringLiteral("name"), VX_TR("No department")}};
+    if (all != _allDepartments) {
+      _allDepartments = std::move(all);
+      emit allDepartmentsChanged();
+    }
   }
   emit changed();
 }
@@ -109,15 +117,6 @@ bool ContactBookModel::onlyOnline() const {
 QStringList ContactBookModel::onlyDepartments() const {
   const auto s = state();
   return s ? s->onlyDepartmentsList() : QStringList();
-}
-QVariantList ContactBookModel::allDepartments() const {
-  QVariantList out;
-  const auto s = state();
-  if (!s) return out;
-  for (const Department& d : s->contactBook.departments)
-    out << QVariantMap{{QStringLiteral("id"), d.id}, {QStringLiteral("name"), d.name}};
-  out << QVariantMap{{QStringLiteral("id"), QStringLiteral("none")}, {QStringLiteral("name"), VX_TR("No department")}};
-  return out;
 }
 bool ContactBookModel::crmIntegrationExists() const {
   const auto s = state();

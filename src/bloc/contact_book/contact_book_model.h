@@ -39,7 +39,9 @@ class ContactBookModel : public QObject {
   Q_PROPERTY(bool clientsShown READ clientsShown NOTIFY changed)
   Q_PROPERTY(bool onlyOnline READ onlyOnline NOTIFY changed)
   Q_PROPERTY(QStringList onlyDepartments READ onlyDepartments NOTIFY changed)
-  Q_PROPERTY(QVariantList allDepartments READ allDepartments NOTIFY changed)  // the department menu: all, then "none"
+  // The department menu: all, then "none". It changes only when the departments do, so an
+  // open menu keeps its items while the filters it sets reload the book.
+  Q_PROPERTY(QVariantList allDepartments READ allDepartments NOTIFY allDepartmentsChanged)
   Q_PROPERTY(bool crmIntegrationExists READ crmIntegrationExists NOTIFY changed)
   Q_PROPERTY(QString extensionNumber READ extensionNumber NOTIFY changed)
   Q_PROPERTY(QString host READ host NOTIFY changed)
@@ -64,7 +66,7 @@ class ContactBookModel : public QObject {
   bool clientsShown() const;
   bool onlyOnline() const;
   QStringList onlyDepartments() const;
-  QVariantList allDepartments() const;
+  QVariantList allDepartments() const { return _allDepartments; }
   bool crmIntegrationExists() const;
   QString extensionNumber() const;
   QString host() const;
@@ -83,6 +85,7 @@ class ContactBookModel : public QObject {
   void blocChanged();
   void searchTextChanged();
   void changed();
+  void allDepartmentsChanged();
 
  private:
   ContactBookBloc* machine() const;
@@ -102,4 +105,5 @@ class ContactBookModel : public QObject {
   KeyedListModel _clients;
   KeyedListModel _employees;
   KeyedListModel _departments;
+  QVariantList _allDepartments;
 };

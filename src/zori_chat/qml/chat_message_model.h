@@ -5,28 +5,28 @@
 // media tiles it shows.
 //
 // setMessages takes the caller's whole list every time (the chat list
-// service republishes it on every progress report) and applies it as row
-// insertions, removals and changes keyed by message id: a progress report
-// touches the one row whose media moved, never resets the list, so the
-// view keeps its delegates and the user's scroll position.
-#include <QAbstractListModel>
+// service republishes it on every progress report); the keyed list model
+// applies it as row insertions, removals, moves and changes keyed by message
+// id: a progress report touches the one row whose media moved, never resets
+// the list, so the view keeps its delegates and the user's scroll position.
 #include <QDateTime>
 #include <QList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "ui/keyed_list_model.h"
 #include "zori_chat/models/chat_models.h"
 
-class ChatMessageModel : public QAbstractListModel {
+class ChatMessageModel : public KeyedListModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString currentUserId READ currentUserId WRITE setCurrentUserId NOTIFY currentUserIdChanged)
   Q_PROPERTY(bool separatorHours READ separatorHours WRITE setSeparatorHours NOTIFY separatorHoursChanged)
-  Q_PROPERTY(int count READ count NOTIFY countChanged)
 
  public:
+  // The roles the delegates read, in the order of the model's field names.
   enum Role {
-    IdRole = Qt::UserRole + 1,
+    IdRole = FirstFieldRole,
     TextRole,
     OwnRole,
     UserIdRole,
@@ -44,10 +44,6 @@ class ChatMessageModel : public QAbstractListModel {
 
   explicit ChatMessageModel(QObject* parent = nullptr);
 
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-  QHash<int, QByteArray> roleNames() const override;
-
   // The caller's list, newest first. Messages without a readable time go to
   // the oldest end (they show without a time).
   void setMessages(const QList<ChatMessage>& messages);
@@ -60,7 +56,6 @@ class ChatMessageModel : public QAbstractListModel {
   void setCurrentUserId(const QString& id);
   bool separatorHours() const { return _frequency == SeparatorFrequency::hours; }
   void setSeparatorHours(bool hours);
-  int count() const { return int(_rows.size()); }
 
   // The key of a message: the caller's "id", else its time and text.
   static QString keyOf(const ChatMessage& m);
@@ -68,30 +63,12 @@ class ChatMessageModel : public QAbstractListModel {
  signals:
   void currentUserIdChanged();
   void separatorHoursChanged();
-  void countChanged();
 
  private:
-  struct Row {
-    QString key;
-    QString text;
-    QString userId;
-    QString authorName;
-    QString timeText;
-    QString separatorText;
-    bool own = false;
-    bool afterSeparator = false;
-    bool beforeSeparator = false;
-    bool previousSameAuthor = false;
-    bool nextSameAuthor = false;
-    QVariantList medias;
-    bool operator==(const Row&) const = default;
-  };
   QList<Row> buildRows(const QList<ChatMessage>& messages) const;
-  void applyRows(QList<Row> rows);
   void refresh();
 
   QList<ChatMessage> _messages;
-  QList<Row> _rows;
   QString _currentUserId;
   SeparatorFrequency _frequency = SeparatorFrequency::days;
 };

@@ -4,13 +4,17 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSaveFile>
 
 #include <zlib.h>
 
+#include "app/app_deep_linking.h"
 #include "chat_format.h"
 #include "chat_image_cache.h"
+#include "services/dial_number.h"
+#include "services/safe_link.h"
 
 namespace {
 bool g_dryRun = false;
@@ -29,12 +33,21 @@ QString ChatTools::linkedText(const QString& text, const QColor& linkColor) cons
 }
 
 bool ChatTools::openLink(const QString& address) {
-  const QUrl url(address, QUrl::StrictMode);
-  const QString scheme = url.scheme().toLower();
-  const bool known = url.isValid() && (scheme == QLatin1String("mailto") || scheme == QLatin1String("tel") ||
-                                       scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-  const bool ok = known && (g_dryRun || QDesktopServices::openUrl(url));
-  emit opened(url, ok);
+  // A phone number is dialled by this client, in the one form every screen
+  // dials: handed to the telephony as a "tel:" link of its own.
+  if (address.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive)) {
+    const QString number = dialNumber(QUrl::fromPercentEncoding(address.mid(4).toUtf8()));
+    const QUrl url(QStringLiteral("tel:") + number);
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{2,}$"));
+    const bool ok = digits.match(number).hasMatch();
+    if (ok) appDeepLinking().receiveLink(url.toString());
+    emit opened(url, ok);
+    return ok;
+  }
+  // Everything else goes through the one opener of links from data: web and mail addresses only.
+  const safe_link::Link link = safe_link::classify(address);
+  const bool ok = link.kind != safe_link::Kind::text && (g_dryRun || QDesktopServices::openUrl(link.url));
+  emit opened(link.kind == safe_link::Kind::text ? QUrl(address) : link.url, ok);
   return ok;
 }
 

@@ -3,8 +3,9 @@
 // one way the panel opens a link or a downloaded file, and the size-capped
 // image cache for pictures from the network (QML singleton ChatTools).
 //
-// A link opens only with the schemes the linked text makes (mailto, tel,
-// http, https). A downloaded file opens through the desktop's URL handler as
+// A link from a message opens through the safe link opener (web addresses
+// and checked mail addresses only); a phone number ("tel:") is dialled by
+// this client's telephony in the one dial form. A downloaded file opens through the desktop's URL handler as
 // a local file address, never through a shell, and only with an allowed
 // extension; for any other file its folder is shown.
 #include <QObject>
