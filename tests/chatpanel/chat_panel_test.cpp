@@ -106,6 +106,9 @@ class ChatViews : public ::testing::Test {
     service = nullptr;
   }
   void SetUp() override {
+    // The demo dialogs' GIF addresses are on no machine's network: an image of
+    // an earlier case may report its failed lookup late, in this one.
+    testing_support::QmlWarnings::expect(QRegularExpression(u"media.example.com"_s));
     service->reset();
     store = std::make_shared<PreferencesLocalStorage>(dir.path() + u"/preferences.json"_s);
     run(store->init());
