@@ -44,6 +44,18 @@ class HostileCallers : public ::testing::Test {
     ASSERT_TRUE(waitUntil([] { return client->route() == "/core" && client->shown("avatarRing"); }, 90000))
         << client->route().toStdString() << " showing " << client->shownNames().toStdString() << "\n"
         << client->output().toStdString();
+    // The ring shows a connected transport, which may come before the REGISTER's 200: a first
+    // stranger rings (again, while the line is not yet found) before the cases begin.
+    bool rang = false;
+    for (int attempt = 0; attempt < 6 && !rang; ++attempt) {
+      testing_support::SippRun probe;
+      ASSERT_TRUE(hostile::callLine101(probe, *kamailio, newRunDir(), QStringLiteral("380500000001"), 1000, {"-m", "1"}));
+      rang = waitUntil([&] { return client->shown("callBarRinging") || !probe.isRunning(); }, 15000) &&
+             client->shown("callBarRinging");
+      probe.wait(30000);
+    }
+    ASSERT_TRUE(rang) << "line 101 never rang: " << client->shownNames().toStdString();
+    ASSERT_TRUE(waitUntil([] { return !client->shown("callBarRinging"); }, 15000));
   }
   static void TearDownTestSuite() {
     delete client;

@@ -232,7 +232,8 @@ TEST_F(DialogChatViewTest, TemplatesSheetFiltersByLanguageAndPutsTheTextIntoTheI
   QTest::mouseClick(&window, Qt::LeftButton, {}, first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint());
   ASSERT_TRUE(waitUntil([&] { return item(u"chatView"_s) && item(u"chatView"_s)->property("text").toString() == u"Вітаю! Чим можу допомогти?"_s; }, 5000));
   ASSERT_TRUE(waitUntil([&] { return vm()->isUsingTemplates(); }, 10000));
-  EXPECT_FALSE(item(u"templatesSheet"_s));
+  // The sheet leaves with its exit transition.
+  EXPECT_TRUE(waitUntil([&] { return !item(u"templatesSheet"_s); }, 3000));
 }
 
 TEST_F(DialogChatViewTest, ErrorsShowAndTheRouteAnswersCloseTransferAndBack) {

@@ -150,8 +150,13 @@ class SmsChatViewTest : public ::testing::Test {
       spin(80);
       QStringList clipped;
       // Rows at the edges of a scrolled list, and a long input, are cut by their own list or field.
-      for (const QString& line : testing_support::clippedTexts(window))
-        if (!line.contains(u"clipped by QQuickListView"_s) && !line.contains(u"clipped by QQuickFlickable"_s)) clipped << line;
+      // A popup lays itself out again a few frames after the resize (later on a busy machine).
+      waitUntil([&] {
+        clipped.clear();
+        for (const QString& line : testing_support::clippedTexts(window))
+          if (!line.contains(u"clipped by QQuickListView"_s) && !line.contains(u"clipped by QQuickFlickable"_s)) clipped << line;
+        return clipped.isEmpty();
+      }, 2000);
       EXPECT_TRUE(clipped.isEmpty()) << name.toStdString() << w << ": " << clipped.join(u"; "_s).toStdString();
       testing_support::saveScreenshot(window, u"sms_chat_"_s + name + u"_"_s + QString::number(w));
     }
