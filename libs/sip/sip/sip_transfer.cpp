@@ -83,6 +83,12 @@ void UserAgent::onReferNotify(const std::shared_ptr<Call>& call, const Message& 
   bool ok = false;
   const int status = frag.startsWith(QLatin1String("SIP/2.0 ")) ? frag.section(u' ', 1, 1).toInt(&ok) : 0;
   const Cause cause{ok ? status : 0, ok ? frag.section(u' ', 2) : QString(), true};
+  // A proxy may pass the NOTIFY on ahead of the 202: a NOTIFY of the subscription proves the REFER
+  // was accepted, and the owner hears the steps in their order.
+  if (!call->_transferAccepted) {
+    call->_transferAccepted = true;
+    reportTransfer(call, TransferState::Accepted, {202, QStringLiteral("Accepted"), true});
+  }
   if (ok && status >= 100 && status < 200) {
     reportTransfer(call, TransferState::Progress, cause);
   } else if (ok && status >= 200 && status < 300) {
@@ -327,6 +333,7 @@ void UserAgent::sendRefer(const std::shared_ptr<Call>& call, const QString& targ
     r.addHeader(h.name, h.value);
   }
   call->_transferOpen = true;
+  call->_transferAccepted = false;
   armTransferTimeout(call, _settings.referTimeoutSeconds, true);
   std::weak_ptr<Call> weak = call;
   sendRequest(r, [this, weak](const Message& resp) {
@@ -336,6 +343,8 @@ void UserAgent::sendRefer(const std::shared_ptr<Call>& call, const QString& targ
     if (!c->_transferOpen) return;
     const Cause cause{resp.status(), resp.reason(), !resp.isLocal()};
     if (resp.status() < 300) {
+      if (c->_transferAccepted) return;  // a NOTIFY came first and told it
+      c->_transferAccepted = true;
       reportTransfer(c, TransferState::Accepted, cause);
     } else {
       c->_transferOpen = false;

@@ -237,6 +237,7 @@ class Call : public std::enable_shared_from_this<Call> {
   bool _muted = false;
   QStringList _referNotifications;
   bool _transferOpen = false;  // a REFER of ours waits for its final NOTIFY
+  bool _transferAccepted = false;  // its acceptance was reported (by the 202 or a NOTIFY ahead of it)
   std::unique_ptr<QTimer> _transferTimer;  // fails that REFER when the final NOTIFY never comes
   // a REFER of the far end
   std::optional<IncomingRefer> _pendingRefer;
