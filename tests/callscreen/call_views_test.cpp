@@ -259,7 +259,8 @@ TEST_F(CallViews, DialsTheEchoFromTheDialPadAndActsOnTheCallFromItsScreen) {
   clickItem(findIn("employeeRow_102", "tileTransferButton"));
   // The echo peer refuses transfers: the call stays and the user is told.
   EXPECT_TRUE(sawError(VoIPError::transferFailedError, 10000));
-  EXPECT_FALSE(visibleItem("transferCallModal"));
+  // The sheet closed on the press; its fade-out may outlast a refusal that comes at once.
+  EXPECT_TRUE(waitUntil([&] { return !visibleItem("transferCallModal"); }, 5000));
   EXPECT_TRUE(state().calls->contains(call->id));
 
   // Hang up: the ended call shows, then the screen closes itself. (The
