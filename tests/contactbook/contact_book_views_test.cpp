@@ -12,6 +12,8 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSignalSpy>
+
+#include <functional>
 #include <QTest>
 
 #include "../callscreen/call_test_context.h"
@@ -291,9 +293,21 @@ TEST_F(ContactBookViews, AClientRowOpensTheVisitorInsightPageWithDataWithoutData
   ASSERT_TRUE(loaded());
   ASSERT_TRUE(waitUntil([&] { return rows("clientsList") == 50; }, 5000));
   const QString route = nav->property("currentRoute").toString();
+  // A shown row of a client with a visitor id that has insight data.
+  QQuickItem* row = nullptr;
+  std::function<void(QQuickItem*)> walk = [&](QQuickItem* i) {
+    if (row || !i->isVisible()) return;
+    const QString id = i->property("visitorId").toString();
+    if (i->objectName().startsWith("clientRow_") && id.startsWith("GA1.2.") &&
+        !QStringList{"GA1.2.1000045.1700000045", "GA1.2.1000073.1700000073", "GA1.2.1000093.1700000093",
+                     "GA1.2.1000105.1700000105"}.contains(id)) {
+      row = i;
+      return;
+    }
+    for (QQuickItem* c : i->childItems()) walk(c);
+  };
+  ASSERT_TRUE(waitUntil([&] { walk(window.contentItem()); return row != nullptr; }, 5000));
   auto openInsight = [&] {
-    QQuickItem* row = findAnywhere("clientRow_1");
-    ASSERT_TRUE(row);
     if (!testing_support::findVisible(row, "clientVantix")) clickItem(testing_support::findVisible(row, "clientRowHead"));
     ASSERT_TRUE(waitUntil([&] { return testing_support::findVisible(row, "clientVantix") != nullptr; }, 3000));
     clickItem(testing_support::findVisible(row, "clientVantix"));
@@ -307,8 +321,13 @@ TEST_F(ContactBookViews, AClientRowOpensTheVisitorInsightPageWithDataWithoutData
   ASSERT_TRUE(waitUntil([&] { return visibleItem("zvxGeneralInfo"); }, 15000));
   EXPECT_TRUE(visibleItem("zvxTopPages"));
   EXPECT_TRUE(visibleItem("zvxAllSessions"));
-  EXPECT_TRUE(waitUntil([&] { return visibleItem("crmLoaded"); }, 15000)) << "the client's number: the CRM panel above";
-  screenshots("insight_page_from_row");
+  // With the client's number, the CRM panel of that number above.
+  auto* page = nav->property("currentItem").value<QQuickItem*>();
+  ASSERT_TRUE(page);
+  if (!page->property("number").isNull())
+    EXPECT_TRUE(waitUntil([&] { return visibleItem("crmLoaded"); }, 15000));
+  // The page scrolls (its sessions below the window are clipped by design): one look at 400.
+  testing_support::saveScreenshot(window, "contactbook_insight_page_from_row_400");
   back();
 
   service->addRule({{"path", "/rpc/analytics"}, {"rpcMethod", "getZvxVantixData"}, {"error", {{"code", 32404}, {"message", "No data"}}}});

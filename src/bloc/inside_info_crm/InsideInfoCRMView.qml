@@ -169,24 +169,33 @@ Item {
                     SecondaryButton {
                         objectName: "crmLeadButton"
                         visible: panel.shown !== null && panel.offered(panel.shown.leadLink)
-                        width: 80
-                        height: 48
+                        Layout.preferredWidth: 80
+                        Layout.preferredHeight: 48
+                        // The labels fit the 80-pixel buttons.
+                        leftPadding: 4
+                        rightPadding: 4
                         text: qsTr("Lead")
                         onClicked: AppLinks.openFromData(panel.shown.leadLink)
                     }
                     SecondaryButton {
                         objectName: "crmDealButton"
                         visible: panel.shown !== null && panel.offered(panel.shown.dealLink)
-                        width: 80
-                        height: 48
+                        Layout.preferredWidth: 80
+                        Layout.preferredHeight: 48
+                        // The labels fit the 80-pixel buttons.
+                        leftPadding: 4
+                        rightPadding: 4
                         text: qsTr("Deal")
                         onClicked: AppLinks.openFromData(panel.shown.dealLink)
                     }
                     SecondaryButton {
                         objectName: "crmContactButton"
                         visible: panel.shown !== null && panel.offered(panel.shown.contactLink)
-                        width: 80
-                        height: 48
+                        Layout.preferredWidth: 80
+                        Layout.preferredHeight: 48
+                        // The labels fit the 80-pixel buttons.
+                        leftPadding: 4
+                        rightPadding: 4
                         text: qsTr("Contact")
                         onClicked: AppLinks.openFromData(panel.shown.contactLink)
                     }
