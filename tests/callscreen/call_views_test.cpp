@@ -179,6 +179,18 @@ class CallViews : public TelephonySuite {
     nav->setSize(window.size());
     spin(100);
   }
+  // A telephony machine with the main window's caller lookups and calls-cache refresh
+  // (kept by the fixture, which closes the machine first), registered.
+  void openBlocWithContacts() {
+    closeBloc();
+    auto& r = RepositoryList::instance();
+    contacts = std::make_unique<CoreVoIPContacts>(r.insideInfoRepository(), r.callHistoryRepository());
+    VoIPBloc::Repositories repos = repositories();
+    repos.contacts = contacts.get();
+    bloc = std::make_unique<VoIPBloc>(repos, std::make_unique<RecordingPlayer>(&sounds), fastTimings());
+    context.voipBloc = bloc.get();
+    ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.kamailioRegistrationStatus == KamailioRegistrationStatus::registered; }, 15000));
+  }
   // The main window opens the call screen when the telephony state asks for it.
   QQuickItem* openCallScreenOnRequest() {
     EXPECT_TRUE(waitFor([](const VoIPState& s) { return s.isAutoRouteToCallView; }));
@@ -283,7 +295,8 @@ TEST_F(CallViews, DialsTheEchoFromTheDialPadAndActsOnTheCallFromItsScreen) {
   clickItem(findIn("employeeRow_102", "tileTransferButton"));
   // The echo peer refuses transfers: the call stays and the user is told.
   EXPECT_TRUE(sawError(VoIPError::transferFailedError, 10000));
-  EXPECT_FALSE(visibleItem("transferCallModal"));
+  // The sheet closed at the transfer; its fade may outlast a quick refusal.
+  EXPECT_TRUE(waitUntil([&] { return !visibleItem("transferCallModal"); }, 3000));
   EXPECT_TRUE(state().calls->contains(call->id));
 
   // Hang up: the ended call shows, then the screen closes itself. (The
@@ -486,21 +499,15 @@ TEST_F(CallViews, ThePowerDialerBarShowsEachStateAndOpensTheCallScreenOfItsCall)
   spin(100);
 }
 
-// The caller panels follow the active call: the CRM answer attached to the
-// call (only its web links become buttons) and the visitor behind the number,
-// loaded once however often the screen rebuilds; scrolled down, the header
-// shows the compact bar of the talking call. The SMS and contact buttons stay
-// disabled while their screens are not registered, and push nothing.
+// The caller panels follow the active call, a real call from demo client 1's
+// line with its visitor id: the CRM panel's lookup of the number, a "crmData"
+// event for the number written "+380 …" that updates it (only its web links
+// become buttons), and the visitor's insight, loaded once however often the
+// screen rebuilds; scrolled down, the header shows the compact bar of the
+// talking call; the SMS and create-contact buttons open their screens.
 TEST_F(CallViews, TheCallerPanelsShowTheCallsCrmDataAndItsVisitorAndTheHeaderItsCompactBar) {
-  closeBloc();
+  openBlocWithContacts();
   auto& r = RepositoryList::instance();
-  // The main window's caller lookups; kept by the fixture, which closes the machine first.
-  contacts = std::make_unique<CoreVoIPContacts>(r.insideInfoRepository(), r.callHistoryRepository());
-  VoIPBloc::Repositories repos = repositories();
-  repos.contacts = contacts.get();
-  bloc = std::make_unique<VoIPBloc>(repos, std::make_unique<RecordingPlayer>(&sounds), fastTimings());
-  context.voipBloc = bloc.get();
-  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.kamailioRegistrationStatus == KamailioRegistrationStatus::registered; }, 15000));
   // The notify channel, as the main window opens it: the CRM panel's live updates come through it.
   testing_support::run(r.eventsRepository().connect());
   ASSERT_TRUE(waitUntil([&] { return !service->control("GET", "ws").empty(); }, 10000));
@@ -613,17 +620,11 @@ TEST_F(CallViews, TheCallerPanelsShowTheCallsCrmDataAndItsVisitorAndTheHeaderIts
 // The call-history and clients-on-site tabs over real calls: a row's call
 // button places the call through Kamailio (the echo at 900), a finished call
 // joins the list when telephony reports it ended, and a visitor who arrives
-// through the control interface is called from its row with its visitor id.
+// through the control interface is called from its row.
 TEST_F(CallViews, TheActivityTabsCallFromTheirRowsAndAFinishedCallJoinsTheHistory) {
-  closeBloc();
-  auto& r = RepositoryList::instance();
   // Telephony refreshes the calls cache after each ended call, as in the main window.
-  contacts = std::make_unique<CoreVoIPContacts>(r.insideInfoRepository(), r.callHistoryRepository());
-  VoIPBloc::Repositories repos = repositories();
-  repos.contacts = contacts.get();
-  bloc = std::make_unique<VoIPBloc>(repos, std::make_unique<RecordingPlayer>(&sounds), fastTimings());
-  context.voipBloc = bloc.get();
-  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.kamailioRegistrationStatus == KamailioRegistrationStatus::registered; }, 15000));
+  openBlocWithContacts();
+  auto& r = RepositoryList::instance();
   r.callHistoryRepository().dispose();
   r.clientsOnSiteRepository().dispose();
   // A call of the demo week with the echo's number, so that its row's call is answered.
