@@ -180,7 +180,17 @@ TEST_F(HistoryViews, ClientsOnSiteEmptyFullAndAVisitorComingAndGoing) {
   reload();
   EXPECT_TRUE(waitUntil([&] { return rows("clientsOnSiteRows") == 5; }));
 
+  // A slow load shows the loading view meanwhile.
+  service->addRule({{"path", "/rpc/platform"}, {"rpcMethod", "getRealtimeUsers"}, {"times", 1}, {"delayMs", 3000}});
+  RepositoryList::instance().clientsOnSiteRepository().dispose();
+  show(tab("ClientsOnSite"));
+  testing_support::spin(300);
+  EXPECT_FALSE(find("clientsOnSiteRows"));
+  testing_support::saveScreenshot(window, "clients_on_site_loading_400");
+  ASSERT_TRUE(waitVisible("clientsOnSiteRows"));
+
   // A failed load: the error page with its reload.
+  service->clearRules();
   service->addRule({{"path", "/rpc/platform"}, {"rpcMethod", "getRealtimeUsers"}, {"status", 503}});
   reload();
   ASSERT_TRUE(waitVisible("clientsOnSiteError", 20000));
