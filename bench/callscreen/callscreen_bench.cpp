@@ -11,7 +11,9 @@
 //     frame on screen, and the frame itself (synchronise, render, swap).
 //     Also the UI thread's whole CPU per second of the call; shown=0 is the
 //     same call with only the dial pad on screen (the difference is the
-//     call screen's cost).
+//     call screen's cost); shown=2 is a call from demo client 1's line with
+//     its visitor id, answered, with the CRM and visitor-insight panels
+//     loaded on the screen (the difference to shown=1 is the panels' cost).
 //   DialPadCallKeyToInvite/<ready>: a click on the dial pad's call key (with
 //     900 in the field) to the INVITE handed to the WebSocket by the agent.
 //     ready=1: the offer the client gathers ahead is ready (a client that was
@@ -27,6 +29,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTest>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <time.h>
@@ -37,6 +40,8 @@
 
 #include "../../tests/webrtc/media_agent.h"
 #include "app/app_config.h"
+#include "bloc/inside_info_crm/inside_info_crm_bloc.h"
+#include "bloc/inside_info_zvx/inside_info_zvx_bloc.h"
 #include "bloc/provider.h"
 #include "bloc/voip/voip_bloc.h"
 #include "../../tests/callscreen/call_test_context.h"
@@ -63,6 +68,7 @@
 
 using testing_support::spin;
 using testing_support::waitUntil;
+using json = nlohmann::ordered_json;
 
 namespace {
 
@@ -159,15 +165,27 @@ struct Stand {
 };
 
 Stand* stand = nullptr;
+testing_support::LocalService* service = nullptr;
 
 void BM_CallScreenRebuild(benchmark::State& st) {
   const bool shown = st.range(0) != 0;
+  const bool panels = st.range(0) == 2;
   Stand& s = *stand;
-  bool ok = s.click("dialerKey_nine") && s.click("dialerKey_zero") && s.click("dialerKey_zero");
-  spin(100);
-  ok = ok && s.click("dialerKey_call") && waitUntil([&] { return s.talking(); }, 15000);
+  bool ok = false;
+  if (panels) {
+    // Demo client 1 calls from its own line with its visitor id; the call is answered.
+    service->control("POST", "media/call", {{"to", "101"}, {"from", "380973759477"}, {"toneMs", 60000},
+                                            {"headers", {{"X-Uniqueid", "bench.panels"}, {"X-G-Clientid", "GA1.2.1000001.1700000001"}}}});
+    ok = waitUntil([&] { return s.state().calls->contains(QStringLiteral("bench.panels")); }, 15000);
+    if (ok) s.bloc->add<AcceptCallControlVoIPEvent>(QStringLiteral("bench.panels"), false);
+    ok = ok && waitUntil([&] { return s.talking(); }, 15000);
+  } else {
+    ok = s.click("dialerKey_nine") && s.click("dialerKey_zero") && s.click("dialerKey_zero");
+    spin(100);
+    ok = ok && s.click("dialerKey_call") && waitUntil([&] { return s.talking(); }, 15000);
+  }
   if (!ok) {
-    st.SkipWithError("the echo call did not start");
+    st.SkipWithError("the call did not start");
     return;
   }
   // Measures from the first state change after a frame to the next frame.
@@ -192,8 +210,16 @@ void BM_CallScreenRebuild(benchmark::State& st) {
   }, Qt::DirectConnection);
   if (shown) {
     QVariantMap args;
-    args.insert("number", QStringLiteral("900"));
+    args.insert("number", panels ? QStringLiteral("380973759477") : QStringLiteral("900"));
     s.push("CallView", QUrl("qrc:/Voxline/Call/CallView.qml"), args);
+  }
+  if (panels && !waitUntil([&] {
+        return testing_support::findVisible(s.window, "crmLoaded") && testing_support::findVisible(s.window, "zvxGeneralInfo");
+      }, 20000)) {
+    st.SkipWithError("the panels did not load");
+    s.hangUpAll();
+    s.popToDialPad();
+    return;
   }
   spin(2000);  // settled: the screen built, the call's media up
   double uiCpuPerSecondUs = 0;
@@ -273,7 +299,7 @@ void BM_DialPadCallKeyToInvite(benchmark::State& st) {
   if (offerReady) st.counters["next_offer_ready_after_hangup_ms"] = median(offerWaits) / 1e3;
 }
 
-BENCHMARK(BM_CallScreenRebuild)->Arg(1)->Arg(0)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CallScreenRebuild)->Arg(1)->Arg(0)->Arg(2)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond);
 BENCHMARK(BM_DialPadCallKeyToInvite)->Arg(1)->Arg(0)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -294,11 +320,12 @@ int main(int argc, char** argv) {
   kamailio.trustCa();
   testing_support::LocalService::Options o;
   o.runtimeDir = kamailio.runtimeDir();
-  testing_support::LocalService service(o);
-  service.useAsConfig();
-  service.trustCa();
+  testing_support::LocalService local(o);
+  service = &local;
+  local.useAsConfig();
+  local.trustCa();
   AppConfig::instance().ensureInitialized(std::make_unique<ProdStage>());
-  testing_support::MediaPeerProcess peer(kamailio, service, demoUsersFile());
+  testing_support::MediaPeerProcess peer(kamailio, local, demoUsersFile());
   QTemporaryDir storeDir;
   auto store = std::make_shared<PreferencesLocalStorage>(storeDir.path() + "/preferences.json");
   testing_support::run(store->init());
@@ -307,17 +334,22 @@ int main(int argc, char** argv) {
   e.testAudio = std::make_shared<vxrtc::TestAudio>(440);
   e.allowLoopback = true;
   AppMediaEngine::setOptions(e);
+  // Olena's own account of project 1001 (staff 7001, line 101): the panels' lookups read its keys.
   User u;
-  u.id = 1001;
-  u.staffId = 7001;
-  u.kongAuthKey = QStringLiteral("local-kong-1001");
-  u.host = QStringLiteral("alpha.voxline.local");
-  u.zvxSip = QStringLiteral("101");
-  u.zvxPassword = demoPassword(QStringLiteral("101"));
+  {
+    QFile f(testing_support::sourceDir() + QStringLiteral("/service/fixtures/demo/sign_in.json"));
+    if (!f.open(QIODevice::ReadOnly)) return 1;
+    const json fixture = json::parse(f.readAll().toStdString());
+    for (const json& a : fixture["accounts"])
+      if (a["id"] == 1001 && a["userId"] == 501)
+        u = User::fromAccount(Account::fromJson(a), AppStatus::online, QString(), QString(), demoPassword(QStringLiteral("101")),
+                              QStringLiteral("101"), std::nullopt, std::nullopt, LoginType::credentials);
+  }
   u.registrationServer = kamailio.address();
-  u.appStatus = AppStatus::online;
   RepositoryList::instance().userRepository().setUser(u);
   RepositoryList::instance().settingsRepository().setSettings(Settings::defaultState());
+  InsideInfoCRMBloc::registerFactory();
+  InsideInfoZVXBloc::registerFactory();
   bloc::registerQmlTypes();
   i18n::registerQmlTypes();
   i18n::Translations::instance().init("en", "en");

@@ -68,7 +68,7 @@ MediaPeer::MediaPeer(Options options, QObject* parent) : QObject(parent), _o(std
   connect(&_controlRetry, &QTimer::timeout, this, &MediaPeer::openControl);
   connect(&_control, &QWebSocket::connected, this, [this] {
     say(QStringLiteral("control channel open"));
-    for (const Side* side : {&_echo, &_caller, &_spy})
+    for (const Side* side : {&_echo, &_caller, &_spy, &_client})
       if (side->ua && side->ua->isRegistered())
         report({{"event", "registered"}, {"login", side->ua->settings().authorizationUser.toStdString()}});
   });
@@ -85,11 +85,12 @@ MediaPeer::MediaPeer(Options options, QObject* parent) : QObject(parent), _o(std
 
 MediaPeer::~MediaPeer() {
   _stopping = true;
-  for (Side* side : {&_echo, &_caller, &_spy})
+  for (Side* side : {&_echo, &_caller, &_spy, &_client})
     if (side->ua) side->ua->removeListener(side->listener.get());
   _echo.ua.reset();
   _caller.ua.reset();
   _spy.ua.reset();
+  _client.ua.reset();
 }
 
 MediaPeer::Side MediaPeer::makeSide(const QString& login, Role role) {
@@ -159,6 +160,10 @@ void MediaPeer::start() {
   _echo = makeSide(_o.echoUser, Role::Echo);
   _caller = makeSide(_o.callerUser, Role::Caller);
   _spy = makeSide(_o.spyUser, Role::Spy);
+  bool hasClient = false;
+  if (_users.is_array())
+    for (const auto& u : _users) hasClient = hasClient || text(u, "login") == _o.clientUser;
+  if (hasClient) _client = makeSide(_o.clientUser, Role::Caller);
   _listen.start();
   openControl();
 }
@@ -173,14 +178,14 @@ void MediaPeer::stop(std::function<void()> done) {
   cap->setSingleShot(true);
   connect(cap, &QTimer::timeout, this, &MediaPeer::finishStop);
   cap->start(3000);
-  for (Side* side : {&_echo, &_caller, &_spy})
+  for (Side* side : {&_echo, &_caller, &_spy, &_client})
     if (side->ua && side->ua->transportState() != sip::TransportState::Disconnected) side->ua->stop();
   checkStopped();
 }
 
 void MediaPeer::checkStopped() {
   if (!_stopping) return;
-  for (const Side* side : {&_echo, &_caller, &_spy})
+  for (const Side* side : {&_echo, &_caller, &_spy, &_client})
     if (side->ua && side->ua->transportState() != sip::TransportState::Disconnected) return;
   finishStop();
 }
@@ -213,6 +218,7 @@ MediaPeer::Order MediaPeer::parseOrder(const json& frame) {
   o.to = text(frame, "to");
   if (o.to.isEmpty()) throw std::invalid_argument("the order has no \"to\"");
   o.toneMs = frame.value("toneMs", 3000);
+  o.from = text(frame, "from");
   if (frame.contains("headers")) {
     if (!frame["headers"].is_object()) throw std::invalid_argument("\"headers\" must be an object");
     for (const auto& [k, v] : frame["headers"].items()) {
@@ -242,13 +248,20 @@ void MediaPeer::onControlText(const QString& textFrame) {
 }
 
 void MediaPeer::place(const Order& order) {
-  if (!_caller.ua || !_caller.ua->isRegistered()) {
+  Side* side = order.from.isEmpty() || order.from == _o.callerUser ? &_caller
+               : order.from == _o.clientUser                         ? &_client
+                                                                     : nullptr;
+  if (!side) {
+    report({{"event", "call"}, {"id", order.id}, {"state", "REFUSED"}, {"reason", "no such caller"}});
+    return;
+  }
+  if (!side->ua || !side->ua->isRegistered()) {
     report({{"event", "call"}, {"id", order.id}, {"state", "REFUSED"}, {"reason", "not registered"}});
     return;
   }
   say(QStringLiteral("order %1: call %2 with %3").arg(order.id).arg(order.to, order.headerLines.join(QStringLiteral("; "))));
   _placing = order.id;  // the agent reports CALL_INITIATION from inside call()
-  auto call = _caller.ua->call(order.to, order.headerLines);
+  auto call = side->ua->call(order.to, order.headerLines);
   _placing = 0;
   if (!call) {
     report({{"event", "call"}, {"id", order.id}, {"state", "REFUSED"}, {"reason", "no transport"}});
@@ -370,7 +383,7 @@ QChar dtmfDigit(const vxrtc::AudioMeter& m, int endMsAgo) {
 }  // namespace
 
 void MediaPeer::listen() {
-  for (const Side* side : {&_echo, &_caller, &_spy}) {
+  for (const Side* side : {&_echo, &_caller, &_spy, &_client}) {
     if (!side->ua || !side->audio || side->ua->calls().empty()) continue;
     const QString login = side->ua->settings().authorizationUser;
     Heard& h = _heard[login];

@@ -34,6 +34,9 @@ struct Options {
   QString echoUser = QStringLiteral("900");
   QString callerUser = QStringLiteral("800");
   QString spyUser = QStringLiteral("spychannel");  // the listen-in target
+  // A demo client's own line (its login is the client's number): an order "from" it calls
+  // as that client, as a call from outside reaches a line. Optional in the users file.
+  QString clientUser = QStringLiteral("380973759477");
   double toneHz = 440;
   int ringTimeoutMs = 30000;   // an unanswered order is given up after this
   int controlRetryMs = 2000;   // the control channel is reopened this often while down
@@ -55,6 +58,7 @@ class MediaPeer : public QObject {
   struct Order {
     int id = 0;
     QString to;
+    QString from;  // empty: the demo caller
     QStringList headerLines;
     int toneMs = 3000;
   };
@@ -91,7 +95,7 @@ class MediaPeer : public QObject {
 
   Options _o;
   json _users;
-  Side _echo, _caller, _spy;
+  Side _echo, _caller, _spy, _client;
   QWebSocket _control;
   QTimer _controlRetry;
   QHash<QString, int> _orders;  // call id -> order id

@@ -1,9 +1,11 @@
 // Orders for the media peer (voxline-media-peer), which holds the WebSocket
 // channel "media-peer" open with the control token:
 //   POST /_control/media/call {"to": "101", "headers": {"X-Uniqueid": "..."},
-//                              "toneMs": 3000}
+//                              "toneMs": 3000, "from": "380973759477"}
 //     the peer calls `to` with those headers, plays a tone once answered for
 //     toneMs and hangs up; answers {"id": N} or 503 when no peer is connected.
+//     "from" (optional) is the line it calls from: the demo caller 800 by
+//     default, or the line of demo client 1, whose login is that client's number.
 //   GET /_control/media/events
 //     what the peer reported, in order: {"event": "registered"|"call", "id": N,
 //     "state": "CONFIRMED"|"ENDED"|"FAILED"|..., "status": 486, ...}
@@ -24,6 +26,9 @@ void checkCall(const json& body) {
   if (!body.contains("to") || !body["to"].is_string() ||
       !user.match(QString::fromStdString(body["to"].get<std::string>())).hasMatch())
     throw std::runtime_error("\"to\" must be a SIP user name");
+  if (body.contains("from") && (!body["from"].is_string() ||
+                                !user.match(QString::fromStdString(body["from"].get<std::string>())).hasMatch()))
+    throw std::runtime_error("\"from\" must be a SIP user name");
   if (body.contains("headers")) {
     if (!body["headers"].is_object()) throw std::runtime_error("\"headers\" must be an object of strings");
     for (const auto& [k, v] : body["headers"].items()) {
@@ -53,6 +58,7 @@ VOXLINE_SERVICE_METHODS(media_peer) {
     const int id = s.data.value("mediaCallId", 0) + 1;
     json order = {{"action", "call"}, {"id", id}, {"to", body["to"]},
                   {"headers", body.value("headers", json::object())}, {"toneMs", body.value("toneMs", 3000)}};
+    if (body.contains("from")) order["from"] = body["from"];
     if (s.send(mediaPeerChannel(), QString::fromStdString(order.dump())) == 0)
       return HttpAnswer::ofJson({{"message", "the media peer is not connected"}}, 503);
     s.data["mediaCallId"] = id;

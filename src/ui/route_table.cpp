@@ -34,8 +34,8 @@ QList<Route> makeTable() {
                    "qrc:/Voxline/NotificationsAndSoundsSettings/NotificationsAndSoundsSettingsView.qml"),
       settingsPage("VoIPSettingsView", "qrc:/Voxline/VoipSettings/VoIPSettingsView.qml"),
       settingsPage("PowerDialerSettingsView", "qrc:/Voxline/PowerDialerSettings/PowerDialerSettingsView.qml"),
-      settingsPage("VantixSettingsView", ""),
-      settingsPage("CallHistorySettings", ""),
+      settingsPage("VantixSettingsView", "qrc:/Voxline/VantixSettings/VantixSettingsView.qml"),
+      settingsPage("CallHistorySettings", "qrc:/Voxline/CallHistorySettings/CallHistorySettingsView.qml"),
       settingsPage("MediaSettingsView", ""),
       // Contacts and CRM.
       {"ContactPageClientView", "ContactPageClientArgs", page("qrc:/Voxline/ContactPageClientAction/ContactPageClientView.qml"),
@@ -49,8 +49,9 @@ QList<Route> makeTable() {
        page("qrc:/Voxline/ContactPageClientAction/ContactPageClientActionView.qml"),
        {req("kind"), opt("crmIntegrationExists"), opt("isDisabledSave"), opt("parentBloc"), opt("contactId"),
         opt("contact"), opt("number"), opt("client"), req("callerContext")}},
-      {"InsideInfoView", "InsideInfoArgs", {},
-       {req("clientId"), opt("number"), opt("id"), opt("leadId"), opt("externalId"), opt("context")}},
+      // The record's contact id is "crmId": a page cannot have a property named "id".
+      {"InsideInfoView", "InsideInfoArgs", page("qrc:/Voxline/InsideInfo/InsideInfoView.qml"),
+       {req("clientId"), opt("number"), opt("crmId"), opt("leadId"), opt("externalId"), opt("context")}},
       // Messenger.
       {"SMSMessengerDialogChatView", "SMSMessengerDialogChatArgs",
        page("qrc:/Voxline/SMSMessengerDialogChat/SMSMessengerDialogChatView.qml"),

@@ -19,11 +19,17 @@
 #include "../webrtc/call_pair.h"
 #include "app/app_deep_linking.h"
 #include "call_test_context.h"
+#include "bloc/call_history/call_history_bloc.h"
+#include "bloc/clients_on_site/clients_on_site_bloc.h"
 #include "bloc/contact_book/contact_book_bloc.h"
+#include "bloc/inside_info_crm/inside_info_crm_bloc.h"
+#include "bloc/inside_info_zvx/inside_info_zvx_bloc.h"
 #include "bloc/power_dialer/power_dialer_bloc.h"
 #include "bloc/core/core_voip_contacts.h"
 #include "bloc/provider.h"
 #include "models/crm_call_data.h"
+#include "repositories/call_history_repository.h"
+#include "repositories/clients_on_site_repository.h"
 #include "repositories/events_repository.h"
 #include "repositories/power_dialer_repository.h"
 #include "dialer_bloc.h"
@@ -46,6 +52,10 @@ class CallViews : public TelephonySuite {
     i18n::registerQmlTypes();
     i18n::Translations::instance().init("en", "en");
     ContactBookBloc::registerFactory();
+    InsideInfoCRMBloc::registerFactory();
+    InsideInfoZVXBloc::registerFactory();
+    CallHistoryBloc::registerFactory();
+    ClientsOnSiteBloc::registerFactory();
   }
 
   void SetUp() override {
@@ -137,6 +147,20 @@ class CallViews : public TelephonySuite {
     QQuickItem* f = findAnywhere("dialerNumberField");
     return f ? f->property("text").toString() : QString("<no field>");
   }
+  // The shown row (objectName `row`) whose item `field` reads `text`.
+  QQuickItem* rowWithText(const QString& row, const QString& field, const QString& text) {
+    std::function<QQuickItem*(QQuickItem*)> walk = [&](QQuickItem* i) -> QQuickItem* {
+      if (!i->isVisible()) return nullptr;
+      if (i->objectName() == row) {
+        QQuickItem* f = testing_support::findVisible(i, field);
+        if (f && f->property("text").toString() == text) return i;
+      }
+      for (QQuickItem* c : i->childItems())
+        if (QQuickItem* hit = walk(c)) return hit;
+      return nullptr;
+    };
+    return walk(window.contentItem());
+  }
   QString textOf(const QString& name) {
     QQuickItem* i = findAnywhere(name);
     return i ? i->property("text").toString() : QString();
@@ -154,6 +178,18 @@ class CallViews : public TelephonySuite {
     window.resize(400, 710);
     nav->setSize(window.size());
     spin(100);
+  }
+  // A telephony machine with the main window's caller lookups and calls-cache refresh
+  // (kept by the fixture, which closes the machine first), registered.
+  void openBlocWithContacts() {
+    closeBloc();
+    auto& r = RepositoryList::instance();
+    contacts = std::make_unique<CoreVoIPContacts>(r.insideInfoRepository(), r.callHistoryRepository());
+    VoIPBloc::Repositories repos = repositories();
+    repos.contacts = contacts.get();
+    bloc = std::make_unique<VoIPBloc>(repos, std::make_unique<RecordingPlayer>(&sounds), fastTimings());
+    context.voipBloc = bloc.get();
+    ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.kamailioRegistrationStatus == KamailioRegistrationStatus::registered; }, 15000));
   }
   // The main window opens the call screen when the telephony state asks for it.
   QQuickItem* openCallScreenOnRequest() {
@@ -463,21 +499,18 @@ TEST_F(CallViews, ThePowerDialerBarShowsEachStateAndOpensTheCallScreenOfItsCall)
   spin(100);
 }
 
-// The caller panels follow the active call: the CRM answer attached to the
-// call (only its web links become buttons) and the visitor behind the number,
-// loaded once however often the screen rebuilds; scrolled down, the header
-// shows the compact bar of the talking call. The SMS and contact buttons stay
-// disabled while their screens are not registered, and push nothing.
+// The caller panels follow the active call, a real call from demo client 1's
+// line with its visitor id: the CRM panel's lookup of the number, a "crmData"
+// event for the number written "+380 …" that updates it (only its web links
+// become buttons), and the visitor's insight, loaded once however often the
+// screen rebuilds; scrolled down, the header shows the compact bar of the
+// talking call; the SMS and create-contact buttons open their screens.
 TEST_F(CallViews, TheCallerPanelsShowTheCallsCrmDataAndItsVisitorAndTheHeaderItsCompactBar) {
-  closeBloc();
+  openBlocWithContacts();
   auto& r = RepositoryList::instance();
-  // The main window's caller lookups; kept by the fixture, which closes the machine first.
-  contacts = std::make_unique<CoreVoIPContacts>(r.insideInfoRepository(), r.callHistoryRepository());
-  VoIPBloc::Repositories repos = repositories();
-  repos.contacts = contacts.get();
-  bloc = std::make_unique<VoIPBloc>(repos, std::make_unique<RecordingPlayer>(&sounds), fastTimings());
-  context.voipBloc = bloc.get();
-  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.kamailioRegistrationStatus == KamailioRegistrationStatus::registered; }, 15000));
+  // The notify channel, as the main window opens it: the CRM panel's live updates come through it.
+  testing_support::run(r.eventsRepository().connect());
+  ASSERT_TRUE(waitUntil([&] { return !service->control("GET", "ws").empty(); }, 10000));
 
   bloc->add<CallTheNumberVoipEvent>(QStringLiteral("900"), QString(), ExtendedCallTypes::outgoing);
   ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
@@ -485,43 +518,61 @@ TEST_F(CallViews, TheCallerPanelsShowTheCallsCrmDataAndItsVisitorAndTheHeaderIts
   // A number of five characters or fewer: no CRM panel, no visitor.
   spin(300);
   EXPECT_FALSE(visibleItem("crmPanel"));
-  EXPECT_FALSE(visibleItem("visitorNoInfo"));
+  EXPECT_FALSE(visibleItem("zvxGeneralInfo"));
+  bloc->add<EndAllCallsVoIPEvent>();
+  ASSERT_TRUE(waitNoCalls());
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "/core"; }, 8000)) << currentRoute().toStdString();
 
+  // The media peer calls from demo client 1's own line (its login is the client's number) with the
+  // call's id and the client's visitor id, as a call from outside reaches the line.
   service->clearRequests();
-  // The service's transfer notice gives the call the outside number and its visitor; the CRM answer follows.
-  const QString number = QStringLiteral("+380 97 375 94 77");
-  bloc->add<SetActiveCallNumberAfterTransferEvent>(QStringLiteral("900"), number, QString(), QStringLiteral("GA1.2.1000001.1700000001"));
-  ASSERT_TRUE(waitFor([&](const VoIPState& s) { return s.activeCall && s.activeCall->number == number; }));
-  auto crm = std::make_shared<CRMCallData>();
-  crm->firstName = QStringLiteral("Olena");
-  crm->lastName = QStringLiteral("Kovalenko");
-  crm->leadLink = QStringLiteral("https://crm.demo.local/leads/7001");
-  crm->dealLink = QStringLiteral("javascript:alert(1)");
-  crm->contactLink = QStringLiteral("file:///etc/passwd");
-  Organization org;
-  org.name = QStringLiteral("Vostok Logistics");
-  crm->organizations << org;
-  bloc->add<SetCrmDataToCallVoIPEvent>(number, crm);
-  ASSERT_TRUE(waitUntil([&] { return visibleItem("crmPanel") && textOf("crmName") == "Olena Kovalenko"; }, 5000)) << textOf("crmName").toStdString();
-  EXPECT_EQ(textOf("crmOrganizations"), "Vostok Logistics");
+  const QString visitor = QStringLiteral("GA1.2.1000001.1700000001");
+  const QString number = QStringLiteral("380973759477");
+  ASSERT_TRUE(waitUntil([&] { return peerRegistered(number.toStdString()); }, 15000));
+  const json placed = service->control("POST", "media/call",
+      {{"to", "101"}, {"from", number.toStdString()}, {"toneMs", 30000},
+       {"headers", {{"X-Uniqueid", "panels.incoming"}, {"X-G-Clientid", visitor.toStdString()}}}});
+  ASSERT_TRUE(placed.contains("id")) << placed.dump();
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.calls->contains(QStringLiteral("panels.incoming")); }, 15000));
+  bloc->add<AcceptCallControlVoIPEvent>(QStringLiteral("panels.incoming"), false);
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+  EXPECT_EQ(state().activeCall->number, number);
+  if (currentRoute() != "CallView") {
+    ASSERT_TRUE(openCallScreenOnRequest());
+  }
+  // The CRM panel looks the number up (the mini-CRM of Olena's account) and shows the client.
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("crmLoaded") && !textOf("crmName").isEmpty(); }, 15000));
+  const QString looked = textOf("crmName");
+  EXPECT_NE(looked, i18n::tr("Unknown"));
   EXPECT_TRUE(textOf("crmNumber").contains("97")) << textOf("crmNumber").toStdString();
-  EXPECT_TRUE(visibleItem("crmLeadButton"));
-  EXPECT_FALSE(visibleItem("crmDealButton"));
-  EXPECT_FALSE(visibleItem("crmContactButton"));
 
   // The visitor's insight, asked for once while the screen rebuilds every tick.
-  ASSERT_TRUE(waitUntil([&] { QQuickItem* p = findAnywhere("visitorPanel"); return p && p->property("lineCount").toInt() > 0; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("zvxGeneralInfo"); }, 15000));
+  EXPECT_TRUE(visibleItem("zvxAllSessions"));
+  EXPECT_FALSE(visibleItem("zvxNoData"));
   // One call screen: the header's bars never open a second one.
   EXPECT_EQ(depth(), 2);
-  EXPECT_FALSE(visibleItem("visitorNoInfo"));
   // The rebuild every second makes nothing again: the same items stand a few ticks later.
-  QQuickItem* lead = findAnywhere("crmLeadButton");
-  QQuickItem* firstLine = findAnywhere("visitorPanel")->childItems().value(2);
+  QQuickItem* name = findAnywhere("crmName");
+  QQuickItem* general = findAnywhere("zvxGeneralInfo");
   spin(1500);
-  EXPECT_EQ(findAnywhere("crmLeadButton"), lead);
-  EXPECT_EQ(findAnywhere("visitorPanel")->childItems().value(2), firstLine);
+  EXPECT_EQ(findAnywhere("crmName"), name);
+  EXPECT_EQ(findAnywhere("zvxGeneralInfo"), general);
   EXPECT_EQ(service->requests(QString(), "getZvxVantixData").size(), 1u);
   screenshots("panels");
+
+  // A "crmData" event for the number written "+380 …" updates the panel; of its links only
+  // the web address is offered, not the "javascript:" or "file:" ones.
+  const json pushed = service->control("POST", "contacts/event",
+      {{"event", "crmData"}, {"caller", "+380 97 375 94 77"},
+       {"data", {{"id", nullptr}, {"firstName", "Olena"}, {"lastName", "Updated-Live"}, {"patronymic", ""},
+                 {"lead", "javascript:alert(1)"}, {"deal", "file:///etc/passwd"}, {"contact", "https://crm.demo.local/contacts/1"}}}});
+  EXPECT_GE(pushed.value("sent", 0), 1) << pushed.dump();
+  ASSERT_TRUE(waitUntil([&] { return textOf("crmName") == "Olena Updated-Live"; }, 10000)) << textOf("crmName").toStdString();
+  EXPECT_FALSE(visibleItem("crmLeadButton"));
+  EXPECT_FALSE(visibleItem("crmDealButton"));
+  EXPECT_TRUE(visibleItem("crmContactButton"));
+  screenshots("panels_updated");
 
   // Scrolled down, the header shows the talking call's compact bar; back up, it goes.
   QQuickItem* body = findAnywhere("callBody");
@@ -561,6 +612,56 @@ TEST_F(CallViews, TheCallerPanelsShowTheCallsCrmDataAndItsVisitorAndTheHeaderIts
   EXPECT_EQ(depth(), before);
   bloc->add<EndAllCallsVoIPEvent>();
   ASSERT_TRUE(waitNoCalls());
+  context.voipBloc = nullptr;
+  closeBloc();
+  testing_support::run(r.eventsRepository().dispose());
+}
+
+// The call-history and clients-on-site tabs over real calls: a row's call
+// button places the call through Kamailio (the echo at 900), a finished call
+// joins the list when telephony reports it ended, and a visitor who arrives
+// through the control interface is called from its row.
+TEST_F(CallViews, TheActivityTabsCallFromTheirRowsAndAFinishedCallJoinsTheHistory) {
+  // Telephony refreshes the calls cache after each ended call, as in the main window.
+  openBlocWithContacts();
+  auto& r = RepositoryList::instance();
+  r.callHistoryRepository().dispose();
+  r.clientsOnSiteRepository().dispose();
+  // A call of the demo week with the echo's number, so that its row's call is answered.
+  service->control("POST", "calls/add", {{"call_type", "in"}, {"number", "900"}, {"disposition", "NO ANSWER"},
+                                          {"client_name", "Echo Desk"}, {"minutesAgo", 1}});
+  push("CallHistoryView", "qrc:/Voxline/CallHistory/CallHistoryView.qml");
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("myCallsListRows"); }, 15000));
+  QQuickItem* echoRow = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (echoRow = rowWithText("callRow", "callTitle", "Echo Desk")) != nullptr; }, 5000));
+  clickItem(testing_support::findVisible(echoRow, "rowCallButton"));
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress, 15000));
+  EXPECT_EQ(state().activeCall->number, "900");
+  // A call of some seconds: longer than the lists' 5-second cache, which answers a reload
+  // younger than that from memory. The service records the call as it ends; telephony's
+  // ended call reloads the tab.
+  spin(6000);
+  service->control("POST", "calls/add", {{"call_type", "out"}, {"number", "900"}, {"disposition", "ANSWERED"},
+                                          {"billsec", 2}, {"client_name", "Echo Finished"}});
+  bloc->add<EndAllCallsVoIPEvent>();
+  ASSERT_TRUE(waitNoCalls());
+  EXPECT_TRUE(waitUntil([&] { return rowWithText("callRow", "callTitle", "Echo Finished") != nullptr; }, 20000));
+  QMetaObject::invokeMethod(nav, "pop", Q_ARG(QVariant, QVariant()));
+  spin(200);
+
+  // Clients on site: a visitor arrives with the echo's number and is called with its visitor id.
+  service->control("POST", "visitors/arrive", {{"fio", "Echo Visitor"}, {"userfield", "900"}, {"client_id", "GA1.2.900.1"},
+                                               {"session_duration", 75}});
+  push("ClientsOnSiteView", "qrc:/Voxline/ClientsOnSite/ClientsOnSiteView.qml");
+  QQuickItem* visitorRow = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (visitorRow = rowWithText("visitorRow", "visitorTitle", "Echo Visitor")) != nullptr; }, 15000));
+  clickItem(testing_support::findVisible(visitorRow, "rowCallButton"));
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress, 15000));
+  EXPECT_EQ(state().activeCall->number, "900");
+  bloc->add<EndAllCallsVoIPEvent>();
+  ASSERT_TRUE(waitNoCalls());
+  QMetaObject::invokeMethod(nav, "pop", Q_ARG(QVariant, QVariant()));
+  spin(200);
   context.voipBloc = nullptr;
   closeBloc();
 }

@@ -12,11 +12,15 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSignalSpy>
+
+#include <functional>
 #include <QTest>
 
 #include "../callscreen/call_test_context.h"
 #include "../telephony/telephony_suite.h"
 #include "bloc/contact_book/contact_book_bloc.h"
+#include "bloc/inside_info_crm/inside_info_crm_bloc.h"
+#include "bloc/inside_info_zvx/inside_info_zvx_bloc.h"
 #include "bloc/contact_book/contact_book_model.h"
 #include "bloc/provider.h"
 #include "i18n/i18n.h"
@@ -39,6 +43,8 @@ class ContactBookViews : public TelephonySuite {
     i18n::registerQmlTypes();
     i18n::Translations::instance().init("en", "en");
     ContactBookBloc::registerFactory();
+    InsideInfoCRMBloc::registerFactory();
+    InsideInfoZVXBloc::registerFactory();
   }
 
   void SetUp() override {
@@ -277,6 +283,68 @@ TEST_F(ContactBookViews, SearchingWithNonLatinTextAndTheRuleOfOneOrTwoCharacters
   m->setSearchText("Та");
   spin(1000);
   EXPECT_EQ(m->searchesSent(), sent + 1);
+}
+
+// A client's row opens the visitor-insight page of its visitor id, with the
+// CRM panel of its number above: the sessions and pages, then the same page
+// when the service has no data (32404) and when it fails (with "Retry").
+TEST_F(ContactBookViews, AClientRowOpensTheVisitorInsightPageWithDataWithoutDataAndAfterAFailure) {
+  ASSERT_TRUE(openBook("main"));
+  ASSERT_TRUE(loaded());
+  ASSERT_TRUE(waitUntil([&] { return rows("clientsList") == 50; }, 5000));
+  const QString route = nav->property("currentRoute").toString();
+  // A shown row of a client with a visitor id that has insight data.
+  QQuickItem* row = nullptr;
+  std::function<void(QQuickItem*)> walk = [&](QQuickItem* i) {
+    if (row || !i->isVisible()) return;
+    const QString id = i->property("visitorId").toString();
+    if (i->objectName().startsWith("clientRow_") && id.startsWith("GA1.2.") &&
+        !QStringList{"GA1.2.1000045.1700000045", "GA1.2.1000073.1700000073", "GA1.2.1000093.1700000093",
+                     "GA1.2.1000105.1700000105"}.contains(id)) {
+      row = i;
+      return;
+    }
+    for (QQuickItem* c : i->childItems()) walk(c);
+  };
+  ASSERT_TRUE(waitUntil([&] { walk(window.contentItem()); return row != nullptr; }, 5000));
+  auto openInsight = [&] {
+    if (!testing_support::findVisible(row, "clientVantix")) clickItem(testing_support::findVisible(row, "clientRowHead"));
+    ASSERT_TRUE(waitUntil([&] { return testing_support::findVisible(row, "clientVantix") != nullptr; }, 3000));
+    clickItem(testing_support::findVisible(row, "clientVantix"));
+    ASSERT_TRUE(waitUntil([&] { return nav->property("currentRoute").toString() == "InsideInfoView"; }, 5000));
+  };
+  auto back = [&] {
+    QMetaObject::invokeMethod(nav, "pop", Q_ARG(QVariant, QVariant()));
+    ASSERT_TRUE(waitUntil([&] { return nav->property("currentRoute").toString() == route; }, 5000));
+  };
+  openInsight();
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("zvxGeneralInfo"); }, 15000));
+  EXPECT_TRUE(visibleItem("zvxTopPages"));
+  EXPECT_TRUE(visibleItem("zvxAllSessions"));
+  // With the client's number, the CRM panel of that number above.
+  auto* page = nav->property("currentItem").value<QQuickItem*>();
+  ASSERT_TRUE(page);
+  if (!page->property("number").isNull())
+    EXPECT_TRUE(waitUntil([&] { return visibleItem("crmLoaded"); }, 15000));
+  // The page scrolls (its sessions below the window are clipped by design): one look at 400.
+  testing_support::saveScreenshot(window, "contactbook_insight_page_from_row_400");
+  back();
+
+  service->addRule({{"path", "/rpc/analytics"}, {"rpcMethod", "getZvxVantixData"}, {"error", {{"code", 32404}, {"message", "No data"}}}});
+  openInsight();
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("zvxNoData"); }, 15000));
+  EXPECT_FALSE(visibleItem("zvxRetryButton")) << "no data is not a failure";
+  back();
+
+  service->clearRules();
+  service->addRule({{"path", "/rpc/analytics"}, {"rpcMethod", "getZvxVantixData"}, {"status", 503}});
+  openInsight();
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("zvxRetryButton"); }, 20000));
+  EXPECT_FALSE(visibleItem("zvxNoData"));
+  service->clearRules();
+  click("zvxRetryButton");
+  EXPECT_TRUE(waitUntil([&] { return visibleItem("zvxGeneralInfo"); }, 15000));
+  back();
 }
 
 TEST_F(ContactBookViews, TheOnlineAndDepartmentFiltersOfTheEmployeesTab) {

@@ -161,18 +161,19 @@ class RouteNavigator : public ::testing::Test {
 
 TEST_F(RouteNavigator, ARouteNotBuiltYetOpensTheComingSoonPageAndBack) {
   ASSERT_TRUE(nav->push("MediaSettingsView"));
-  const QVariantMap args{{"clientId", "v-1"}, {"number", "380441234567"}};
-  ASSERT_TRUE(nav->push("InsideInfoView", args));
-  EXPECT_EQ(nav->currentRoute(), "InsideInfoView");
+  const QVariantMap args{{"returnButtonHandler", "back"}};
+  ASSERT_TRUE(nav->push("MediaSettingsView", args));
+  EXPECT_EQ(nav->depth(), 2);
   QQuickItem* page = nav->currentItem();
   ASSERT_TRUE(page);
   EXPECT_EQ(page->objectName(), "ComingSoonPage");
-  EXPECT_EQ(page->property("routeName").toString(), "InsideInfoView");
-  EXPECT_EQ(page->property("routeArguments").toMap().value("number").toString(), "380441234567");
+  EXPECT_EQ(page->property("routeName").toString(), "MediaSettingsView");
+  EXPECT_EQ(page->property("routeArguments").toMap().value("returnButtonHandler").toString(), "back");
   auto* back = page->findChild<QQuickItem*>("backButton");
   ASSERT_TRUE(back);
   EXPECT_TRUE(back->isVisible());
   QMetaObject::invokeMethod(back, "clicked");
+  EXPECT_EQ(nav->depth(), 1);
   EXPECT_EQ(nav->currentRoute(), "MediaSettingsView");
 }
 

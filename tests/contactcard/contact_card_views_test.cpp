@@ -440,7 +440,7 @@ TEST_F(ContactCardViews, RemovingAClientClosesOnlyTheCardAndForgetsOnlyItsTeleph
   store.setTelephonyData(QStringLiteral("+380973759477"), live);
   ASSERT_TRUE(openBook());
   // A screen between the main window and the card (the call screen, say) stays.
-  ASSERT_TRUE(push("VantixSettingsView", {}));
+  ASSERT_TRUE(push("MediaSettingsView", {}));
   const QVariant pageContext = book->property("pageContext");
   ASSERT_TRUE(push("ContactPageClientView", {{"client", toVariantMap(doomed)}, {"callerContext", pageContext}}));
   ASSERT_TRUE(waitVisible("clientCardName"));
@@ -462,7 +462,7 @@ TEST_F(ContactCardViews, RemovingAClientClosesOnlyTheCardAndForgetsOnlyItsTeleph
   click("clientCardMenuButton");
   click("clientCardRemove");
   click("removeContactYes");
-  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "VantixSettingsView"; }, 10000)) << currentRoute().toStdString();
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "MediaSettingsView"; }, 10000)) << currentRoute().toStdString();
   EXPECT_EQ(depth(), 2) << "only the card closed";
   EXPECT_EQ(service->requests("/minicrm/contacts/" + QString::number(*doomed.id)).back()["httpMethod"], "DELETE");
   EXPECT_EQ(store.getTelephonyData(QStringLiteral("+380973759477")), live) << "a live call keeps its visitor id and name";

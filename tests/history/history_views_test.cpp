@@ -4,6 +4,12 @@
 // names; the visitors on the site, none, and one arriving and leaving.
 #include "../insight/views_suite.h"
 
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
+
+#include <functional>
+
 using testing_support::run;
 using testing_support::waitUntil;
 
@@ -13,6 +19,17 @@ class HistoryViews : public ViewsSuite {
  protected:
   QString tab(const QString& type) {
     return QStringLiteral("import QtQuick\nimport Voxline.%1\n%1View { context: panelContext }").arg(type);
+  }
+  // Every shown item of that name.
+  QList<QQuickItem*> all(const QString& name) {
+    QList<QQuickItem*> out;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* i) {
+      if (!i->isVisible()) return;
+      if (i->objectName() == name) out << i;
+      for (QQuickItem* c : i->childItems()) walk(c);
+    };
+    walk(window.contentItem());
+    return out;
   }
   int rows(const QString& list) {
     QQuickItem* v = find(list);
@@ -29,18 +46,53 @@ class HistoryViews : public ViewsSuite {
 }  // namespace
 
 TEST_F(HistoryViews, CallHistoryListsTheDemoWeekInBothTabs) {
-  show(tab("CallHistory"));
+  // A tall window: every row of the first page is made, for the pictures of every kind.
+  show(tab("CallHistory"), 400, 2800);
   ASSERT_TRUE(waitVisible("myCallsListRows"));
   EXPECT_EQ(rows("myCallsListRows"), 25);
+  // The rows are made at the list's next polish.
+  ASSERT_TRUE(waitUntil([&] { return find("callTitle") != nullptr; }, 5000));
   QQuickItem* first = find("callTitle");
-  ASSERT_TRUE(first);
   EXPECT_FALSE(text(first).isEmpty());
-  EXPECT_FALSE(text(find("callTime")).isEmpty());
+  // The newest nine calls of the demo week (3 to 19 minutes old) are today's: their time alone.
+  EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d$").match(text(find("callTime"))).hasMatch()) << text(find("callTime")).toStdString();
+  // Every kind of the week has its picture: incoming (in, transit in), outgoing, callback, internal.
+  QSet<QString> pictures;
+  for (QQuickItem* icon : all("callTypeIcon")) pictures << QUrl(icon->property("source").toString()).fileName();
+  EXPECT_EQ(pictures, (QSet<QString>{"incoming.svg", "outgoing.svg", "callback.svg", "internal.svg"}));
+  // A call of mine that did not succeed is red; an answered one black.
+  QSet<QString> inks;
+  for (QQuickItem* t : all("callTitle")) inks << t->property("color").value<QColor>().name();
+  EXPECT_TRUE(inks.contains("#eb5757"));
+  EXPECT_TRUE(inks.contains("#000000"));
   shootAtWidths("call_history_my");
-  QMetaObject::invokeMethod(find("missedCallsTab"), "click");
+  find("callHistoryTabs")->setProperty("currentIndex", 1);
   ASSERT_TRUE(waitVisible("missedCallsListRows"));
   EXPECT_GT(rows("missedCallsListRows"), 0);
   shootAtWidths("call_history_missed");
+}
+
+TEST_F(HistoryViews, ThePeriodSettingsChangeWhatIsAsked) {
+  Settings s = Settings::defaultState();
+  s.callHistorySettings.periodInDays = "1";
+  s.callHistorySettings.callsLimit = "50";
+  RepositoryList::instance().settingsRepository().setSettings(s);
+  service->clearRequests();
+  show(tab("CallHistory"));
+  ASSERT_TRUE(waitVisible("myCallsListRows"));
+  const json calls = service->requests("/api/calls/list");
+  ASSERT_FALSE(calls.empty());
+  const json query = calls.back()["query"];
+  EXPECT_EQ(query.value("limit", std::string()), "50") << query.dump();
+  // A period of one day is today in both lists: the calls list from today, the missed calls from midnight.
+  EXPECT_EQ(query.value("from", std::string()), QDate::currentDate().toString("yyyy-MM-dd").toStdString()) << query.dump();
+  const json missed = service->requests(QString(), "getDataForMissedCallsForZVX");
+  ASSERT_FALSE(missed.empty());
+  const json range = missed.back()["body"]["params"]["date"];
+  ASSERT_TRUE(range.is_array()) << missed.back().dump();
+  EXPECT_EQ(range[0].get<qint64>(), QDateTime(QDate::currentDate(), QTime(0, 0)).toSecsSinceEpoch());
+  for (QQuickItem* t : all("callTime"))
+    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d$").match(text(t)).hasMatch()) << "a call of today: " << text(t).toStdString();
 }
 
 TEST_F(HistoryViews, CallHistoryEmptyFailedAndLongNames) {
@@ -88,33 +140,59 @@ TEST_F(HistoryViews, CallHistorySettingsPage) {
 }
 
 TEST_F(HistoryViews, ClientsOnSiteEmptyFullAndAVisitorComingAndGoing) {
-  service->addRule({{"path", "/rpc/platform"}, {"result", json::object()}});
+  service->control("POST", "visitors/clear");
   show(tab("ClientsOnSite"));
   ASSERT_TRUE(waitVisible("clientsOnSiteEmpty"));
   shootAtWidths("clients_on_site_empty");
 
-  service->clearRules();
+  // The demo's five visitors, each with its call button.
+  service->reset();
   RepositoryList::instance().clientsOnSiteRepository().dispose();
   show(tab("ClientsOnSite"));
   ASSERT_TRUE(waitVisible("clientsOnSiteRows"));
-  const int demo = rows("clientsOnSiteRows");
-  EXPECT_GE(demo, 5);
+  EXPECT_EQ(rows("clientsOnSiteRows"), 5);
+  EXPECT_TRUE(waitUntil([&] { return all("visitorRow").size() == 5; }, 5000)) << all("visitorRow").size();
+  for (QQuickItem* b : all("rowCallButton")) EXPECT_TRUE(b->isEnabled());
   shootAtWidths("clients_on_site_full");
 
-  // A visitor arrives, then leaves: the next load shows it, then not.
-  json list = json::object();
-  list["a"] = visitor("Марія Іваненко-Довгоназвана", "+380 97 111 22 33", "GA1.2.7");
-  service->addRule({{"path", "/rpc/platform"}, {"result", list}});
+  // A visitor arrives through the control interface, then leaves: the next load shows it, then not.
+  const json arrived = service->control("POST", "visitors/arrive", {{"fio", "Марія-Олександра Іваненко-Довгоназвана"},
+      {"userfield", "+380 97 111 22 33"}, {"client_id", "GA1.2.7.1700000007"}, {"session_duration", 75},
+      {"current_page", "https://demo.local/pricing?plan=1&utm_source=a-very-long-campaign-name-for-the-ellipsis"}});
+  ASSERT_TRUE(arrived.contains("key")) << arrived.dump();
+  auto reload = [&] {
+    RepositoryList::instance().clientsOnSiteRepository().dispose();
+    QMetaObject::invokeMethod(root->property("bloc").value<QObject*>(), "add", Q_ARG(QString, "ClientsOnSiteLoadEvent"),
+                              Q_ARG(QVariantMap, {}));
+  };
+  reload();
+  ASSERT_TRUE(waitUntil([&] { return rows("clientsOnSiteRows") == 6; }));
+  auto newcomer = [&] {
+    for (QQuickItem* t : all("visitorTitle"))
+      if (text(t) == "Марія-Олександра Іваненко-Довгоназвана") return t;
+    return static_cast<QQuickItem*>(nullptr);
+  };
+  ASSERT_TRUE(waitUntil([&] { return newcomer() != nullptr; }, 5000));
+  EXPECT_EQ(text(find("visitorDuration")).isEmpty(), false);
+  shootAtWidths("clients_on_site_long_names");
+  const json left = service->control("POST", "visitors/leave", {{"client_id", "GA1.2.7.1700000007"}});
+  EXPECT_EQ(left.value("left", 0), 1);
+  reload();
+  EXPECT_TRUE(waitUntil([&] { return rows("clientsOnSiteRows") == 5; }));
+
+  // A slow load shows the loading view meanwhile.
+  service->addRule({{"path", "/rpc/platform"}, {"rpcMethod", "getRealtimeUsers"}, {"times", 1}, {"delayMs", 3000}});
   RepositoryList::instance().clientsOnSiteRepository().dispose();
-  QMetaObject::invokeMethod(root->property("bloc").value<QObject*>(), "add", Q_ARG(QString, "ClientsOnSiteLoadEvent"),
-                            Q_ARG(QVariantMap, {}));
-  ASSERT_TRUE(waitUntil([&] { return rows("clientsOnSiteRows") == 1; }));
-  EXPECT_EQ(text(find("visitorTitle")), "Марія Іваненко-Довгоназвана");
-  shootAtWidths("clients_on_site_one");
+  show(tab("ClientsOnSite"));
+  testing_support::spin(300);
+  EXPECT_FALSE(find("clientsOnSiteRows"));
+  testing_support::saveScreenshot(window, "clients_on_site_loading_400");
+  ASSERT_TRUE(waitVisible("clientsOnSiteRows"));
+
+  // A failed load: the error page with its reload.
   service->clearRules();
-  service->addRule({{"path", "/rpc/platform"}, {"result", json::array()}});
-  RepositoryList::instance().clientsOnSiteRepository().dispose();
-  QMetaObject::invokeMethod(root->property("bloc").value<QObject*>(), "add", Q_ARG(QString, "ClientsOnSiteLoadEvent"),
-                            Q_ARG(QVariantMap, {}));
-  EXPECT_TRUE(waitVisible("clientsOnSiteEmpty"));
+  service->addRule({{"path", "/rpc/platform"}, {"rpcMethod", "getRealtimeUsers"}, {"status", 503}});
+  reload();
+  ASSERT_TRUE(waitVisible("clientsOnSiteError", 20000));
+  shootAtWidths("clients_on_site_error");
 }

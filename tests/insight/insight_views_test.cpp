@@ -40,7 +40,7 @@ TEST_F(InsightViews, CrmPanelShowsTheCallerAndOffersOnlyWebLinks) {
   // A CRM answer whose links are not web addresses: those buttons are not offered.
   service->addRule({{"path", "/rpc/platform"},
                     {"result", {{"firstName", "Mallory"}, {"lead", "javascript:alert(1)"}, {"deal", "file:///etc/passwd"},
-                                {"contact", "https://crm.demo.local/contacts/1"}}}}});
+                                {"contact", "https://crm.demo.local/contacts/1"}}}});
   show(crmPanel("380971112299"));
   ASSERT_TRUE(waitVisible("crmLoaded"));
   EXPECT_EQ(text(find("crmName")), "Mallory");

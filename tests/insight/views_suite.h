@@ -12,6 +12,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "../contacts/contacts_suite.h"
@@ -29,10 +30,13 @@
 #include "data_providers/user_data_provider.h"
 #include "i18n/i18n.h"
 #include "local_service.h"
+#include "repositories/call_history_repository.h"
+#include "repositories/clients_on_site_repository.h"
 #include "repositories/repository_list.h"
 #include "repositories/settings_repository.h"
 #include "test_support.h"
 #include "ui_checks.h"
+#include "voxline_qml_plugins.h"
 
 // The contacts suite's demo user, for a suite that is no contacts suite.
 struct DemoAccount : ContactsSuite {
@@ -135,6 +139,10 @@ class ViewsSuite : public ::testing::Test {
       testing_support::spin(150);
       const QString file = testing_support::saveScreenshot(window, name + "_" + QString::number(w));
       EXPECT_FALSE(file.isEmpty());
+      // Rows a list scrolls out of its view are clipped by design.
+      const QStringList clipped =
+          testing_support::clippedTexts(window).filter(QRegularExpression("^(?!.*clipped by QQuickListView)"));
+      EXPECT_EQ(clipped.join("\n").toStdString(), "") << name.toStdString() << " at " << w;
     }
   }
   static QString text(QQuickItem* item) { return item ? item->property("text").toString() : QString(); }

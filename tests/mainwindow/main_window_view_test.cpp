@@ -24,6 +24,8 @@
 #include "app/app_internet_connection_checker.h"
 #include "bloc/application_settings/application_settings_bloc.h"
 #include "bloc/authentication/authentication_bloc.h"
+#include "bloc/call_history/call_history_bloc.h"
+#include "bloc/clients_on_site/clients_on_site_bloc.h"
 #include "bloc/login/login_bloc.h"
 #include "bloc/bloc/view_context.h"
 #include "bloc/provider.h"
@@ -92,6 +94,8 @@ class MainWindowViewTest : public ::testing::Test {
     AuthenticationBloc::registerFactory();
     LoginBloc::registerFactory();
     ApplicationSettingsBloc::registerFactory();
+    CallHistoryBloc::registerFactory();
+    ClientsOnSiteBloc::registerFactory();
     i18n::registerQmlTypes();
     bloc::registerQmlTypes();
     ASSERT_TRUE(waitUntil([] { return peerRegistered("800"); }, 15000)) << peer->output().toStdString();
@@ -228,6 +232,15 @@ TEST_F(MainWindowViewTest, SignInCallsAndSignOut) {
   const bool withCore = corePage()->property("coreBloc").value<QObject*>() != nullptr;
   // A tab of the bar shows its page and its title.
   if (withCore) {
+  // The call history and the clients on site are the second and fourth pages.
+  click("navigationItem_1");
+  ASSERT_TRUE(waitUntil([&] { return visible("CallHistoryView"); }));
+  EXPECT_EQ(text("coreHeaderTitle"), "Call History");
+  EXPECT_TRUE(waitUntil([&] { return visible("myCallsList"); }, 15000)) << "the lists loaded";
+  click("navigationItem_3");
+  ASSERT_TRUE(waitUntil([&] { return visible("ClientsOnSiteView"); }));
+  EXPECT_FALSE(visible("CallHistoryView"));
+  EXPECT_TRUE(waitUntil([&] { return visible("clientsOnSiteRows") || visible("clientsOnSiteEmpty"); }, 15000));
   click("navigationItem_4");
   ASSERT_TRUE(waitUntil([&] { return visible("ContactBookView"); }))
       << view_context::stateField(core(), "navigationIndex").toInt();

@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Voxline.Ui
 import Voxline.Call
+import Voxline.InsideInfoCRM
+import Voxline.InsideInfoZVX
 
 // The call screen, pushed as the route "CallView" over the main window. It
 // always shows the telephony state's active call and rebuilds with every new
@@ -24,7 +26,6 @@ Page {
     readonly property bool talking: call.status === "progress"
     readonly property bool dialling: call.status === "init" || call.status === "connecting"
     readonly property bool showActions: talking || dialling
-    readonly property string crmNumber: view.number !== null && view.number !== undefined ? view.number : call.clearedNumber
 
     background: Rectangle { color: call.hasActiveCall ? Styles.getScreenBgColor(call.status) : "white" }
 
@@ -337,72 +338,16 @@ Page {
                         font.bold: true
                         color: Styles.dark
                     }
-                    // The CRM caller panel: what the CRM answer attached to the call says.
-                    ColumnLayout {
+                    // The CRM caller panel of the active call's number (six characters or more),
+                    // with the call's own CRM data.
+                    InsideInfoCRMView {
                         objectName: "crmPanel"
                         visible: call.hasActiveCall && call.hasCrmPanel
                         Layout.fillWidth: true
-                        spacing: 4
-                        Label {
-                            textFormat: Text.PlainText
-                            objectName: "crmName"
-                            Layout.fillWidth: true
-                            text: call.crmName !== "" ? call.crmName : call.prettyNumber(view.crmNumber)
-                            font.pixelSize: Styles.fontSizeExtraLarge
-                            color: Styles.dark
-                            wrapMode: Text.Wrap
-                        }
-                        Label {
-                            textFormat: Text.PlainText
-                            objectName: "crmOrganizations"
-                            visible: call.crmOrganizations !== ""
-                            Layout.fillWidth: true
-                            text: call.crmOrganizations
-                            font.pixelSize: Styles.fontSizeLarge
-                            color: Styles.dark
-                            wrapMode: Text.Wrap
-                        }
-                        Label {
-                            textFormat: Text.PlainText
-                            objectName: "crmNumber"
-                            visible: call.crmName !== ""
-                            Layout.fillWidth: true
-                            text: call.prettyNumber(view.crmNumber)
-                            font.pixelSize: Styles.fontSizeMedium
-                            color: Styles.dark
-                            elide: Text.ElideRight
-                        }
-                        Flow {
-                            Layout.fillWidth: true
-                            Layout.topMargin: 4
-                            spacing: 8
-                            // Three buttons of their own, not a repeated list: the screen's
-                            // rebuild every second must not make them again.
-                            SecondaryButton {
-                                objectName: "crmLeadButton"
-                                visible: call.crmLeadLink !== ""
-                                width: 80
-                                height: 48
-                                text: qsTr("Lead")
-                                onClicked: AppLinks.openFromData(call.crmLeadLink)
-                            }
-                            SecondaryButton {
-                                objectName: "crmDealButton"
-                                visible: call.crmDealLink !== ""
-                                width: 80
-                                height: 48
-                                text: qsTr("Deal")
-                                onClicked: AppLinks.openFromData(call.crmDealLink)
-                            }
-                            SecondaryButton {
-                                objectName: "crmContactButton"
-                                visible: call.crmContactLink !== ""
-                                width: 80
-                                height: 48
-                                text: qsTr("Contact")
-                                onClicked: AppLinks.openFromData(call.crmContactLink)
-                            }
-                        }
+                        Layout.preferredHeight: implicitHeight
+                        number: call.hasActiveCall && call.hasCrmPanel ? call.clearedNumber : ""
+                        crmCallData: call.crmCallData
+                        context: view.context
                     }
                     Rectangle {
                         visible: call.hasActiveCall && call.hasCrmPanel
@@ -412,49 +357,14 @@ Page {
                         implicitHeight: 1
                         color: "#1F000000"
                     }
-                    // The visitor panel: the website visitor behind the number, when known.
-                    ColumnLayout {
+                    // The visitor-insight panel of the call's visitor id (none for a short number).
+                    InsideInfoZVXView {
                         objectName: "visitorPanel"
                         Layout.fillWidth: true
-                        spacing: 2
-                        VisitorInsightModel { id: visitor; clientId: call.visitorId }
-                        LoadingView {
-                            visible: visitor.status === "loading"
-                            Layout.fillWidth: true
-                            Layout.preferredHeight: 48
-                        }
-                        Label {
-                            textFormat: Text.PlainText
-                            objectName: "visitorNoInfo"
-                            visible: visitor.status === "error" || visitor.status === "nodata"
-                            Layout.fillWidth: true
-                            text: qsTr("No vantix info")
-                            color: Styles.dark
-                        }
-                        readonly property int lineCount: visitorLines.count
-                        Repeater {
-                            id: visitorLines
-                            model: visitor.status === "loaded" ? visitor.lines : []
-                            delegate: RowLayout {
-                                required property var modelData
-                                Layout.fillWidth: true
-                                spacing: 8
-                                Label {
-                                    textFormat: Text.PlainText
-                                    text: modelData.label
-                                    color: "#8A8F8A"
-                                    Layout.preferredWidth: Math.min(110, panels.width * 0.35)
-                                    elide: Text.ElideRight
-                                }
-                                Label {
-                                    textFormat: Text.PlainText
-                                    text: modelData.value
-                                    color: Styles.dark
-                                    Layout.fillWidth: true
-                                    wrapMode: Text.Wrap
-                                }
-                            }
-                        }
+                        Layout.preferredHeight: implicitHeight
+                        clientId: call.hasActiveCall ? call.visitorId : ""
+                        number: call.clearedNumber
+                        context: view.context
                     }
                 }
             }

@@ -8,10 +8,10 @@
 #include "bloc/voip/voip_bloc.h"
 #include "bloc/voip/voip_event.h"
 #include "models/crm_call_data.h"
+#include "models/qml_values.h"
 #include "repositories/repository_list.h"
 #include "repositories/sipua_repository.h"
 #include "repositories/telephony_data_store_repository.h"
-#include "services/safe_link.h"
 #include "services/str_helper.h"
 #include "services/transformer_helper.h"
 #include "sip/user_agent.h"
@@ -36,12 +36,6 @@ TelephonyData telephonyOf(const ExtendedCallPtr& call) {
   }
 }
 
-// A link the panel may open: a web address, nothing else from the CRM's data.
-QString webLink(const QString& link) {
-  const safe_link::Link l = safe_link::classify(link);
-  return l.kind == safe_link::Kind::web ? link.trimmed() : QString();
-}
-
 }  // namespace
 
 CallViewModel::CallViewModel(QObject* parent) : QObject(parent) {}
@@ -55,11 +49,21 @@ void CallViewModel::setVoipBloc(QObject* b) {
   if (auto* machine = qobject_cast<bloc::BlocBase*>(b))
     _connection = QObject::connect(machine, &bloc::BlocBase::stateChanged, this, [this] {
       ++_revision;
+      updateCrmCallData();
       emit changed();
     });
   emit voipBlocChanged();
   ++_revision;
+  updateCrmCallData();
   emit changed();
+}
+
+void CallViewModel::updateCrmCallData() {
+  const auto d = crmData();
+  if (d == _crmSource) return;
+  _crmSource = d;
+  _crmCallData = d ? QVariant(toVariantMap(*d)) : QVariant();
+  emit crmCallDataChanged();
 }
 
 VoIPBloc* CallViewModel::bloc() const {
@@ -251,29 +255,6 @@ bool CallViewModel::hasCrmPanel() const { return StrHelper::characterCount(clear
 std::shared_ptr<const CRMCallData> CallViewModel::crmData() const {
   auto c = activeOf(bloc());
   return c ? c->crmCallData : nullptr;
-}
-
-QString CallViewModel::crmName() const {
-  const auto d = crmData();
-  return d ? d->getClientName().value_or(QString()) : QString();
-}
-
-QString CallViewModel::crmOrganizations() const {
-  const auto d = crmData();
-  return d ? d->getOrganizationsNames() : QString();
-}
-
-QString CallViewModel::crmLeadLink() const {
-  const auto d = crmData();
-  return d ? webLink(d->leadLink) : QString();
-}
-QString CallViewModel::crmDealLink() const {
-  const auto d = crmData();
-  return d ? webLink(d->dealLink) : QString();
-}
-QString CallViewModel::crmContactLink() const {
-  const auto d = crmData();
-  return d ? webLink(d->contactLink) : QString();
 }
 
 QString CallViewModel::prettyNumber(const QString& number) const { return TransformerHelper::prettyDirectionTransformer(number); }

@@ -48,15 +48,10 @@ class CallViewModel : public QObject {
   Q_PROPERTY(bool crmIntegrationExists READ crmIntegrationExists NOTIFY changed)
   Q_PROPERTY(bool powerDialerStrip READ powerDialerStrip NOTIFY changed)
   Q_PROPERTY(int revision READ revision NOTIFY changed)  // counts the states shown
-  // The CRM panel: shown for an active call whose cleared number has six characters or more;
-  // what the CRM answer attached to the call says.
+  // The CRM panel: shown for an active call whose cleared number has six characters or more.
   Q_PROPERTY(bool hasCrmPanel READ hasCrmPanel NOTIFY changed)
-  Q_PROPERTY(QString crmName READ crmName NOTIFY changed)
-  Q_PROPERTY(QString crmOrganizations READ crmOrganizations NOTIFY changed)
-  // The CRM's links, only those with a web address (anything else is not opened).
-  Q_PROPERTY(QString crmLeadLink READ crmLeadLink NOTIFY changed)
-  Q_PROPERTY(QString crmDealLink READ crmDealLink NOTIFY changed)
-  Q_PROPERTY(QString crmContactLink READ crmContactLink NOTIFY changed)
+  // The call's own CRM data as a record value for the CRM caller panel, or null; told only when it changes.
+  Q_PROPERTY(QVariant crmCallData READ crmCallData NOTIFY crmCallDataChanged)
 
  public:
   explicit CallViewModel(QObject* parent = nullptr);
@@ -93,11 +88,7 @@ class CallViewModel : public QObject {
   bool powerDialerStrip() const;
   int revision() const { return _revision; }
   bool hasCrmPanel() const;
-  QString crmName() const;
-  QString crmOrganizations() const;
-  QString crmLeadLink() const;
-  QString crmDealLink() const;
-  QString crmContactLink() const;
+  QVariant crmCallData() const { return _crmCallData; }
   Q_INVOKABLE QString prettyNumber(const QString& number) const;
 
   // The buttons of the bottom bar, read at the press.
@@ -122,12 +113,17 @@ class CallViewModel : public QObject {
  signals:
   void voipBlocChanged();
   void changed();
+  void crmCallDataChanged();
 
  private:
   VoIPBloc* bloc() const;
   // The CRM answer attached to the active call, if any.
   std::shared_ptr<const CRMCallData> crmData() const;
+  void updateCrmCallData();
   QPointer<QObject> _bloc;
+  // The record the panel was last given, and what it was made from.
+  std::shared_ptr<const CRMCallData> _crmSource;
+  QVariant _crmCallData;
   QMetaObject::Connection _connection;
   int _revision = 0;
 };

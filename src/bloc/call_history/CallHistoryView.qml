@@ -1,9 +1,12 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Voxline.Bloc
 import Voxline.Ui
+import Voxline.CallHistory
 import Voxline.Call
+import Voxline.ContactBook
 
 // The call-history page: the tabs "My calls" and "Missed calls", each a list
 // of rows that open to the action row, with a call button. Its state machine
@@ -28,13 +31,10 @@ Item {
         onBlocChanged: if (bloc) bloc.add("CallHistoryLoadEvent", {})
     }
     CallHistoryModels { id: lists; bloc: view.bloc }
-    CallViewModel { id: calls; voipBloc: view.context ? view.context.voipBloc : null }
+    // The row buttons' telephony, as the contact book's rows call: the one dial form, the visitor id.
+    readonly property alias tileActions: calls
+    TileActions { id: calls; voipBloc: view.context ? view.context.voipBloc : null }
 
-    // A row's call button.
-    function call(number, clientId) {
-        if (calls.callsCount >= 5 || !calls.callNumber(number))
-            SnackBarAlert.show(view, qsTr("You have reached maximum active calls"))
-    }
 
     onStChanged: {
         if (view.stateName === "CallHistoryErrorState" && view.builtState !== "CallHistoryErrorState") {
@@ -65,6 +65,9 @@ Item {
             objectName: "callHistoryTabs"
             Layout.fillWidth: true
             Layout.margins: 6
+            Layout.preferredHeight: Styles.sizeTabMenu
+            // The pill behind the selected tab is its mark; no underline.
+            Material.accent: "transparent"
             background: Rectangle { color: "transparent" }
             Repeater {
                 model: ["My calls", "Missed calls"]
@@ -74,8 +77,20 @@ Item {
                     required property int index
                     objectName: index === 0 ? "myCallsTab" : "missedCallsTab"
                     height: Styles.sizeTabMenu
+                    // The text stands in the middle of the pill, not in the kit's tall tab box.
+                    topPadding: 0
+                    bottomPadding: 0
                     text: qsTr(modelData)
                     font: Styles.textStyleForTabsIndicator
+                    contentItem: Label {
+                        textFormat: Text.PlainText
+                        text: tab.text
+                        font: tab.font
+                        color: Styles.dark
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                    }
                     background: Rectangle {
                         radius: height / 2
                         color: tab.checked ? Styles.lightGreen : "transparent"

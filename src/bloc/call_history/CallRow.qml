@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Voxline.Ui
+import Voxline.ContactBook
+import Voxline.CallHistory
 
 // One call of the call history: the type picture (the outcome as tooltip),
 // the name or number (red for a call of mine that did not succeed), the
@@ -53,20 +55,22 @@ Column {
                 Layout.leftMargin: 24
                 spacing: 2
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "callTitle"
                     Layout.fillWidth: true
                     text: row.title
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                     font.family: "Open Sans"
                     font.pixelSize: Styles.fontSizeLarge
                     color: row.ink
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "callNumber"
                     Layout.fillWidth: true
                     visible: row.record.clientName !== ""
                     text: Helpers.ellipsis(row.record.formattedCallerNumber, 40)
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                     font.family: "Open Sans"
                     font.pixelSize: Styles.fontSizeMedium
                     color: row.ink
@@ -74,6 +78,7 @@ Column {
                 RowLayout {
                     Layout.fillWidth: true
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "callDetail"
                         text: row.mine ? row.record.duration : Helpers.ellipsis(row.record.schemeName, 17)
                         font.pixelSize: Styles.fontSizeSmall
@@ -84,6 +89,7 @@ Column {
                     }
                     Item { Layout.fillWidth: true }
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "callTime"
                         text: row.record.callTime
                         font.pixelSize: Styles.fontSizeSmall
@@ -91,9 +97,10 @@ Column {
                     }
                 }
             }
-            RowCallButton {
+            TileCallButton {
+                objectName: "rowCallButton"
                 Layout.leftMargin: 8
-                page: row.page
+                actions: row.page ? row.page.tileActions : null
                 clientId: row.record.clientId
                 number: row.record.callerNumber
             }

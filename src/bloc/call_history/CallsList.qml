@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Voxline.Ui
+import Voxline.CallHistory
 
 // One tab of the call history: the empty page, or the rows with a separator
 // between them. One row is open at a time.

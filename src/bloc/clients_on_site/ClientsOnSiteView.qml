@@ -3,7 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Voxline.Bloc
 import Voxline.Ui
+import Voxline.ClientsOnSite
 import Voxline.Call
+import Voxline.ContactBook
 import Voxline.CallHistory
 
 // The clients-on-site page: the visitors on the customer's website now, with
@@ -29,12 +31,10 @@ Item {
         onBlocChanged: if (bloc) bloc.add("ClientsOnSiteLoadEvent", {})
     }
     ClientsOnSiteModel { id: visitors; bloc: view.bloc }
-    CallViewModel { id: calls; voipBloc: view.context ? view.context.voipBloc : null }
+    // The row buttons' telephony, as the contact book's rows call: the one dial form, the visitor id.
+    readonly property alias tileActions: calls
+    TileActions { id: calls; voipBloc: view.context ? view.context.voipBloc : null }
 
-    function call(number, clientId) {
-        if (calls.callsCount >= 5 || !calls.callNumber(number))
-            SnackBarAlert.show(view, qsTr("You have reached maximum active calls"))
-    }
 
     onStChanged: {
         if (view.stateName === "ClientsOnSiteErrorState" && view.builtState !== "ClientsOnSiteErrorState") {

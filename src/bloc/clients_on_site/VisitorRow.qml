@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Voxline.Ui
+import Voxline.ContactBook
+import Voxline.ClientsOnSite
 import Voxline.CallHistory
 
 // One visitor on the site: the picture of the number's last digit, the name
@@ -43,10 +45,11 @@ Column {
                 Layout.fillWidth: true
                 spacing: 2
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "visitorTitle"
                     Layout.fillWidth: true
                     text: row.record.clientTitle
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                     font.family: "Open Sans"
                     font.pixelSize: Styles.fontSizeLarge
                 }
@@ -71,14 +74,17 @@ Column {
                     }
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "visitorDuration"
                     text: row.record.duration
                     font.pixelSize: Styles.fontSizeSmall
                     color: Styles.secondaryText
                 }
             }
-            RowCallButton {
-                page: row.page
+            TileCallButton {
+                objectName: "rowCallButton"
+                Layout.leftMargin: 8
+                actions: row.page ? row.page.tileActions : null
                 clientId: row.record.clientId
                 number: row.record.userfield
             }

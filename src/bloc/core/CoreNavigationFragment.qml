@@ -3,12 +3,12 @@ import Voxline.Ui
 import Voxline.Call
 import Voxline.ContactBook
 import Voxline.Messenger
+import Voxline.CallHistory
+import Voxline.ClientsOnSite
 
-// The page area: the page of the current navigation index. The dialer is
-// the dial pad, the messenger the messenger tab, the contact book the book; the
-// call history and the clients on site come with their own screens, and until
-// then each shows the kit's empty page with its title. Any other index shows the
-// coming-soon page.
+// The page area: the page of the current navigation index: the messenger tab,
+// the call history, the dial pad, the clients on site and the contact book.
+// Any other index shows the coming-soon page.
 Item {
     id: fragment
     objectName: "coreNavigationFragment"
@@ -18,21 +18,11 @@ Item {
     // Each page is made anew when another index replaces it.
     onNavigationIndexChanged: { loader.active = false; loader.active = true }
 
-    readonly property var pages: [
-        { "name": "MessengerView", "text": QT_TR_NOOP("Messengers") },
-        { "name": "CallHistoryView", "text": QT_TR_NOOP("Call History") },
-        { "name": "DialerView", "text": QT_TR_NOOP("Dialer") },
-        { "name": "ClientsOnSiteView", "text": QT_TR_NOOP("Clients on site") },
-        { "name": "ContactBookView", "text": QT_TR_NOOP("Contact book") }
-    ]
-
     Loader {
         id: loader
         anchors.fill: parent
         // A new index replaces the page (its state goes with it); the same index keeps it.
-        sourceComponent: fragment.navigationIndex === 2 ? dialer : fragment.navigationIndex === 4 ? contactBook
-            : fragment.navigationIndex === 0 ? messenger
-            : fragment.navigationIndex >= 0 && fragment.navigationIndex < fragment.pages.length ? emptyPage : comingSoon
+        sourceComponent: [messenger, callHistory, dialer, clientsOnSite, contactBook][fragment.navigationIndex] || comingSoon
     }
     Component {
         id: dialer
@@ -62,11 +52,12 @@ Item {
         }
     }
     Component {
-        id: emptyPage
-        EmptyPage {
-            objectName: fragment.pages[fragment.navigationIndex].name
-            text: fragment.pages[fragment.navigationIndex].text
-        }
+        id: callHistory
+        CallHistoryView { context: fragment.corePage.viewContext }
+    }
+    Component {
+        id: clientsOnSite
+        ClientsOnSiteView { context: fragment.corePage.viewContext }
     }
     Component {
         id: comingSoon

@@ -36,7 +36,8 @@ SimplePage {
             id: body
             x: 16
             y: 16
-            width: flick.width - 32
+            // Clear of the scroll bar on the right.
+            width: flick.width - 40
             spacing: 16
             InsideInfoCRMView {
                 Layout.fillWidth: true

@@ -50,9 +50,10 @@ Item {
                 onBlocChanged: if (bloc) panel.request(true)
             }
 
+            // Through the provider: in its own change signal the panel's binding may not have followed yet.
             function request(withIds) {
-                if (!panel.bloc) return
-                panel.bloc.add("InsideInfoCRMRequestEvent", withIds
+                if (!provider.bloc) return
+                provider.bloc.add("InsideInfoCRMRequestEvent", withIds
                     ? { "number": view.number, "id": view.crmId, "leadId": view.leadId, "externalId": view.externalId }
                     : { "number": view.number })
             }
@@ -91,6 +92,7 @@ Item {
                 visible: panel.stateName === "InsideInfoCRMEmptyState" || panel.stateName === "InsideInfoCRMErrorState"
                 spacing: 12
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "crmIdleNumber"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
@@ -109,9 +111,9 @@ Item {
             }
 
             // The record shown: the call's own data wins over an empty lookup answer.
-            readonly property var data: panel.st && panel.stateName === "InsideInfoCRMLoadedState" ? panel.st.data : null
+            readonly property var loadedData: panel.st && panel.stateName === "InsideInfoCRMLoadedState" ? panel.st.data : null
             readonly property var shown: {
-                const d = panel.data
+                const d = panel.loadedData
                 if (!d) return null
                 const c = view.crmCallData
                 if (!panel.st.fromWebhook && c && (d.id === undefined || d.id === null) && !d.crmDataIsPresent) return c
@@ -152,7 +154,7 @@ Item {
                 TextEdit {
                     objectName: "crmNumber"
                     Layout.fillWidth: true
-                    visible: panel.hasName(panel.data)
+                    visible: panel.hasName(panel.loadedData)
                     readOnly: true
                     selectByMouse: true
                     font.family: "Open Sans"
@@ -167,24 +169,33 @@ Item {
                     SecondaryButton {
                         objectName: "crmLeadButton"
                         visible: panel.shown !== null && panel.offered(panel.shown.leadLink)
-                        width: 80
-                        height: 48
+                        Layout.preferredWidth: 80
+                        Layout.preferredHeight: 48
+                        // The labels fit the 80-pixel buttons.
+                        leftPadding: 4
+                        rightPadding: 4
                         text: qsTr("Lead")
                         onClicked: AppLinks.openFromData(panel.shown.leadLink)
                     }
                     SecondaryButton {
                         objectName: "crmDealButton"
                         visible: panel.shown !== null && panel.offered(panel.shown.dealLink)
-                        width: 80
-                        height: 48
+                        Layout.preferredWidth: 80
+                        Layout.preferredHeight: 48
+                        // The labels fit the 80-pixel buttons.
+                        leftPadding: 4
+                        rightPadding: 4
                         text: qsTr("Deal")
                         onClicked: AppLinks.openFromData(panel.shown.dealLink)
                     }
                     SecondaryButton {
                         objectName: "crmContactButton"
                         visible: panel.shown !== null && panel.offered(panel.shown.contactLink)
-                        width: 80
-                        height: 48
+                        Layout.preferredWidth: 80
+                        Layout.preferredHeight: 48
+                        // The labels fit the 80-pixel buttons.
+                        leftPadding: 4
+                        rightPadding: 4
                         text: qsTr("Contact")
                         onClicked: AppLinks.openFromData(panel.shown.contactLink)
                     }

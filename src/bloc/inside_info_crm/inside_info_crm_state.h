@@ -25,7 +25,6 @@ struct InsideInfoCRMLoadedState : bloc::ValueOf<InsideInfoCRMLoadedState, Inside
   Q_PROPERTY(bool hasId READ hasId)
   // The record as QML reads it (its value form).
   Q_PROPERTY(QVariantMap data READ dataMap)
-  // The record as QML reads it (its value form).
 
  public:
   InsideInfoCRMLoadedState() = default;

@@ -40,6 +40,7 @@ ColumnLayout {
             width: parent.width - 16
             spacing: 6
             Label {
+                textFormat: Text.PlainText
                 objectName: "zvxSessionDate"
                 text: row.modelData.date
                 font.pixelSize: Styles.fontSizeMedium
@@ -47,6 +48,7 @@ ColumnLayout {
             }
             Picture { source: row.modelData.flag }
             Label {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: row.modelData.city
                 elide: Text.ElideRight
@@ -56,6 +58,7 @@ ColumnLayout {
             Picture { source: row.modelData.osIcon; tip: row.modelData.os }
             Picture { source: row.modelData.deviceIcon; tip: qsTr(row.modelData.device) }
             Label {
+                textFormat: Text.PlainText
                 text: row.open ? "expand_less" : "expand_more"
                 font.family: "Material Icons"
                 font.pixelSize: 20
@@ -87,8 +90,8 @@ ColumnLayout {
                 RowLayout {
                     Layout.fillWidth: true
                     Picture { visible: ev.isCall; source: ev.modelData.statusIcon; tip: qsTr(ev.modelData.status) }
-                    Label { Layout.fillWidth: true; text: ev.modelData.date; font.pixelSize: Styles.fontSizeSmall; elide: Text.ElideRight }
-                    Label { text: ev.modelData.duration; font.pixelSize: Styles.fontSizeSmall; color: Styles.secondaryText }
+                    Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: ev.modelData.date; font.pixelSize: Styles.fontSizeSmall; elide: Text.ElideRight }
+                    Label { textFormat: Text.PlainText; text: ev.modelData.duration; font.pixelSize: Styles.fontSizeSmall; color: Styles.secondaryText }
                 }
                 RowLayout {
                     Layout.fillWidth: true
@@ -96,8 +99,8 @@ ColumnLayout {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 0
-                        Label { text: qsTr("from") + ": " + ev.modelData.caller; font.pixelSize: Styles.fontSizeSmall; elide: Text.ElideRight; Layout.fillWidth: true }
-                        Label { text: qsTr("to:") + " " + ev.modelData.callee; font.pixelSize: Styles.fontSizeSmall; elide: Text.ElideRight; Layout.fillWidth: true }
+                        Label { textFormat: Text.PlainText; text: qsTr("from") + ": " + ev.modelData.caller; font.pixelSize: Styles.fontSizeSmall; elide: Text.ElideRight; Layout.fillWidth: true }
+                        Label { textFormat: Text.PlainText; text: qsTr("to:") + " " + ev.modelData.callee; font.pixelSize: Styles.fontSizeSmall; elide: Text.ElideRight; Layout.fillWidth: true }
                     }
                     // The call's card in the reports: only a web address is offered.
                     RoundButton {
@@ -118,6 +121,7 @@ ColumnLayout {
                     }
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "zvxPageTitle"
                     Layout.fillWidth: true
                     visible: ev.isPage

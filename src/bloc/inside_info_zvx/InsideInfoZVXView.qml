@@ -34,13 +34,15 @@ Item {
 
     // The state machine is asked for the view's visitor; an empty id goes back to empty.
     function follow() {
-        if (!view.bloc) return
-        const name = view.stateName
-        if (name === "InsideInfoZVXLoadedState" && view.st.clientId !== view.clientId) {
-            if (view.clientId === "") view.bloc.add("InsideInfoZVXSetEmptyStateEvent", {})
-            else view.bloc.add("InsideInfoZVXRequestEvent", { "clientId": view.clientId })
+        // Through the provider: in its own change signal the view's binding may not have followed yet.
+        const b = provider.bloc
+        if (!b) return
+        const name = b.stateName
+        if (name === "InsideInfoZVXLoadedState" && b.state.clientId !== view.clientId) {
+            if (view.clientId === "") b.add("InsideInfoZVXSetEmptyStateEvent", {})
+            else b.add("InsideInfoZVXRequestEvent", { "clientId": view.clientId })
         } else if (name === "InsideInfoZVXEmptyState" && view.clientId !== "") {
-            view.bloc.add("InsideInfoZVXRequestEvent", { "clientId": view.clientId })
+            b.add("InsideInfoZVXRequestEvent", { "clientId": view.clientId })
         }
     }
     onClientIdChanged: follow()
@@ -66,6 +68,7 @@ Item {
     }
 
     component Heading: Label {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         Layout.topMargin: 12
         font.family: "Open Sans"
@@ -79,6 +82,7 @@ Item {
         radius: 5
         color: "#F2F2F2"
         Label {
+            textFormat: Text.PlainText
             id: noPeriodText
             anchors.centerIn: parent
             width: parent.width - 20
@@ -143,6 +147,7 @@ Item {
                 spacing: 6
                 Picture { source: view.shown ? view.shown.visitor.flag : "" }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "zvxCity"
                     Layout.fillWidth: true
                     text: view.shown ? view.shown.visitor.city : ""
@@ -154,6 +159,7 @@ Item {
                 Picture { source: view.shown ? view.shown.visitor.deviceIcon : ""; tip: view.shown ? qsTr(view.shown.visitor.device) : "" }
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "zvxCalls"
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
@@ -166,7 +172,7 @@ Item {
                 id: currentPage
                 objectName: "zvxCurrentPage"
                 readonly property var page: view.shown ? view.shown.currentPage : undefined
-                readonly property bool live: view.st !== null && view.st.isLive === true
+                readonly property bool live: view.shown !== null && !!view.st && view.st.isLive === true
                 Layout.fillWidth: true
                 visible: page !== undefined
                 implicitHeight: pageColumn.implicitHeight + 20
@@ -191,6 +197,7 @@ Item {
                             enabled: view.offered(url)
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: "visibility"
                             font.family: "Material Icons"
                             font.pixelSize: 18
@@ -207,6 +214,7 @@ Item {
                             implicitWidth: nowText.implicitWidth + 16
                             implicitHeight: nowText.implicitHeight + 6
                             Label {
+                                textFormat: Text.PlainText
                                 id: nowText
                                 anchors.centerIn: parent
                                 color: "white"
@@ -215,6 +223,7 @@ Item {
                             }
                         }
                         Label {
+                            textFormat: Text.PlainText
                             visible: !currentPage.live
                             text: currentPage.page ? currentPage.page.started : ""
                             font.pixelSize: Styles.fontSizeSmall
@@ -222,6 +231,7 @@ Item {
                         }
                         Item { Layout.fillWidth: true }
                         Label {
+                            textFormat: Text.PlainText
                             text: currentPage.page ? currentPage.page.time : ""
                             font.pixelSize: Styles.fontSizeSmall
                             color: currentPage.live ? "white" : Styles.secondaryText
@@ -236,7 +246,7 @@ Item {
                 implicitHeight: 44
                 radius: 8
                 color: Styles.lightGreen
-                Label { anchors.centerIn: parent; text: qsTr("Last page not available"); font.pixelSize: Styles.fontSizeMedium }
+                Label { textFormat: Text.PlainText; anchors.centerIn: parent; text: qsTr("Last page not available"); font.pixelSize: Styles.fontSizeMedium }
             }
             TwoColumns {
                 objectName: "zvxUtm"
@@ -272,17 +282,17 @@ Item {
                             fontSize: 14
                             enabled: view.offered(modelData.url)
                         }
-                        Label { text: modelData.date; font.pixelSize: Styles.fontSizeSmall; color: Styles.secondaryText }
+                        Label { textFormat: Text.PlainText; text: modelData.date; font.pixelSize: Styles.fontSizeSmall; color: Styles.secondaryText }
                     }
                     ColumnLayout {
                         spacing: 2
                         RowLayout {
                             Layout.alignment: Qt.AlignRight
                             spacing: 2
-                            Label { text: "visibility"; font.family: "Material Icons"; font.pixelSize: 16 }
-                            Label { text: modelData.count; font.pixelSize: Styles.fontSizeSmall }
+                            Label { textFormat: Text.PlainText; text: "visibility"; font.family: "Material Icons"; font.pixelSize: 16 }
+                            Label { textFormat: Text.PlainText; text: modelData.count; font.pixelSize: Styles.fontSizeSmall }
                         }
-                        Label { Layout.alignment: Qt.AlignRight; text: modelData.time; font.pixelSize: Styles.fontSizeSmall; color: Styles.secondaryText }
+                        Label { textFormat: Text.PlainText; Layout.alignment: Qt.AlignRight; text: modelData.time; font.pixelSize: Styles.fontSizeSmall; color: Styles.secondaryText }
                     }
                 }
             }

@@ -41,6 +41,7 @@ SettingsPage {
     }
     Rectangle { Layout.fillWidth: true; Layout.topMargin: 8; implicitHeight: 1; color: Styles.divider }
     Label {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         Layout.topMargin: 8
         text: qsTr("Information to be displayed in Zavotel Vantix")
