@@ -36,7 +36,7 @@ QList<Route> makeTable() {
       settingsPage("PowerDialerSettingsView", "qrc:/Voxline/PowerDialerSettings/PowerDialerSettingsView.qml"),
       settingsPage("VantixSettingsView", ""),
       settingsPage("CallHistorySettings", ""),
-      settingsPage("MediaSettingsView", ""),
+      settingsPage("MediaSettingsView", "qrc:/Voxline/MediaSettings/MediaSettingsView.qml"),
       // Contacts and CRM.
       {"ContactPageClientView", "ContactPageClientArgs", page("qrc:/Voxline/ContactPageClientAction/ContactPageClientView.qml"),
        {req("client"), opt("crmIntegrationExists"), req("callerContext")}},
