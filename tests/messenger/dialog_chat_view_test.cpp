@@ -69,6 +69,13 @@ Item {
 }
 )";
 
+// The signed-in account's CRM flags.
+struct Crm {
+  bool exists = false;
+  bool enabled = false;
+  bool disableRequest = false;
+};
+
 class DialogChatViewTest : public ::testing::Test {
  protected:
   using json = testing_support::LocalService::json;
@@ -112,11 +119,6 @@ class DialogChatViewTest : public ::testing::Test {
     host = nullptr;
     testing_support::spin(50);
   }
-  struct Crm {
-    bool exists = false;
-    bool enabled = false;
-    bool disableRequest = false;
-  };
   static void signIn(const QString& lumoId, Crm crm = {}) {
     User u;
     u.id = 1001;
@@ -496,7 +498,7 @@ TEST_F(DialogChatViewTest, HeaderWithCrmLinksOpensThemOnlyThroughTheSafeOpener) 
   shoot(u"header_crm_menu"_s);
   closeMenu();
 
-  auto* links = engine.singletonInstance<AppLinks*>(u"Voxline.Ui"_s, u"AppLinks"_s);
+  auto* links = engine.singletonInstance<AppLinks*>(qmlTypeId("Voxline.Ui", 1, 0, "AppLinks"));
   ASSERT_TRUE(links);
   QSignalSpy opened(links, &AppLinks::opened);
   click(u"crmLink_lead"_s);

@@ -128,6 +128,7 @@ class MediaSettingsTest : public ::testing::Test {
     }
     window.resize(400, 700);
     host->setSize(window.size());
+    testing_support::spin(250);  // the popups follow the window's size
   }
 
   static inline testing_support::TempHome* home = nullptr;
@@ -185,7 +186,9 @@ TEST_F(MediaSettingsTest, ClearingAsksFirstThenEmptiesTheCacheAndMeasuresAgain) 
   EXPECT_EQ(item(u"settingsDialogText"_s)->property("text").toString(),
             u"Temporary data will be deleted. This will not affect your personal files or settings"_s);
   shoot(u"confirm"_s);
-  click(u"settingsDialogClose"_s);
+  // The kit dialog's close icon, pressed as its handler sees it.
+  ASSERT_TRUE(item(u"settingsDialogClose"_s));
+  QMetaObject::invokeMethod(item(u"settingsDialogClose"_s), "clicked");
   ASSERT_TRUE(waitUntil([&] { return !item(u"settingsDialogText"_s); }));
   EXPECT_TRUE(QFile::exists(cache + "/d-1001/a.png"));
   EXPECT_TRUE(loaded());

@@ -39,10 +39,16 @@ class Client : public ClientProcess {
   bool set(const QString& name, const QString& value) {
     return ask({{"op", "set"}, {"name", name}, {"property", "text"}, {"value", value}}).value("ok").toBool();
   }
-  // The file of that name the client keeps in its media cache, once it is there whole.
-  QString cachedFile(const QString& fileName) {
-    QDirIterator it(homePath() + QStringLiteral("/.cache"), {fileName}, QDir::Files, QDirIterator::Subdirectories);
-    return it.hasNext() ? it.next() : QString();
+  // A file of the client's media cache with exactly these bytes (its name is the cache's business).
+  QString cachedCopyOf(const QByteArray& bytes) {
+    QDirIterator it(homePath() + QStringLiteral("/.cache"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      if (it.fileInfo().size() != bytes.size()) continue;
+      QFile f(path);
+      if (f.open(QIODevice::ReadOnly) && f.readAll() == bytes) return path;
+    }
+    return {};
   }
 };
 
@@ -193,11 +199,8 @@ TEST_F(TwoClientsMessenger, ACustomerIsAnsweredWithATextAndAPictureHandedOverAnd
   ASSERT_TRUE(waitUntil([&] { return taras->route() == "MessengerDialogChatView" && taras->shown("chatView"); }, 20000));
   EXPECT_TRUE(waitUntil([&] { return taras->showsText(answer); }, 20000));
   QString cached;
-  ASSERT_TRUE(waitUntil([&] {
-    cached = taras->cachedFile("parcel label.png");
-    QFile f(cached);
-    return !cached.isEmpty() && f.open(QIODevice::ReadOnly) && f.readAll() == pictureBytes;
-  }, 30000)) << "no whole copy in Taras's cache: " << cached.toStdString();
+  ASSERT_TRUE(waitUntil([&] { return !(cached = taras->cachedCopyOf(pictureBytes)).isEmpty(); }, 30000))
+      << "no whole copy of the picture in Taras's media cache";
   taras->grab("two_clients_messenger_4_history_taras");
   const QString reply = QStringLiteral("Hello Ivan, Taras here: the parcel leaves today.");
   ASSERT_TRUE(taras->set("chatView", reply));

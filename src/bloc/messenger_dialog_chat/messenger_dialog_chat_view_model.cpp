@@ -270,7 +270,7 @@ QVariantList MessengerDialogChatViewModel::crmLinks() const {
 }
 double MessengerDialogChatViewModel::miniCrmClientId() const {
   auto s = loaded();
-  return s && s->clientMiniCrm ? double(s->clientMiniCrm->id) : 0;
+  return s && s->clientMiniCrm && s->clientMiniCrm->id ? double(*s->clientMiniCrm->id) : 0;
 }
 bool MessengerDialogChatViewModel::crmIntegrationExists() const { return _bloc && _bloc->user().crmIntegrationExists; }
 double MessengerDialogChatViewModel::projectId() const { return _bloc ? double(_bloc->user().id) : 0; }
