@@ -101,6 +101,11 @@ class DialogChatViewTest : public ::testing::Test {
     service = nullptr;
   }
   void SetUp() override {
+    // The demo conversations' GIF addresses point at a host that does not resolve here;
+    // its lookup may be reported late, in any later case.
+    testing_support::QmlWarnings::expect(QRegularExpression(u"Host media.example.com not found"_s));
+    // The demo dialog's stored pictures are stand-in bytes, not pictures.
+    testing_support::QmlWarnings::expect(QRegularExpression(u"Error decoding: file://.*/media/d-1001/.*Unsupported image format"_s));
     service->reset();
     signIn(u"lumo-501"_s);
     i18n::Translations::instance().attach(&engine);
