@@ -174,6 +174,7 @@ class DialogChatViewTest : public ::testing::Test {
     }
     window.resize(400, 700);
     host->setSize(window.size());
+    testing_support::spin(250);  // the popups follow the window's size
   }
   QVariantList results() const { return host->property("results").toList(); }
   static json sent(const QString& method) { return service->requests(QString(), method); }
@@ -546,7 +547,7 @@ TEST_F(DialogChatViewTest, HeaderSendsTheClientsPhoneToTheCrmAndWithoutAPhoneOff
   testing_support::spin(250);
   shoot(u"header_request_phone_menu"_s);
   click(u"phoneOption_Ukrainian"_s);
-  ASSERT_TRUE(waitUntil([&] { return !sent(u"sendMessage"_s).empty(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return !sent(u"requestPhoneNumber"_s).empty(); }, 10000));
 
   // A nameless web chat without a phone: nothing under the header.
   open(dialog(u"d-1004"_s, u"chat"_s));
@@ -612,9 +613,11 @@ TEST_F(DialogChatViewTest, DropsOntoTheChatAndThePopupPreviewAndSend) {
   shoot(u"popup_list"_s);
   // The limits of the channel, for ten seconds.
   click(u"mediaLimitsLearnMore"_s);
-  ASSERT_TRUE(waitUntil([&] { return item(u"mediaLimitsTip"_s) != nullptr || shownText(u"Telegram file limits:"_s); }, 3000));
-  EXPECT_TRUE(shownText(u"Telegram file limits:"_s));
-  EXPECT_FALSE(shownText(u"Video - up to "_s));
+  ASSERT_TRUE(waitUntil([&] { return item(u"mediaLimitsTitle"_s) != nullptr; }, 3000));
+  EXPECT_EQ(item(u"mediaLimitsTitle"_s)->property("text").toString(), u"Telegram file limits:"_s);
+  // Images and other files; Telegram has no limit of its own for videos.
+  EXPECT_TRUE(item(u"mediaLimit_1"_s));
+  EXPECT_FALSE(item(u"mediaLimit_2"_s));
   shoot(u"popup_limits"_s);
   QTest::keyClick(&window, Qt::Key_Escape);
   testing_support::spin(200);

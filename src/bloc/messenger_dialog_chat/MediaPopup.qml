@@ -32,6 +32,7 @@ Dialog {
     padding: 12
     background: Rectangle { color: "white"; radius: 16 }
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onClosed: destroy()
 
     contentItem: DropRegion {
         id: region

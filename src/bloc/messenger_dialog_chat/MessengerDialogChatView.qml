@@ -98,8 +98,10 @@ Page {
     function openMediaPopup() {
         if (page.mediaPopupOpen) return null
         const p = mediaPopup.createObject(page, { "model": vm })
+        if (!p) { console.warn("media popup: " + mediaPopup.errorString()); return null }
         page.mediaPopupOpen = true
-        p.closed.connect(() => { page.mediaPopupOpen = false; p.destroy() })
+        // The page may be gone first (its route removed with the popup open).
+        p.closed.connect(() => { if (page) page.mediaPopupOpen = false })
         p.addRequested.connect(() => page.attach())
         p.cancelled.connect(() => { vm.clearFiles(); page.mediaPopupOpen = false; p.close() })
         p.sent.connect(() => { vm.sendFiles(); page.mediaPopupOpen = false; p.close() })

@@ -47,7 +47,7 @@ Rectangle {
             maximumLineCount: 2
             elide: Text.ElideRight
             font.pixelSize: Styles.mediumFontSize
-            TapHandler { onTapped: tip.open() }
+            MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: tip.open() }
         }
     }
 
@@ -66,6 +66,7 @@ Rectangle {
             spacing: 0
             Text {
                 textFormat: Text.PlainText
+                objectName: "mediaLimitsTitle"
                 Layout.fillWidth: true
                 text: root.model ? I18n.format(qsTr("Messenger File limits"), { "title": root.model.channelTitle }) + ":" : ""
                 color: "white"
@@ -77,7 +78,9 @@ Rectangle {
             Repeater {
                 model: root.limits
                 delegate: Row {
+                    objectName: "mediaLimit_" + index
                     required property var modelData
+                    required property int index
                     Text {
                         textFormat: Text.PlainText
                         text: modelData[0] + " - " + qsTr("up to") + " "
