@@ -122,20 +122,28 @@ Dialog {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 160
                 spacing: 8
-                Repeater {
-                    model: popup.pair ? popup.files : []
-                    delegate: PreviewImage {
-                        required property var modelData
-                        required property int index
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        Layout.preferredWidth: 1
-                        file: modelData
-                        TrashButton {
-                            objectName: "mediaRemove_" + index
-                            anchors { top: parent.top; right: parent.right; margins: 8 }
-                            onClicked: if (popup.model) popup.model.removeFile(index)
-                        }
+                // Two fixed cells (no repeater: a layout's repeated cells made
+                // anew at every change of the selection crashed Qt 6.4 on a resize).
+                PreviewImage {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 1
+                    file: popup.pair ? popup.files[0] : null
+                    TrashButton {
+                        objectName: "mediaRemove_0"
+                        anchors { top: parent.top; right: parent.right; margins: 8 }
+                        onClicked: if (popup.model) popup.model.removeFile(0)
+                    }
+                }
+                PreviewImage {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 1
+                    file: popup.pair ? popup.files[1] : null
+                    TrashButton {
+                        objectName: "mediaRemove_1"
+                        anchors { top: parent.top; right: parent.right; margins: 8 }
+                        onClicked: if (popup.model) popup.model.removeFile(1)
                     }
                 }
             }
