@@ -87,11 +87,16 @@ class TwoClientsMessenger : public ::testing::Test {
     for (Client* c : {olena, taras}) c->grab(QStringLiteral("two_clients_messenger_failed_") + c->user.sip);
     for (Client* c : {olena, taras}) std::cerr << "---- " << c->user.login.toStdString() << "\n" << c->output().toStdString() << "\n";
   }
+  // Screenshots once the windows' transitions have ended (for the eye only, not a proof).
   static void grabBoth(const QString& step) {
+    testing_support::spin(800);
     for (Client* c : {olena, taras}) c->grab(QStringLiteral("two_clients_messenger_%1_%2").arg(step, c->user.login.section('.', 0, 0)));
   }
+  // Each answer is kept in a local: a loop over a member of a temporary would read a destroyed value.
+  static json state() { return service->control("GET", "messenger/state"); }
   static json dialogOf(const QString& id) {
-    for (const json& d : service->control("GET", "messenger/state")["dialogs"])
+    const json st = state();
+    for (const json& d : st["dialogs"])
       if (d.value("id", "") == id.toStdString()) return d;
     return {};
   }
@@ -153,11 +158,13 @@ TEST_F(TwoClientsMessenger, ACustomerIsAnsweredWithATextAndAPictureHandedOverAnd
   ASSERT_TRUE(olena->ask({{"op", "drop"}, {"name", "dialogDropRegion"}, {"urls", QJsonArray{QUrl::fromLocalFile(picturePath).toString()}}})
                   .value("ok").toBool());
   ASSERT_TRUE(waitUntil([&] { return olena->shown("mediaPreviewSingle"); }, 10000)) << olena->shownNames().toStdString();
+  testing_support::spin(800);
   olena->grab("two_clients_messenger_2_popup_olena");
   ASSERT_TRUE(olena->click("mediaPopupSend"));
   QString uploadId;
   ASSERT_TRUE(waitUntil([&] {
-    for (const json& e : service->control("GET", "media/log"))
+    const json log = service->control("GET", "media/log");
+    for (const json& e : log)
       if (e.value("kind", "") == "upload" && e.value("sha256", "") == sha256(pictureBytes).toStdString()) {
         uploadId = QString::fromStdString(e.value("id", ""));
         return true;
@@ -170,20 +177,26 @@ TEST_F(TwoClientsMessenger, ACustomerIsAnsweredWithATextAndAPictureHandedOverAnd
   grabBoth("2_answered");
 
   // 3. Olena hands the dialog to Taras with a message: it leaves her list and appears in his.
-  ASSERT_TRUE(olena->click("dialogActions"));
+  ASSERT_TRUE(waitUntil([&] { return !olena->shown("mediaPopupSend"); }, 10000));
+  // The menu opens once the popup's modal shade has gone.
+  ASSERT_TRUE(waitUntil([&] { return olena->shown("actionTransfer") || (olena->click("dialogActions") && waitUntil([&] { return olena->shown("actionTransfer"); }, 2000)); }, 15000))
+      << olena->shownNames().toStdString();
   ASSERT_TRUE(olena->click("actionTransfer"));
   ASSERT_TRUE(olena->clickIn("employeeRow_102", "tileTransferDialogButton", 20000)) << olena->shownNames().toStdString();
   ASSERT_TRUE(waitUntil([&] { return olena->shown("transferModalField"); }, 10000));
   const QString note = QStringLiteral("He waits for a parcel; the label is in the chat.");
   ASSERT_TRUE(olena->set("transferModalField", note));
+  testing_support::spin(800);
   olena->grab("two_clients_messenger_3_transfer_olena");
   ASSERT_TRUE(olena->click("transferModalSend"));
   ASSERT_TRUE(waitUntil([&] {
-    for (const json& t : service->control("GET", "messenger/state")["transfers"])
+    const json st = state();
+    for (const json& t : st["transfers"])
       if (t.value("dialogId", "") == dialogId.toStdString()) return true;
     return false;
   }, 20000));
-  for (const json& t : service->control("GET", "messenger/state")["transfers"]) {
+  const json afterTransfer = state();
+  for (const json& t : afterTransfer["transfers"]) {
     if (t.value("dialogId", "") != dialogId.toStdString()) continue;
     EXPECT_EQ(t.value("fromManagerId", ""), "lumo-501");
     EXPECT_EQ(t.value("toManagerId", ""), "lumo-502");
@@ -201,6 +214,7 @@ TEST_F(TwoClientsMessenger, ACustomerIsAnsweredWithATextAndAPictureHandedOverAnd
   QString cached;
   ASSERT_TRUE(waitUntil([&] { return !(cached = taras->cachedCopyOf(pictureBytes)).isEmpty(); }, 30000))
       << "no whole copy of the picture in Taras's media cache";
+  testing_support::spin(800);
   taras->grab("two_clients_messenger_4_history_taras");
   const QString reply = QStringLiteral("Hello Ivan, Taras here: the parcel leaves today.");
   ASSERT_TRUE(taras->set("chatView", reply));
@@ -209,10 +223,11 @@ TEST_F(TwoClientsMessenger, ACustomerIsAnsweredWithATextAndAPictureHandedOverAnd
   ASSERT_TRUE(taras->click("closeDialogButton"));
   ASSERT_TRUE(taras->click("closeConfirmYes"));
   ASSERT_TRUE(waitUntil([&] {
-    for (const json& c : service->control("GET", "messenger/state")["closes"])
+    const json st = state();
+    for (const json& c : st["closes"])
       if (c.value("dialogId", "") == dialogId.toStdString() && c.value("managerId", "") == "lumo-502") return true;
     return false;
-  }, 20000)) << service->control("GET", "messenger/state")["closes"].dump();
+  }, 20000)) << state()["closes"].dump();
   EXPECT_TRUE(waitUntil([&] { return taras->route() != "MessengerDialogChatView"; }, 20000));
   EXPECT_TRUE(waitUntil([&] { return !taras->shown(row); }, 20000));
   grabBoth("4_closed");
