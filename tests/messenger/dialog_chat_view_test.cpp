@@ -31,6 +31,7 @@
 #include "repositories/repository_list.h"
 #include "test_support.h"
 #include "ui/app_links.h"
+#include "zori_chat/qml/chat_tools.h"
 #include "ui_checks.h"
 #include "voxline_qml_plugins.h"
 
@@ -691,6 +692,52 @@ TEST_F(DialogChatViewTest, ADroppedFileIsCheckedAgainstTheChannelsOwnExtensions)
   dropFiles(item(u"dialogDropRegion"_s), {exe, zip});
   ASSERT_TRUE(waitUntil([&] { return vm()->selectedFilesCount() == 1; }, 5000));
   EXPECT_EQ(vm()->selectedFileNames(), QStringList{u"archive.zip"_s});
+}
+
+// A tap on a media item: a document is downloaded first, then opened through
+// the chat panel's one opener as a local file address; a file gone from the
+// cache is reported by its name and the dialog reloads.
+TEST_F(DialogChatViewTest, TappingAMediaItemDownloadsThenOpensAndReportsAFileGoneFromTheCache) {
+  ChatTools::setDryRun(true);
+  open(dialog(u"d-1001"_s, u"telegram"_s, u"Maria Kovalenko"_s, u"+380501112233"_s));
+  ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
+  const auto locate = [&](int& row, int& index) -> std::optional<ChatMedia> {
+    for (int r = 0; r < vm()->messages()->count(); ++r) {
+      const ChatMessage* m = vm()->messages()->messageAt(r);
+      if (!m || !m->medias) continue;
+      for (int i = 0; i < m->medias->size(); ++i)
+        if ((*m->medias)[i].fileName == u"contract v2.pdf"_s) {
+          row = r;
+          index = i;
+          return (*m->medias)[i];
+        }
+    }
+    return std::nullopt;
+  };
+  int row = -1, index = -1;
+  ASSERT_TRUE(waitUntil([&] { auto m = locate(row, index); return m && m->needDownload.value_or(false); }, 10000));
+  vm()->tapMedia(row, index);
+  std::optional<ChatMedia> done;
+  ASSERT_TRUE(waitUntil([&] { done = locate(row, index); return done && !done->needDownload.value_or(true) && done->url; }, 20000));
+  const QUrl asUrl(*done->url);
+  const QString path = asUrl.isLocalFile() ? asUrl.toLocalFile() : *done->url;
+  ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+
+  auto* tools = engine.singletonInstance<ChatTools*>(qmlTypeId("Voxline.ZoriChat", 1, 0, "ChatTools"));
+  ASSERT_TRUE(tools);
+  QSignalSpy opened(tools, &ChatTools::opened);
+  vm()->tapMedia(row, index);
+  ASSERT_TRUE(waitUntil([&] { return opened.size() == 1; }, 3000));
+  EXPECT_EQ(opened.at(0).at(0).toUrl(), QUrl::fromLocalFile(path));
+  EXPECT_TRUE(opened.at(0).at(1).toBool());
+
+  // Gone from the cache: the alert with its name, and a reload of the page.
+  const size_t loads = sent(u"getClientHistoryMessages"_s).size();
+  ASSERT_TRUE(QFile::remove(path));
+  vm()->tapMedia(row, index);
+  EXPECT_TRUE(waitUntil([&] { return shownText(u"Failed to open file contract v2.pdf"_s); }, 5000));
+  EXPECT_TRUE(waitUntil([&] { return sent(u"getClientHistoryMessages"_s).size() > loads; }, 10000));
+  ChatTools::setDryRun(false);
 }
 
 // Only this desktop's file addresses become files, by the URL type's own conversion.
