@@ -550,6 +550,16 @@ TEST_F(DialogChatViewTest, HeaderSendsTheClientsPhoneToTheCrmAndWithoutAPhoneOff
   click(u"phoneOption_Ukrainian"_s);
   ASSERT_TRUE(waitUntil([&] { return !sent(u"requestPhoneNumber"_s).empty(); }, 10000));
 
+  // A web chat that asks for an introduction: the contact request, hidden once it has gone out.
+  open(dialog(u"d-1002"_s, u"chat"_s));
+  ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
+  ASSERT_TRUE(waitUntil([&] { return item(u"requestContactsBar"_s) != nullptr; }, 5000));
+  shoot(u"header_request_contacts"_s);
+  click(u"requestContactsBar"_s);
+  ASSERT_TRUE(waitUntil([&] { return !sent(u"requestNeedIntroduce"_s).empty(); }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return !item(u"requestContactsBar"_s); }, 10000));
+  EXPECT_EQ(vm()->strip(), QString());
+
   // A nameless web chat without a phone: nothing under the header.
   open(dialog(u"d-1004"_s, u"chat"_s));
   ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
