@@ -117,6 +117,9 @@ TEST_F(TwoClientsMessenger, ACustomerIsAnsweredWithATextAndAPictureHandedOverAnd
   // Both on their messenger tabs.
   for (Client* c : {olena, taras}) ASSERT_TRUE(c->click("navigationItem_0")) << c->user.login.toStdString();
   for (Client* c : {olena, taras}) ASSERT_TRUE(waitUntil([&] { return c->shown("messengerLoaded"); }, 20000));
+  // The badges' first counts are in (both have demo dialogs waiting for their answer).
+  for (Client* c : {olena, taras}) ASSERT_TRUE(waitUntil([&] { return c->badge() > 0; }, 20000)) << c->user.login.toStdString();
+  testing_support::spin(1000);
   const int before0 = olena->badge(), before1 = taras->badge();
 
   // 1. A customer writes in a new dialog: both badges count it.
