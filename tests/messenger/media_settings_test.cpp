@@ -180,15 +180,13 @@ TEST_F(MediaSettingsTest, ClearingAsksFirstThenEmptiesTheCacheAndMeasuresAgain) 
   writeFile(cache + "/d-1002/b.pdf", 300000);
   open();
   ASSERT_TRUE(waitUntil([&] { return loaded(); }, 10000));
-  // The close icon leaves everything as it was.
+  // The close icon (a real click: the dialog's content once covered it) leaves everything as it was.
   click(u"mediaClearCache"_s);
   ASSERT_TRUE(waitUntil([&] { return item(u"settingsDialogText"_s) != nullptr; }));
   EXPECT_EQ(item(u"settingsDialogText"_s)->property("text").toString(),
             u"Temporary data will be deleted. This will not affect your personal files or settings"_s);
   shoot(u"confirm"_s);
-  // The kit dialog's close icon, pressed as its handler sees it.
-  ASSERT_TRUE(item(u"settingsDialogClose"_s));
-  QMetaObject::invokeMethod(item(u"settingsDialogClose"_s), "clicked");
+  click(u"settingsDialogClose"_s);
   ASSERT_TRUE(waitUntil([&] { return !item(u"settingsDialogText"_s); }));
   EXPECT_TRUE(QFile::exists(cache + "/d-1001/a.png"));
   EXPECT_TRUE(loaded());
