@@ -162,6 +162,16 @@ def main():
         "filter": f'<path d="M3 5 H21 L14 13 V19 L10 21 V13 Z" fill="none" stroke="{ink}" stroke-width="2" stroke-linejoin="round"/>',
         "exit_core": f'<path d="M14 4 H6 A2 2 0 0 0 4 6 V18 A2 2 0 0 0 6 20 H14" fill="none" stroke="{ink}" stroke-width="2" stroke-linecap="round"/>'
                      f'<path d="M10 12 H21 M17 8 L21 12 L17 16" fill="none" stroke="{ink}" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>',
+        # A card with an arrow up into a cloud: the client's data sent to the CRM.
+        "send_to_crm": f'<path d="M7 18 H5.5 A4 4 0 0 1 5.2 10 A6 6 0 0 1 16.8 8.6 A4.7 4.7 0 0 1 18.5 18 H17" fill="none" '
+                       f'stroke="{ink}" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>'
+                       f'<path d="M12 21 V12.5 M8.8 15.5 L12 12.3 L15.2 15.5" fill="none" stroke="{ink}" stroke-width="2" '
+                       f'stroke-linecap="round" stroke-linejoin="round"/>',
+        # A card with a question mark: asking the client for contact details.
+        "get_data": f'<rect x="2" y="4" width="20" height="16" rx="2" fill="none" stroke="{ink}" stroke-width="2"/>'
+                    f'<circle cx="8.5" cy="10.5" r="2.5" fill="{ink}"/><path d="M4.5 17c0-2 1.8-3 4-3s4 1 4 3z" fill="{ink}"/>'
+                    f'<path d="M15 9.6a2.2 2.2 0 1 1 3 2c-.6.3-.9.8-.9 1.4v.4" fill="none" stroke="{ink}" stroke-width="1.8" '
+                    f'stroke-linecap="round"/><circle cx="17.1" cy="16.4" r="1" fill="{ink}"/>',
     }
     for name, body in menu.items():
         write(f"popup_menu_icons/{name}.svg", "  " + body)
@@ -174,6 +184,14 @@ def main():
         "search": f'<circle cx="10.5" cy="10.5" r="6" fill="none" stroke="{ink}" stroke-width="2"/>'
                   f'<path d="M15 15 L20.5 20.5" stroke="{ink}" stroke-width="2.4" stroke-linecap="round"/>',
         "close": f'<path d="M6 6 L18 18 M18 6 L6 18" stroke="{ink}" stroke-width="2" stroke-linecap="round"/>',
+        "upload_file": f'<path d="M6 2 H14 L20 8 V22 H4 V4 A2 2 0 0 1 6 2 Z M14 2 V8 H20" fill="none" stroke="{ink}" stroke-width="1.6" stroke-linejoin="round"/>'
+                       f'<path d="M12 19 V11 M8.8 14 L12 10.8 L15.2 14" fill="none" stroke="{ink}" stroke-width="1.6" stroke-linecap="round" stroke-linejoin="round"/>',
+        # Drawn in their own colours (not tinted): a white mark on a disc.
+        "add_circle": f'<circle cx="12" cy="12" r="11" fill="#59B75C"/><path d="M12 6.5 V17.5 M6.5 12 H17.5" stroke="#FFFFFF" stroke-width="2.2" stroke-linecap="round"/>',
+        "error": f'<circle cx="12" cy="12" r="11" fill="#EB5757"/><path d="M12 6.5 V13.5" stroke="#FFFFFF" stroke-width="2.4" stroke-linecap="round"/>'
+                 f'<circle cx="12" cy="17.2" r="1.4" fill="#FFFFFF"/>',
+        "delete_forever": f'<path d="M6 7 H18 L17 21 H7 Z M4 5 H20 M9 5 V3 H15 V5 M9.5 11 L14.5 16 M14.5 11 L9.5 16" fill="none" '
+                          f'stroke="{ink}" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>',
         "arrow_back": f'<path d="M20 12 H5 M11 6 L5 12 L11 18" fill="none" stroke="{ink}" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>',
     }
     for name, body in ui.items():

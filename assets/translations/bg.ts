@@ -4,6 +4,10 @@
 <context>
     <name>voxline</name>
     <message>
+        <source></source>
+        <translation>Редактирай контакт</translation>
+    </message>
+    <message>
         <source> (It's you)</source>
         <translation> (Това сте вие)</translation>
     </message>
@@ -36,6 +40,14 @@
         <translation>Относно</translation>
     </message>
     <message>
+        <source>Accompanying message</source>
+        <translation>Придружаващо съобщение</translation>
+    </message>
+    <message>
+        <source>Accompanying_message_text</source>
+        <translation>Напишете какво трябва да знае {toManagerFio} за този диалог.</translation>
+    </message>
+    <message>
         <source>Add new email</source>
         <translation>Добавяне на нов имейл</translation>
     </message>
@@ -46,14 +58,6 @@
     <message>
         <source>Add new number</source>
         <translation>Добавяне на нов номер</translation>
-    </message>
-    <message>
-        <source>Accompanying message</source>
-        <translation>Придружаващо съобщение</translation>
-    </message>
-    <message>
-        <source>Accompanying_message_text</source>
-        <translation>Напишете какво трябва да знае {toManagerFio} за този диалог.</translation>
     </message>
     <message>
         <source>Add to
@@ -146,6 +150,10 @@ existing</source>
         <translation>Продължавайки, приемате</translation>
     </message>
     <message>
+        <source>Cache size</source>
+        <translation>Размер на кеша</translation>
+    </message>
+    <message>
         <source>Call</source>
         <translation>Обаждане</translation>
     </message>
@@ -188,6 +196,10 @@ existing</source>
     <message>
         <source>City</source>
         <translation>Град</translation>
+    </message>
+    <message>
+        <source>Clear cache</source>
+        <translation>Изчисти кеша</translation>
     </message>
     <message>
         <source>Clients</source>
@@ -358,6 +370,10 @@ contact</source>
         <translation>Изтегляне</translation>
     </message>
     <message>
+        <source>Drop files here</source>
+        <translation>Пуснете файловете тук</translation>
+    </message>
+    <message>
         <source>EMAIL</source>
         <translation>ИМЕЙЛ</translation>
     </message>
@@ -378,9 +394,6 @@ contact</source>
     <message>
         <source>Edit contact</source>
         <translation>Редактиране на контакт</translation>
-    </message>
-    <message>
-        <translation>Редактирай контакт</translation>
     </message>
     <message>
         <source>Email copied to clipboard</source>
@@ -463,6 +476,10 @@ contact</source>
         <translation>Шаблоните не бяха заредени</translation>
     </message>
     <message>
+        <source>Failed to open file</source>
+        <translation>Файлът {name} не може да бъде отворен</translation>
+    </message>
+    <message>
         <source>Failed to send message</source>
         <translation>Съобщението не беше изпратено</translation>
     </message>
@@ -477,6 +494,10 @@ contact</source>
     <message>
         <source>File is too large</source>
         <translation>Файлът {name} е твърде голям (до {size})</translation>
+    </message>
+    <message>
+        <source>File size limits apply</source>
+        <translation>Важат ограничения за размера на файловете</translation>
     </message>
     <message>
         <source>Files count limit exceeded</source>
@@ -509,6 +530,10 @@ contact</source>
     <message>
         <source>Hangup call</source>
         <translation>Затвори</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Изображения</translation>
     </message>
     <message>
         <source>Incoming call</source>
@@ -553,6 +578,10 @@ contact</source>
     <message>
         <source>Lead</source>
         <translation>Лийд</translation>
+    </message>
+    <message>
+        <source>Learn more</source>
+        <translation>Научете повече</translation>
     </message>
     <message>
         <source>Leave feedback</source>
@@ -619,6 +648,10 @@ contact</source>
         <translation>Съобщение</translation>
     </message>
     <message>
+        <source>Messenger File limits</source>
+        <translation>Ограничения за файлове в {title}</translation>
+    </message>
+    <message>
         <source>Messengers</source>
         <translation>Месинджъри</translation>
     </message>
@@ -667,6 +700,10 @@ call</source>
     <message>
         <source>No Recents</source>
         <translation>Няма скорошни</translation>
+    </message>
+    <message>
+        <source>No cached files</source>
+        <translation>Няма кеширани файлове</translation>
     </message>
     <message>
         <source>No data</source>
@@ -735,6 +772,10 @@ call</source>
     <message>
         <source>Open</source>
         <translation>Отвори</translation>
+    </message>
+    <message>
+        <source>Other files</source>
+        <translation>Други файлове</translation>
     </message>
     <message>
         <source>PHONE</source>
@@ -853,6 +894,10 @@ call</source>
         <translation>Заявката е отменена</translation>
     </message>
     <message>
+        <source>Request contact details</source>
+        <translation>Поискай данни за контакт</translation>
+    </message>
+    <message>
         <source>Request phone number</source>
         <translation>Поискай телефонен номер</translation>
     </message>
@@ -937,6 +982,10 @@ call</source>
         <translation>Изберете до {limit} файла (изображения до {imageSize}, видео до {videoSize}, други файлове до {fileSize})</translation>
     </message>
     <message>
+        <source>Selected</source>
+        <translation>Избрани</translation>
+    </message>
+    <message>
         <source>Send</source>
         <translation>Изпрати</translation>
     </message>
@@ -945,12 +994,16 @@ call</source>
         <translation>Изпрати SMS</translation>
     </message>
     <message>
-        <source>Send files</source>
-        <translation>Изпращане на файлове</translation>
-    </message>
-    <message>
         <source>Send SMS from number:</source>
         <translation>Изпрати SMS от номер:</translation>
+    </message>
+    <message>
+        <source>Send client data to CRM</source>
+        <translation>Изпрати данните на клиента в CRM</translation>
+    </message>
+    <message>
+        <source>Send files</source>
+        <translation>Изпращане на файлове</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -985,6 +1038,10 @@ call</source>
         <translation>Вход с</translation>
     </message>
     <message>
+        <source>Some files are too large and will not be sent</source>
+        <translation>Някои файлове са твърде големи и няма да бъдат изпратени</translation>
+    </message>
+    <message>
         <source>Source</source>
         <translation>Източник</translation>
     </message>
@@ -1007,6 +1064,10 @@ call</source>
     <message>
         <source>Templates are quick replies for communicating with clients. They are currently not added. To activate, create them in your personal account in the Zavotel Voxline section</source>
         <translation>Шаблоните са бързи отговори за общуване с клиенти. В момента няма добавени. За да ги включите, създайте ги в личния си профил в раздела Zavotel Voxline</translation>
+    </message>
+    <message>
+        <source>Temporary data will be deleted. This will not affect your personal files or settings</source>
+        <translation>Временните данни ще бъдат изтрити. Това няма да засегне личните ви файлове или настройки</translation>
     </message>
     <message>
         <source>Term in days</source>
@@ -1293,6 +1354,10 @@ empty</source>
         <translation>Версията е копирана в клипборда</translation>
     </message>
     <message>
+        <source>Video</source>
+        <translation>Видео</translation>
+    </message>
+    <message>
         <source>VoIP settings</source>
         <translation>Настройки на VoIP</translation>
     </message>
@@ -1447,6 +1512,10 @@ empty</source>
     <message>
         <source>to:</source>
         <translation>към:</translation>
+    </message>
+    <message>
+        <source>up to</source>
+        <translation>до</translation>
     </message>
     <message>
         <source>work</source>

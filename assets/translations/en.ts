@@ -36,6 +36,14 @@
         <translation>About</translation>
     </message>
     <message>
+        <source>Accompanying message</source>
+        <translation>Accompanying message</translation>
+    </message>
+    <message>
+        <source>Accompanying_message_text</source>
+        <translation>Write what {toManagerFio} should know about this dialog.</translation>
+    </message>
+    <message>
         <source>Add new email</source>
         <translation>Add new email</translation>
     </message>
@@ -46,14 +54,6 @@
     <message>
         <source>Add new number</source>
         <translation>Add new number</translation>
-    </message>
-    <message>
-        <source>Accompanying message</source>
-        <translation>Accompanying message</translation>
-    </message>
-    <message>
-        <source>Accompanying_message_text</source>
-        <translation>Write what {toManagerFio} should know about this dialog.</translation>
     </message>
     <message>
         <source>Add to
@@ -146,6 +146,10 @@ existing</translation>
         <translation>By continuing, you accept the</translation>
     </message>
     <message>
+        <source>Cache size</source>
+        <translation>Cache size</translation>
+    </message>
+    <message>
         <source>Call</source>
         <translation>Call</translation>
     </message>
@@ -188,6 +192,10 @@ existing</translation>
     <message>
         <source>City</source>
         <translation>City</translation>
+    </message>
+    <message>
+        <source>Clear cache</source>
+        <translation>Clear cache</translation>
     </message>
     <message>
         <source>Clients</source>
@@ -358,6 +366,10 @@ contact</translation>
         <translation>Downloading</translation>
     </message>
     <message>
+        <source>Drop files here</source>
+        <translation>Drop files here</translation>
+    </message>
+    <message>
         <source>EMAIL</source>
         <translation>EMAIL</translation>
     </message>
@@ -460,6 +472,10 @@ contact</translation>
         <translation>Failed to load templates</translation>
     </message>
     <message>
+        <source>Failed to open file</source>
+        <translation>Failed to open file {name}</translation>
+    </message>
+    <message>
         <source>Failed to send message</source>
         <translation>Failed to send message</translation>
     </message>
@@ -474,6 +490,10 @@ contact</translation>
     <message>
         <source>File is too large</source>
         <translation>File {name} is too large (up to {size})</translation>
+    </message>
+    <message>
+        <source>File size limits apply</source>
+        <translation>File size limits apply</translation>
     </message>
     <message>
         <source>Files count limit exceeded</source>
@@ -506,6 +526,10 @@ contact</translation>
     <message>
         <source>Hangup call</source>
         <translation>Hangup call</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Images</translation>
     </message>
     <message>
         <source>Incoming call</source>
@@ -550,6 +574,10 @@ contact</translation>
     <message>
         <source>Lead</source>
         <translation>Lead</translation>
+    </message>
+    <message>
+        <source>Learn more</source>
+        <translation>Learn more</translation>
     </message>
     <message>
         <source>Leave feedback</source>
@@ -616,6 +644,10 @@ contact</translation>
         <translation>Message</translation>
     </message>
     <message>
+        <source>Messenger File limits</source>
+        <translation>{title} file limits</translation>
+    </message>
+    <message>
         <source>Messengers</source>
         <translation>Messengers</translation>
     </message>
@@ -664,6 +696,10 @@ call</translation>
     <message>
         <source>No Recents</source>
         <translation>No Recents</translation>
+    </message>
+    <message>
+        <source>No cached files</source>
+        <translation>No cached files</translation>
     </message>
     <message>
         <source>No data</source>
@@ -732,6 +768,10 @@ call</translation>
     <message>
         <source>Open</source>
         <translation>Open</translation>
+    </message>
+    <message>
+        <source>Other files</source>
+        <translation>Other files</translation>
     </message>
     <message>
         <source>PHONE</source>
@@ -850,6 +890,10 @@ call</translation>
         <translation>Request Cancelled</translation>
     </message>
     <message>
+        <source>Request contact details</source>
+        <translation>Request contact details</translation>
+    </message>
+    <message>
         <source>Request phone number</source>
         <translation>Request phone number</translation>
     </message>
@@ -934,6 +978,10 @@ call</translation>
         <translation>Select files viber</translation>
     </message>
     <message>
+        <source>Selected</source>
+        <translation>Selected</translation>
+    </message>
+    <message>
         <source>Send</source>
         <translation>Send</translation>
     </message>
@@ -942,12 +990,16 @@ call</translation>
         <translation>Send SMS</translation>
     </message>
     <message>
-        <source>Send files</source>
-        <translation>Send files</translation>
-    </message>
-    <message>
         <source>Send SMS from number:</source>
         <translation>Send SMS from number:</translation>
+    </message>
+    <message>
+        <source>Send client data to CRM</source>
+        <translation>Send client data to CRM</translation>
+    </message>
+    <message>
+        <source>Send files</source>
+        <translation>Send files</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -982,6 +1034,10 @@ call</translation>
         <translation>Sign in with</translation>
     </message>
     <message>
+        <source>Some files are too large and will not be sent</source>
+        <translation>Some files are too large and will not be sent</translation>
+    </message>
+    <message>
         <source>Source</source>
         <translation>Source</translation>
     </message>
@@ -1004,6 +1060,10 @@ call</translation>
     <message>
         <source>Templates are quick replies for communicating with clients. They are currently not added. To activate, create them in your personal account in the Zavotel Voxline section</source>
         <translation>Templates are quick replies for communicating with clients. They are currently not added. To activate, create them in your personal account in the Zavotel Voxline section</translation>
+    </message>
+    <message>
+        <source>Temporary data will be deleted. This will not affect your personal files or settings</source>
+        <translation>Temporary data will be deleted. This will not affect your personal files or settings</translation>
     </message>
     <message>
         <source>Term in days</source>
@@ -1290,6 +1350,10 @@ empty</translation>
         <translation>Version copied to clipboard</translation>
     </message>
     <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
         <source>VoIP settings</source>
         <translation>VoIP settings</translation>
     </message>
@@ -1444,6 +1508,10 @@ empty</translation>
     <message>
         <source>to:</source>
         <translation>to:</translation>
+    </message>
+    <message>
+        <source>up to</source>
+        <translation>up to</translation>
     </message>
     <message>
         <source>work</source>

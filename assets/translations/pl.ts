@@ -36,6 +36,14 @@
         <translation>O aplikacji</translation>
     </message>
     <message>
+        <source>Accompanying message</source>
+        <translation>Wiadomość towarzysząca</translation>
+    </message>
+    <message>
+        <source>Accompanying_message_text</source>
+        <translation>Napisz, co {toManagerFio} powinien wiedzieć o tym dialogu.</translation>
+    </message>
+    <message>
         <source>Add new email</source>
         <translation>Dodaj nowy e-mail</translation>
     </message>
@@ -46,14 +54,6 @@
     <message>
         <source>Add new number</source>
         <translation>Dodaj nowy numer</translation>
-    </message>
-    <message>
-        <source>Accompanying message</source>
-        <translation>Wiadomość towarzysząca</translation>
-    </message>
-    <message>
-        <source>Accompanying_message_text</source>
-        <translation>Napisz, co {toManagerFio} powinien wiedzieć o tym dialogu.</translation>
     </message>
     <message>
         <source>Add to
@@ -146,6 +146,10 @@ istniejącego</translation>
         <translation>Kontynuując, akceptujesz</translation>
     </message>
     <message>
+        <source>Cache size</source>
+        <translation>Rozmiar pamięci podręcznej</translation>
+    </message>
+    <message>
         <source>Call</source>
         <translation>Zadzwoń</translation>
     </message>
@@ -188,6 +192,10 @@ istniejącego</translation>
     <message>
         <source>City</source>
         <translation>Miasto</translation>
+    </message>
+    <message>
+        <source>Clear cache</source>
+        <translation>Wyczyść pamięć podręczną</translation>
     </message>
     <message>
         <source>Clients</source>
@@ -358,6 +366,10 @@ kontakt</translation>
         <translation>Pobieranie</translation>
     </message>
     <message>
+        <source>Drop files here</source>
+        <translation>Upuść pliki tutaj</translation>
+    </message>
+    <message>
         <source>EMAIL</source>
         <translation>E-MAIL</translation>
     </message>
@@ -460,6 +472,10 @@ kontakt</translation>
         <translation>Nie udało się wczytać szablonów</translation>
     </message>
     <message>
+        <source>Failed to open file</source>
+        <translation>Nie udało się otworzyć pliku {name}</translation>
+    </message>
+    <message>
         <source>Failed to send message</source>
         <translation>Nie udało się wysłać wiadomości</translation>
     </message>
@@ -474,6 +490,10 @@ kontakt</translation>
     <message>
         <source>File is too large</source>
         <translation>Plik {name} jest za duży (do {size})</translation>
+    </message>
+    <message>
+        <source>File size limits apply</source>
+        <translation>Obowiązują limity rozmiaru plików</translation>
     </message>
     <message>
         <source>Files count limit exceeded</source>
@@ -506,6 +526,10 @@ kontakt</translation>
     <message>
         <source>Hangup call</source>
         <translation>Rozłącz</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Obrazy</translation>
     </message>
     <message>
         <source>Incoming call</source>
@@ -550,6 +574,10 @@ kontakt</translation>
     <message>
         <source>Lead</source>
         <translation>Lead</translation>
+    </message>
+    <message>
+        <source>Learn more</source>
+        <translation>Dowiedz się więcej</translation>
     </message>
     <message>
         <source>Leave feedback</source>
@@ -616,6 +644,10 @@ kontakt</translation>
         <translation>Wiadomość</translation>
     </message>
     <message>
+        <source>Messenger File limits</source>
+        <translation>Limity plików {title}</translation>
+    </message>
+    <message>
         <source>Messengers</source>
         <translation>Komunikatory</translation>
     </message>
@@ -664,6 +696,10 @@ połączenie</translation>
     <message>
         <source>No Recents</source>
         <translation>Brak ostatnich</translation>
+    </message>
+    <message>
+        <source>No cached files</source>
+        <translation>Brak plików w pamięci podręcznej</translation>
     </message>
     <message>
         <source>No data</source>
@@ -732,6 +768,10 @@ połączenie</translation>
     <message>
         <source>Open</source>
         <translation>Otwórz</translation>
+    </message>
+    <message>
+        <source>Other files</source>
+        <translation>Inne pliki</translation>
     </message>
     <message>
         <source>PHONE</source>
@@ -850,6 +890,10 @@ połączenie</translation>
         <translation>Żądanie anulowane</translation>
     </message>
     <message>
+        <source>Request contact details</source>
+        <translation>Poproś o dane kontaktowe</translation>
+    </message>
+    <message>
         <source>Request phone number</source>
         <translation>Poproś o numer telefonu</translation>
     </message>
@@ -934,6 +978,10 @@ połączenie</translation>
         <translation>Wybierz do {limit} plików (obrazy do {imageSize}, wideo do {videoSize}, inne pliki do {fileSize})</translation>
     </message>
     <message>
+        <source>Selected</source>
+        <translation>Wybrano</translation>
+    </message>
+    <message>
         <source>Send</source>
         <translation>Wyślij</translation>
     </message>
@@ -942,12 +990,16 @@ połączenie</translation>
         <translation>Wyślij SMS</translation>
     </message>
     <message>
-        <source>Send files</source>
-        <translation>Wyślij pliki</translation>
-    </message>
-    <message>
         <source>Send SMS from number:</source>
         <translation>Wyślij SMS z numeru:</translation>
+    </message>
+    <message>
+        <source>Send client data to CRM</source>
+        <translation>Wyślij dane klienta do CRM</translation>
+    </message>
+    <message>
+        <source>Send files</source>
+        <translation>Wyślij pliki</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -982,6 +1034,10 @@ połączenie</translation>
         <translation>Zaloguj przez</translation>
     </message>
     <message>
+        <source>Some files are too large and will not be sent</source>
+        <translation>Niektóre pliki są za duże i nie zostaną wysłane</translation>
+    </message>
+    <message>
         <source>Source</source>
         <translation>Źródło</translation>
     </message>
@@ -1004,6 +1060,10 @@ połączenie</translation>
     <message>
         <source>Templates are quick replies for communicating with clients. They are currently not added. To activate, create them in your personal account in the Zavotel Voxline section</source>
         <translation>Szablony to szybkie odpowiedzi do rozmów z klientami. Obecnie nie ma żadnych. Aby je włączyć, utwórz je na swoim koncie w sekcji Zavotel Voxline</translation>
+    </message>
+    <message>
+        <source>Temporary data will be deleted. This will not affect your personal files or settings</source>
+        <translation>Dane tymczasowe zostaną usunięte. Nie wpłynie to na Twoje osobiste pliki ani ustawienia</translation>
     </message>
     <message>
         <source>Term in days</source>
@@ -1290,6 +1350,10 @@ jest pusty</translation>
         <translation>Wersja skopiowana do schowka</translation>
     </message>
     <message>
+        <source>Video</source>
+        <translation>Wideo</translation>
+    </message>
+    <message>
         <source>VoIP settings</source>
         <translation>Ustawienia VoIP</translation>
     </message>
@@ -1444,6 +1508,10 @@ jest pusty</translation>
     <message>
         <source>to:</source>
         <translation>do:</translation>
+    </message>
+    <message>
+        <source>up to</source>
+        <translation>do</translation>
     </message>
     <message>
         <source>work</source>

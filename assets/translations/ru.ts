@@ -36,6 +36,14 @@
         <translation>О приложении</translation>
     </message>
     <message>
+        <source>Accompanying message</source>
+        <translation>Сопроводительное сообщение</translation>
+    </message>
+    <message>
+        <source>Accompanying_message_text</source>
+        <translation>Напишите, что {toManagerFio} следует знать об этом диалоге.</translation>
+    </message>
+    <message>
         <source>Add new email</source>
         <translation>Добавить новую эл. почту</translation>
     </message>
@@ -46,14 +54,6 @@
     <message>
         <source>Add new number</source>
         <translation>Добавить новый номер</translation>
-    </message>
-    <message>
-        <source>Accompanying message</source>
-        <translation>Сопроводительное сообщение</translation>
-    </message>
-    <message>
-        <source>Accompanying_message_text</source>
-        <translation>Напишите, что {toManagerFio} следует знать об этом диалоге.</translation>
     </message>
     <message>
         <source>Add to
@@ -146,6 +146,10 @@ existing</source>
         <translation>Продолжая, вы принимаете</translation>
     </message>
     <message>
+        <source>Cache size</source>
+        <translation>Размер кэша</translation>
+    </message>
+    <message>
         <source>Call</source>
         <translation>Позвонить</translation>
     </message>
@@ -188,6 +192,10 @@ existing</source>
     <message>
         <source>City</source>
         <translation>Город</translation>
+    </message>
+    <message>
+        <source>Clear cache</source>
+        <translation>Очистить кэш</translation>
     </message>
     <message>
         <source>Clients</source>
@@ -358,6 +366,10 @@ contact</source>
         <translation>Загрузка</translation>
     </message>
     <message>
+        <source>Drop files here</source>
+        <translation>Перетащите файлы сюда</translation>
+    </message>
+    <message>
         <source>EMAIL</source>
         <translation>EMAIL</translation>
     </message>
@@ -460,6 +472,10 @@ contact</source>
         <translation>Не удалось загрузить шаблоны</translation>
     </message>
     <message>
+        <source>Failed to open file</source>
+        <translation>Не удалось открыть файл {name}</translation>
+    </message>
+    <message>
         <source>Failed to send message</source>
         <translation>Не удалось отправить сообщение</translation>
     </message>
@@ -474,6 +490,10 @@ contact</source>
     <message>
         <source>File is too large</source>
         <translation>Файл {name} слишком большой (до {size})</translation>
+    </message>
+    <message>
+        <source>File size limits apply</source>
+        <translation>Действуют ограничения размера файлов</translation>
     </message>
     <message>
         <source>Files count limit exceeded</source>
@@ -506,6 +526,10 @@ contact</source>
     <message>
         <source>Hangup call</source>
         <translation>Завершить звонок</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Изображения</translation>
     </message>
     <message>
         <source>Incoming call</source>
@@ -550,6 +574,10 @@ contact</source>
     <message>
         <source>Lead</source>
         <translation>Лид</translation>
+    </message>
+    <message>
+        <source>Learn more</source>
+        <translation>Подробнее</translation>
     </message>
     <message>
         <source>Leave feedback</source>
@@ -616,6 +644,10 @@ contact</source>
         <translation>Сообщение</translation>
     </message>
     <message>
+        <source>Messenger File limits</source>
+        <translation>Ограничения файлов {title}</translation>
+    </message>
+    <message>
         <source>Messengers</source>
         <translation>Мессенджеры</translation>
     </message>
@@ -664,6 +696,10 @@ call</source>
     <message>
         <source>No Recents</source>
         <translation>Нет недавних</translation>
+    </message>
+    <message>
+        <source>No cached files</source>
+        <translation>Нет кэшированных файлов</translation>
     </message>
     <message>
         <source>No data</source>
@@ -732,6 +768,10 @@ call</source>
     <message>
         <source>Open</source>
         <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Other files</source>
+        <translation>Другие файлы</translation>
     </message>
     <message>
         <source>PHONE</source>
@@ -850,6 +890,10 @@ call</source>
         <translation>Запрос отменён</translation>
     </message>
     <message>
+        <source>Request contact details</source>
+        <translation>Запросить контактные данные</translation>
+    </message>
+    <message>
         <source>Request phone number</source>
         <translation>Запросить номер телефона</translation>
     </message>
@@ -934,6 +978,10 @@ call</source>
         <translation>Выберите до {limit} файлов (изображения до {imageSize}, видео до {videoSize}, другие файлы до {fileSize})</translation>
     </message>
     <message>
+        <source>Selected</source>
+        <translation>Выбрано</translation>
+    </message>
+    <message>
         <source>Send</source>
         <translation>Отправить</translation>
     </message>
@@ -942,12 +990,16 @@ call</source>
         <translation>Отправить SMS</translation>
     </message>
     <message>
-        <source>Send files</source>
-        <translation>Отправить файлы</translation>
-    </message>
-    <message>
         <source>Send SMS from number:</source>
         <translation>Отправить SMS с номера:</translation>
+    </message>
+    <message>
+        <source>Send client data to CRM</source>
+        <translation>Отправить данные клиента в CRM</translation>
+    </message>
+    <message>
+        <source>Send files</source>
+        <translation>Отправить файлы</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -982,6 +1034,10 @@ call</source>
         <translation>Войти через</translation>
     </message>
     <message>
+        <source>Some files are too large and will not be sent</source>
+        <translation>Некоторые файлы слишком большие и не будут отправлены</translation>
+    </message>
+    <message>
         <source>Source</source>
         <translation>Источник</translation>
     </message>
@@ -1004,6 +1060,10 @@ call</source>
     <message>
         <source>Templates are quick replies for communicating with clients. They are currently not added. To activate, create them in your personal account in the Zavotel Voxline section</source>
         <translation>Шаблоны — это быстрые ответы для общения с клиентами. Сейчас они не добавлены. Чтобы включить, создайте их в личном кабинете в разделе Zavotel Voxline</translation>
+    </message>
+    <message>
+        <source>Temporary data will be deleted. This will not affect your personal files or settings</source>
+        <translation>Временные данные будут удалены. Это не затронет ваши личные файлы и настройки</translation>
     </message>
     <message>
         <source>Term in days</source>
@@ -1290,6 +1350,10 @@ empty</source>
         <translation>Версия скопирована в буфер обмена</translation>
     </message>
     <message>
+        <source>Video</source>
+        <translation>Видео</translation>
+    </message>
+    <message>
         <source>VoIP settings</source>
         <translation>Настройки VoIP</translation>
     </message>
@@ -1444,6 +1508,10 @@ empty</source>
     <message>
         <source>to:</source>
         <translation>кому:</translation>
+    </message>
+    <message>
+        <source>up to</source>
+        <translation>до</translation>
     </message>
     <message>
         <source>work</source>

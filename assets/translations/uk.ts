@@ -36,6 +36,14 @@
         <translation>Про застосунок</translation>
     </message>
     <message>
+        <source>Accompanying message</source>
+        <translation>Супровідне повідомлення</translation>
+    </message>
+    <message>
+        <source>Accompanying_message_text</source>
+        <translation>Напишіть, що {toManagerFio} має знати про цей діалог.</translation>
+    </message>
+    <message>
         <source>Add new email</source>
         <translation>Додати нову ел. пошту</translation>
     </message>
@@ -46,14 +54,6 @@
     <message>
         <source>Add new number</source>
         <translation>Додати новий номер</translation>
-    </message>
-    <message>
-        <source>Accompanying message</source>
-        <translation>Супровідне повідомлення</translation>
-    </message>
-    <message>
-        <source>Accompanying_message_text</source>
-        <translation>Напишіть, що {toManagerFio} має знати про цей діалог.</translation>
     </message>
     <message>
         <source>Add to
@@ -146,6 +146,10 @@ existing</source>
         <translation>Продовжуючи, ви приймаєте</translation>
     </message>
     <message>
+        <source>Cache size</source>
+        <translation>Розмір кешу</translation>
+    </message>
+    <message>
         <source>Call</source>
         <translation>Зателефонувати</translation>
     </message>
@@ -188,6 +192,10 @@ existing</source>
     <message>
         <source>City</source>
         <translation>Місто</translation>
+    </message>
+    <message>
+        <source>Clear cache</source>
+        <translation>Очистити кеш</translation>
     </message>
     <message>
         <source>Clients</source>
@@ -358,6 +366,10 @@ contact</source>
         <translation>Завантаження</translation>
     </message>
     <message>
+        <source>Drop files here</source>
+        <translation>Перетягніть файли сюди</translation>
+    </message>
+    <message>
         <source>EMAIL</source>
         <translation>EMAIL</translation>
     </message>
@@ -460,6 +472,10 @@ contact</source>
         <translation>Не вдалося завантажити шаблони</translation>
     </message>
     <message>
+        <source>Failed to open file</source>
+        <translation>Не вдалося відкрити файл {name}</translation>
+    </message>
+    <message>
         <source>Failed to send message</source>
         <translation>Не вдалося надіслати повідомлення</translation>
     </message>
@@ -474,6 +490,10 @@ contact</source>
     <message>
         <source>File is too large</source>
         <translation>Файл {name} завеликий (до {size})</translation>
+    </message>
+    <message>
+        <source>File size limits apply</source>
+        <translation>Діють обмеження розміру файлів</translation>
     </message>
     <message>
         <source>Files count limit exceeded</source>
@@ -506,6 +526,10 @@ contact</source>
     <message>
         <source>Hangup call</source>
         <translation>Завершити дзвінок</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Зображення</translation>
     </message>
     <message>
         <source>Incoming call</source>
@@ -550,6 +574,10 @@ contact</source>
     <message>
         <source>Lead</source>
         <translation>Лід</translation>
+    </message>
+    <message>
+        <source>Learn more</source>
+        <translation>Докладніше</translation>
     </message>
     <message>
         <source>Leave feedback</source>
@@ -616,6 +644,10 @@ contact</source>
         <translation>Повідомлення</translation>
     </message>
     <message>
+        <source>Messenger File limits</source>
+        <translation>Обмеження файлів {title}</translation>
+    </message>
+    <message>
         <source>Messengers</source>
         <translation>Месенджери</translation>
     </message>
@@ -664,6 +696,10 @@ call</source>
     <message>
         <source>No Recents</source>
         <translation>Немає нещодавніх</translation>
+    </message>
+    <message>
+        <source>No cached files</source>
+        <translation>Немає кешованих файлів</translation>
     </message>
     <message>
         <source>No data</source>
@@ -732,6 +768,10 @@ call</source>
     <message>
         <source>Open</source>
         <translation>Відкрити</translation>
+    </message>
+    <message>
+        <source>Other files</source>
+        <translation>Інші файли</translation>
     </message>
     <message>
         <source>PHONE</source>
@@ -850,6 +890,10 @@ call</source>
         <translation>Запит скасовано</translation>
     </message>
     <message>
+        <source>Request contact details</source>
+        <translation>Запитати контактні дані</translation>
+    </message>
+    <message>
         <source>Request phone number</source>
         <translation>Запросити номер телефону</translation>
     </message>
@@ -934,6 +978,10 @@ call</source>
         <translation>Виберіть до {limit} файлів (зображення до {imageSize}, відео до {videoSize}, інші файли до {fileSize})</translation>
     </message>
     <message>
+        <source>Selected</source>
+        <translation>Вибрано</translation>
+    </message>
+    <message>
         <source>Send</source>
         <translation>Надіслати</translation>
     </message>
@@ -942,12 +990,16 @@ call</source>
         <translation>Надіслати SMS</translation>
     </message>
     <message>
-        <source>Send files</source>
-        <translation>Надіслати файли</translation>
-    </message>
-    <message>
         <source>Send SMS from number:</source>
         <translation>Надіслати SMS з номера:</translation>
+    </message>
+    <message>
+        <source>Send client data to CRM</source>
+        <translation>Надіслати дані клієнта в CRM</translation>
+    </message>
+    <message>
+        <source>Send files</source>
+        <translation>Надіслати файли</translation>
     </message>
     <message>
         <source>Send timeout in connection with API server</source>
@@ -982,6 +1034,10 @@ call</source>
         <translation>Увійти через</translation>
     </message>
     <message>
+        <source>Some files are too large and will not be sent</source>
+        <translation>Деякі файли завеликі й не будуть надіслані</translation>
+    </message>
+    <message>
         <source>Source</source>
         <translation>Джерело</translation>
     </message>
@@ -1004,6 +1060,10 @@ call</source>
     <message>
         <source>Templates are quick replies for communicating with clients. They are currently not added. To activate, create them in your personal account in the Zavotel Voxline section</source>
         <translation>Шаблони — це швидкі відповіді для спілкування з клієнтами. Зараз їх не додано. Щоб увімкнути, створіть їх в особистому кабінеті в розділі Zavotel Voxline</translation>
+    </message>
+    <message>
+        <source>Temporary data will be deleted. This will not affect your personal files or settings</source>
+        <translation>Тимчасові дані буде видалено. Це не вплине на ваші особисті файли чи налаштування</translation>
     </message>
     <message>
         <source>Term in days</source>
@@ -1290,6 +1350,10 @@ empty</source>
         <translation>Версію скопійовано в буфер обміну</translation>
     </message>
     <message>
+        <source>Video</source>
+        <translation>Відео</translation>
+    </message>
+    <message>
         <source>VoIP settings</source>
         <translation>Налаштування VoIP</translation>
     </message>
@@ -1444,6 +1508,10 @@ empty</source>
     <message>
         <source>to:</source>
         <translation>кому:</translation>
+    </message>
+    <message>
+        <source>up to</source>
+        <translation>до</translation>
     </message>
     <message>
         <source>work</source>

@@ -26,6 +26,7 @@
 #include "bloc/inside_info_crm/inside_info_crm_bloc.h"
 #include "bloc/inside_info_zvx/inside_info_zvx_bloc.h"
 #include "bloc/login/login_bloc.h"
+#include "bloc/media_settings/media_settings_bloc.h"
 #include "bloc/notifications_and_sounds_settings/notifications_and_sounds_settings_bloc.h"
 #include "bloc/power_dialer_settings/power_dialer_settings_bloc.h"
 #include "bloc/settings_vantix/vantix_settings_bloc.h"
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
   PowerDialerSettingsBloc::registerFactory();
   VantixSettingsBloc::registerFactory();
   CallHistorySettingsBloc::registerFactory();
+  MediaSettingsBloc::registerFactory();
   InsideInfoCRMBloc::registerFactory();
   InsideInfoZVXBloc::registerFactory();
   CallHistoryBloc::registerFactory();

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QQuickItem>
@@ -26,6 +27,14 @@ QQuickItem* find(QQuickItem* root, const QString& name) {
   for (QQuickItem* child : root->childItems())
     if (QQuickItem* hit = find(child, name)) return hit;
   return nullptr;
+}
+
+// Every shown item's text, for a test that reads what a list shows.
+void texts(QQuickItem* root, QJsonArray& out) {
+  if (!root || !root->isVisible()) return;
+  const QVariant t = root->property("text");
+  if (t.metaType().id() == QMetaType::QString && !t.toString().isEmpty()) out.append(t.toString());
+  for (QQuickItem* child : root->childItems()) texts(child, out);
 }
 
 // Every shown item's objectName, for a test that looks for what is on screen.
@@ -91,7 +100,16 @@ class Channel : public QObject {
       names(root(), all);
       return {{"ok", true}, {"names", all}};
     }
-    QQuickItem* item = find(root(), name);
+    if (op == u"texts") {
+      QJsonArray all;
+      texts(root(), all);
+      return {{"ok", true}, {"texts", all}};
+    }
+    // "within": the item of that name inside the first shown item of this one (a row of a list).
+    QQuickItem* scope = root();
+    const QString within = request.value(QStringLiteral("within")).toString();
+    if (!within.isEmpty()) scope = find(root(), within);
+    QQuickItem* item = scope ? find(scope, name) : nullptr;
     if (op == u"read") {
       if (!item) return {{"ok", true}, {"shown", false}};
       const QString property = request.value(QStringLiteral("property")).toString(QStringLiteral("text"));
@@ -100,6 +118,19 @@ class Channel : public QObject {
     if (op == u"click") {
       if (!item) return {{"ok", false}, {"error", "not shown: " + name}};
       click(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
+      return {{"ok", true}};
+    }
+    if (op == u"set") {
+      if (!item) return {{"ok", false}, {"error", "not shown: " + name}};
+      const QByteArray property = request.value(QStringLiteral("property")).toString(QStringLiteral("text")).toUtf8();
+      return {{"ok", item->setProperty(property.constData(), request.value(QStringLiteral("value")).toVariant())}};
+    }
+    if (op == u"drop") {
+      // Files dragged from the desktop and dropped on the item's middle.
+      if (!item) return {{"ok", false}, {"error", "not shown: " + name}};
+      QList<QUrl> urls;
+      for (const QJsonValue& v : request.value(QStringLiteral("urls")).toArray()) urls << QUrl(v.toString());
+      drop(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)), urls);
       return {{"ok", true}};
     }
     return {{"ok", false}, {"error", "unknown request"}};
@@ -113,6 +144,18 @@ class Channel : public QObject {
     QMouseEvent release(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     release.setTimestamp(quint64(_clock.elapsed()) + 20);
     QGuiApplication::sendEvent(_window, &release);
+  }
+
+  void drop(QPointF at, const QList<QUrl>& urls) {
+    QMimeData mime;
+    mime.setUrls(urls);
+    const QPoint p = at.toPoint();
+    QDragEnterEvent enter(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(_window, &enter);
+    QDragMoveEvent move(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(_window, &move);
+    QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(_window, &dropped);
   }
 
   QPointer<QQuickWindow> _window;

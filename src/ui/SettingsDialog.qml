@@ -51,8 +51,10 @@ Dialog {
     }
     ToolButton {
         objectName: "settingsDialogClose"
-        parent: dialog.background
-        anchors { right: parent.right; top: parent.top }
+        // Above the content (the popup's own item), so the content never takes its clicks.
+        parent: dialog.background ? dialog.background.parent : null
+        z: 100
+        anchors { right: parent ? parent.right : undefined; top: parent ? parent.top : undefined }
         icon.source: "qrc:/assets/images/ui/close.svg"
         icon.color: "#99000000"
         onClicked: dialog.close()

@@ -36,7 +36,7 @@ QList<Route> makeTable() {
       settingsPage("PowerDialerSettingsView", "qrc:/Voxline/PowerDialerSettings/PowerDialerSettingsView.qml"),
       settingsPage("VantixSettingsView", "qrc:/Voxline/VantixSettings/VantixSettingsView.qml"),
       settingsPage("CallHistorySettings", "qrc:/Voxline/CallHistorySettings/CallHistorySettingsView.qml"),
-      settingsPage("MediaSettingsView", ""),
+      settingsPage("MediaSettingsView", "qrc:/Voxline/MediaSettings/MediaSettingsView.qml"),
       // Contacts and CRM.
       {"ContactPageClientView", "ContactPageClientArgs", page("qrc:/Voxline/ContactPageClientAction/ContactPageClientView.qml"),
        {req("client"), opt("crmIntegrationExists"), req("callerContext")}},

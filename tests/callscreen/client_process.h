@@ -33,15 +33,17 @@ struct DemoUser {
   QString password;
   QString sip;
   double toneHz;  // what its microphone sends
+  QString lumoId;  // which of its accounts of the demo project (its messenger id); empty: the first
 };
 
 // The demo project's account as the sign-in fixture gives it.
-inline Account demoAccount(int id, const QString& sipServer) {
+inline Account demoAccount(int id, const QString& sipServer, const QString& lumoId = {}) {
   QFile f(testing_support::sourceDir() + QStringLiteral("/service/fixtures/demo/sign_in.json"));
   if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("no sign-in fixture");
   const auto fixture = nlohmann::ordered_json::parse(f.readAll().toStdString());
   for (auto a : fixture["accounts"]) {
     if (a["id"] != id) continue;
+    if (!lumoId.isEmpty() && (!a.contains("lumoId") || a["lumoId"] != lumoId.toStdString())) continue;
     a["registrationServer"] = sipServer.toStdString();
     return Account::fromJson(a);
   }
@@ -66,7 +68,7 @@ class ClientProcess {
     {
       auto store = std::make_shared<PreferencesLocalStorage>(h + QStringLiteral("/.local/share/Zavotel/Voxline/preferences.json"));
       testing_support::run(store->init());
-      UserDataProvider(store).setUser(User::fromAccount(demoAccount(1001, sipServer), AppStatus::online, user.login, user.password,
+      UserDataProvider(store).setUser(User::fromAccount(demoAccount(1001, sipServer, user.lumoId), AppStatus::online, user.login, user.password,
                                                         demoPassword(user.sip), user.sip, std::nullopt, std::nullopt,
                                                         LoginType::credentials));
       Settings s = Settings::defaultState();
@@ -113,6 +115,7 @@ class ClientProcess {
   bool isRunning() const { return _process.state() == QProcess::Running; }
   qint64 pid() const { return _process.processId(); }
   QString socketPath() const { return _home.path() + QStringLiteral("/automation.sock"); }
+  QString homePath() const { return _home.path(); }
   QString output() const { return QString::fromUtf8(_output.right(6000)); }
 
   // One request through the automation socket; an empty object when the client does not answer.
@@ -137,6 +140,12 @@ class ClientProcess {
   }
   bool shown(const QString& name) { return ask({{"op", "read"}, {"name", name}}).value("shown").toBool(); }
   QString text(const QString& name) { return ask({{"op", "read"}, {"name", name}}).value("value").toString(); }
+  // Every shown text of the window.
+  QStringList texts() {
+    QStringList out;
+    for (const QJsonValue& v : ask({{"op", "texts"}}).value("texts").toArray()) out << v.toString();
+    return out;
+  }
   QString shownNames() {
     QStringList out;
     for (const QJsonValue& v : ask({{"op", "names"}}).value("names").toArray()) out << v.toString();

@@ -59,14 +59,14 @@ class ContactBookViews : public TelephonySuite {
     shown = std::make_unique<QSignalSpy>(&SnackBarHub::instance(), &SnackBarHub::shown);
     window.resize(400, 710);
     QQmlComponent c(&engine);
-    c.setData("import QtQuick\nimport Voxline.Ui\nNavigator { objectName: \"nav\"; transitionMs: 0 }", QUrl("qrc:/book_test.qml"));
+    c.setData("import QtQuick\nimport Voxline.Ui\nNavigator { objectName: \"nav\"; transitionMs: 0; routes: ({ \"StandInPage\": \"qrc:/Voxline/Ui/ComingSoonPage.qml\" }) }", QUrl("qrc:/book_test.qml"));
     nav = qobject_cast<QQuickItem*>(c.create());
     ASSERT_TRUE(nav) << c.errorString().toStdString();
     nav->setParentItem(window.contentItem());
     nav->setSize(window.size());
     context.navigator = nav;
-    // The page the book's pages are pushed over (the main window's, here a page still to come).
-    QMetaObject::invokeMethod(nav, "push", Q_ARG(QString, QStringLiteral("MediaSettingsView")), Q_ARG(QVariantMap, {}),
+    // The page the book's pages are pushed over (the main window's, here a stand-in page of the test's own).
+    QMetaObject::invokeMethod(nav, "push", Q_ARG(QString, QStringLiteral("StandInPage")), Q_ARG(QVariantMap, {}),
                               Q_ARG(QJSValue, QJSValue()));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

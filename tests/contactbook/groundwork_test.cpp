@@ -160,25 +160,29 @@ class RouteNavigator : public ::testing::Test {
 };
 
 TEST_F(RouteNavigator, ARouteNotBuiltYetOpensTheComingSoonPageAndBack) {
-  ASSERT_TRUE(nav->push("MediaSettingsView"));
+  // Every route of the table has its page; one without would open the coming-soon page.
+  EXPECT_EQ(RouteTable::pageOf(Route{QStringLiteral("LaterView"), {}, {}, {}}), RouteTable::comingSoonPage());
+  nav->setRoutes({{QStringLiteral("LaterView"), RouteTable::comingSoonPage()}});
+  ASSERT_TRUE(nav->push("LaterView"));
   const QVariantMap args{{"returnButtonHandler", "back"}};
-  ASSERT_TRUE(nav->push("MediaSettingsView", args));
+  ASSERT_TRUE(nav->push("LaterView", args));
   EXPECT_EQ(nav->depth(), 2);
   QQuickItem* page = nav->currentItem();
   ASSERT_TRUE(page);
   EXPECT_EQ(page->objectName(), "ComingSoonPage");
-  EXPECT_EQ(page->property("routeName").toString(), "MediaSettingsView");
+  EXPECT_EQ(page->property("routeName").toString(), "LaterView");
   EXPECT_EQ(page->property("routeArguments").toMap().value("returnButtonHandler").toString(), "back");
   auto* back = page->findChild<QQuickItem*>("backButton");
   ASSERT_TRUE(back);
   EXPECT_TRUE(back->isVisible());
   QMetaObject::invokeMethod(back, "clicked");
   EXPECT_EQ(nav->depth(), 1);
-  EXPECT_EQ(nav->currentRoute(), "MediaSettingsView");
+  EXPECT_EQ(nav->currentRoute(), "LaterView");
 }
 
 TEST_F(RouteNavigator, RefusesAPushThatDoesNotPassTheRecord) {
-  ASSERT_TRUE(nav->push("MediaSettingsView"));
+  nav->setRoutes({{QStringLiteral("LaterView"), RouteTable::comingSoonPage()}});
+  ASSERT_TRUE(nav->push("LaterView"));
   EXPECT_FALSE(nav->push("SMSMessengerDialogChatView", {{"number", "101"}}));
   EXPECT_FALSE(nav->push("NoSuchView"));
   EXPECT_EQ(nav->depth(), 1);

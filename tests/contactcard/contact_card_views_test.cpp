@@ -81,14 +81,14 @@ class ContactCardViews : public TelephonySuite {
     context.voipBloc = bloc.get();
     window.resize(400, 710);
     QQmlComponent c(&engine);
-    c.setData("import QtQuick\nimport Voxline.Ui\nNavigator { objectName: \"nav\"; transitionMs: 0 }", QUrl("qrc:/card_test.qml"));
+    c.setData("import QtQuick\nimport Voxline.Ui\nNavigator { objectName: \"nav\"; transitionMs: 0; routes: ({ \"StandInPage\": \"qrc:/Voxline/Ui/ComingSoonPage.qml\" }) }", QUrl("qrc:/card_test.qml"));
     nav = qobject_cast<QQuickItem*>(c.create());
     ASSERT_TRUE(nav) << c.errorString().toStdString();
     nav->setParentItem(window.contentItem());
     nav->setSize(window.size());
     context.navigator = nav;
-    // The page the contact pages are pushed over (the main window's, here a page still to come).
-    push("MediaSettingsView", {});
+    // The page the contact pages are pushed over (the main window's, here a stand-in page of the test's own).
+    push("StandInPage", {});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   }
@@ -440,7 +440,7 @@ TEST_F(ContactCardViews, RemovingAClientClosesOnlyTheCardAndForgetsOnlyItsTeleph
   store.setTelephonyData(QStringLiteral("+380973759477"), live);
   ASSERT_TRUE(openBook());
   // A screen between the main window and the card (the call screen, say) stays.
-  ASSERT_TRUE(push("MediaSettingsView", {}));
+  ASSERT_TRUE(push("StandInPage", {}));
   const QVariant pageContext = book->property("pageContext");
   ASSERT_TRUE(push("ContactPageClientView", {{"client", toVariantMap(doomed)}, {"callerContext", pageContext}}));
   ASSERT_TRUE(waitVisible("clientCardName"));
@@ -462,7 +462,7 @@ TEST_F(ContactCardViews, RemovingAClientClosesOnlyTheCardAndForgetsOnlyItsTeleph
   click("clientCardMenuButton");
   click("clientCardRemove");
   click("removeContactYes");
-  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "MediaSettingsView"; }, 10000)) << currentRoute().toStdString();
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "StandInPage"; }, 10000)) << currentRoute().toStdString();
   EXPECT_EQ(depth(), 2) << "only the card closed";
   EXPECT_EQ(service->requests("/minicrm/contacts/" + QString::number(*doomed.id)).back()["httpMethod"], "DELETE");
   EXPECT_EQ(store.getTelephonyData(QStringLiteral("+380973759477")), live) << "a live call keeps its visitor id and name";

@@ -1,6 +1,8 @@
 // The dialog chat screen, pushed by its route over the real state machine
 // and the local service, rendered under Xvfb: loading, a long conversation,
-// sending, the templates sheet, the errors, and the route's result.
+// sending, the templates sheet, the errors, and the route's result; the
+// header's menu and strip in each case, the attach sheet, drops onto the chat
+// and the media popup, and the popup's preview and send.
 #include <gtest/gtest.h>
 
 #include <QQmlComponent>
@@ -8,9 +10,17 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QImage>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/app_config.h"
+#include "bloc/media_settings/media_settings_bloc.h"
 #include "bloc/messenger_dialog_chat/messenger_dialog_chat_view_model.h"
 #include "bloc/provider.h"
 #include "data_providers/preferences_local_storage.h"
@@ -20,6 +30,8 @@
 #include "qml_warnings.h"
 #include "repositories/repository_list.h"
 #include "test_support.h"
+#include "ui/app_links.h"
+#include "zori_chat/qml/chat_tools.h"
 #include "ui_checks.h"
 #include "voxline_qml_plugins.h"
 
@@ -47,16 +59,23 @@ Item {
     id: host
     property var results: []
     property int answers: 0
-    Navigator { id: nav; objectName: "nav"; anchors.fill: parent; transitionMs: 0 }
+    Navigator { id: nav; objectName: "nav"; anchors.fill: parent; transitionMs: 0; routes: ({ "StandInPage": "qrc:/Voxline/Ui/ComingSoonPage.qml" }) }
     QtObject { id: ctx; property var navigator: nav; property var coreBloc: null; property var voipBloc: null }
     function open(d) {
-        if (nav.depth === 0) nav.push("MediaSettingsView")
+        if (nav.depth === 0) nav.push("StandInPage")
         return nav.push("MessengerDialogChatView", { "dialog": d, "messengerBloc": null, "context": ctx },
                         (r) => { host.results.push(r === undefined ? "none" : r); host.answers++ })
     }
     function page() { return nav.currentItem }
 }
 )";
+
+// The signed-in account's CRM flags.
+struct Crm {
+  bool exists = false;
+  bool enabled = false;
+  bool disableRequest = false;
+};
 
 class DialogChatViewTest : public ::testing::Test {
  protected:
@@ -71,6 +90,9 @@ class DialogChatViewTest : public ::testing::Test {
     store = std::make_shared<PreferencesLocalStorage>(home->path() + "/preferences.json");
     run(store->init());
     RepositoryList::build(store);
+    // The page under the chat is the media settings page.
+    MediaSettingsBloc::registerFactory();
+    AppLinks::setDryRun(true);
     i18n::registerQmlTypes();
     bloc::registerQmlTypes();
     i18n::Translations::instance().init("en", "en");
@@ -80,6 +102,11 @@ class DialogChatViewTest : public ::testing::Test {
     service = nullptr;
   }
   void SetUp() override {
+    // The demo conversations' GIF addresses point at a host that does not resolve here;
+    // its lookup may be reported late, in any later case.
+    testing_support::QmlWarnings::expect(QRegularExpression(u"Host media.example.com not found"_s));
+    // The demo dialog's stored pictures are stand-in bytes, not pictures.
+    testing_support::QmlWarnings::expect(QRegularExpression(u"Error decoding: file://.*/media/d-1001/.*Unsupported image format"_s));
     service->reset();
     signIn(u"lumo-501"_s);
     i18n::Translations::instance().attach(&engine);
@@ -98,12 +125,15 @@ class DialogChatViewTest : public ::testing::Test {
     host = nullptr;
     testing_support::spin(50);
   }
-  static void signIn(const QString& lumoId) {
+  static void signIn(const QString& lumoId, Crm crm = {}) {
     User u;
     u.id = 1001;
     u.userId = 501;
     u.staffId = 7001;
     u.lumoId = lumoId;
+    u.crmIntegrationExists = crm.exists;
+    u.crmIntegrationEnabled = crm.enabled;
+    u.disableRequestContactsDataToCRM = crm.disableRequest;
     u.apiToken = u"local-minicrm-token"_s;  // the demo account's mini-CRM token
     UserDataProvider(store).setUser(u);
   }
@@ -145,8 +175,74 @@ class DialogChatViewTest : public ::testing::Test {
     }
     window.resize(400, 700);
     host->setSize(window.size());
+    testing_support::spin(250);  // the popups follow the window's size
   }
   QVariantList results() const { return host->property("results").toList(); }
+  static json sent(const QString& method) { return service->requests(QString(), method); }
+  // The shown entries of the actions menu, in menu order.
+  QStringList menuEntries() {
+    QStringList out;
+    for (const char* n : {"actionCall", "actionEditContact", "actionCreateContact", "actionAddToExisting", "actionInsight",
+                          "actionSendToCrm", "actionTransfer"})
+      if (item(QString::fromLatin1(n))) out << QString::fromLatin1(n);
+    return out;
+  }
+  void openMenu() {
+    click(u"dialogActions"_s);
+    ASSERT_TRUE(waitUntil([&] { return item(u"actionTransfer"_s) != nullptr; }, 5000));
+    testing_support::spin(250);
+  }
+  void closeMenu() {
+    QTest::keyClick(&window, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !item(u"actionTransfer"_s); }, 5000));
+  }
+  // A drag from the desktop over the item, dropped there or taken away again.
+  void drag(QQuickItem* target, QMimeData* mime, bool drop = true) {
+    ASSERT_TRUE(target);
+    const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &move);
+    testing_support::spin(50);
+    if (drop) {
+      QDropEvent d(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(&window, &d);
+    } else {
+      QDragLeaveEvent leave;
+      QCoreApplication::sendEvent(&window, &leave);
+    }
+    testing_support::spin(50);
+  }
+  void dropFiles(QQuickItem* target, const QStringList& paths) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+    mime.setUrls(urls);
+    drag(target, &mime);
+  }
+  bool shownText(const QString& text) {
+    for (auto* t : window.contentItem()->findChildren<QQuickItem*>())
+      if (t->isVisible() && t->property("text").toString() == text) return true;
+    for (auto* t : window.findChildren<QQuickItem*>())
+      if (t->isVisible() && t->property("text").toString() == text) return true;
+    return false;
+  }
+  static QString writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+    return path;
+  }
+  static QByteArray png(int w, int h, QColor colour) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colour);
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return out;
+  }
   bool loadedWithMessages() const {
     return vm() && vm()->page() == u"loaded"_s && vm()->messages()->count() > 0;
   }
@@ -315,5 +411,364 @@ TEST_F(DialogChatViewTest, ChannelsWithoutFilesHaveNoAttachAndAPhoneRequestBarWh
     shoot(u"no_phone"_s);
   }
 }
+
+// The menu and the strip of the header, decided from the dialog and the
+// user's CRM flags; every case of the rules, including "Send client data to
+// CRM", which sends the page's phone and so is offered only with one.
+TEST(DialogHeaderRules, MenuAndStripInEachCase) {
+  using VM = MessengerDialogChatViewModel;
+  struct Case {
+    const char* name;
+    VM::HeaderFacts facts;
+    QList<int> actions;
+    QString strip;
+  };
+  const auto with = [](auto change) {
+    VM::HeaderFacts f;
+    f.channelName = u"telegram"_s;
+    change(f);
+    return f;
+  };
+  const Case cases[] = {
+      {"phone, mini-CRM client, no CRM", with([](auto& f) { f.hasPhone = true; f.miniCrmClient = true; f.fio = u"Maria"_s; }),
+       {4, 3, 0, 6}, QString()},
+      {"phone, no mini-CRM client, no CRM", with([](auto& f) { f.hasPhone = true; }), {4, 1, 2, 0, 6}, QString()},
+      {"phone, CRM enabled and existing", with([](auto& f) { f.hasPhone = true; f.crmIntegrationEnabled = f.crmIntegrationExists = true; }),
+       {4, 0, 5, 6}, u"sendToCrm"_s},
+      {"phone, CRM existing only (mini-CRM client ignored)",
+       with([](auto& f) { f.hasPhone = true; f.crmIntegrationExists = true; f.miniCrmClient = true; }), {4, 0, 6}, QString()},
+      {"phone, CRM, requests to the CRM disabled",
+       with([](auto& f) { f.hasPhone = true; f.crmIntegrationEnabled = f.crmIntegrationExists = f.disableRequestContactsDataToCRM = true; }),
+       {4, 0, 6}, QString()},
+      {"phone, CRM, CRM links", with([](auto& f) { f.hasPhone = true; f.crmIntegrationEnabled = f.crmIntegrationExists = f.crmLinks = true; }),
+       {4, 0, 5, 6}, u"crmLinks"_s},
+      {"telegram without phone, CRM", with([](auto& f) { f.crmIntegrationEnabled = f.crmIntegrationExists = true; }), {0, 6},
+       u"requestPhone"_s},
+      {"nameless web chat without phone, CRM",
+       with([](auto& f) { f.channelName = u"chat"_s; f.crmIntegrationEnabled = f.crmIntegrationExists = true; }), {0, 6}, QString()},
+      {"nameless web chat with phone, CRM",
+       with([](auto& f) { f.channelName = u"chat"_s; f.hasPhone = true; f.crmIntegrationEnabled = f.crmIntegrationExists = true; }),
+       {4, 0, 6}, u"sendToCrm"_s},
+      {"named web chat with phone, CRM",
+       with([](auto& f) { f.channelName = u"chat"_s; f.fio = u"Olha"_s; f.hasPhone = true; f.crmIntegrationEnabled = f.crmIntegrationExists = true; }),
+       {4, 0, 5, 6}, u"sendToCrm"_s},
+      {"asks for an introduction", with([](auto& f) { f.needIntroduce = true; }), {0, 6}, u"requestContacts"_s},
+      {"asked successfully: the phone request next", with([](auto& f) { f.needIntroduce = true; f.contactRequestSent = true; }),
+       {0, 6}, u"requestPhone"_s},
+      {"introduction asked but a name known", with([](auto& f) { f.needIntroduce = true; f.fio = u"Ivan"_s; }), {0, 6},
+       u"requestPhone"_s},
+      {"CRM links replace the requests", with([](auto& f) { f.needIntroduce = true; f.crmLinks = true; }), {0, 6}, u"crmLinks"_s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(VM::headerActions(c.facts), c.actions);
+    EXPECT_EQ(VM::headerStrip(c.facts), c.strip);
+  }
+}
+
+TEST_F(DialogChatViewTest, HeaderWithAPhoneInAProjectWithoutCrmOffersTheContactActions) {
+  open(dialog(u"d-1001"_s, u"telegram"_s, u"Maria Kovalenko"_s, u"+380501112233"_s));
+  ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
+  testing_support::spin(500);  // the mini-CRM lookup by the phone
+  EXPECT_EQ(item(u"dialogTitle"_s)->property("text").toString(), vm()->clientName());
+  ASSERT_TRUE(item(u"dialogPhone"_s));
+  EXPECT_FALSE(item(u"dialogPhone"_s)->property("text").toString().isEmpty());
+  EXPECT_EQ(vm()->strip(), QString());
+  EXPECT_FALSE(item(u"dialogStrip"_s));
+  openMenu();
+  const QStringList expected = vm()->miniCrmClientId() != 0
+      ? QStringList{u"actionCall"_s, u"actionEditContact"_s, u"actionInsight"_s, u"actionTransfer"_s}
+      : QStringList{u"actionCall"_s, u"actionCreateContact"_s, u"actionAddToExisting"_s, u"actionInsight"_s, u"actionTransfer"_s};
+  EXPECT_EQ(menuEntries(), expected);
+  shoot(u"header_phone_menu"_s);
+  closeMenu();
+  shoot(u"header_phone"_s);
+}
+
+TEST_F(DialogChatViewTest, HeaderWithCrmLinksOpensThemOnlyThroughTheSafeOpener) {
+  signIn(u"lumo-501"_s, {.exists = true, .enabled = true});
+  // The CRM's answer for the dialog's phone, with a script address among its links.
+  service->addRule({{"path", "/rpc/platform"}, {"rpcMethod", "getCallerDataFromCRM"},
+                    {"result", {{"id", 5001}, {"firstName", "Maria"}, {"lastName", "Kovalenko"}, {"integrationIsActive", true},
+                                {"crmDataIsPresent", true}, {"lead", "javascript:alert(1)"},
+                                {"deal", "https://crm.demo.local/deals/9001"}, {"contact", "file:///etc/passwd"}}}});
+  open(dialog(u"d-1001"_s, u"telegram"_s, u"Maria Kovalenko"_s, u"+380501112233"_s));
+  ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
+  ASSERT_TRUE(waitUntil([&] { return vm()->strip() == u"crmLinks"_s; }, 10000));
+  testing_support::spin(200);
+  ASSERT_TRUE(item(u"crmLink_lead"_s));
+  ASSERT_TRUE(item(u"crmLink_deal"_s));
+  ASSERT_TRUE(item(u"crmLink_vantix"_s));
+  shoot(u"header_crm_links"_s);
+  openMenu();
+  EXPECT_EQ(menuEntries(), (QStringList{u"actionCall"_s, u"actionInsight"_s, u"actionSendToCrm"_s, u"actionTransfer"_s}));
+  shoot(u"header_crm_menu"_s);
+  closeMenu();
+
+  auto* links = engine.singletonInstance<AppLinks*>(qmlTypeId("Voxline.Ui", 1, 0, "AppLinks"));
+  ASSERT_TRUE(links);
+  QSignalSpy opened(links, &AppLinks::opened);
+  click(u"crmLink_lead"_s);
+  click(u"crmLink_deal"_s);
+  click(u"crmLink_contact"_s);
+  ASSERT_TRUE(waitUntil([&] { return opened.size() == 3; }, 3000));
+  EXPECT_EQ(opened.at(0).at(1).toBool(), false) << "a script address is not opened";
+  EXPECT_EQ(opened.at(1).at(0).toString(), u"https://crm.demo.local/deals/9001"_s);
+  EXPECT_EQ(opened.at(1).at(1).toBool(), true);
+  EXPECT_EQ(opened.at(2).at(1).toBool(), false) << "a local file address is not opened";
+  // The visitor-insight link opens its page with the dialog's visitor and phone.
+  click(u"crmLink_vantix"_s);
+  ASSERT_TRUE(waitUntil([&] { return host->findChild<QQuickItem*>(u"nav"_s)->property("currentRoute").toString() == u"InsideInfoView"_s; }, 5000));
+}
+
+TEST_F(DialogChatViewTest, HeaderSendsTheClientsPhoneToTheCrmAndWithoutAPhoneOffersToAskForOne) {
+  signIn(u"lumo-501"_s, {.exists = true, .enabled = true});
+  service->addRule({{"path", "/rpc/platform"}, {"rpcMethod", "getCallerDataFromCRM"},
+                    {"result", {{"integrationIsActive", true}, {"crmDataIsPresent", false}}}});
+  open(dialog(u"d-1001"_s, u"telegram"_s, u"Maria Kovalenko"_s, u"+380501112233"_s));
+  ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
+  ASSERT_TRUE(waitUntil([&] { return item(u"sendToCrmBar"_s) != nullptr; }, 10000));
+  shoot(u"header_send_to_crm"_s);
+  click(u"sendToCrmBar"_s);
+  ASSERT_TRUE(waitUntil([&] { return !sent(u"fillUpMessengerData"_s).empty(); }, 10000));
+  EXPECT_NE(sent(u"fillUpMessengerData"_s).back().dump().find("380501112233"), std::string::npos)
+      << sent(u"fillUpMessengerData"_s).back().dump();
+
+  // No phone on a Telegram dialog: the phone request, and no CRM item in the menu.
+  open(dialog(u"d-1004"_s, u"telegram"_s));
+  ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
+  ASSERT_EQ(vm()->phone(), QString());
+  ASSERT_TRUE(waitUntil([&] { return item(u"requestPhoneBar"_s) != nullptr; }, 5000));
+  openMenu();
+  EXPECT_EQ(menuEntries(), (QStringList{u"actionInsight"_s, u"actionTransfer"_s}));
+  closeMenu();
+  shoot(u"header_request_phone"_s);
+  click(u"requestPhoneBar"_s);
+  ASSERT_TRUE(waitUntil([&] { return item(u"phoneOption_Ukrainian"_s) != nullptr; }, 5000));
+  testing_support::spin(250);
+  shoot(u"header_request_phone_menu"_s);
+  click(u"phoneOption_Ukrainian"_s);
+  ASSERT_TRUE(waitUntil([&] { return !sent(u"requestPhoneNumber"_s).empty(); }, 10000));
+
+  // A web chat that asks for an introduction: the contact request, hidden once it has gone out.
+  open(dialog(u"d-1002"_s, u"chat"_s));
+  ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
+  ASSERT_TRUE(waitUntil([&] { return item(u"requestContactsBar"_s) != nullptr; }, 5000));
+  shoot(u"header_request_contacts"_s);
+  click(u"requestContactsBar"_s);
+  ASSERT_TRUE(waitUntil([&] { return !sent(u"requestNeedIntroduce"_s).empty(); }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return !item(u"requestContactsBar"_s); }, 10000));
+  EXPECT_EQ(vm()->strip(), QString());
+
+  // A nameless web chat without a phone: nothing under the header.
+  open(dialog(u"d-1004"_s, u"chat"_s));
+  ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
+  testing_support::spin(300);
+  EXPECT_EQ(vm()->strip(), QString());
+  EXPECT_FALSE(item(u"requestPhoneBar"_s));
+  EXPECT_FALSE(item(u"sendToCrmBar"_s));
+}
+
+TEST_F(DialogChatViewTest, AttachSheetOffersFilesAndTemplates) {
+  open(dialog(u"d-1001"_s, u"telegram"_s, u"Maria Kovalenko"_s, u"+380501112233"_s));
+  ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
+  click(u"attachButton"_s);
+  ASSERT_TRUE(waitUntil([&] { return item(u"attachTemplates"_s) != nullptr; }, 5000));
+  ASSERT_TRUE(item(u"attachFiles"_s));
+  shoot(u"attach_sheet"_s);
+  click(u"attachTemplates"_s);
+  ASSERT_TRUE(waitUntil([&] { return item(u"templatesSheet"_s) != nullptr; }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return item(u"templatesList"_s) != nullptr; }, 10000));
+}
+
+// Files dropped from the desktop: several at once (one of them gone by then),
+// one picture, a picture that exists only in memory, a text, and a type the
+// channel refuses; then the popup's preview, removal and send.
+TEST_F(DialogChatViewTest, DropsOntoTheChatAndThePopupPreviewAndSend) {
+  QTemporaryDir dir;
+  // Names as a desktop has them: blanks, "#" and "%" stay the file's own.
+  const QString picture = writeFile(dir.path() + u"/a%20folder/holiday #1.png"_s, png(320, 200, QColor("#3F8FD2")));
+  const QString second = writeFile(dir.path() + u"/second.png"_s, png(200, 320, QColor("#E0A526")));
+  const QString pdf = writeFile(dir.path() + u"/report.pdf"_s, QByteArray("%PDF-1.4 demo\n"));
+  const QString gone = writeFile(dir.path() + u"/gone.txt"_s, QByteArray("soon gone"));
+  QFile::remove(gone);
+
+  open(dialog(u"d-1001"_s, u"telegram"_s, u"Maria Kovalenko"_s, u"+380501112233"_s));
+  ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
+  auto* region = item(u"dialogDropRegion"_s);
+  ASSERT_TRUE(region);
+
+  // A text dragged over shows the invitation; dropping it adds nothing.
+  {
+    QMimeData text;
+    text.setText(u"just words"_s);
+    QDragEnterEvent enter(region->mapToScene(QPointF(region->width() / 2, region->height() / 2)).toPoint(), Qt::CopyAction, &text,
+                          Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    testing_support::spin(100);
+    EXPECT_TRUE(item(u"dropOverlay"_s));
+    shoot(u"drop_overlay"_s);
+    drag(region, &text);
+    EXPECT_FALSE(item(u"dropOverlay"_s));
+    testing_support::spin(200);
+    EXPECT_EQ(vm()->selectedFilesCount(), 0);
+    EXPECT_FALSE(item(u"mediaPopup"_s));
+  }
+
+  // Three files, one deleted meanwhile: one popup with the other two, as a list.
+  dropFiles(region, {picture, gone, pdf});
+  ASSERT_TRUE(waitUntil([&] { return item(u"mediaPreviewList"_s) != nullptr; }, 5000));
+  EXPECT_EQ(vm()->selectedFileNames(), (QStringList{u"holiday #1.png"_s, u"report.pdf"_s}));
+  EXPECT_EQ(item(u"mediaPopupCount"_s)->property("text").toString(), u"2/10"_s);
+  ASSERT_TRUE(item(u"mediaRemove_1"_s));
+  shoot(u"popup_list"_s);
+  // The limits of the channel, for ten seconds.
+  click(u"mediaLimitsLearnMore"_s);
+  ASSERT_TRUE(waitUntil([&] { return item(u"mediaLimitsTitle"_s) != nullptr; }, 3000));
+  EXPECT_EQ(item(u"mediaLimitsTitle"_s)->property("text").toString(), u"Telegram file limits:"_s);
+  // Images and other files; Telegram has no limit of its own for videos.
+  EXPECT_TRUE(item(u"mediaLimit_1"_s));
+  EXPECT_FALSE(item(u"mediaLimit_2"_s));
+  shoot(u"popup_limits"_s);
+  QTest::keyClick(&window, Qt::Key_Escape);
+  testing_support::spin(200);
+  // Removing the document leaves one picture, shown alone and without a remove button.
+  if (!item(u"mediaPopup"_s)) {
+    QMetaObject::invokeMethod(page(), "openMediaPopup");
+    ASSERT_TRUE(waitUntil([&] { return item(u"mediaPopup"_s) != nullptr; }, 3000));
+  }
+  click(u"mediaRemove_1"_s);
+  ASSERT_TRUE(waitUntil([&] { return item(u"mediaPreviewSingle"_s) != nullptr; }, 5000));
+  EXPECT_FALSE(item(u"mediaRemove_0"_s));
+  // A second picture dropped onto the popup: both side by side, each removable.
+  dropFiles(item(u"mediaPopupDropRegion"_s), {second});
+  ASSERT_TRUE(waitUntil([&] { return item(u"mediaPreviewPair"_s) != nullptr; }, 5000));
+  EXPECT_TRUE(item(u"mediaRemove_0"_s));
+  EXPECT_TRUE(item(u"mediaRemove_1"_s));
+  shoot(u"popup_pair"_s);
+  click(u"mediaRemove_1"_s);
+  ASSERT_TRUE(waitUntil([&] { return item(u"mediaPreviewSingle"_s) != nullptr; }, 5000));
+  shoot(u"popup_single"_s);
+  EXPECT_EQ(vm()->selectedFiles().value(0).toMap().value("name").toString(), u"holiday #1.png"_s);
+
+  // Send: the picture's bytes reach the media storage intact.
+  service->clearRequests();
+  click(u"mediaPopupSend"_s);
+  ASSERT_TRUE(waitUntil([&] { return !item(u"mediaPopup"_s); }, 5000));
+  QFile f(picture);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const std::string sha = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex().toStdString();
+  ASSERT_TRUE(waitUntil([&] {
+    for (const json& e : service->control("GET", u"media/log"_s))
+      if (e.value("kind", "") == "upload" && e.value("sha256", "") == sha) return true;
+    return false;
+  }, 20000)) << service->control("GET", u"media/log"_s).dump();
+  EXPECT_EQ(vm()->selectedFilesCount(), 0);
+
+  // A picture dragged out of a web page: its bytes only, named by the time of the drop.
+  {
+    QMimeData image;
+    image.setData(u"image/png"_s, png(64, 64, QColor("#59B75C")));
+    drag(item(u"dialogDropRegion"_s), &image);
+    ASSERT_TRUE(waitUntil([&] { return vm()->selectedFilesCount() == 1; }, 5000));
+    const QString name = vm()->selectedFileNames().value(0);
+    EXPECT_TRUE(QRegularExpression(u"^dropped_image_\\d{13}_0\\.png$"_s).match(name).hasMatch()) << name.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return item(u"mediaPreviewSingle"_s) != nullptr; }, 5000));
+    click(u"mediaPopupClose"_s);
+    ASSERT_TRUE(waitUntil([&] { return !item(u"mediaPopup"_s) && vm()->selectedFilesCount() == 0; }, 5000));
+  }
+}
+
+// A dropped file is checked against the dialog channel's own extensions, as a
+// picked one is: a Messenger dialog takes no archives, which other channels do.
+TEST_F(DialogChatViewTest, ADroppedFileIsCheckedAgainstTheChannelsOwnExtensions) {
+  QTemporaryDir dir;
+  const QString zip = writeFile(dir.path() + u"/archive.zip"_s, QByteArray("PK\x03\x04 demo", 10));
+  const QString exe = writeFile(dir.path() + u"/setup.exe"_s, QByteArray("MZ demo"));
+  ASSERT_FALSE(MessengerIntegrationRules::allAllowedExtensions(MessengerIntegrations::messenger).contains(u"zip"_s));
+  ASSERT_TRUE(MessengerIntegrationRules::allAllowedExtensions(MessengerIntegrations::telegram).contains(u"zip"_s));
+
+  open(dialog(u"d-1004"_s, u"facebookMessenger"_s));
+  ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
+  dropFiles(item(u"dialogDropRegion"_s), {zip});
+  ASSERT_TRUE(waitUntil([&] { return shownText(u"Unsupported file format"_s); }, 5000));
+  testing_support::spin(300);
+  EXPECT_EQ(vm()->selectedFilesCount(), 0);
+  EXPECT_FALSE(item(u"mediaPopup"_s));
+  shoot(u"drop_refused"_s);
+
+  open(dialog(u"d-1001"_s, u"telegram"_s, u"Maria Kovalenko"_s, u"+380501112233"_s));
+  ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
+  dropFiles(item(u"dialogDropRegion"_s), {exe, zip});
+  ASSERT_TRUE(waitUntil([&] { return vm()->selectedFilesCount() == 1; }, 5000));
+  EXPECT_EQ(vm()->selectedFileNames(), QStringList{u"archive.zip"_s});
+}
+
+// A tap on a media item: a document is downloaded first, then opened through
+// the chat panel's one opener as a local file address; a file gone from the
+// cache is reported by its name and the dialog reloads.
+TEST_F(DialogChatViewTest, TappingAMediaItemDownloadsThenOpensAndReportsAFileGoneFromTheCache) {
+  ChatTools::setDryRun(true);
+  open(dialog(u"d-1001"_s, u"telegram"_s, u"Maria Kovalenko"_s, u"+380501112233"_s));
+  ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
+  const auto locate = [&](int& row, int& index) -> std::optional<ChatMedia> {
+    for (int r = 0; r < vm()->messages()->count(); ++r) {
+      const ChatMessage* m = vm()->messages()->messageAt(r);
+      if (!m || !m->medias) continue;
+      for (int i = 0; i < m->medias->size(); ++i)
+        if ((*m->medias)[i].fileName == u"contract v2.pdf"_s) {
+          row = r;
+          index = i;
+          return (*m->medias)[i];
+        }
+    }
+    return std::nullopt;
+  };
+  int row = -1, index = -1;
+  ASSERT_TRUE(waitUntil([&] { auto m = locate(row, index); return m && m->needDownload.value_or(false); }, 10000));
+  vm()->tapMedia(row, index);
+  std::optional<ChatMedia> done;
+  ASSERT_TRUE(waitUntil([&] { done = locate(row, index); return done && !done->needDownload.value_or(true) && done->url; }, 20000));
+  const QUrl asUrl(*done->url);
+  const QString path = asUrl.isLocalFile() ? asUrl.toLocalFile() : *done->url;
+  ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+
+  auto* tools = engine.singletonInstance<ChatTools*>(qmlTypeId("Voxline.ZoriChat", 1, 0, "ChatTools"));
+  ASSERT_TRUE(tools);
+  QSignalSpy opened(tools, &ChatTools::opened);
+  vm()->tapMedia(row, index);
+  ASSERT_TRUE(waitUntil([&] { return opened.size() == 1; }, 3000));
+  EXPECT_EQ(opened.at(0).at(0).toUrl(), QUrl::fromLocalFile(path));
+  EXPECT_TRUE(opened.at(0).at(1).toBool());
+
+  // Gone from the cache: the alert with its name, and a reload of the page.
+  const size_t loads = sent(u"getClientHistoryMessages"_s).size();
+  ASSERT_TRUE(QFile::remove(path));
+  vm()->tapMedia(row, index);
+  EXPECT_TRUE(waitUntil([&] { return shownText(u"Failed to open file contract v2.pdf"_s); }, 5000));
+  EXPECT_TRUE(waitUntil([&] { return sent(u"getClientHistoryMessages"_s).size() > loads; }, 10000));
+  ChatTools::setDryRun(false);
+}
+
+// Only this desktop's file addresses become files, by the URL type's own conversion.
+TEST(DialogDrops, OnlyLocalFileAddressesBecomeFilesWithTheirExactPaths) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + u"/a%20b/report #2 100%.pdf"_s;
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("pdf");
+  f.close();
+  const QVariantList urls{QUrl::fromLocalFile(path), QUrl(u"https://example.com"_s + path), QVariant(path),
+                          QUrl(u"file://remote-host/share/x.pdf"_s)};
+  const QList<PlatformFile> files = MessengerDialogChatViewModel::droppedFiles(urls, {}, {});
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_EQ(files[0].path, std::optional<QString>(QFileInfo(path).absoluteFilePath()));
+  EXPECT_EQ(files[0].name, u"report #2 100%.pdf"_s);
+  EXPECT_EQ(files[0].size, 3);
+  // Image data of an unknown format is no file.
+  EXPECT_TRUE(MessengerDialogChatViewModel::droppedFiles({}, QByteArray("BM.."), u"bmp"_s).isEmpty());
+}
+
 
 }  // namespace

@@ -77,15 +77,15 @@ class SmsChatViewTest : public ::testing::Test {
     c.setData("import QtQuick\nimport Voxline.Ui\n"
               "Item { property alias nav: n; property QtObject ctx: QtObject { property var navigator: n;"
               " property var voipBloc: null; property var coreBloc: null }\n"
-              " Navigator { id: n; anchors.fill: parent; transitionMs: 0 } }",
+              " Navigator { id: n; anchors.fill: parent; transitionMs: 0; routes: ({ \"StandInPage\": \"qrc:/Voxline/Ui/ComingSoonPage.qml\" }) } }",
               QUrl("qrc:/sms_chat_test.qml"));
     root = qobject_cast<QQuickItem*>(c.create());
     ASSERT_TRUE(root) << c.errorString().toStdString();
     root->setParentItem(window.contentItem());
     root->setSize(window.size());
     nav = root->property("nav").value<QQuickItem*>();
-    // The page the chat is pushed over (the main window's, here a page still to come).
-    push("MediaSettingsView", {});
+    // The page the chat is pushed over (the main window's, here a stand-in page of the test's own).
+    push("StandInPage", {});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   }

@@ -22,6 +22,7 @@
 #include "bloc/application_settings/application_settings_bloc.h"
 #include "bloc/call_history_settings/call_history_settings_bloc.h"
 #include "bloc/debug/debug_bloc.h"
+#include "bloc/media_settings/media_settings_bloc.h"
 #include "bloc/notifications_and_sounds_settings/notifications_and_sounds_settings_bloc.h"
 #include "bloc/power_dialer_settings/power_dialer_settings_bloc.h"
 #include "bloc/provider.h"
@@ -70,6 +71,7 @@ class SettingsViewsTest : public ::testing::Test {
     PowerDialerSettingsBloc::registerFactory();
     VantixSettingsBloc::registerFactory();
     CallHistorySettingsBloc::registerFactory();
+    MediaSettingsBloc::registerFactory();
     DebugBloc::registerFactory();
     i18n::registerQmlTypes();
     bloc::registerQmlTypes();
@@ -248,8 +250,8 @@ TEST_F(SettingsViewsTest, SettingsListOpensEveryPageAndEachBackActionSendsOneClo
 
   // Each page: its back button and the system back (Escape) leave through the back action.
   int expectedCopies = 0;
-  for (const char* route : {"ApplicationSettingsView", "NotificationsAndSoundsSettingsView", "VantixSettingsView",
-                            "CallHistorySettings", "VoIPSettingsView", "PowerDialerSettingsView"}) {
+  for (const char* route : {"ApplicationSettingsView", "NotificationsAndSoundsSettingsView", "MediaSettingsView",
+                            "VantixSettingsView", "CallHistorySettings", "VoIPSettingsView", "PowerDialerSettingsView"}) {
     SCOPED_TRACE(route);
     click(list, QString("settingsItem_") + route);
     settle();

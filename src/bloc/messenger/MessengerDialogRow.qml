@@ -7,6 +7,7 @@ import Voxline.Ui
 // Reads the dialogs model's roles. Signal: tapped().
 Item {
     id: row
+    objectName: "dialogRow_" + model.key
     signal tapped()
     // The name and the last message are cut to their lines by design.
     property bool elides: true

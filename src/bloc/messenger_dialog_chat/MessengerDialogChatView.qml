@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import Voxline.Ui
 import Voxline.ContactBook
 import Voxline.MessengerDialogChat
+import Voxline.ZoriChat
 
 // One messenger dialog, pushed as the route "MessengerDialogChatView": the
 // header with the client's name and number, closing and the actions, the
@@ -35,7 +36,8 @@ Page {
         })
         onShowMediaPopup: page.openMediaPopup()
         onUnsentText: (text) => { if (page.draft === "") page.draft = text; if (chatLoader.item) chatLoader.item.restore() }
-        onOpenFile: (path) => Qt.openUrlExternally("file://" + path)
+        // The one way a downloaded file opens; a file that will not open is reported, and the dialog reloads.
+        onOpenFile: (path, fileName) => { if (!ChatTools.openFile(path)) vm.openFailed(fileName) }
         // The dialog left this manager: the screen closes with the route's answer, once.
         onChanged: {
             if (vm.page !== "update" || page.leaving) return
@@ -91,12 +93,30 @@ Page {
         s.open()
         return s
     }
+    // The popup of the selected files; the selection stays in the machine
+    // when it is dismissed, and the next added file shows it again.
     function openMediaPopup() {
-        if (page.mediaPopupOpen) return
-        const p = mediaPopup.createObject(page)
+        if (page.mediaPopupOpen) return null
+        const p = mediaPopup.createObject(page, { "model": vm })
+        if (!p) { console.warn("media popup: " + mediaPopup.errorString()); return null }
         page.mediaPopupOpen = true
-        p.closed.connect(() => { page.mediaPopupOpen = false })
+        // The page may be gone first (its route removed with the popup open).
+        p.closed.connect(() => { if (page) page.mediaPopupOpen = false })
+        p.addRequested.connect(() => page.attach())
+        p.cancelled.connect(() => { vm.clearFiles(); page.mediaPopupOpen = false; p.close() })
+        p.sent.connect(() => { vm.sendFiles(); page.mediaPopupOpen = false; p.close() })
         p.open()
+        return p
+    }
+    // The attach flow: the sheet of sources, then the file picker or the templates.
+    function attach() {
+        const s = attachSheet.createObject(page)
+        s.chosen.connect((type) => {
+            if (type === "templates") page.openTemplates()
+            else if (type === "files") fileDialog.createObject(page).open()
+        })
+        s.open()
+        return s
     }
     function confirmClose() {
         const d = closeConfirm.createObject(page)
@@ -104,12 +124,58 @@ Page {
         return d
     }
 
+    // The header's actions by their value (the model decides which are offered).
+    function act(value) {
+        switch (value) {
+        case 0:
+            page.openInsight()
+            return
+        case 1:
+            page.pushAndReload("ContactPageClientActionView", {
+                "kind": "create", "crmIntegrationExists": vm.crmIntegrationExists, "isDisabledSave": false,
+                "parentBloc": vm.bloc, "callerContext": page.context,
+                "client": Helpers.newClientTemplate(vm.phone, vm.clientName, vm.googleClientId, vm.projectId) })
+            return
+        case 2: {
+            const c = Qt.createComponent("qrc:/Voxline/ContactBook/AddContactToExistingSheet.qml")
+            const s = c.status === Component.Ready
+                ? c.createObject(page, { "number": vm.phone, "callerContext": page.context, "parentBloc": vm.bloc }) : null
+            if (s) s.open()
+            return
+        }
+        case 3:
+            page.pushAndReload("ContactPageClientActionView", {
+                "kind": "edit", "contactId": vm.miniCrmClientId, "number": vm.phone,
+                "crmIntegrationExists": vm.crmIntegrationExists, "isDisabledSave": false,
+                "parentBloc": vm.bloc, "callerContext": page.context })
+            return
+        case 4:
+            page.callClient()
+            return
+        case 5:
+            vm.createEntityInCrm()
+            return
+        case 6:
+            page.openTransfer()
+            return
+        }
+    }
+    function openInsight() {
+        if (page.navigator)
+            page.navigator.push("InsideInfoView", { "clientId": vm.googleClientId, "number": vm.phone, "context": page.context })
+    }
+    function pushAndReload(route, args) {
+        if (!page.navigator) return
+        page.navigator.push(route, args, (result) => { if (result === true && page && vm) vm.reload() })
+    }
+
     header: ToolBar {
         objectName: "dialogChatBar"
         background: Rectangle { color: "white" }
-        implicitHeight: 56
+        implicitHeight: 56 + strip.implicitHeight
         RowLayout {
-            anchors.fill: parent
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            height: 56
             spacing: 0
             ToolButton {
                 objectName: "backButton"
@@ -118,34 +184,11 @@ Page {
                 icon.color: Styles.dark
                 onClicked: if (page.navigator) page.navigator.pop()
             }
-            ColumnLayout {
+            DialogTitle {
                 Layout.fillWidth: true
-                spacing: 0
-                TextEdit {
-                    textFormat: TextEdit.PlainText
-                    objectName: "dialogTitle"
-                    Layout.fillWidth: true
-                    readOnly: true
-                    selectByMouse: true
-                    text: vm.clientName
-                    font.pixelSize: Styles.largeFontSize
-                    color: Styles.dark
-                    wrapMode: TextEdit.NoWrap
-                    clip: true
-                    HoverHandler { id: titleHover }
-                    ToolTip.visible: titleHover.hovered && text !== ""
-                    ToolTip.text: text
-                }
-                Text {
-                    textFormat: Text.PlainText
-                    objectName: "dialogPhone"
-                    Layout.fillWidth: true
-                    visible: vm.page === "loaded" && vm.phone !== ""
-                    text: vm.phone
-                    font.pixelSize: Styles.mediumFontSize
-                    color: Qt.rgba(0, 0, 0, 0.6)
-                    elide: Text.ElideRight
-                }
+                name: vm.clientName
+                phone: vm.page === "loaded" ? vm.phone : ""
+                onCopied: SnackBarInfo.show(page, qsTr("Number copied to clipboard"))
             }
             CloseDialogButton {
                 objectName: "closeDialogButton"
@@ -157,78 +200,59 @@ Page {
                 id: actionsButton
                 objectName: "dialogActions"
                 visible: vm.page === "loaded"
-                contentItem: Text {
-                    textFormat: Text.PlainText
-                    // The three dots of the menu button, as written
-                    text: "\u22EE"
-                    font.pixelSize: 24
-                    font.bold: true
-                    color: "#4BAE50"
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
+                icon.source: "qrc:/assets/images/ui/more_horiz.svg"
+                icon.color: "#4BAE50"
                 onClicked: actionsMenu.open()
                 Menu {
                     id: actionsMenu
                     objectName: "dialogActionsMenu"
                     y: actionsButton.height
-                    MenuItem {
-                        objectName: "actionCall"
-                        height: vm.phone !== "" ? implicitHeight : 0
-                        visible: vm.phone !== ""
-                        text: qsTr("Call")
-                        icon.source: AppIcons.popupMenuIcon("call")
-                        onTriggered: page.callClient()
+                    x: actionsButton.width - width
+                    width: Math.min(280, page.width - 16)
+                    DialogActionItem {
+                        objectName: "actionCall"; value: 4; title: qsTr("Call"); iconName: "call"
+                        shown: vm.actions.includes(value); onTriggered: page.act(value)
                     }
-                    MenuItem {
-                        objectName: "actionTransfer"
-                        text: qsTr("Transfer dialog")
-                        icon.source: AppIcons.popupMenuIcon("transfer_dialog")
-                        onTriggered: page.openTransfer()
+                    DialogActionItem {
+                        objectName: "actionEditContact"; value: 3; title: qsTr("Edit contact"); iconName: "edit"
+                        shown: vm.actions.includes(value); onTriggered: page.act(value)
+                    }
+                    DialogActionItem {
+                        objectName: "actionCreateContact"; value: 1; title: qsTr("Create contact"); iconName: "add_contact"
+                        shown: vm.actions.includes(value); onTriggered: page.act(value)
+                    }
+                    DialogActionItem {
+                        objectName: "actionAddToExisting"; value: 2; title: qsTr("Add to existing"); iconName: "add_to_contact"
+                        shown: vm.actions.includes(value); onTriggered: page.act(value)
+                    }
+                    DialogActionItem {
+                        objectName: "actionInsight"; value: 0; title: qsTr("Vantix info"); iconName: "vantix_info"
+                        shown: vm.actions.includes(value); onTriggered: page.act(value)
+                    }
+                    DialogActionItem {
+                        objectName: "actionSendToCrm"; value: 5; title: qsTr("Send client data to CRM"); iconName: "send_to_crm"
+                        shown: vm.actions.includes(value); onTriggered: page.act(value)
+                    }
+                    DialogActionItem {
+                        objectName: "actionTransfer"; value: 6; title: qsTr("Transfer dialog"); iconName: "transfer_dialog"
+                        shown: vm.actions.includes(value); onTriggered: page.act(value)
                     }
                 }
             }
+        }
+        DialogHeaderStrip {
+            id: strip
+            objectName: "dialogStrip"
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+            height: implicitHeight
+            model: vm.page === "loaded" ? vm : null
+            onInsightRequested: page.openInsight()
         }
     }
 
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
-        // The phone request under the header, for a channel that has no phone yet.
-        Rectangle {
-            objectName: "requestPhoneBar"
-            Layout.fillWidth: true
-            Layout.preferredHeight: visible ? 30 : 0
-            visible: vm.page === "loaded" && vm.phone === "" && vm.dialog.integrationName !== "chat"
-            color: "#CC561E"
-            Text {
-                textFormat: Text.PlainText
-                anchors.centerIn: parent
-                width: parent.width - 16
-                horizontalAlignment: Text.AlignHCenter
-                text: qsTr("Request phone number")
-                color: "white"
-                font.pixelSize: Styles.mediumFontSize
-                elide: Text.ElideRight
-            }
-            TapHandler { onTapped: phoneMenu.open() }
-            Menu {
-                id: phoneMenu
-                objectName: "requestPhoneMenu"
-                y: parent.height
-                width: parent.width
-                Repeater {
-                    // The option names, as written
-                    model: ["English", "Ukrainian", "Bulgarian", "Russian"]
-                    delegate: MenuItem {
-                        objectName: "phoneOption_" + modelData
-                        text: modelData
-                        height: 48
-                        onTriggered: vm.requestPhoneNumberIn(modelData)
-                    }
-                }
-            }
-        }
         Loader {
             id: chatLoader
             Layout.fillWidth: true
@@ -244,14 +268,14 @@ Page {
     }
     Component {
         id: chat
-        DropArea {
+        DropRegion {
             id: drop
             objectName: "dialogDropRegion"
-            enabled: vm.canAttach
-            onDropped: (event) => { if (event.hasUrls) vm.addFiles(event.urls, "") }
+            active: vm.canAttach
+            onFilesDropped: (urls, bytes, format) => vm.addDropped(urls, bytes, format)
             function restore() { if (view.text === "") view.text = page.draft }
             function insertTemplate(text) {
-                view.text = text
+                view.text = view.text === "" ? text : view.text + " " + text
                 view.field.forceActiveFocus()
             }
             Component.onCompleted: view.text = page.draft
@@ -262,7 +286,7 @@ Page {
                 model: vm.messages
                 isSms: false
                 onTextChanged: page.draft = view.text
-                attachAction: vm.canAttach ? function() { attachMenu.popup(view, 0, view.height - 60) } : null
+                attachAction: vm.canAttach ? function() { page.attach() } : null
                 sendAction: function(message, field) {
                     view.text = ""
                     page.draft = ""
@@ -280,29 +304,17 @@ Page {
                     return waiter
                 }
             }
-            Menu {
-                id: attachMenu
-                objectName: "attachMenu"
-                MenuItem {
-                    objectName: "attachFiles"
-                    text: qsTr("file")
-                    onTriggered: fileDialog.createObject(page).open()
-                }
-                MenuItem {
-                    objectName: "attachTemplates"
-                    text: qsTr("Templates")
-                    onTriggered: page.openTemplates()
-                }
-            }
         }
     }
+
+    Component { id: attachSheet; AttachSheet {} }
 
     Component {
         id: fileDialog
         FileDialog {
             id: picker
             fileMode: FileDialog.OpenFiles
-            title: qsTr("Select files")
+            title: vm.pickerTitle
             nameFilters: [vm.allowedExtensions.map((e) => "*." + e).join(" ")]
             onAccepted: { vm.addFiles(picker.selectedFiles, "files"); picker.destroy() }
             onRejected: picker.destroy()
@@ -335,54 +347,7 @@ Page {
         }
     }
 
-    // The selected files, until the media popup takes this place.
-    Component {
-        id: mediaPopup
-        Dialog {
-            objectName: "mediaPopup"
-            parent: Overlay.overlay
-            anchors.centerIn: parent
-            width: Math.min(parent.width - 32, 400)
-            modal: true
-            background: Rectangle { color: "white"; radius: 8 }
-            title: qsTr("Send files")
-            onClosed: { if (!sent) vm.clearFiles(); destroy() }
-            property bool sent: false
-            contentItem: ColumnLayout {
-                spacing: 4
-                Repeater {
-                    model: vm.selectedFileNames
-                    delegate: Text {
-                        textFormat: Text.PlainText
-                        Layout.fillWidth: true
-                        text: modelData
-                        elide: Text.ElideMiddle
-                        font.pixelSize: Styles.mediumFontSize
-                        color: Styles.dark
-                    }
-                }
-            }
-            footer: RowLayout {
-                spacing: 8
-                Item { Layout.fillWidth: true }
-                CancelButton {
-                    objectName: "mediaPopupCancel"
-                    text: qsTr("Cancel")
-                    width: 120
-                    height: 40
-                    onClicked: close()
-                }
-                PrimaryButton {
-                    objectName: "mediaPopupSend"
-                    text: qsTr("Send")
-                    width: 120
-                    height: 40
-                    onClicked: { sent = true; vm.sendFiles(); close() }
-                }
-                Item { Layout.preferredWidth: 8 }
-            }
-        }
-    }
+    Component { id: mediaPopup; MediaPopup {} }
 
     Component {
         id: closeConfirm

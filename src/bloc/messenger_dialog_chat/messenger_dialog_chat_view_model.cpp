@@ -1,11 +1,14 @@
 #include "bloc/messenger_dialog_chat/messenger_dialog_chat_view_model.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QUrl>
 
 #include "app/app_logs.h"
 #include "base/async.h"
 #include "extensions/platform_file_extension.h"
+#include "i18n/i18n.h"
+#include "services/size_helper.h"
 #include "repositories/repository_list.h"
 
 namespace {
@@ -91,8 +94,13 @@ QString MessengerDialogChatViewModel::errorMessage() const {
   auto s = _bloc ? _bloc->stateAs<MessengerDialogChatErrorState>() : nullptr;
   return s ? s->message : QString();
 }
+// A mini-CRM name only where the mini-CRM is the project's CRM; then the page's fio; then the list's name.
 QString MessengerDialogChatViewModel::clientName() const {
-  if (auto s = loaded()) return s->dialog.clientName();
+  if (auto s = loaded()) {
+    const bool crm = _bloc->user().crmIntegrationExists;
+    if (s->clientMiniCrm && !crm && !s->clientMiniCrm->fullName.isEmpty()) return s->clientMiniCrm->fullName;
+    if (!s->dialog.fio.isEmpty()) return s->dialog.fio;
+  }
   return _dialog.dialogName();
 }
 QString MessengerDialogChatViewModel::phone() const {
@@ -124,6 +132,54 @@ QStringList MessengerDialogChatViewModel::selectedFileNames() const {
     for (const auto& f : s->files) out << f.name;
   return out;
 }
+QVariantList MessengerDialogChatViewModel::selectedFiles() const {
+  QVariantList out;
+  auto s = loaded();
+  if (!s) return out;
+  for (const PlatformFile& f : s->files) {
+    QString source;
+    if (f.path) source = QUrl::fromLocalFile(*f.path).toString();
+    else if (f.bytes && !f.bytes->isEmpty())
+      source = QStringLiteral("data:image/%1;base64,").arg(PlatformFileExtension::extension(f.name)) +
+               QString::fromLatin1(f.bytes->toBase64());
+    out << QVariantMap{{QStringLiteral("name"), f.name},
+                       {QStringLiteral("size"), double(f.size)},
+                       {QStringLiteral("sizeText"), SizeHelper::readableSize(f.size)},
+                       {QStringLiteral("source"), source},
+                       {QStringLiteral("renderImage"), PlatformFileExtension::isRenderImage(f.name)},
+                       {QStringLiteral("svg"), f.path && f.path->toLower().endsWith(QStringLiteral(".svg"))},
+                       {QStringLiteral("iconCodePoint"), PlatformFileExtension::iconCodePoint(f.name)}};
+  }
+  return out;
+}
+bool MessengerDialogChatViewModel::isFileSizeExceeded() const {
+  auto s = loaded();
+  return s && s->isFileSizeExceeded;
+}
+QString MessengerDialogChatViewModel::channelTitle() const {
+  switch (_dialog.integration()) {
+    case MessengerIntegrations::telegram: return QStringLiteral("Telegram");
+    case MessengerIntegrations::viber: return QStringLiteral("Viber");
+    case MessengerIntegrations::messenger: return QStringLiteral("Messenger");
+    case MessengerIntegrations::chat: return QStringLiteral("Chat");
+    case MessengerIntegrations::sms: return QStringLiteral("SMS");
+    default: return QStringLiteral("Unknown");
+  }
+}
+QString MessengerDialogChatViewModel::imageSizeLimit() const {
+  return MessengerIntegrationRules::getReadableSizeLimit(_dialog.integration(), MediaType::image);
+}
+QString MessengerDialogChatViewModel::videoSizeLimit() const {
+  return MessengerIntegrationRules::getReadableSizeLimit(_dialog.integration(), MediaType::video);
+}
+QString MessengerDialogChatViewModel::fileSizeLimit() const {
+  return MessengerIntegrationRules::getReadableSizeLimit(_dialog.integration(), MediaType::file);
+}
+bool MessengerDialogChatViewModel::showsVideoLimit() const {
+  const auto c = _dialog.integration();
+  return c != MessengerIntegrations::telegram && c != MessengerIntegrations::chat && c != MessengerIntegrations::messenger;
+}
+QString MessengerDialogChatViewModel::pickerTitle() const { return MessengerIntegrationRules::pickerTitle(_dialog.integration()); }
 bool MessengerDialogChatViewModel::isLoadingTemplates() const {
   auto s = loaded();
   return s && s->isLoadingTemplates;
@@ -148,6 +204,77 @@ QStringList MessengerDialogChatViewModel::languagesList() const {
   auto s = loaded();
   return s ? s->templates.languagesList : QStringList();
 }
+
+MessengerDialogChatViewModel::HeaderFacts MessengerDialogChatViewModel::headerFacts() const {
+  HeaderFacts f;
+  f.channelName = _dialog.integrationName;
+  if (_bloc) {
+    const User& u = _bloc->user();
+    f.crmIntegrationExists = u.crmIntegrationExists;
+    f.crmIntegrationEnabled = u.crmIntegrationEnabled;
+    f.disableRequestContactsDataToCRM = u.disableRequestContactsDataToCRM;
+  }
+  if (auto s = loaded()) {
+    f.hasPhone = !s->dialog.phone.isEmpty();
+    f.fio = s->dialog.fio;
+    f.needIntroduce = s->dialog.needIntroduce;
+    f.contactRequestSent = s->isSuccessRequestContactDetails;
+    f.miniCrmClient = s->clientMiniCrm.has_value();
+    f.crmLinks = s->crmEntity.has_value();
+  }
+  return f;
+}
+
+QList<int> MessengerDialogChatViewModel::headerActions(const HeaderFacts& f) {
+  const bool anyCrm = f.crmIntegrationEnabled || f.crmIntegrationExists;
+  const bool namelessWebChat = f.channelName == u"chat" && f.fio.isEmpty();
+  QList<int> out;
+  if (f.hasPhone) out << 4;
+  if (f.hasPhone && !anyCrm && f.miniCrmClient) out << 3;
+  if (f.hasPhone && !anyCrm && !f.miniCrmClient) out << 1 << 2;
+  out << 0;
+  // The action sends the page's phone, so it is offered when there is one.
+  if (f.hasPhone && f.crmIntegrationEnabled && f.crmIntegrationExists && !f.disableRequestContactsDataToCRM && !namelessWebChat)
+    out << 5;
+  out << 6;
+  return out;
+}
+
+QString MessengerDialogChatViewModel::headerStrip(const HeaderFacts& f) {
+  if (f.crmLinks) return QStringLiteral("crmLinks");
+  if (!f.contactRequestSent && f.needIntroduce && f.fio.isEmpty() && !f.hasPhone) return QStringLiteral("requestContacts");
+  if (f.channelName != u"chat" && !f.hasPhone) return QStringLiteral("requestPhone");
+  if (f.disableRequestContactsDataToCRM || !f.crmIntegrationEnabled || !f.hasPhone) return QString();
+  return QStringLiteral("sendToCrm");
+}
+
+QVariantList MessengerDialogChatViewModel::actions() const {
+  QVariantList out;
+  if (!loaded()) return out;
+  for (int v : headerActions(headerFacts())) out << v;
+  return out;
+}
+QString MessengerDialogChatViewModel::strip() const { return loaded() ? headerStrip(headerFacts()) : QString(); }
+QVariantList MessengerDialogChatViewModel::crmLinks() const {
+  QVariantList out;
+  auto s = loaded();
+  if (!s || !s->crmEntity) return out;
+  static const char* kinds[] = {"lead", "deal", "contact", "vantix"};
+  for (const auto& e : *s->crmEntity) {
+    if (!e) continue;
+    out << QVariantMap{{QStringLiteral("type"), QString::fromLatin1(kinds[int(e->type())])},
+                       {QStringLiteral("name"), crmEntityTypeName(e->type())},
+                       {QStringLiteral("link"), e->link()}};
+  }
+  return out;
+}
+double MessengerDialogChatViewModel::miniCrmClientId() const {
+  auto s = loaded();
+  return s && s->clientMiniCrm && s->clientMiniCrm->id ? double(*s->clientMiniCrm->id) : 0;
+}
+bool MessengerDialogChatViewModel::crmIntegrationExists() const { return _bloc && _bloc->user().crmIntegrationExists; }
+double MessengerDialogChatViewModel::projectId() const { return _bloc ? double(_bloc->user().id) : 0; }
+QString MessengerDialogChatViewModel::googleClientId() const { return _dialog.googleClientId; }
 
 QVariantList MessengerDialogChatViewModel::textsForLanguage(const QVariantMap& templ, const QString& language) {
   QVariantList out;
@@ -196,29 +323,86 @@ void MessengerDialogChatViewModel::requestPhoneNumberIn(const QString& option) {
 void MessengerDialogChatViewModel::requestContactDetails() {
   if (_bloc && !_bloc->isClosed()) _bloc->add<MessengerDialogRequestContactDetailsEvent>();
 }
+void MessengerDialogChatViewModel::createEntityInCrm() {
+  auto s = loaded();
+  if (!s || s->dialog.phone.isEmpty() || _bloc->isClosed()) return;
+  _bloc->add<MessengerDialogCreateEntityInCRMEvent>(_dialog, s->dialog.phone);
+}
 void MessengerDialogChatViewModel::loadTemplates() {
   if (_bloc && !_bloc->isClosed()) _bloc->add<MessengerDialogLoadTemplatesEvent>();
 }
 void MessengerDialogChatViewModel::useTemplates() {
   if (_bloc && !_bloc->isClosed()) _bloc->add<MessengerDialogUseTemplatesEvent>(true);
 }
+namespace {
+// A file address of this desktop, as the URL type converts it; anything else is no file.
+std::optional<QString> localPathOf(const QVariant& v) {
+  const QUrl url = v.metaType().id() == QMetaType::QUrl ? v.toUrl() : QUrl(v.toString());
+  if (!url.isLocalFile()) return std::nullopt;
+  const QString path = url.toLocalFile();
+  if (path.isEmpty()) return std::nullopt;
+  return path;
+}
+}  // namespace
+
+QList<PlatformFile> MessengerDialogChatViewModel::droppedFiles(const QVariantList& urls, const QByteArray& imageBytes,
+                                                               const QString& imageFormat) {
+  QList<PlatformFile> list;
+  for (const QVariant& v : urls) {
+    const auto path = localPathOf(v);
+    if (!path) continue;
+    const QFileInfo info(*path);
+    // A file gone meanwhile is left out without a word; an unreadable one with a log line.
+    if (!info.exists() || !info.isFile()) continue;
+    if (!info.isReadable()) {
+      AppLogs::e(QStringLiteral("ZVXDropRegion"), QStringLiteral("_convertUriToPlatformFile"), *path);
+      continue;
+    }
+    // The bytes stay on disk: the copy into the cache reads them by path, and
+    // a large video is not held in memory before its size is checked.
+    list << PlatformFile{info.absoluteFilePath(), info.fileName(), info.size(), std::nullopt};
+  }
+  static const QStringList formats{QStringLiteral("png"), QStringLiteral("jpeg"), QStringLiteral("gif")};
+  if (urls.isEmpty() && !imageBytes.isEmpty()) {
+    if (!formats.contains(imageFormat)) {
+      AppLogs::e(QStringLiteral("ZVXDropRegion"), QStringLiteral("_convertVirtualFileToPlatformFile"), imageFormat);
+    } else {
+      const QString name = QStringLiteral("dropped_image_%1_0.%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(imageFormat);
+      list << PlatformFile{std::nullopt, name, imageBytes.size(), imageBytes};
+    }
+  }
+  return list;
+}
+
 void MessengerDialogChatViewModel::addFiles(const QVariantList& files, const QString& attachmentsType) {
   if (!_bloc || _bloc->isClosed()) return;
   QList<PlatformFile> list;
   for (const QVariant& v : files) {
-    const QUrl url = v.toUrl();
-    const QString path = url.isLocalFile() ? url.toLocalFile() : v.toString();
-    if (!path.isEmpty()) {
-      QFileInfo info(path);
-      if (info.isFile()) list << PlatformFile{info.absoluteFilePath(), info.fileName(), info.size(), std::nullopt};
-    }
+    const auto path = localPathOf(v);
+    if (!path) continue;
+    const QFileInfo info(*path);
+    if (info.isFile()) list << PlatformFile{info.absoluteFilePath(), info.fileName(), info.size(), std::nullopt};
   }
   std::optional<AttachmentsType> type;
   if (attachmentsType == u"files") type = AttachmentsType::files;
   else if (attachmentsType == u"gallery") type = AttachmentsType::gallery;
   else if (attachmentsType == u"templates") type = AttachmentsType::templates;
+  if (list.isEmpty()) return;
   _bloc->add<MessengerDialogFilesAddedEvent>(list, type);
 }
+
+void MessengerDialogChatViewModel::addDropped(const QVariantList& urls, const QByteArray& imageBytes, const QString& imageFormat) {
+  if (!_bloc || _bloc->isClosed() || !loaded()) return;
+  const QList<PlatformFile> list = droppedFiles(urls, imageBytes, imageFormat);
+  // Every dropped file is checked by the machine against the channel's own set, as a picked one.
+  if (!list.isEmpty()) _bloc->add<MessengerDialogFilesAddedEvent>(list, std::nullopt);
+}
+
+void MessengerDialogChatViewModel::openFailed(const QString& fileName) {
+  emit snackBar(i18n::tr(QStringLiteral("Failed to open file"), {{QStringLiteral("name"), fileName}}), true);
+  reload();
+}
+
 void MessengerDialogChatViewModel::removeFile(int index) {
   if (_bloc && !_bloc->isClosed()) _bloc->add<MessengerDialogFileRemovedEvent>(index);
 }
@@ -235,11 +419,24 @@ void MessengerDialogChatViewModel::tapMedia(int row, int mediaIndex) {
   const ChatMedia& media = (*m->medias)[mediaIndex];
   if (!media.customProperties || !media.customProperties->contains(QStringLiteral("media"))) return;
   const auto item = media.customProperties->value(QStringLiteral("media")).value<MessengerDialogMedia>();
-  if (media.error) return;
-  if (media.isUploading)
+  const bool needDownload = media.needDownload.value_or(false);
+  if (media.isUploading && needDownload) {
     _bloc->add<MessengerDialogCancelDownloadEvent>(item);
-  else if (media.needDownload.value_or(false))
+    return;
+  }
+  if (media.error || media.isProcessing.value_or(false)) return;
+  if (needDownload) {
     _bloc->add<MessengerDialogDownloadFileEvent>(item);
-  else if (media.url && QFileInfo::exists(*media.url))
-    emit openFile(*media.url);
+    return;
+  }
+  if (!media.url || media.isLottie.value_or(false)) return;
+  // A file address or a path of this desktop; a file gone from the cache is reported and reloaded.
+  const QUrl url(*media.url);
+  const QString path = url.isLocalFile() ? url.toLocalFile() : *media.url;
+  if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    AppLogs::w(this, QStringLiteral("_onTapMedia: Could not launch ") + path);
+    openFailed(media.fileName);
+    return;
+  }
+  emit openFile(path, media.fileName);
 }

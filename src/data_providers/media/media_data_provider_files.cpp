@@ -245,7 +245,8 @@ QCoro::Task<QString> BaseMediaDataProvider::copyVirtualFileToAppMemory(QByteArra
 QCoro::Task<qint64> BaseMediaDataProvider::getMediaCacheSize() {
   AppLogs::d(kTag, QStringLiteral("getMediaCacheSize"));
   const QString folder = media_paths::mediaCacheFolder();
-  if (!QFileInfo(folder).isDir()) {
+  // A link in the cache's place is not a folder of ours: what it points at is not counted.
+  if (!QFileInfo(folder).isDir() || QFileInfo(folder).isSymLink()) {
     AppLogs::w(kTag, QStringLiteral("getMediaCacheSize: media directory does not exist"));
     co_return 0;
   }
@@ -264,7 +265,14 @@ QCoro::Task<> BaseMediaDataProvider::deleteCachedMedia() {
   AppLogs::d(kTag, QStringLiteral("deleteCachedMedia"));
   vx::detach(_db->clearDatabase(), QStringLiteral("deleteCachedMedia"));
   const QString folder = media_paths::mediaCacheFolder();
-  if (QFileInfo(folder).isDir()) {
+  const QFileInfo root(folder);
+  if (root.isSymLink()) {
+    // The client never makes its cache a link; clearing goes no further than
+    // the link itself, so whatever it points at (the user's own files) stays.
+    if (!QFile::remove(folder)) throw FileSystemError(QStringLiteral("Failed to delete cached media"), folder);
+    AppLogs::w(kTag, QStringLiteral("deleteCachedMedia: removed a link in the cache's place: ") + folder);
+  } else if (root.isDir()) {
+    // Links inside are removed as links, never followed (QDir's own rule).
     if (!QDir(folder).removeRecursively()) {
       AppLogs::e(kTag, QStringLiteral("deleteCachedMedia"));
       throw FileSystemError(QStringLiteral("Failed to delete cached media"), folder);

@@ -22,10 +22,20 @@ Flow {
     objectName: "mediaContainer"
     spacing: 5
     layoutDirection: own ? Qt.RightToLeft : Qt.LeftToRight
-    width: Math.min(screenWidth * 0.7, implicitWidthOfTiles())
-    // The height the flow will have, known at once (a flow places its tiles
-    // only at the next polish, and a list needs a delegate's height now).
-    height: heightOfTiles()
+    // The size the flow will have, known at once (a flow places its tiles
+    // only at the next polish, and a list needs a delegate's height now). It
+    // is set when a tile's size changes rather than bound to the tiles: a
+    // binding over the children kept observers of tiles the repeater had
+    // destroyed, and Qt 6.4 crashed on them when a picture finished downloading.
+    width: 1
+    height: 0
+    function relayout() {
+        container.width = Math.min(screenWidth * 0.7, implicitWidthOfTiles())
+        container.height = heightOfTiles()
+    }
+    onScreenWidthChanged: relayout()
+    onChildrenChanged: relayout()
+    Component.onCompleted: relayout()
 
     function heightOfTiles() {
         let x = 0, rowHeight = 0, total = 0
@@ -46,18 +56,23 @@ Flow {
         return Math.max(1, w)
     }
 
+    // By count: a republished list of the same media (a status or progress
+    // report) updates the tiles in place instead of making them anew, which
+    // under the flow's size bindings crashed Qt 6.4 while pictures downloaded.
     Repeater {
-        model: container.medias
+        model: container.count
         delegate: Item {
             id: tile
-            required property var modelData
             required property int index
-            readonly property var t: modelData
+            readonly property var t: container.medias[index] || ({})
             readonly property bool square: container.count > 1 && (t.kind === "image" || t.kind === "placeholder")
 
             objectName: "mediaTile_" + (failedPictureLatched ? (t.fetchLink ? "link" : "file") : t.kind)
             width: Math.min(container.screenWidth * 0.7, content.width)
             height: Math.min(container.screenHeight * 0.5, content.height) + 5
+            onWidthChanged: container.relayout()
+            onHeightChanged: container.relayout()
+            onVisibleChanged: container.relayout()
 
             Item {
                 id: content
