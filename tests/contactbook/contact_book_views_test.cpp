@@ -227,7 +227,8 @@ TEST_F(ContactBookViews, TheClientsArePagedByScrollingToTheEndAndATallWindowFill
   screenshots("clients_open_row");
   const KeyedListModel::Stats before = model()->clients()->stats();
   scrollToEnd("clientsList");
-  ASSERT_TRUE(waitUntil([&] { return rows("clientsList") == 100; }, 10000)) << rows("clientsList");
+  // The list still stands at its end when the second page comes, so the third may follow at once.
+  ASSERT_TRUE(waitUntil([&] { return rows("clientsList") >= 100; }, 10000)) << rows("clientsList");
   scrollToEnd("clientsList");
   ASSERT_TRUE(waitUntil([&] { return rows("clientsList") == 120; }, 10000)) << rows("clientsList");
   // Pages are appended, never reset or removed.
