@@ -970,6 +970,10 @@ call</source>
         <translation>Изберете действие</translation>
     </message>
     <message>
+        <source>Select all</source>
+        <translation>Избери всичко</translation>
+    </message>
+    <message>
         <source>Select contact</source>
         <translation>Изберете контакт</translation>
     </message>
@@ -1028,6 +1032,10 @@ call</source>
     <message>
         <source>Settings saved successfully</source>
         <translation>Настройките са запазени</translation>
+    </message>
+    <message>
+        <source>Show more</source>
+        <translation>Покажи още</translation>
     </message>
     <message>
         <source>Sign in</source>

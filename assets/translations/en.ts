@@ -966,6 +966,10 @@ call</translation>
         <translation>Select action</translation>
     </message>
     <message>
+        <source>Select all</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
         <source>Select contact</source>
         <translation>Select contact</translation>
     </message>
@@ -1024,6 +1028,10 @@ call</translation>
     <message>
         <source>Settings saved successfully</source>
         <translation>Settings saved successfully</translation>
+    </message>
+    <message>
+        <source>Show more</source>
+        <translation>Show more</translation>
     </message>
     <message>
         <source>Sign in</source>

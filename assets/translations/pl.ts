@@ -966,6 +966,10 @@ połączenie</translation>
         <translation>Wybierz działanie</translation>
     </message>
     <message>
+        <source>Select all</source>
+        <translation>Zaznacz wszystko</translation>
+    </message>
+    <message>
         <source>Select contact</source>
         <translation>Wybierz kontakt</translation>
     </message>
@@ -1024,6 +1028,10 @@ połączenie</translation>
     <message>
         <source>Settings saved successfully</source>
         <translation>Ustawienia zostały zapisane</translation>
+    </message>
+    <message>
+        <source>Show more</source>
+        <translation>Pokaż więcej</translation>
     </message>
     <message>
         <source>Sign in</source>

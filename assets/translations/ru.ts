@@ -966,6 +966,10 @@ call</source>
         <translation>Выберите действие</translation>
     </message>
     <message>
+        <source>Select all</source>
+        <translation>Выделить всё</translation>
+    </message>
+    <message>
         <source>Select contact</source>
         <translation>Выберите контакт</translation>
     </message>
@@ -1024,6 +1028,10 @@ call</source>
     <message>
         <source>Settings saved successfully</source>
         <translation>Настройки сохранены</translation>
+    </message>
+    <message>
+        <source>Show more</source>
+        <translation>Показать больше</translation>
     </message>
     <message>
         <source>Sign in</source>

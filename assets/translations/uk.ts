@@ -966,6 +966,10 @@ call</source>
         <translation>Виберіть дію</translation>
     </message>
     <message>
+        <source>Select all</source>
+        <translation>Виділити все</translation>
+    </message>
+    <message>
         <source>Select contact</source>
         <translation>Виберіть контакт</translation>
     </message>
@@ -1024,6 +1028,10 @@ call</source>
     <message>
         <source>Settings saved successfully</source>
         <translation>Налаштування збережено</translation>
+    </message>
+    <message>
+        <source>Show more</source>
+        <translation>Показати більше</translation>
     </message>
     <message>
         <source>Sign in</source>

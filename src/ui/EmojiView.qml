@@ -11,7 +11,7 @@ Rectangle {
     id: picker
     property var field: null             // the input (a TextArea)
     property color primaryColor: "#4BAE50"
-    property string language: Qt.locale().name.substring(0, 2)
+    property string language: ""         // the search words' language; empty: the interface language
     property bool searching: false
 
     objectName: "emojiView"
@@ -30,10 +30,8 @@ Rectangle {
     function backspace() {
         if (!field || field.cursorPosition <= 0) return
         const at = field.cursorPosition
-        // A surrogate pair or an emoji sequence ends with a low surrogate or a modifier.
-        let from = at - 1
-        if (from > 0 && field.text.charCodeAt(from) >= 0xDC00 && field.text.charCodeAt(from) <= 0xDFFF) --from
-        field.remove(from, at)
+        // One character as the reader sees it: an emoji with its variation selector or skin tone goes whole.
+        field.remove(emojiModel.graphemeStartBefore(field.text, at), at)
     }
 
     EmojiModel {

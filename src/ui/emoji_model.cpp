@@ -2,8 +2,13 @@
 
 #include <QFile>
 #include <QHash>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 #include "data_providers/local_storage.h"
+#include "i18n/i18n.h"
+#include "repositories/repository_list.h"
 
 namespace {
 LocalStorage* g_storage = nullptr;
@@ -12,12 +17,19 @@ bool g_loaded = false;
 const QString kRecentsKey = QStringLiteral("emojiRecents");
 const char* const kLanguages[] = {"en", "uk", "ru", "bg", "pl"};
 
+// The store given, else the one store of the run (the start-up builds the repositories over it).
+LocalStorage* storage() {
+  if (g_storage) return g_storage;
+  return RepositoryList::isBuilt() ? RepositoryList::instance().store().get() : nullptr;
+}
+
 void loadRecents() {
   if (g_loaded) return;
   g_loaded = true;
   g_recents.clear();
-  if (!g_storage) return;
-  const auto stored = g_storage->get(kRecentsKey);
+  LocalStorage* store = storage();
+  if (!store) return;
+  const auto stored = store->get(kRecentsKey);
   if (!stored || !stored->contains("list") || !(*stored)["list"].is_array()) return;
   for (const auto& e : (*stored)["list"])
     if (e.is_string() && g_recents.size() < EmojiRecents::kLimit) g_recents.append(QString::fromStdString(e.get<std::string>()));
@@ -40,10 +52,10 @@ void EmojiRecents::add(const QString& emoji) {
   g_recents.removeAll(emoji);
   g_recents.prepend(emoji);
   while (g_recents.size() > kLimit) g_recents.removeLast();
-  if (g_storage) {
+  if (LocalStorage* store = storage()) {
     Json list = Json::array();
     for (const QString& e : g_recents) list.push_back(e.toStdString());
-    g_storage->set(kRecentsKey, Json{{"list", list}});
+    store->set(kRecentsKey, Json{{"list", list}});
   }
 }
 
@@ -72,7 +84,20 @@ const QList<EmojiEntry>& EmojiModel::table() {
   return entries;
 }
 
-EmojiModel::EmojiModel(QObject* parent) : QAbstractListModel(parent) { rebuild(); }
+namespace {
+// The interface language the user chose (English until the translations start).
+QString interfaceLanguage() {
+  const QString l = i18n::Translations::instance().language();
+  return l.isEmpty() ? QStringLiteral("en") : l;
+}
+}  // namespace
+
+EmojiModel::EmojiModel(QObject* parent) : QAbstractListModel(parent), _language(interfaceLanguage()) {
+  connect(&i18n::Translations::instance(), &i18n::Translations::languageChanged, this, [this] {
+    if (!_languageGiven) applyLanguage(interfaceLanguage());
+  });
+  rebuild();
+}
 
 int EmojiModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_shown.size()); }
 
@@ -117,10 +142,24 @@ void EmojiModel::setQuery(const QString& q) {
 }
 
 void EmojiModel::setLanguage(const QString& l) {
+  // An empty language follows the interface's again.
+  _languageGiven = !l.isEmpty();
+  applyLanguage(_languageGiven ? l : interfaceLanguage());
+}
+
+void EmojiModel::applyLanguage(const QString& l) {
   if (l == _language) return;
   _language = l;
   emit languageChanged();
   rebuild();
+}
+
+int EmojiModel::graphemeStartBefore(const QString& text, int position) const {
+  if (position <= 0 || position > text.size()) return std::max(0, std::min(position, int(text.size())));
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  finder.setPosition(position);
+  const qsizetype previous = finder.toPreviousBoundary();
+  return previous < 0 ? 0 : int(previous);
 }
 
 QString EmojiModel::emojiAt(int row) const { return row >= 0 && row < _shown.size() ? _shown[row]->emoji : QString(); }

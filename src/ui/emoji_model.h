@@ -17,7 +17,8 @@ struct EmojiEntry {
   QString words[5];      // search words per language, "|" between them
 };
 
-// The recent emoji, newest first, at most 50; in the settings store when one is given.
+// The recent emoji, newest first, at most 50; in the settings store: the one
+// given, else the store of the run (the repositories' store).
 class EmojiRecents {
  public:
   static constexpr int kLimit = 50;
@@ -32,6 +33,7 @@ class EmojiModel : public QAbstractListModel {
   QML_ELEMENT
   Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY categoryChanged)
   Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+  // The search words' language: the interface language unless one is given.
   Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
   Q_PROPERTY(QStringList categories READ categories CONSTANT)
   Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -55,6 +57,9 @@ class EmojiModel : public QAbstractListModel {
 
   Q_INVOKABLE void addRecent(const QString& emoji);
   Q_INVOKABLE QString emojiAt(int row) const;
+  // Where the character (one grapheme: an emoji with its variation selector,
+  // skin tone or joined parts) before `position` begins.
+  Q_INVOKABLE int graphemeStartBefore(const QString& text, int position) const;
 
   static const QList<EmojiEntry>& table();
 
@@ -66,9 +71,11 @@ class EmojiModel : public QAbstractListModel {
 
  private:
   void rebuild();
+  void applyLanguage(const QString& l);
+  bool _languageGiven = false;  // else the interface language
   QString _category = QStringLiteral("recent");
   QString _query;
-  QString _language = QStringLiteral("en");
+  QString _language;
   QList<const EmojiEntry*> _shown;
   QList<EmojiEntry> _recentOnly;  // recent emoji the table lacks (a tone form)
 };

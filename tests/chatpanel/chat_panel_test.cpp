@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QTimer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -32,6 +37,7 @@
 #include "data_providers/user_data_provider.h"
 #include "emoji_model.h"
 #include "local_service.h"
+#include "messenger_dialog_chat_view_model.h"
 #include "qml_warnings.h"
 #include "repositories/media_repository.h"
 #include "repositories/messenger_api_repository.h"
@@ -84,6 +90,28 @@ class ChatPager : public QObject {
   }
  signals:
   void loaded();
+};
+
+// What a chat screen does with the messages: keeps the list, shows a sent
+// message at once (as its echo would), and adds what a customer writes.
+class ChatFeed : public QObject {
+  Q_OBJECT
+ public:
+  ChatMessageModel* model = nullptr;
+  ChatUserPtr manager, customer;
+  QList<ChatMessage> list;  // newest first
+  int next = 1000;
+
+  void add(const ChatUserPtr& who, const QString& text, const QDateTime& at = QDateTime::currentDateTime()) {
+    ChatMessage m;
+    m.user = who;
+    m.text = text;
+    m.createdAt = at;
+    m.customProperties = QVariantMap{{QStringLiteral("id"), QString::number(++next)}};
+    list.prepend(m);
+    model->setMessages(list);
+  }
+  Q_INVOKABLE void send(const QString& text) { add(manager, text); }
 };
 
 namespace {
@@ -616,6 +644,402 @@ ChatView {
   EXPECT_TRUE(find(u"chatSendButton"_s)->property("enabled").toBool());
   QTest::keyClick(&window, Qt::Key_Return);
   EXPECT_EQ(sms->property("sent").toStringList().size(), 1);
+  views.clear();
+}
+
+namespace {
+// The longest the UI thread kept a 5 ms timer waiting, from start() on.
+class StallWatch {
+ public:
+  StallWatch() {
+    _timer.setInterval(5);
+    QObject::connect(&_timer, &QTimer::timeout, [this] {
+      _longest = std::max(_longest, _since.restart());
+    });
+  }
+  void start() {
+    _longest = 0;
+    _since.start();
+    _timer.start();
+  }
+  qint64 longest() const { return std::max(_longest, _since.elapsed()); }
+
+ private:
+  QTimer _timer;
+  QElapsedTimer _since;
+  qint64 _longest = 0;
+};
+
+ChatMedia fileMedia(const QString& name, MediaType type, const std::function<void(ChatMedia&)>& change = {}) {
+  ChatMedia m;
+  m.fileName = name;
+  m.type = type;
+  m.sizeText = u"64 KB"_s;
+  m.statusText = u"Open"_s;
+  if (change) change(m);
+  return m;
+}
+}  // namespace
+
+// A row of the list, scrolled into view.
+static QQuickItem* rowShown(QQuickWindow& window, QQuickItem* list, int rows, const QString& id) {
+  for (int i = 0; i < rows; ++i) {
+    if (QQuickItem* row = findVisible(window, u"message_id:"_s + id)) return row;
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, i), Q_ARG(int, 1));
+    testing_support::spin(20);
+  }
+  return findVisible(window, u"message_id:"_s + id);
+}
+
+TEST_F(ChatViews, OwnFileTilesAreReadableInBothChats) {
+  const auto me = person("me", "Olena");
+  const auto anna = person("anna", "Anna");
+  const QDateTime base = QDateTime::currentDateTime().addSecs(-3600);
+  struct Own {
+    int id;
+    ChatMedia media;
+    const char* tile;
+  };
+  const std::vector<Own> own = {
+      {1, fileMedia(u"contract.pdf"_s, MediaType::file), "fileTile"},
+      {2, fileMedia(u"voice.ogg"_s, MediaType::audio), "fileTile"},
+      {3, fileMedia(u"clip.mp4"_s, MediaType::video), "fileTile"},
+      {4, fileMedia(u"scan.pdf"_s, MediaType::file, [](ChatMedia& m) { m.isProcessing = true; m.statusText.reset(); }), "fileTile"},
+      {5, fileMedia(u"big.zip"_s, MediaType::file, [](ChatMedia& m) { m.error = u"e"_s; m.statusText = u"File is too big"_s; }), "fileTile"},
+      {6, fileMedia(u"price list.xlsx"_s, MediaType::file, [](ChatMedia& m) { m.isUploading = true; m.progress = 0.4; m.statusText = u"Sending..."_s; }), "fileTile"},
+      {7, ChatMedia::gif(u"http://localhost/party.gif"_s), "gifLink"},
+  };
+  QList<ChatMessage> list;
+  for (const Own& o : own) {
+    ChatMessage m = said(me, o.id, base.addSecs(o.id * 60), QString());
+    m.medias = QList<ChatMedia>{o.media};
+    list.prepend(m);
+  }
+  // The upload's echo: the customer's document beside the manager's, for contrast.
+  ChatMessage theirs = said(anna, 8, base.addSecs(600), QString());
+  theirs.medias = QList<ChatMedia>{fileMedia(u"their invoice.pdf"_s, MediaType::file, [](ChatMedia& m) { m.needDownload = true; })};
+  list.prepend(theirs);
+  list.prepend(said(me, 9, base.addSecs(660), u"Here are the documents"_s));
+  ChatMessageModel model;
+  model.setCurrentUserId(u"me"_s);
+  model.setMessages(list);
+  engine.rootContext()->setContextProperty(u"messages"_s, &model);
+  for (const bool sms : {false, true}) {
+    SCOPED_TRACE(sms ? "sms chat" : "dialog chat");
+    QQuickItem* view = load(QByteArray(R"(
+ChatView {
+    currentUser: ({ id: "me" })
+    model: messages
+    isSms: )") + (sms ? "true" : "false") + "\n}\n");
+    ASSERT_TRUE(view);
+    QQuickItem* listView = find(u"messageListView"_s);
+    ASSERT_TRUE(listView);
+    for (const Own& o : own) {
+      QQuickItem* row = rowShown(window, listView, model.rowCount(), QString::number(o.id));
+      ASSERT_TRUE(row) << o.id;
+      QQuickItem* tile = findVisible(row, QString::fromLatin1(o.tile));
+      ASSERT_TRUE(tile) << o.id;
+      QQuickItem* bg = findVisible(tile, u"bubbleBackground"_s);
+      ASSERT_TRUE(bg) << o.id;
+      EXPECT_EQ(bg->property("color").value<QColor>(), QColor(u"#4BAE50"_s)) << o.id;
+      QQuickItem* name = findVisible(tile, QString::fromLatin1(o.id == 7 ? "messageText" : "fileName"));
+      ASSERT_TRUE(name) << o.id;
+      EXPECT_EQ(name->property("color").value<QColor>(), QColor(Qt::white)) << o.id;
+      // A tile that is moving is dimmed.
+      EXPECT_EQ(findVisible(row, u"tileDimmed"_s) != nullptr, o.id == 6) << o.id;
+    }
+    QQuickItem* row = rowShown(window, listView, model.rowCount(), u"8"_s);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(findVisible(row, u"bubbleBackground"_s)->property("color").value<QColor>(), QColor(u"#F5F5F5"_s));
+    EXPECT_EQ(findVisible(row, u"fileName"_s)->property("color").value<QColor>(), QColor(Qt::black));
+    QMetaObject::invokeMethod(listView, "positionViewAtBeginning");
+    testing_support::spin(150);
+    shoot(sms ? u"own_tiles_sms"_s : u"own_tiles_dialog"_s);
+    QMetaObject::invokeMethod(listView, "positionViewAtEnd");
+    testing_support::spin(150);
+    shoot(sms ? u"own_tiles_sms_older"_s : u"own_tiles_dialog_older"_s);
+    views.clear();
+  }
+  engine.rootContext()->setContextProperty(u"messages"_s, nullptr);
+}
+
+TEST_F(ChatViews, ALinkOpensWhatTheMessageHoldsAndTheTextIsSelectable) {
+  const auto me = person("me", "Olena");
+  const auto client = person("c", "Maria");
+  ChatMessageModel model;
+  model.setCurrentUserId(u"me"_s);
+  ChatFeed feed;
+  feed.model = &model;
+  feed.manager = me;
+  feed.customer = client;
+  const QDateTime base = QDateTime::currentDateTime().addSecs(-7200);
+  for (int i = 0; i < 25; ++i) feed.add(i % 3 ? client : me, u"message number %1 of the earlier talk"_s.arg(i), base.addSecs(i * 60));
+  const QString order = u"Order  #A-1042\n   Kyiv,   Khreshchatyk 1"_s;
+  feed.add(client, u"see https://shop.example.com/a?b=1&c=2 now"_s);
+  const QString linkId = QString::number(feed.next);
+  feed.add(client, order);
+  const QString orderId = QString::number(feed.next);
+  engine.rootContext()->setContextProperty(u"messages"_s, &model);
+  QQuickItem* view = load(R"(
+ChatView {
+    currentUser: ({ id: "me" })
+    model: messages
+}
+)");
+  ASSERT_TRUE(view);
+  auto* tools = engine.singletonInstance<ChatTools*>(qmlTypeId("Voxline.ZoriChat", 1, 0, "ChatTools"));
+  ASSERT_TRUE(tools);
+  QSignalSpy opened(tools, &ChatTools::opened);
+  QQuickItem* listView = find(u"messageListView"_s);
+  ASSERT_TRUE(listView);
+  QMetaObject::invokeMethod(listView, "positionViewAtBeginning");
+  testing_support::spin(200);
+
+  // The link, tapped where it is drawn, opens the address with its "&" as written.
+  QQuickItem* linkText = findVisible(rowShown(window, listView, model.rowCount(), linkId), u"messageText"_s);
+  ASSERT_TRUE(linkText);
+  QPointF onLink;
+  for (qreal y = 2; y < linkText->height() && onLink.isNull(); y += 3)
+    for (qreal x = 2; x < linkText->width() && onLink.isNull(); x += 3) {
+      QString link;
+      QMetaObject::invokeMethod(linkText, "linkAt", Q_RETURN_ARG(QString, link), Q_ARG(qreal, x), Q_ARG(qreal, y));
+      if (!link.isEmpty()) onLink = QPointF(x + 6, y);
+    }
+  ASSERT_FALSE(onLink.isNull());
+  auto tapLink = [&] {
+    QTest::mouseClick(&window, Qt::LeftButton, {}, linkText->mapToScene(onLink).toPoint());
+  };
+  tapLink();
+  ASSERT_TRUE(waitUntil([&] { return opened.size() == 1; }, 5000));
+  EXPECT_EQ(opened[0][0].toUrl().toString(QUrl::FullyEncoded), u"https://shop.example.com/a?b=1&c=2"_s);
+  EXPECT_TRUE(opened[0][1].toBool());
+
+  // Dragging over a message selects its text; blanks stay as written.
+  QQuickItem* orderText = findVisible(rowShown(window, listView, model.rowCount(), orderId), u"messageText"_s);
+  ASSERT_TRUE(orderText);
+  const QPoint from = orderText->mapToScene(QPointF(1, 8)).toPoint();
+  const QPoint to = orderText->mapToScene(QPointF(orderText->width() - 1, 8)).toPoint();
+  QTest::mousePress(&window, Qt::LeftButton, {}, from);
+  for (int i = 1; i <= 5; ++i) QTest::mouseMove(&window, from + (to - from) * i / 5);
+  QTest::mouseRelease(&window, Qt::LeftButton, {}, to);
+  EXPECT_TRUE(orderText->property("selectedText").toString().startsWith(u"Order  #A-1042"_s))
+      << orderText->property("selectedText").toString().toStdString();
+  saveScreenshot(window, u"chatpanel_selection_400"_s);
+  // The copy menu: select all, copy; the clipboard has the message as sent.
+  const QPoint middle = orderText->mapToScene(QPointF(orderText->width() / 2, orderText->height() / 2)).toPoint();
+  QTest::mouseClick(&window, Qt::RightButton, {}, middle);
+  ASSERT_TRUE(waitUntil([&] { return find(u"messageSelectAll"_s) != nullptr; }, 5000));
+  saveScreenshot(window, u"chatpanel_copy_menu_400"_s);
+  click(find(u"messageSelectAll"_s));
+  ASSERT_TRUE(waitUntil([&] { return !find(u"messageSelectAll"_s); }, 5000));
+  QTest::mouseClick(&window, Qt::RightButton, {}, middle);
+  ASSERT_TRUE(waitUntil([&] { return find(u"messageCopy"_s) != nullptr; }, 5000));
+  QGuiApplication::clipboard()->clear();
+  click(find(u"messageCopy"_s));
+  ASSERT_TRUE(waitUntil([&] { return !QGuiApplication::clipboard()->text().isEmpty(); }, 5000));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), order);
+
+  // Selecting breaks neither the link nor the list's scrolling.
+  tapLink();
+  ASSERT_TRUE(waitUntil([&] { return opened.size() == 2; }, 5000));
+  EXPECT_EQ(opened[1][0].toUrl().toString(QUrl::FullyEncoded), u"https://shop.example.com/a?b=1&c=2"_s);
+  const qreal before = listView->property("contentY").toReal();
+  const QPointF over = orderText->mapToScene(QPointF(orderText->width() / 2, 4));
+  QWheelEvent wheel(over, window.mapToGlobal(over), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(&window, &wheel);
+  EXPECT_TRUE(waitUntil([&] { return listView->property("contentY").toReal() < before - 10; }, 5000));
+  views.clear();
+  engine.rootContext()->setContextProperty(u"messages"_s, nullptr);
+}
+
+TEST_F(ChatViews, AMessageOfAnyLengthOpensAtOnceAndReadsOnInSteps) {
+  const auto me = person("me", "Olena");
+  const auto client = person("c", "Maria");
+  ChatMessageModel model;
+  model.setCurrentUserId(u"me"_s);
+  ChatFeed feed;
+  feed.model = &model;
+  feed.manager = me;
+  feed.customer = client;
+  const QDateTime base = QDateTime::currentDateTime().addSecs(-7200);
+  for (int i = 0; i < 6; ++i) feed.add(client, u"short message %1"_s.arg(i), base.addSecs(i * 60));
+  engine.rootContext()->setContextProperty(u"messages"_s, &model);
+  QQuickItem* view = load(R"(
+ChatView {
+    currentUser: ({ id: "me" })
+    model: messages
+}
+)");
+  ASSERT_TRUE(view);
+  QQuickItem* listView = find(u"messageListView"_s);
+  ASSERT_TRUE(listView);
+  testing_support::spin(300);
+  auto text = [](qsizetype size, const QString& head) {
+    QString t = head;
+    for (int i = 0; t.size() < size; ++i)
+      t += u"word%1 https://shop.example.com/item?id=%1&ref=chat 050 123 %2 and more words "_s.arg(i).arg(1000 + i % 9000);
+    return t.left(size);
+  };
+  StallWatch watch;
+  // The last message of a page: a megabyte.
+  const QString mega = text(1024 * 1024, u"Beginning of the long one: "_s);
+  watch.start();
+  feed.add(client, mega, base.addSecs(3600));
+  const QString megaId = QString::number(feed.next);
+  QQuickItem* row = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (row = findVisible(window, u"message_id:"_s + megaId)) != nullptr; }, 20000));
+  testing_support::spin(300);  // its frames drawn
+  const qint64 opening = watch.longest();
+  EXPECT_LT(opening, 100) << "the UI thread waited " << opening << " ms while a 1 MB message opened";
+  QQuickItem* piece = findVisible(row, u"messagePiece"_s);
+  ASSERT_TRUE(piece);
+  EXPECT_TRUE(piece->property("text").toString().startsWith(u"Beginning of the long one: word0 "_s));
+  EXPECT_LE(piece->property("text").toString().size(), 3000);
+  saveScreenshot(window, u"chatpanel_long_message_400"_s);
+  // Reading on: each step lays out one more piece.
+  for (int step = 2; step <= 4; ++step) {
+    QQuickItem* more = findVisible(row, u"showMore"_s);
+    ASSERT_TRUE(more);
+    watch.start();
+    click(more);
+    ASSERT_TRUE(waitUntil([&] { return all(row, u"messagePiece"_s).size() == step; }, 5000)) << step;
+    testing_support::spin(100);
+    EXPECT_LT(watch.longest(), 100) << "step " << step;
+  }
+  // 400 KB arriving while the chat is open (a live event's message).
+  watch.start();
+  feed.add(client, text(400 * 1024, u"Live: "_s));
+  const QString liveId = QString::number(feed.next);
+  ASSERT_TRUE(waitUntil([&] { return findVisible(window, u"message_id:"_s + liveId) != nullptr; }, 20000));
+  testing_support::spin(300);
+  EXPECT_LT(watch.longest(), 100) << "the UI thread waited " << watch.longest() << " ms for a 400 KB message";
+  shoot(u"long_message"_s);
+  views.clear();
+  engine.rootContext()->setContextProperty(u"messages"_s, nullptr);
+}
+
+TEST_F(ChatViews, AfterASendTheNewMessageIsWholeOnScreen) {
+  const auto me = person("lumo-502", "Taras");
+  const auto client = person("c", "Maria");
+  ChatMessageModel model;
+  model.setCurrentUserId(me->id);
+  ChatFeed feed;
+  feed.model = &model;
+  feed.manager = me;
+  feed.customer = client;
+  const QDateTime base = QDateTime::currentDateTime().addSecs(-7200);
+  for (int i = 0; i < 30; ++i)
+    feed.add(i % 2 ? client : me, u"an earlier message %1, long enough to wrap at this width of the window"_s.arg(i), base.addSecs(i * 60));
+  engine.rootContext()->setContextProperty(u"messages"_s, &model);
+  engine.rootContext()->setContextProperty(u"feed"_s, &feed);
+  QQuickItem* view = load(R"(
+ChatView {
+    currentUser: ({ id: "lumo-502" })
+    model: messages
+    attachAction: function() {}
+    sendAction: function(message, field) { feed.send(message.text) }
+}
+)");
+  ASSERT_TRUE(view);
+  QQuickItem* listView = find(u"messageListView"_s);
+  ASSERT_TRUE(listView);
+  testing_support::spin(300);
+  for (const QString& answer : {u"Good afternoon! Let me check\nthe parcel for you,\nit will take a minute."_s,
+                                u"Found it: the parcel is at the post office in Kyiv and waits for you there until Friday"_s}) {
+    view->setProperty("text", answer);
+    click(find(u"chatSendButton"_s));
+    const QString id = QString::number(feed.next);
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (row = findVisible(window, u"message_id:"_s + id)) != nullptr; }, 5000));
+    // Its bubble and its time line are inside the list, and stay there.
+    auto bottomInside = [&] {
+      QQuickItem* time = findVisible(row, u"messageTime"_s);
+      if (!time) return false;
+      const QPointF bottom = time->mapToItem(listView, QPointF(0, time->height()));
+      const QPointF top = findVisible(row, u"bubble"_s)->mapToItem(listView, QPointF(0, 0));
+      return bottom.y() <= listView->height() + 0.5 && top.y() >= 0;
+    };
+    EXPECT_TRUE(waitUntil(bottomInside, 5000)) << answer.toStdString();
+    testing_support::spin(400);
+    EXPECT_TRUE(bottomInside()) << answer.toStdString();
+  }
+  shoot(u"after_send"_s);
+  views.clear();
+  engine.rootContext()->setContextProperty(u"messages"_s, nullptr);
+  engine.rootContext()->setContextProperty(u"feed"_s, nullptr);
+}
+
+namespace {
+// A drag from outside over the item, dropped there or taken away again.
+void dragOver(QQuickWindow& window, QQuickItem* target, QMimeData* mime, bool drop) {
+  const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+  QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&window, &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&window, &move);
+  testing_support::spin(50);
+  if (drop) {
+    QDropEvent d(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &d);
+  } else {
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(&window, &leave);
+  }
+  testing_support::spin(50);
+}
+}  // namespace
+
+TEST_F(ChatViews, ABrowsersPictureDragAddsAFileAndARefusedDragLeavesNoOverlay) {
+  QQuickItem* region = load(R"(
+import Voxline.MessengerDialogChat
+DropRegion {
+    id: r
+    property var urls: []
+    property var bytes: null
+    property string format: ""
+    property int drops: 0
+    onFilesDropped: (urls, bytes, format) => { r.urls = urls; r.bytes = bytes; r.format = format; ++r.drops }
+    Rectangle { anchors.fill: parent; color: "white" }
+}
+)");
+  ASSERT_TRUE(region);
+  // A browser's drag: the picture's web address, the page's markup and the picture.
+  QImage img(48, 32, QImage::Format_RGB32);
+  img.fill(QColor(u"#59B75C"_s));
+  QByteArray png;
+  QBuffer b(&png);
+  b.open(QIODevice::WriteOnly);
+  img.save(&b, "PNG");
+  {
+    QMimeData browser;
+    browser.setUrls({QUrl(u"https://shop.example.com/images/cat.png"_s)});
+    browser.setHtml(u"<img src=\"https://shop.example.com/images/cat.png\">"_s);
+    browser.setData(u"image/png"_s, png);
+    dragOver(window, region, &browser, true);
+  }
+  ASSERT_TRUE(waitUntil([&] { return region->property("drops").toInt() == 1; }, 5000));
+  const QList<PlatformFile> files = MessengerDialogChatViewModel::droppedFiles(
+      region->property("urls").toList(), region->property("bytes").toByteArray(), region->property("format").toString());
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_TRUE(QRegularExpression(u"^dropped_image_\\d{13}_0\\.png$"_s).match(files[0].name).hasMatch()) << files[0].name.toStdString();
+  EXPECT_FALSE(files[0].path);
+  EXPECT_EQ(files[0].bytes.value_or(QByteArray()), png);
+  EXPECT_FALSE(find(u"dropOverlay"_s));
+
+  // A drag of something no chat takes is refused and leaves nothing over the chat.
+  {
+    QMimeData odd;
+    odd.setData(u"application/x-unknown-thing"_s, "bytes");
+    const QPoint at = region->mapToScene(QPointF(region->width() / 2, region->height() / 2)).toPoint();
+    QDragEnterEvent enter(at, Qt::CopyAction, &odd, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    testing_support::spin(100);
+    EXPECT_FALSE(find(u"dropOverlay"_s));
+    EXPECT_FALSE(enter.isAccepted());
+  }
+  testing_support::spin(100);
+  EXPECT_FALSE(find(u"dropOverlay"_s));
+  EXPECT_EQ(region->property("drops").toInt(), 1);
   views.clear();
 }
 

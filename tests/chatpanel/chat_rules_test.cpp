@@ -14,8 +14,11 @@
 #include "chat_format.h"
 #include "chat_message_model.h"
 #include "chat_tools.h"
+#include "data_providers/media/media_data_provider.h"
 #include "data_providers/preferences_local_storage.h"
 #include "emoji_model.h"
+#include "i18n/i18n.h"
+#include "repositories/repository_list.h"
 #include "sms_counter.h"
 #include "test_support.h"
 
@@ -58,11 +61,19 @@ TEST(LinkedText, PatternsAsATableOfCases) {
   };
   const std::vector<Case> cases = {
       {u"write to anna@example.com today"_s, u"mailto:anna@example.com"_s},
-      {u"Ірина: підтримка@example.ua"_s, u"mailto:%D0%BF%D1%96%D0%B4%D1%82%D1%80%D0%B8%D0%BC%D0%BA%D0%B0@example.ua"_s},
+      // A local part outside ASCII cannot be opened: no link. A host of any script opens in its ASCII form.
+      {u"Ірина: підтримка@example.ua"_s, QString()},
+      {u"пишіть: anna@приклад.ua"_s, u"mailto:anna@xn--80aikifvh.ua"_s},
+      {u"магазин.ua/товар"_s, u"http://xn--80aairftm.ua/%D1%82%D0%BE%D0%B2%D0%B0%D1%80"_s},
+      // The whole address: its port, its user, any host when the scheme is written.
+      {u"open http://shop.example.com:18081/page.html?x=1&y=2 please"_s, u"http://shop.example.com:18081/page.html?x=1&y=2"_s},
+      {u"shop.example.com:8080/cart"_s, u"http://shop.example.com:8080/cart"_s},
+      {u"http://host.example:18081/page.html?q=1"_s, u"http://host.example:18081/page.html?q=1"_s},
+      {u"http://user@host.example.com/orders"_s, u"http://user@host.example.com/orders"_s},
       {u"see https://shop.example.com/a?b=1&c=2 now"_s, u"https://shop.example.com/a?b=1&c=2"_s},
       {u"see example.com/path/x"_s, u"http://example.com/path/x"_s},
       {u"www.example.org"_s, u"http://www.example.org"_s},
-      {u"HTTP://EXAMPLE.COM"_s, u"HTTP://EXAMPLE.COM"_s},
+      {u"HTTP://EXAMPLE.COM"_s, u"http://example.com"_s},
       {u"the site example.ua/track/1"_s, u"http://example.ua/track/1"_s},
       {u"call 050 123 4567"_s, u"tel:050%20123%204567"_s},
       {u"call 050-123-4567"_s, u"tel:050-123-4567"_s},
@@ -70,7 +81,7 @@ TEST(LinkedText, PatternsAsATableOfCases) {
       {u"call +1 (555) 123-4567"_s, u"tel:+1%20(555)%20123-4567"_s},
       {u"a name.unknowntld is no address"_s, QString()},
       // Letters of any script are word characters: a word is linked whole or not at all.
-      {u"приветexample.com"_s, u"http://%D0%BF%D1%80%D0%B8%D0%B2%D0%B5%D1%82example.com"_s},
+      {u"приветexample.com"_s, u"http://xn--example-igg1a2a0fm3a.com"_s},
       {u"x.comб"_s, QString()},
       {u"слово example.com"_s, u"http://example.com"_s},
       {u"12345"_s, QString()},
@@ -78,7 +89,41 @@ TEST(LinkedText, PatternsAsATableOfCases) {
       {u"<https://a.example.com/x>"_s, u"https://a.example.com/x"_s},
       {u"\"https://a.example.com/y\"z"_s, u"https://a.example.com/y"_s},
   };
-  for (const Case& c : cases) EXPECT_EQ(links(c.text), c.expected) << c.text.toStdString();
+  // Every address drawn as a link is one the opener opens.
+  ChatTools::setDryRun(true);
+  ChatTools tools;
+  for (const Case& c : cases) {
+    EXPECT_EQ(links(c.text), c.expected) << c.text.toStdString();
+    if (!c.expected.isEmpty()) EXPECT_TRUE(tools.openLink(c.expected)) << c.expected.toStdString();
+  }
+}
+
+TEST(LinkedText, BlanksAndLongTextsAreKeptAsWritten) {
+  ChatTools tools;
+  // Runs of blanks and leading blanks are not folded.
+  EXPECT_TRUE(tools.linkedText(u"  a   b"_s, Qt::black).contains(u"white-space:pre-wrap"_s));
+  // A text of a megabyte (words, links, numbers) is cut into pieces that
+  // join back to it, each at most 3000 characters, at a blank, never inside
+  // a surrogate pair; a run without blanks is cut too.
+  QString big;
+  while (big.size() < 1024 * 1024) big += u"word https://shop.example.com/a?b=1&c=2 050 123 4567 😀 "_s;
+  big += QString(7000, u'x') + u"😀"_s.repeated(2000);
+  const QList<int> ends = zori::textPieceEnds(big);
+  ASSERT_GT(ends.size(), 300);
+  EXPECT_EQ(ends.last(), big.size());
+  int at = 0;
+  QString joined;
+  for (int end : ends) {
+    ASSERT_GT(end, at);
+    ASSERT_LE(end - at, 3000);
+    EXPECT_FALSE(big[end - 1].isHighSurrogate()) << end;
+    joined += big.mid(at, end - at);
+    at = end;
+  }
+  EXPECT_EQ(joined, big);
+  EXPECT_TRUE(big[ends[0] - 1].isSpace());
+  EXPECT_EQ(zori::textPieceEnds(u"short"_s), QList<int>{5});
+  EXPECT_EQ(zori::textPieceEnds(QString()), QList<int>{0});
 }
 
 TEST(LinkedText, HostileMarkupShowsAsTextAndAddressesCannotBreakOut) {
@@ -223,6 +268,10 @@ TEST(MediaTiles, WhatEachMediaShows) {
       {media([](ChatMedia& m) { m.type = MediaType::file; m.mimeType = MimeRecord{MediaType::file, u"pdf"_s}; }), u"file"_s, 59409, "a document"},
       {media([](ChatMedia& m) { m.url = u"https://media.example.com/a.gif"_s; }), u"image"_s, 0, "a GIF address"},
       {media([](ChatMedia& m) { m.url = u"http://localhost/a.gif"_s; }), u"link"_s, 0, "a loopback name"},
+      {zori::mediaTile(ChatMedia::gif(u"media.example.com/cat.gif"_s)), u"image"_s, 0, "a GIF address without a scheme"},
+      {media([](ChatMedia& m) { m.url = u"media.example.com/cat.gif"_s; }), u"link"_s, 0, "a relative path"},
+      {media([](ChatMedia& m) { m.type = MediaType::file; m.needDownload = true; m.isUploading = true; }), u"file"_s, 59402,
+       "downloading"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.tile.value(u"kind"_s).toString(), c.kind) << c.what;
@@ -241,6 +290,28 @@ TEST(MediaTiles, WhatEachMediaShows) {
   EXPECT_EQ(err[u"statusText"_s].toString(), u"Error"_s);
   EXPECT_EQ(cases[6].tile[u"statusText"_s].toString(), u"Processing..."_s);
   EXPECT_EQ(cases[6].tile[u"sizeText"_s].toString(), u"..."_s);
+  // Nothing named by a message becomes a local path: without a scheme a GIF
+  // address is fetched over https, and shows as written when it cannot be.
+  const QVariantMap noScheme = cases[15].tile;
+  EXPECT_EQ(noScheme[u"source"_s].toString(), u"https://media.example.com/cat.gif"_s);
+  EXPECT_EQ(noScheme[u"fetchLink"_s].toString(), u"media.example.com/cat.gif"_s);
+  EXPECT_FALSE(cases[16].tile.contains(u"source"_s));
+  EXPECT_EQ(cases[16].tile[u"fetchLink"_s].toString(), u"media.example.com/cat.gif"_s);
+  // A file being downloaded is dimmed as one being sent.
+  EXPECT_TRUE(cases[17].tile[u"dimmed"_s].toBool());
+}
+
+TEST(MediaTiles, ANameCannotPassForAnotherFileType) {
+  // A right-to-left override would show "invoice\u202etxt.desktop" as "invoicepotksed.txt".
+  const QString lying = u"invoice‮txt.desktop"_s;
+  ChatMedia m;
+  m.fileName = lying;
+  EXPECT_EQ(zori::mediaTile(m)[u"fileName"_s].toString(), u"invoicetxt.desktop"_s);
+  EXPECT_EQ(media_paths::safeFileName(lying), u"invoicetxt.desktop"_s);
+  EXPECT_EQ(zori::withoutBidiControls(u"a‎b‏c‪d‫e‬f‭g⁦h⁧i⁨j⁩k؜l"_s),
+            u"abcdefghijkl"_s);
+  // Other format characters of a name stay (an emoji's joiner).
+  EXPECT_EQ(media_paths::safeFileName(u"👩‍💻.png"_s), u"👩‍💻.png"_s);
 }
 
 TEST(MediaTiles, GifAddressesThatAreFetched) {
@@ -256,6 +327,25 @@ TEST(MediaTiles, GifAddressesThatAreFetched) {
       {"http://user@media.example.com/a.gif", false}, {"https:///a.gif", false},
   };
   for (const Case& c : cases) EXPECT_EQ(zori::isFetchableGifAddress(QString::fromLatin1(c.address)), c.fetched) << c.address;
+}
+
+TEST(MediaTiles, PublicAddressesOnly) {
+  struct Case {
+    const char* address;
+    bool fetched;
+  };
+  const std::vector<Case> cases = {
+      {"127.0.0.1", false},  {"127.255.1.2", false},      {"0.0.0.0", false},        {"0.1.2.3", false},
+      {"10.1.2.3", false},   {"172.16.0.1", false},       {"172.31.255.255", false}, {"192.168.1.10", false},
+      {"169.254.1.1", false}, {"100.64.0.1", false},      {"100.127.255.1", false},  {"::1", false},
+      {"::", false},         {"fc00::1", false},          {"fd12:3456::1", false},   {"fe80::1", false},
+      {"febf::1", false},    {"::ffff:127.0.0.1", false}, {"::ffff:10.0.0.1", false}, {"::ffff:192.168.0.1", false},
+      {"8.8.8.8", true},     {"172.32.0.1", true},        {"100.128.0.1", true},     {"192.169.0.1", true},
+      {"11.0.0.1", true},    {"2001:db8::1", true},       {"fec0::1", true},         {"::ffff:8.8.4.4", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(zori::isPublicAddress(QHostAddress(QString::fromLatin1(c.address))), c.fetched) << c.address;
+  EXPECT_FALSE(zori::isPublicAddress(QHostAddress()));
 }
 
 namespace {
@@ -515,4 +605,87 @@ TEST(Emoji, SearchInTheUsersLanguageAndRecentsKeptAfterARestart) {
   EXPECT_EQ(restarted.emojiAt(0), u"😀"_s);
   EXPECT_EQ(restarted.emojiAt(1), u"👋🏽"_s);
   EmojiRecents::setStorage(nullptr);
+}
+
+TEST(Emoji, TheRunsStoreKeepsTheRecentsAndTheInterfaceLanguageIsSearched) {
+  // No store handed to the picker: the store of the run (the repositories') keeps the recents.
+  QTemporaryDir dir;
+  const QString file = dir.path() + u"/preferences.json"_s;
+  auto store = std::make_shared<PreferencesLocalStorage>(file);
+  testing_support::run(store->init());
+  ASSERT_FALSE(RepositoryList::isBuilt());
+  RepositoryList::build(store);
+  EmojiRecents::clearMemory();
+  {
+    EmojiModel picker;
+    picker.addRecent(u"🐱"_s);
+    picker.addRecent(u"❤️"_s);
+  }
+  testing_support::run(store->flush());
+  // The next start reads the file anew.
+  PreferencesLocalStorage again(file);
+  testing_support::run(again.init());
+  EmojiRecents::setStorage(&again);
+  EmojiModel restarted;
+  ASSERT_GE(restarted.rowCount(), 2);
+  EXPECT_EQ(restarted.emojiAt(0), u"❤️"_s);
+  EXPECT_EQ(restarted.emojiAt(1), u"🐱"_s);
+  EmojiRecents::setStorage(nullptr);
+
+  // The search follows the interface language the user chose, not the system's.
+  ASSERT_TRUE(i18n::Translations::instance().setLanguage(u"uk"_s));
+  EmojiModel search;
+  EXPECT_EQ(search.language(), u"uk"_s);
+  search.setQuery(u"серце"_s);
+  QStringList found;
+  for (int i = 0; i < search.rowCount(); ++i) found << search.emojiAt(i);
+  EXPECT_TRUE(found.contains(u"❤️"_s)) << found.mid(0, 10).join(u' ').toStdString();
+  ASSERT_TRUE(i18n::Translations::instance().setLanguage(u"pl"_s));
+  EXPECT_EQ(search.language(), u"pl"_s);
+  ASSERT_TRUE(i18n::Translations::instance().setLanguage(u"en"_s));
+}
+
+TEST(Emoji, BackspaceRemovesOneCharacterAsTheReaderSeesIt) {
+  EmojiModel model;
+  struct Case {
+    QString text;
+    int expectedStart;
+  };
+  const std::vector<Case> cases = {
+      {u"ab"_s, 1},
+      {u"a😀"_s, 1},                  // a surrogate pair
+      {u"a❤️"_s, 1},                  // with its variation selector
+      {u"a👋🏽"_s, 1},                 // with a skin tone
+      {u"a👩‍💻"_s, 1},                 // joined
+      {u"a🇺🇦"_s, 1},                 // a flag's pair
+      {u"e\u0301"_s, 0},              // a letter with its combining mark
+      {QString(), 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(model.graphemeStartBefore(c.text, int(c.text.size())), c.expectedStart) << c.text.toStdString();
+  EXPECT_EQ(model.graphemeStartBefore(u"😀😀"_s, 2), 0);
+}
+
+TEST(MessageModel, ATapFindsItsOwnMessageWhenTwoShareAKey) {
+  const auto client = user("c", "Maria");
+  const QDateTime t0 = QDateTime::currentDateTime().addSecs(-600);
+  ChatMessage withFile = message(client, 3, t0.addSecs(30), u"the file"_s);
+  ChatMedia media;
+  media.fileName = u"invoice.pdf"_s;
+  withFile.medias = QList<ChatMedia>{media};
+  // Newest first: the message of id 4 twice (a push event and its page), above the one with the file.
+  const QList<ChatMessage> list = {message(client, 4, t0.addSecs(40)), message(client, 4, t0.addSecs(40)), withFile,
+                                   message(client, 1, t0)};
+  ChatMessageModel model;
+  model.setMessages(list);
+  ASSERT_EQ(model.rowCount(), 3);
+  for (int r = 0; r < model.rowCount(); ++r) {
+    ASSERT_TRUE(model.messageAt(r));
+    EXPECT_EQ(u"id:"_s + model.messageAt(r)->customProperties->value(u"id"_s).toString(),
+              model.data(model.index(r), ChatMessageModel::IdRole).toString())
+        << r;
+  }
+  // The tile's row is the message with the file.
+  ASSERT_TRUE(model.messageAt(1)->medias);
+  EXPECT_EQ(model.messageAt(1)->medias->first().fileName, u"invoice.pdf"_s);
 }

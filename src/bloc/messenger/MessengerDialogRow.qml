@@ -55,7 +55,8 @@ Item {
                 color: Styles.dark
                 readonly property string body: model.lastMessageMediaType ? qsTr(model.lastMessageMediaType) : model.lastMessage
                 text: (model.fromManager ? "<font color=\"#4BAE50\">" + qsTr("You: ") + "</font>" : "")
-                      + String(body || "").replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+                      // Two lines show at most: a long message is cut before it is laid out.
+                      + String(body || "").substring(0, 400).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
             }
         }
     }

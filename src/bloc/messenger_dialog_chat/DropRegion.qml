@@ -5,7 +5,8 @@ import Voxline.Ui
 // Files dragged from the desktop onto the chat or the media popup. A drag
 // that carries file addresses, a PNG, JPEG or GIF picture or a text is
 // offered a copy, and an overlay invites the drop; on the drop the addresses
-// (or, without them, the picture's bytes) go to `filesDropped`. What they hold is
+// and the picture's bytes go to `filesDropped` (the bytes count when no
+// address names a local file). What they hold is
 // checked by the dialog's model and state machine, never here.
 // Properties: active (takes drops), content (default: the child items).
 // Signal: filesDropped(urls, imageBytes, imageFormat).
@@ -24,11 +25,13 @@ DropArea {
         return false
     }
     onEntered: (drag) => {
-        region.dragging = true
+        // Only an offered drag shows the overlay: a refused one never gets its exit.
         if (region.offered(drag) && (drag.supportedActions & Qt.CopyAction)) {
+            region.dragging = true
             drag.action = Qt.CopyAction
             drag.accept(Qt.CopyAction)
         } else {
+            region.dragging = false
             drag.accepted = false
         }
     }
@@ -37,16 +40,16 @@ DropArea {
         region.dragging = false
         if (!(drop.supportedActions & Qt.CopyAction)) return
         drop.accept(Qt.CopyAction)
-        if (drop.hasUrls && drop.urls.length > 0) {
-            region.filesDropped(drop.urls, new ArrayBuffer(0), "")
-            return
-        }
+        // A browser drags a picture as its web address and, from some, its
+        // bytes too: both go on, and the bytes count when no address is a local file.
+        const urls = drop.hasUrls ? drop.urls : []
         for (const f of region.imageFormats) {
             if (drop.formats.indexOf(f[0]) < 0) continue
-            region.filesDropped([], drop.getDataAsArrayBuffer(f[0]), f[1])
+            region.filesDropped(urls, drop.getDataAsArrayBuffer(f[0]), f[1])
             return
         }
         // Plain text and anything else give no file.
+        if (urls.length > 0) region.filesDropped(urls, new ArrayBuffer(0), "")
     }
 
     Item { id: holder; anchors.fill: parent }

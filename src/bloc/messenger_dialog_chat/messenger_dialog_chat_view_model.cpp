@@ -363,7 +363,10 @@ QList<PlatformFile> MessengerDialogChatViewModel::droppedFiles(const QVariantLis
     list << PlatformFile{info.absoluteFilePath(), info.fileName(), info.size(), std::nullopt};
   }
   static const QStringList formats{QStringLiteral("png"), QStringLiteral("jpeg"), QStringLiteral("gif")};
-  if (urls.isEmpty() && !imageBytes.isEmpty()) {
+  // A picture's bytes count when no address was a local file (a browser's drag carries the web address too).
+  bool localAddress = false;
+  for (const QVariant& v : urls) localAddress = localAddress || localPathOf(v).has_value();
+  if (!localAddress && !imageBytes.isEmpty()) {
     if (!formats.contains(imageFormat)) {
       AppLogs::e(QStringLiteral("ZVXDropRegion"), QStringLiteral("_convertVirtualFileToPlatformFile"), imageFormat);
     } else {

@@ -92,7 +92,7 @@ class MessengerDialogChatViewModel : public QObject {
   bool showsVideoLimit() const;
   QString pickerTitle() const;
   // The records of a drop: every local file address that names an existing
-  // file, in order; without addresses, the dropped picture's bytes (format
+  // file, in order; when no address is a local file, the dropped picture's bytes (format
   // "png", "jpeg" or "gif") as one in-memory file.
   static QList<PlatformFile> droppedFiles(const QVariantList& urls, const QByteArray& imageBytes, const QString& imageFormat);
   bool isLoadingTemplates() const;

@@ -72,7 +72,11 @@ std::optional<QString> downloadsFolder() {
 QString safeFileName(const QString& name) {
   QString out;
   out.reserve(name.size());
-  for (QChar c : name) out += (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7f) ? QChar(u'_') : c;
+  for (QChar c : name) {
+    // Bidirectional controls would make the name read as another file type.
+    if (isBidiControl(c)) continue;
+    out += (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7f) ? QChar(u'_') : c;
+  }
   out = out.trimmed();
   if (out.isEmpty() || out == u"." || out == u"..") return QStringLiteral("file");
   // Hidden names would hide from the user and could meet our partial files.

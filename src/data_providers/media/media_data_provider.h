@@ -52,8 +52,14 @@ QString dialogCacheFolder(const QString& dialogId);
 // "<Downloads>/Zavotel Voxline"; none when the platform has no Downloads folder.
 std::optional<QString> downloadsFolder();
 // One safe path component: separators, NUL and control characters replaced,
-// "." and ".." refused, bounded length (the extension kept).
+// "." and ".." refused, bidirectional controls dropped, bounded length (the
+// extension kept).
 QString safeFileName(const QString& name);
+// U+200E/F, U+202A-202E, U+2066-2069, U+061C: what can make a name read as another.
+inline bool isBidiControl(QChar c) {
+  const char16_t u = c.unicode();
+  return u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
 // `name` when nothing of that name is in the folder, else "stem (n).ext".
 QString uniqueFileName(const QString& folder, const QString& name);
 // True when the path, once resolved, lies inside the folder.

@@ -59,7 +59,12 @@ Json ChatUser::toJson() const {
 
 ChatMedia ChatMedia::gif(const QString& url) {
   ChatMedia m;
-  m.url = url;
+  // An address written without its scheme is a web address (fetched over
+  // https), never a local path; the text as written stays for its link.
+  const bool web = url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+                   url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+  m.url = web ? url : QStringLiteral("https://") + url;
+  if (!web) m.customProperties = QVariantMap{{QStringLiteral("text"), url}};
   m.fileName = QStringLiteral("GIF");
   m.type = MediaType::image;
   m.isUploading = false;

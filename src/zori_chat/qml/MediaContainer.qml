@@ -95,9 +95,11 @@ Flow {
                     active: !picture.active
                     sourceComponent: tile.t.kind === "link" || (tile.t.fetchLink && tile.failedPictureLatched) ? linkTile : fileTile
                 }
+                // The tint: every tile that is moving (sent or downloaded) is dimmed.
                 Rectangle {
+                    objectName: tile.t.dimmed ? "tileDimmed" : ""
                     anchors.fill: parent
-                    visible: picture.active
+                    visible: picture.active || tile.t.dimmed === true
                     radius: 8
                     color: Qt.rgba(1, 1, 1, tile.t.dimmed ? 0.54 : 0.10)
                 }
@@ -179,6 +181,8 @@ Flow {
                                                             iconBackground: "white", ring: false })
                     width: implicitWidth
                     height: implicitHeight
+                    // The caller's decoration decides by the message, as for its text.
+                    decorationRow: ({ own: container.own, index: container.row })
                 }
             }
             Component {
@@ -191,6 +195,7 @@ Flow {
                     text: tile.t.fetchLink
                     width: implicitWidth
                     height: implicitHeight
+                    decorationRow: ({ own: container.own, index: container.row })
                 }
             }
         }

@@ -55,31 +55,48 @@ Item {
         Item {
             id: col
             readonly property color textColor: box.own ? box.options.currentUserTextColor : "black"
-            // The text's unwrapped width, measured apart so the wrapping text does not feed back.
-            implicitWidth: Math.max(measure.implicitWidth, time.visible ? time.implicitWidth : 0)
-            implicitHeight: body.height + (time.visible ? 5 + time.implicitHeight : 0)
-            Text {
-                id: measure
-                visible: false
-                text: body.text
-                textFormat: Text.StyledText
-                font: body.font
+            // A long text is laid out a piece at a time: the first piece at
+            // once, each further one when the reader asks for it.
+            readonly property var ends: ChatTools.pieceEnds(box.text)
+            property int shownPieces: 1
+            readonly property int shown: Math.min(shownPieces, ends.length)
+            // The text's unwrapped width (of the first piece; a text of several fills the bubble).
+            implicitWidth: Math.max(ends.length > 1 ? box.maxWidth : first.naturalWidth,
+                                    time.visible ? time.implicitWidth : 0, more.visible ? more.implicitWidth : 0)
+            implicitHeight: pieces.height + (more.visible ? 5 + more.implicitHeight : 0)
+                            + (time.visible ? 5 + time.implicitHeight : 0)
+            Column {
+                id: pieces
+                anchors.right: parent.right
+                MessagePiece {
+                    id: first
+                    maxWidth: col.width
+                    text: box.text.substring(0, col.ends[0])
+                    textColor: col.textColor
+                }
+                Repeater {
+                    model: col.shown - 1
+                    MessagePiece {
+                        required property int index
+                        maxWidth: col.width
+                        text: box.text.substring(col.ends[index], col.ends[index + 1])
+                        textColor: col.textColor
+                    }
+                }
             }
             Text {
-                id: body
-                objectName: "messageText"
-                width: Math.min(Math.ceil(measure.implicitWidth) + 1, col.width)
+                id: more
+                objectName: "showMore"
+                visible: col.shown < col.ends.length
                 anchors.right: parent.right
-                text: ChatTools.linkedText(box.text, col.textColor)
-                textFormat: Text.StyledText
-                wrapMode: Text.Wrap
+                y: pieces.height + 5
+                textFormat: Text.PlainText
+                text: qsTr("Show more")
+                font.pixelSize: 14
+                font.underline: true
                 color: col.textColor
-                font.pixelSize: 15
-                linkColor: col.textColor
-                onLinkActivated: (link) => ChatTools.openLink(link)
-                HoverHandler {
-                    cursorShape: body.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
-                }
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
+                TapHandler { onTapped: col.shownPieces = col.shown + 1 }
             }
             Text {
                 textFormat: Text.PlainText
@@ -87,7 +104,7 @@ Item {
                 objectName: "messageTime"
                 visible: box.options.showTime && box.timeText !== ""
                 anchors.right: parent.right
-                y: body.height + 5
+                y: pieces.height + (more.visible ? 5 + more.implicitHeight : 0) + 5
                 text: box.timeText
                 font.pixelSize: 10
                 color: box.own ? box.options.currentUserTimeTextColor : box.options.timeColor

@@ -1,8 +1,12 @@
 #include "chat_format.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include "data_providers/media/media_data_provider.h"
+#include "services/safe_link.h"
 
 namespace zori {
 
@@ -54,12 +58,16 @@ const char* const kTopLevel =
 struct Patterns {
   QString email = QStringLiteral(R"(\b[\w\.-]+@[\w\.-]+\.\w{2,4}\b)");
   QString phone = QStringLiteral(R"((\+?( |-|\.)?\d{1,2}( |-|\.)?)?(\(?\d{3}\)?|\d{3})( |-|\.)?(\d{3}( |-|\.)?\d{4}))");
-  QString url = QStringLiteral(R"(\b(?:https?://)?(?:www\.)?(?:[\w-]+\.)+(?:%1)\b(?:[/?][^\s<>"']*)?)")
+  // An address written with its scheme is taken whole (user, port and any
+  // host); one without needs a listed top-level name, and may have a port.
+  QString url = QStringLiteral(
+                    R"((?:\bhttps?://[^\s<>"']+)|(?:\b(?:www\.)?(?:[\w-]+\.)+(?:%1)\b(?::\d{1,5}\b)?(?:[/?][^\s<>"']*)?))")
                     .arg(QString::fromLatin1(kTopLevel));
   QRegularExpression::PatternOptions opts =
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
   QRegularExpression emailRe{email, opts}, urlRe{url, opts}, phoneRe{phone, opts};
   QRegularExpression combined{QStringLiteral("(") + email + u'|' + url + u'|' + phone + u')', opts};
+  QRegularExpression scheme{QStringLiteral("^https?://"), QRegularExpression::CaseInsensitiveOption};
 };
 const Patterns& patterns() {
   static const Patterns p;
@@ -72,19 +80,54 @@ QString linkAddress(ParsedType type, const QString& match) {
   // Only the matched piece goes into the address, percent-encoded, so a
   // message cannot add a scheme, a quote or markup of its own.
   static const QByteArray keep = QByteArrayLiteral(":/?#[]@!$&'()*+,;=%-._~");
-  const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(match, keep));
   switch (type) {
-    case ParsedType::EMAIL:
-      return QStringLiteral("mailto:") + encoded;
+    case ParsedType::EMAIL: {
+      // A host of any script opens in its ASCII form; an address the mail
+      // opener cannot take (a local part outside ASCII) is no link.
+      const qsizetype at = match.lastIndexOf(u'@');
+      const QByteArray host = QUrl::toAce(match.mid(at + 1));
+      const QString address = match.left(at) + u'@' + QString::fromLatin1(host);
+      if (at <= 0 || host.isEmpty() || !safe_link::isMailAddress(address)) return {};
+      return QStringLiteral("mailto:") + address;
+    }
     case ParsedType::PHONE:
-      return QStringLiteral("tel:") + encoded;
-    case ParsedType::URL:
-      if (match.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-          match.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
-        return encoded;
-      return QStringLiteral("http://") + encoded;
+      return QStringLiteral("tel:") + QString::fromLatin1(QUrl::toPercentEncoding(match, keep));
+    case ParsedType::URL: {
+      const bool hasScheme = patterns().scheme.match(match).hasMatch();
+      // The whole address as written: its host in ASCII form (IDN), the rest
+      // percent-encoded where it must be, "&" and "=" of a query kept.
+      const QUrl url(hasScheme ? match : QStringLiteral("http://") + match, QUrl::TolerantMode);
+      if (!url.isValid() || url.host().isEmpty()) return {};
+      return QString::fromLatin1(url.toEncoded());
+    }
   }
   return {};
+}
+
+QList<int> textPieceEnds(const QString& text, int pieceLength) {
+  QList<int> ends;
+  const int size = int(text.size());
+  const int slack = pieceLength / 5;  // how far back a blank is looked for
+  int at = 0;
+  while (size - at > pieceLength) {
+    int end = at + pieceLength;
+    int blank = end;
+    while (blank > end - slack && !text[blank - 1].isSpace()) --blank;
+    if (blank > end - slack) end = blank;
+    else if (text[end - 1].isHighSurrogate()) --end;
+    ends.append(end);
+    at = end;
+  }
+  ends.append(size);
+  return ends;
+}
+
+QString withoutBidiControls(const QString& name) {
+  QString out;
+  out.reserve(name.size());
+  for (const QChar c : name)
+    if (!media_paths::isBidiControl(c)) out += c;
+  return out;
 }
 
 QList<LinkPiece> parseLinks(const QString& text) {
@@ -100,12 +143,15 @@ QList<LinkPiece> parseLinks(const QString& text) {
     LinkPiece lp{piece, std::nullopt, {}};
     const std::pair<const QRegularExpression*, ParsedType> order[] = {
         {&p.emailRe, ParsedType::EMAIL}, {&p.urlRe, ParsedType::URL}, {&p.phoneRe, ParsedType::PHONE}};
+    // An address written with its scheme is a web address, whatever it holds ("http://user@host").
+    std::optional<ParsedType> decided;
+    if (p.scheme.match(piece).hasMatch()) decided = ParsedType::URL;
     for (const auto& [re, type] : order)
-      if (re->match(piece).hasMatch()) {
-        lp.type = type;
-        lp.address = linkAddress(type, piece);
-        break;
-      }
+      if (!decided && re->match(piece).hasMatch()) decided = type;
+    if (decided) {
+      lp.address = linkAddress(*decided, piece);
+      if (!lp.address.isEmpty()) lp.type = decided;
+    }
     out.append(lp);
     at = m.capturedEnd();
   }
@@ -158,10 +204,10 @@ static int fileIcon(const ChatMedia& m) {
 
 QVariantMap mediaTile(const ChatMedia& m) {
   QVariantMap t;
-  t[QStringLiteral("fileName")] = m.fileName;
+  t[QStringLiteral("fileName")] = withoutBidiControls(m.fileName);
   t[QStringLiteral("sizeText")] = m.sizeText ? QVariant(*m.sizeText) : QVariant();
   t[QStringLiteral("statusText")] = m.statusText ? QVariant(*m.statusText) : QVariant();
-  t[QStringLiteral("dimmed")] = m.isUploading;
+  t[QStringLiteral("dimmed")] = m.isUploading;  // sent or downloaded just now
   t[QStringLiteral("uploading")] = m.isUploading;
   t[QStringLiteral("progress")] = m.progress ? *m.progress : -1.0;
   t[QStringLiteral("ring")] = false;
@@ -216,13 +262,23 @@ QVariantMap mediaTile(const ChatMedia& m) {
     return t;
   }
   const QString url = *m.url;
+  const bool web = url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+                   url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+  // What the message wrote, for a GIF address shown as its link.
+  const QString written = m.customProperties ? m.customProperties->value(QStringLiteral("text")).toString() : QString();
   QString source;
-  if (url.startsWith(QLatin1String("http")))
+  if (web) {
     source = url;
-  else if (url.startsWith(QLatin1String("assets")))
+  } else if (url.startsWith(QLatin1String("assets/"))) {
     source = QStringLiteral("qrc:/") + url;
-  else
+  } else if (QDir::isAbsolutePath(url) && !url.startsWith(QLatin1String("//"))) {
     source = QUrl::fromLocalFile(url).toString();
+  } else {
+    // Never a local path named by a message: an address without a scheme shows as what it is.
+    t[QStringLiteral("kind")] = QStringLiteral("link");
+    t[QStringLiteral("fetchLink")] = written.isEmpty() ? url : written;
+    return t;
+  }
   t[QStringLiteral("source")] = source;
   if (m.isLottie.value_or(false)) {
     t[QStringLiteral("kind")] = QStringLiteral("lottie");
@@ -236,8 +292,9 @@ QVariantMap mediaTile(const ChatMedia& m) {
     fileLook();
     return t;
   }
-  if (url.startsWith(QLatin1String("http"))) {
-    t[QStringLiteral("fetchLink")] = url;  // shown as a link when the picture cannot be fetched
+  if (web) {
+    // Shown as a link when the picture cannot be fetched.
+    t[QStringLiteral("fetchLink")] = written.isEmpty() ? url : written;
     if (!isFetchableGifAddress(url)) {
       t[QStringLiteral("kind")] = QStringLiteral("link");
       return t;
@@ -259,6 +316,28 @@ bool isFetchableGifAddress(const QString& address) {
       host == QLatin1String("ip6-loopback"))
     return false;
   if (!u.userInfo().isEmpty()) return false;  // "http://trusted@evil" tricks
+  return true;
+}
+
+bool isPublicAddress(const QHostAddress& given) {
+  if (given.isNull()) return false;
+  QHostAddress a = given;
+  bool v4 = false;
+  const quint32 mapped = a.toIPv4Address(&v4);  // also ::ffff:a.b.c.d
+  if (v4) a = QHostAddress(mapped);
+  if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+    const quint32 ip = a.toIPv4Address();
+    auto in = [ip](quint32 net, int bits) { return (ip >> (32 - bits)) == (net >> (32 - bits)); };
+    return !(in(0x7F000000, 8) || in(0x00000000, 8) || in(0x0A000000, 8) || in(0xAC100000, 12) ||
+             in(0xC0A80000, 16) || in(0xA9FE0000, 16) || in(0x64400000, 10));
+  }
+  if (a.protocol() != QAbstractSocket::IPv6Protocol) return false;
+  const Q_IPV6ADDR b = a.toIPv6Address();
+  bool zero = true;
+  for (int i = 0; i < 15; ++i) zero = zero && b[i] == 0;
+  if (zero && (b[15] == 0 || b[15] == 1)) return false;  // :: and ::1
+  if ((b[0] & 0xFE) == 0xFC) return false;                // fc00::/7
+  if (b[0] == 0xFE && (b[1] & 0xC0) == 0x80) return false;  // fe80::/10
   return true;
 }
 

@@ -2,8 +2,13 @@
 // Pictures from the network for the chat panel: one cache for the whole
 // run, each address downloaded once and kept while the cache has room
 // (a cap on the bytes kept and one on the size of a single download).
-// Only http and https addresses that pass the GIF rule are fetched.
+// Only http and https addresses that pass the GIF rule are fetched, and only
+// from a public address: the name of every hop (the first and each
+// redirect) is resolved here, every address it gives is checked, and the
+// connection goes to the checked address (the name stays the Host header
+// and the name the TLS certificate must carry).
 #include <QCache>
+#include <QHostAddress>
 #include <QImage>
 #include <QMutex>
 #include <QNetworkAccessManager>
@@ -27,9 +32,18 @@ class ChatImageCache : public QObject {
   int downloads() const { return _downloads; }
   // The TLS authority tests and the local stage trust (empty: the system's).
   void setCaFile(const QString& path);
+  // Tests: one local server (address and port) that counts as public, to
+  // stand in for a picture host on the internet.
+  void setTestOrigin(const QHostAddress& address, quint16 port);
 
  private:
   ChatImageCache();
+  using Done = std::function<void(QImage, QString)>;
+  void fetchHop(const QUrl& url, const QString& key, int hop, const Done& done);
+  void request(const QUrl& url, const QHostAddress& address, const QString& key, int hop, const Done& done);
+  bool allowed(const QHostAddress& address, int port) const;
+  QHostAddress _testOrigin;
+  int _testPort = -1;
   QNetworkAccessManager _net;
   QMutex _lock;
   QCache<QString, QImage> _kept;

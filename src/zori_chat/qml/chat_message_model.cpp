@@ -1,6 +1,8 @@
 #include "chat_message_model.h"
 
 
+#include <QSet>
+
 #include <algorithm>
 
 #include "chat_format.h"
@@ -51,7 +53,16 @@ void ChatMessageModel::setMessages(const QList<ChatMessage>& messages) {
     if (!a.createdAt.isValid()) return false;
     return a.createdAt > b.createdAt;
   });
-  _messages = std::move(sorted);
+  // One message per key, as the rows hold them: a row's index is its message's index.
+  QSet<QString> keys;
+  QList<ChatMessage> unique;
+  unique.reserve(sorted.size());
+  for (ChatMessage& m : sorted)
+    if (!keys.contains(keyOf(m))) {
+      keys.insert(keyOf(m));
+      unique.push_back(std::move(m));
+    }
+  _messages = std::move(unique);
   refresh();
 }
 

@@ -29,8 +29,11 @@ ChatTools* ChatTools::create(QQmlEngine* qml, QJSEngine*) {
 void ChatTools::setDryRun(bool dryRun) { g_dryRun = dryRun; }
 
 QString ChatTools::linkedText(const QString& text, const QColor& linkColor) const {
-  return zori::linkedRichText(text, linkColor);
+  return QStringLiteral("<span style=\"white-space:pre-wrap\">") + zori::linkedRichText(text, linkColor) +
+         QStringLiteral("</span>");
 }
+
+QList<int> ChatTools::pieceEnds(const QString& text) const { return zori::textPieceEnds(text); }
 
 bool ChatTools::openLink(const QString& address) {
   // A phone number is dialled by this client, in the one form every screen

@@ -24,7 +24,10 @@ class ChatTools : public QObject {
   using QObject::QObject;
   static ChatTools* create(QQmlEngine* qml, QJSEngine*);
 
+  // The linked text as rich text that keeps its blanks and line breaks as written.
   Q_INVOKABLE QString linkedText(const QString& text, const QColor& linkColor) const;
+  // Where a message's text is cut into the pieces shown one at a time.
+  Q_INVOKABLE QList<int> pieceEnds(const QString& text) const;
   Q_INVOKABLE bool openLink(const QString& address);
   // Opens a downloaded file (a local path or file address); answers false when nothing opened.
   Q_INVOKABLE bool openFile(const QString& pathOrUrl);

@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import Voxline.ZoriChat
+
+// One piece of a message's text: the linked text, selectable, with the
+// copy menu on the right button. `text` is the piece as written (what the
+// test automation and readers of the list see); the item draws it escaped.
+Item {
+    id: piece
+    property string text: ""
+    property color textColor: "black"
+    property real maxWidth: 300
+    // The unwrapped width of the piece.
+    readonly property real naturalWidth: Math.ceil(body.implicitWidth) + 1
+
+    objectName: "messagePiece"
+    width: Math.min(naturalWidth, maxWidth)
+    height: body.height
+
+    TextEdit {
+        id: body
+        objectName: "messageText"
+        width: piece.width
+        readOnly: true
+        selectByMouse: true
+        activeFocusOnPress: true
+        textFormat: TextEdit.RichText
+        wrapMode: TextEdit.Wrap
+        text: ChatTools.linkedText(piece.text, piece.textColor)
+        color: piece.textColor
+        selectionColor: Qt.rgba(0.2, 0.45, 0.9, 0.45)
+        selectedTextColor: piece.textColor
+        font.pixelSize: 15
+        onLinkActivated: (link) => ChatTools.openLink(link)
+        // A selection ends when the focus goes elsewhere (the input, another message).
+        onActiveFocusChanged: if (!activeFocus && !menu.visible) body.deselect()
+        HoverHandler {
+            cursorShape: body.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
+        }
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: (point) => menu.popup(body, point.position.x, point.position.y)
+        }
+    }
+
+    Menu {
+        id: menu
+        objectName: "messageMenu"
+        MenuItem {
+            objectName: "messageCopy"
+            text: qsTr("Copy")
+            enabled: body.selectedText !== ""
+            onTriggered: body.copy()
+        }
+        MenuItem {
+            objectName: "messageSelectAll"
+            text: qsTr("Select all")
+            onTriggered: body.selectAll()
+        }
+    }
+}
