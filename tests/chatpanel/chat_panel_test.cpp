@@ -182,6 +182,11 @@ class ChatViews : public ::testing::Test {
   void resize(int w) {
     window.resize(w, 700);
     waitUntil([&] { return window.width() == w; }, 2000);
+    // The views follow, and their rows are laid out anew (slower on a loaded machine).
+    waitUntil([&] { return std::all_of(views.begin(), views.end(), [w](const auto& v) { return v->width() == w; }); }, 5000);
+    testing_support::spin(150);
+    QQuickItem* list = find(u"messageListView"_s);
+    if (list) waitUntil([&] { return !list->property("moving").toBool(); }, 2000);
     testing_support::spin(150);
   }
   void shoot(const QString& name) {
@@ -670,6 +675,14 @@ class StallWatch {
   qint64 _longest = 0;
 };
 
+// How long the UI thread may keep a reader waiting: 100 ms, four times as
+// long in the sanitizer build (which runs the same code two to four times slower).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kResponsiveMs = 400;
+#else
+constexpr qint64 kResponsiveMs = 100;
+#endif
+
 ChatMedia fileMedia(const QString& name, MediaType type, const std::function<void(ChatMedia&)>& change = {}) {
   ChatMedia m;
   m.fileName = name;
@@ -890,11 +903,12 @@ ChatView {
   ASSERT_TRUE(waitUntil([&] { return (row = findVisible(window, u"message_id:"_s + megaId)) != nullptr; }, 20000));
   testing_support::spin(300);  // its frames drawn
   const qint64 opening = watch.longest();
-  EXPECT_LT(opening, 100) << "the UI thread waited " << opening << " ms while a 1 MB message opened";
+  std::cout << "longest wait of the UI thread while a 1 MB message opened: " << opening << " ms\n";
+  EXPECT_LT(opening, kResponsiveMs) << "the UI thread waited " << opening << " ms while a 1 MB message opened";
   QQuickItem* piece = findVisible(row, u"messagePiece"_s);
   ASSERT_TRUE(piece);
   EXPECT_TRUE(piece->property("text").toString().startsWith(u"Beginning of the long one: word0 "_s));
-  EXPECT_LE(piece->property("text").toString().size(), 3000);
+  EXPECT_LE(piece->property("text").toString().size(), 2000);
   saveScreenshot(window, u"chatpanel_long_message_400"_s);
   // Reading on: each step lays out one more piece.
   for (int step = 2; step <= 4; ++step) {
@@ -904,15 +918,17 @@ ChatView {
     click(more);
     ASSERT_TRUE(waitUntil([&] { return all(row, u"messagePiece"_s).size() == step; }, 5000)) << step;
     testing_support::spin(100);
-    EXPECT_LT(watch.longest(), 100) << "step " << step;
+    EXPECT_LT(watch.longest(), kResponsiveMs) << "step " << step << " waited " << watch.longest() << " ms";
   }
   // 400 KB arriving while the chat is open (a live event's message).
+  const QString live = text(400 * 1024, u"Live: "_s);
   watch.start();
-  feed.add(client, text(400 * 1024, u"Live: "_s));
+  feed.add(client, live);
   const QString liveId = QString::number(feed.next);
   ASSERT_TRUE(waitUntil([&] { return findVisible(window, u"message_id:"_s + liveId) != nullptr; }, 20000));
   testing_support::spin(300);
-  EXPECT_LT(watch.longest(), 100) << "the UI thread waited " << watch.longest() << " ms for a 400 KB message";
+  std::cout << "longest wait of the UI thread for a 400 KB message: " << watch.longest() << " ms\n";
+  EXPECT_LT(watch.longest(), kResponsiveMs) << "the UI thread waited " << watch.longest() << " ms for a 400 KB message";
   shoot(u"long_message"_s);
   views.clear();
   engine.rootContext()->setContextProperty(u"messages"_s, nullptr);

@@ -103,7 +103,7 @@ TEST(LinkedText, BlanksAndLongTextsAreKeptAsWritten) {
   // Runs of blanks and leading blanks are not folded.
   EXPECT_TRUE(tools.linkedText(u"  a   b"_s, Qt::black).contains(u"white-space:pre-wrap"_s));
   // A text of a megabyte (words, links, numbers) is cut into pieces that
-  // join back to it, each at most 3000 characters, at a blank, never inside
+  // join back to it, each at most 2000 characters, at a blank, never inside
   // a surrogate pair; a run without blanks is cut too.
   QString big;
   while (big.size() < 1024 * 1024) big += u"word https://shop.example.com/a?b=1&c=2 050 123 4567 😀 "_s;
@@ -115,7 +115,7 @@ TEST(LinkedText, BlanksAndLongTextsAreKeptAsWritten) {
   QString joined;
   for (int end : ends) {
     ASSERT_GT(end, at);
-    ASSERT_LE(end - at, 3000);
+    ASSERT_LE(end - at, 2000);
     EXPECT_FALSE(big[end - 1].isHighSurrogate()) << end;
     joined += big.mid(at, end - at);
     at = end;

@@ -58,8 +58,10 @@ Item {
             // A long text is laid out a piece at a time: the first piece at
             // once, each further one when the reader asks for it.
             readonly property var ends: ChatTools.pieceEnds(box.text)
-            property int shownPieces: 1
-            readonly property int shown: Math.min(shownPieces, ends.length)
+            // The pieces after the first that are shown: one is added at a
+            // time, without making the shown ones anew.
+            ListModel { id: further }
+            readonly property int shown: Math.min(1 + further.count, ends.length)
             // The text's unwrapped width (of the first piece; a text of several fills the bubble).
             implicitWidth: Math.max(ends.length > 1 ? box.maxWidth : first.naturalWidth,
                                     time.visible ? time.implicitWidth : 0, more.visible ? more.implicitWidth : 0)
@@ -75,7 +77,7 @@ Item {
                     textColor: col.textColor
                 }
                 Repeater {
-                    model: col.shown - 1
+                    model: further
                     MessagePiece {
                         required property int index
                         maxWidth: col.width
@@ -96,7 +98,7 @@ Item {
                 font.underline: true
                 color: col.textColor
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
-                TapHandler { onTapped: col.shownPieces = col.shown + 1 }
+                TapHandler { onTapped: if (col.shown < col.ends.length) further.append({ piece: col.shown }) }
             }
             Text {
                 textFormat: Text.PlainText

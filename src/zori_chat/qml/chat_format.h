@@ -41,7 +41,7 @@ QString linkAddress(ParsedType type, const QString& match);
 // Where a long text is cut into the pieces that are laid out one at a time:
 // the end of each piece, at a blank near `pieceLength` where there is one,
 // never inside a surrogate pair.
-QList<int> textPieceEnds(const QString& text, int pieceLength = 3000);
+QList<int> textPieceEnds(const QString& text, int pieceLength = 2000);
 
 // A name from data without the bidirectional controls (U+200E/F,
 // U+202A-202E, U+2066-2069, U+061C), which could make it read as another
