@@ -16,25 +16,6 @@ Item {
     property bool scrollToBottomVisible: false
 
     readonly property real distanceFromNewest: Math.max(0, view.originY + view.contentHeight - view.contentY - view.height)
-    // The list stays at its newest end while the reader is there: a message
-    // that arrives (one just sent) or a row that grows once laid out is shown
-    // whole. Whether the reader is there is judged after a change of the
-    // content has been followed, never in its midst.
-    property bool atNewest: true
-    property bool _keeping: false
-    function _judge() {
-        if (!list._keeping) list.atNewest = list.distanceFromNewest < 2
-    }
-    function _keep() {
-        list._keeping = false
-        if (!list.atNewest || view.moving || toBottom.running) return
-        view.positionViewAtBeginning()
-    }
-    function _contentChanged() {
-        if (!list.atNewest || list._keeping) return
-        list._keeping = true
-        Qt.callLater(list._keep)
-    }
 
     function scrollToBottom() {
         toBottom.to = view.originY + view.contentHeight - view.height
@@ -75,10 +56,8 @@ Item {
         cacheBuffer: 600
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
-        onContentYChanged: { list._onScroll(); Qt.callLater(list._judge) }
+        onContentYChanged: list._onScroll()
         onMovementEnded: list._onScroll()
-        onContentHeightChanged: list._contentChanged()
-        onCountChanged: list._contentChanged()
 
         delegate: Item {
             id: msg

@@ -67,22 +67,33 @@ Item {
                                     time.visible ? time.implicitWidth : 0, more.visible ? more.implicitWidth : 0)
             implicitHeight: pieces.height + (more.visible ? 5 + more.implicitHeight : 0)
                             + (time.visible ? 5 + time.implicitHeight : 0)
-            Column {
+            // Laid out by hand: the list needs the row's height when it makes
+            // the delegate, and a Column places its children only at the next
+            // polish. The further pieces come only when the reader asks.
+            Item {
                 id: pieces
                 anchors.right: parent.right
+                width: Math.max(first.width, rest.width)
+                height: first.height + rest.height
                 MessagePiece {
                     id: first
+                    anchors.right: parent.right
                     maxWidth: col.width
                     text: box.text.substring(0, col.ends[0])
                     textColor: col.textColor
                 }
-                Repeater {
-                    model: further
-                    MessagePiece {
-                        required property int index
-                        maxWidth: col.width
-                        text: box.text.substring(col.ends[index], col.ends[index + 1])
-                        textColor: col.textColor
+                Column {
+                    id: rest
+                    y: first.height
+                    anchors.right: parent.right
+                    Repeater {
+                        model: further
+                        MessagePiece {
+                            required property int index
+                            maxWidth: col.width
+                            text: box.text.substring(col.ends[index], col.ends[index + 1])
+                            textColor: col.textColor
+                        }
                     }
                 }
             }
