@@ -73,7 +73,8 @@ void ChatImageCache::fetchHop(const QUrl& url, const QString& key, int hop, cons
   QHostInfo::lookupHost(url.host(), this, [self, url, key, hop, done, port, refused](const QHostInfo& info) {
     if (!self) return;
     if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
-      done({}, QStringLiteral("Not fetched (%1): %2").arg(info.errorString(), key));
+      // Worded as the network access words it.
+      done({}, QStringLiteral("Host %1 not found").arg(url.host()));
       return;
     }
     for (const QHostAddress& a : info.addresses())
