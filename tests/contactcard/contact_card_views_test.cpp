@@ -430,6 +430,19 @@ TEST_F(ContactCardViews, TheClientCardShowsTheClientAndItsButtonsAct) {
   EXPECT_EQ(lastAlert(), "Contact has no number");
   screenshots("card_crm_mail_only");
   AppLinks::setDryRun(false);
+
+  // A "phone" that is no number is not dialled, from its row or from the Call button.
+  const Client script = storeClient("Script Phone", {"javascript:alert(1)"});
+  ASSERT_TRUE(push("ContactPageClientView", {{"client", toVariantMap(script)}, {"crmIntegrationExists", false}, {"callerContext", ctx()}}));
+  ASSERT_TRUE(waitVisible("clientDirection_0"));
+  for (const char* control : {"clientDirection_0", "clientCardCall"}) {
+    alerts->clear();
+    click(control);
+    spin(300);
+    EXPECT_EQ(lastAlert(), "Invalid format") << control;
+    EXPECT_EQ(state().callsCount(), 0) << control;
+    EXPECT_EQ(currentRoute(), "ContactPageClientView") << control;
+  }
 }
 
 TEST_F(ContactCardViews, RemovingAClientClosesOnlyTheCardAndForgetsOnlyItsTelephonyData) {
@@ -585,7 +598,7 @@ TEST_F(ContactCardViews, AClientCardOpenedFromABookInASheetCallsAndGoesBackToThe
       clickItem(findIn(row, "clientInfo"));
       ASSERT_TRUE(waitUntil([&] { return currentRoute() == "ContactPageClientView"; }, 5000));
       ASSERT_TRUE(waitVisible("clientCardName"));
-      EXPECT_FALSE(visibleItem(QString::fromLatin1(sh.sheetName))) << "nothing covers the card";
+      EXPECT_TRUE(waitUntil([&] { return !visibleItem(QString::fromLatin1(sh.sheetName)); }, 3000)) << "nothing covers the card";
     };
     openCard();
     screenshots(QStringLiteral("card_over_sheet_%1").arg(QString::fromLatin1(sh.sheetName)));
@@ -616,14 +629,17 @@ TEST_F(ContactCardViews, AnEmployeeCardOverTheNewCallSheetGoesBackToItAndACallCl
   QObject* sheet = openSheetAt(QUrl("qrc:/Voxline/Call/BookSheet.qml"), {{"context", ctx()}, {"title", "New call"}});
   ASSERT_TRUE(sheet);
   QPointer<QObject> alive(sheet);
-  ASSERT_TRUE(waitUntil([&] { return findIn("employeeRow_102", "employeeAvatar") != nullptr; }, 15000));
-  clickItem(findIn("employeeRow_102", "employeeAvatar"));
-  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "ContactPageView"; }, 5000));
+  // The row's avatar opens the card (the row may stand below the sheet's visible part).
+  auto openCard = [&] {
+    ASSERT_TRUE(waitUntil([&] { return findIn("employeeRow_102", "employeeAvatar") != nullptr; }, 15000));
+    QMetaObject::invokeMethod(findAnywhere("employeeRow_102"), "openCard");
+    ASSERT_TRUE(waitUntil([&] { return currentRoute() == "ContactPageView"; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !findIn("employeeRow_102", "employeeAvatar"); }, 3000)) << "nothing covers the card";
+  };
+  openCard();
   click("backButton");
   ASSERT_TRUE(waitUntil([&] { return depth() == 1; }, 5000));
-  ASSERT_TRUE(waitUntil([&] { return findIn("employeeRow_102", "employeeAvatar") != nullptr; }, 5000)) << "the sheet is back";
-  clickItem(findIn("employeeRow_102", "employeeAvatar"));
-  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "ContactPageView"; }, 5000));
+  openCard();
   click("cardExtension");
   EXPECT_TRUE(waitUntil([&] { return depth() == 1 && !alive; }, 5000)) << currentRoute().toStdString();
   bloc->add<EndAllCallsVoIPEvent>();

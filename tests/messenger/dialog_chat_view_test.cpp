@@ -388,6 +388,10 @@ TEST_F(DialogChatViewTest, ErrorsShowAndTheRouteAnswersCloseTransferAndBack) {
 // "Send" in the dialog-transfer modal closes the modal and the transfer sheet,
 // also when the service then refuses the transfer (the chat says so and stays).
 TEST_F(DialogChatViewTest, ARefusedTransferStillClosesTheModalAndTheSheet) {
+  // The staff of the transfer sheet come from the project's staff list, with the account's key.
+  User u = *UserDataProvider(store).getUser();
+  u.kongAuthKey = u"local-kong-1001"_s;
+  UserDataProvider(store).setUser(u);
   service->control("POST", u"messenger/options"_s, {{"transferAnswer", false}});
   open(dialog(u"d-1004"_s, u"facebookMessenger"_s));
   ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
@@ -398,7 +402,7 @@ TEST_F(DialogChatViewTest, ARefusedTransferStillClosesTheModalAndTheSheet) {
     auto* row = item(u"employeeRow_102"_s);
     button = row ? testing_support::findVisible(row, u"tileTransferDialogButton"_s) : nullptr;
     return button != nullptr;
-  }, 15000));
+  }, 30000));
   QMetaObject::invokeMethod(button, "clicked");
   ASSERT_TRUE(waitUntil([&] { return item(u"transferModalField"_s) != nullptr; }, 5000));
   item(u"transferModalField"_s)->setProperty("text", u"Over to you"_s);

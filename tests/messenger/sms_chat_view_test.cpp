@@ -367,6 +367,8 @@ TEST_F(SmsChatViewTest, AddToExistingLinksTheNumberAndTheChatThenNamesTheClient)
   clickItem(findIn(u"clientRow_2"_s, u"clientAddButton"_s));
   ASSERT_TRUE(waitUntil([&] { return findAnywhere(u"saveContactButton"_s) != nullptr; }, 15000));
   ASSERT_TRUE(waitUntil([&] { return findAnywhere(u"saveContactButton"_s)->isEnabled(); }, 5000));
+  // The sheet stands aside (its fade ends) before the page takes input.
+  ASSERT_TRUE(waitUntil([&] { return !findAnywhere(u"addContactToExistingSheet"_s); }, 3000));
   click(u"saveContactButton"_s);
   ASSERT_TRUE(waitUntil([&] { return depth() == 2 && page()->objectName() == u"SMSMessengerDialogChatView"_s; }, 15000));
   EXPECT_FALSE(findAnywhere(u"addContactToExistingSheet"_s)) << "the sheet closed with the save";
