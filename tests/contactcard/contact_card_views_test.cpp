@@ -532,6 +532,8 @@ TEST_F(ContactCardViews, TheAddToExistingSheetAddsTheNumberAndTheTransferSheetOf
   clickItem(findIn("clientRow_2", "clientAddButton"));
   ASSERT_TRUE(waitUntil([&] { return currentRoute() == "ContactPageClientActionView"; }, 3000));
   ASSERT_TRUE(waitVisible("contactPageForm"));
+  // The sheet's fade ends before the page takes input.
+  ASSERT_TRUE(waitUntil([&] { return !visibleItem("addContactToExistingSheet"); }, 3000));
   const QString added = directionKey("phones", stored.contactDirections.phones->size());
   EXPECT_EQ(textOf("direction_phone_" + added + "Input"), "+380 44 555 66 77");
   service->clearRequests();
