@@ -220,6 +220,9 @@ TEST_F(ContactBookViews, TheClientsArePagedByScrollingToTheEndAndATallWindowFill
   ASSERT_TRUE(loaded());
   ASSERT_TRUE(waitUntil([&] { return rows("clientsList") == 50; }, 5000)) << rows("clientsList");
   EXPECT_TRUE(visibleItem("clientsPaging")) << "a progress row below a page with more to come";
+  // A first page taller than the window asks for nothing more until its end is reached.
+  spin(1500);
+  ASSERT_EQ(rows("clientsList"), 50) << "a page nobody scrolled to was loaded";
   screenshots("clients");
   // Opening a row shows its actions; it stays open while pages come.
   click("clientRowHead");
@@ -284,6 +287,40 @@ TEST_F(ContactBookViews, SearchingWithNonLatinTextAndTheRuleOfOneOrTwoCharacters
   m->setSearchText("Та");
   spin(1000);
   EXPECT_EQ(m->searchesSent(), sent + 1);
+}
+
+// A search that failed is what the field still shows: the internet coming back
+// and the error page's reload search it again, and the clients of that search
+// show (no endless progress row under a list of another text).
+TEST_F(ContactBookViews, AReloadAfterAFailedSearchSearchesWhatTheFieldShows) {
+  ASSERT_TRUE(openBook("main"));
+  ASSERT_TRUE(loaded());
+  ASSERT_TRUE(waitUntil([&] { return rows("clientsList") == 50; }, 5000));
+  ContactBookModel* m = model();
+  const struct {
+    const char* text;
+    bool byReloadButton;
+  } cases[] = {{"Оле", false}, {"Андр", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    service->addRule({{"path", "/minicrm/contacts"}, {"httpMethod", "GET"}, {"status", 500}});
+    m->setSearchText(QString::fromUtf8(c.text));
+    ASSERT_TRUE(waitUntil([&] { return bookState() == "ContactBookErrorState"; }, 20000)) << bookState().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return visibleItem("reloadButton"); }, 5000));
+    service->clearRules();
+    if (c.byReloadButton) click("reloadButton");
+    else machine()->internetListener()->onOnline();
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(m->search(), QString::fromUtf8(c.text));
+    EXPECT_TRUE(m->clientsShown());
+    ASSERT_TRUE(waitUntil([&] { return rows("clientsList") > 0; }, 5000));
+    EXPECT_LT(rows("clientsList"), 50);
+    EXPECT_FALSE(visibleItem("clientsPaging")) << "all of the search is shown";
+    QQuickItem* field = findAnywhere("clientsSearch");
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->property("text").toString(), QString::fromUtf8(c.text));
+  }
+  screenshots("clients_search_after_failure");
 }
 
 // A client's row opens the visitor-insight page of its visitor id, with the

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 
 #include "models/qml_values.h"
+#include "services/dial_number.h"
 #include "services/safe_link.h"
 #include "test_support.h"
 #include "ui/app_links.h"
@@ -276,4 +277,25 @@ TEST(HelpersElement, AnswersFromQml) {
   EXPECT_TRUE(phone.value("isNew").toBool());
   EXPECT_GT(phone.value("id").toLongLong(), 0);
   EXPECT_TRUE(o->property("webLink").toBool());
+}
+
+// What a row, a card or a direction dials: a number, or nothing at all.
+TEST(DialNumber, OnlyANumberIsDialled) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"+380 (44) 123-45-67", "380441234567"},
+      {"12*34*56", "34"},
+      {"office", "office"},
+      {"spy.channel-1", "spy.channel-1"},
+      {"101", "101"},
+      {"javascript:alert(1)", ""},
+      {"file:///etc/passwd", ""},
+      {"tel:+380441234567", ""},
+      {"office 101", ""},
+      {"+380 44 <b>1</b>", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dialNumber(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }

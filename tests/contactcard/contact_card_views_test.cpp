@@ -9,6 +9,7 @@
 // name following the save. Rendered under Xvfb, looked at in screenshots.
 #include <QFile>
 #include <QJSEngine>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -22,6 +23,7 @@
 #include "../contacts/contacts_suite.h"
 #include "../telephony/telephony_suite.h"
 #include "bloc/contact_book/contact_book_bloc.h"
+#include "bloc/contact_book/contact_book_model.h"
 #include "bloc/contact_page_client_action/contact_page_client_action_bloc.h"
 #include "bloc/contact_page_client_action/contact_page_model.h"
 #include "bloc/provider.h"
@@ -227,7 +229,10 @@ class ContactCardViews : public TelephonySuite {
     return item;
   }
   QObject* openSheet(const char* file, const QVariantMap& props) {
-    QQmlComponent c(&engine, QUrl(QStringLiteral("qrc:/Voxline/ContactBook/%1.qml").arg(file)));
+    return openSheetAt(QUrl(QStringLiteral("qrc:/Voxline/ContactBook/%1.qml").arg(file)), props);
+  }
+  QObject* openSheetAt(const QUrl& url, const QVariantMap& props) {
+    QQmlComponent c(&engine, url);
     QVariantMap p = props;
     p.insert("parent", QVariant::fromValue<QObject*>(top()));
     QObject* s = c.createWithInitialProperties(p);
@@ -425,6 +430,19 @@ TEST_F(ContactCardViews, TheClientCardShowsTheClientAndItsButtonsAct) {
   EXPECT_EQ(lastAlert(), "Contact has no number");
   screenshots("card_crm_mail_only");
   AppLinks::setDryRun(false);
+
+  // A "phone" that is no number is not dialled, from its row or from the Call button.
+  const Client script = storeClient("Script Phone", {"javascript:alert(1)"});
+  ASSERT_TRUE(push("ContactPageClientView", {{"client", toVariantMap(script)}, {"crmIntegrationExists", false}, {"callerContext", ctx()}}));
+  ASSERT_TRUE(waitVisible("clientDirection_0"));
+  for (const char* control : {"clientDirection_0", "clientCardCall"}) {
+    alerts->clear();
+    click(control);
+    spin(300);
+    EXPECT_EQ(lastAlert(), "Invalid format") << control;
+    EXPECT_EQ(state().callsCount(), 0) << control;
+    EXPECT_EQ(currentRoute(), "ContactPageClientView") << control;
+  }
 }
 
 TEST_F(ContactCardViews, RemovingAClientClosesOnlyTheCardAndForgetsOnlyItsTelephonyData) {
@@ -458,15 +476,37 @@ TEST_F(ContactCardViews, RemovingAClientClosesOnlyTheCardAndForgetsOnlyItsTeleph
   EXPECT_EQ(store.getTelephonyData(QStringLiteral("+380631234567")).id, doomed.id) << "nothing forgotten";
   service->clearRules();
 
+  // The mini-CRM removes the client and the refresh after it fails: the removal
+  // is what the mini-CRM answered, so the card closes and the client is forgotten.
   service->clearRequests();
+  service->addRule({{"path", "/minicrm/contacts"}, {"httpMethod", "GET"}, {"status", 500}});
   click("clientCardMenuButton");
   click("clientCardRemove");
   click("removeContactYes");
-  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "StandInPage"; }, 10000)) << currentRoute().toStdString();
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "StandInPage"; }, 15000)) << currentRoute().toStdString();
   EXPECT_EQ(depth(), 2) << "only the card closed";
   EXPECT_EQ(service->requests("/minicrm/contacts/" + QString::number(*doomed.id)).back()["httpMethod"], "DELETE");
   EXPECT_EQ(store.getTelephonyData(QStringLiteral("+380973759477")), live) << "a live call keeps its visitor id and name";
   EXPECT_NE(store.getTelephonyData(QStringLiteral("+380631234567")).id, doomed.id);
+  service->clearRules();
+
+  // A reload of the book while the mini-CRM has not answered yet leaves the card open until it has.
+  const Client next = storeClient("Removed After A Pause", {"+380 63 123 45 68"});
+  ASSERT_TRUE(next.id);
+  const QString path = "/minicrm/contacts/" + QString::number(*next.id);
+  service->addRule({{"path", path.toStdString()}, {"httpMethod", "DELETE"}, {"delayMs", 3000}});
+  ASSERT_TRUE(push("ContactPageClientView", {{"client", toVariantMap(next)}, {"callerContext", pageContext}}));
+  ASSERT_TRUE(waitVisible("clientCardName"));
+  click("clientCardMenuButton");
+  click("clientCardRemove");
+  click("removeContactYes");
+  auto* bookBloc = book->property("bloc").value<QObject*>();
+  ASSERT_TRUE(bookBloc);
+  QMetaObject::invokeMethod(bookBloc, "add", Q_ARG(QString, "ContactBookLoadEvent"), Q_ARG(QVariantMap, {}));
+  spin(1500);
+  EXPECT_EQ(currentRoute(), "ContactPageClientView") << "the mini-CRM has not answered yet";
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "StandInPage"; }, 15000)) << currentRoute().toStdString();
+  EXPECT_EQ(service->requests(path).back()["httpMethod"], "DELETE");
 }
 
 TEST_F(ContactCardViews, TheAddToExistingSheetAddsTheNumberAndTheTransferSheetOffersTheStaff) {
@@ -477,15 +517,30 @@ TEST_F(ContactCardViews, TheAddToExistingSheetAddsTheNumberAndTheTransferSheetOf
   EXPECT_FALSE(visibleItem("tabEmployees"));
   screenshots("sheet_add_to_existing");
   const Client stored = testing_support::run(RepositoryList::instance().miniCrmRepository().getClientById("2"));
+  QPointer<QObject> alive(sheet);
+  // The sheet stands aside while the add page shows; Back from the page brings it back.
   clickItem(findIn("clientRow_2", "clientAddButton"));
   ASSERT_TRUE(waitUntil([&] { return currentRoute() == "ContactPageClientActionView"; }, 3000));
-  EXPECT_TRUE(waitUntil([&] { return !visibleItem("addContactToExistingSheet"); }, 3000)) << "the sheet gives way to the page";
+  EXPECT_TRUE(waitUntil([&] { return !visibleItem("addContactToExistingSheet"); }, 3000)) << "the page is not covered";
   ASSERT_TRUE(waitVisible("contactPageForm"));
+  click("backButton");
+  ASSERT_TRUE(waitUntil([&] { return depth() == 1; }, 5000)) << currentRoute().toStdString();
+  ASSERT_TRUE(waitVisible("addContactToExistingSheet", 5000)) << "Back returns to the sheet";
+  EXPECT_TRUE(alive);
+  // Saved, the page and the sheet close together.
+  ASSERT_TRUE(waitVisible("clientRow_2"));
+  clickItem(findIn("clientRow_2", "clientAddButton"));
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "ContactPageClientActionView"; }, 3000));
+  ASSERT_TRUE(waitVisible("contactPageForm"));
+  // The sheet's fade ends before the page takes input.
+  ASSERT_TRUE(waitUntil([&] { return !visibleItem("addContactToExistingSheet"); }, 3000));
   const QString added = directionKey("phones", stored.contactDirections.phones->size());
   EXPECT_EQ(textOf("direction_phone_" + added + "Input"), "+380 44 555 66 77");
   service->clearRequests();
   click("saveContactButton");
   ASSERT_TRUE(waitUntil([&] { return depth() == 1; }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return !alive; }, 5000)) << "the sheet closed with the save";
+  EXPECT_FALSE(visibleItem("addContactToExistingSheet"));
   const json put = lastWrite("/minicrm/contacts/2");
   json expected = json::array();
   for (const ClientContact& c : *stored.contactDirections.phones) expected.push_back({{"@id", c.iri->toStdString()}});
@@ -502,6 +557,95 @@ TEST_F(ContactCardViews, TheAddToExistingSheetAddsTheNumberAndTheTransferSheetOf
   screenshots("sheet_transfer_dialog");
   QMetaObject::invokeMethod(sheet, "close");
   spin(100);
+}
+
+// A client's card opened with "Info" from a book inside a sheet: it works and
+// closes wherever the book stands. Back returns to the sheet, and its Call
+// places a call, in the add-to-existing sheet and in step two of the call
+// screen's create-contact sheet.
+TEST_F(ContactCardViews, AClientCardOpenedFromABookInASheetCallsAndGoesBackToTheSheet) {
+  const Client echo = storeClient("Echo Line For The Card", {"900"});
+  ASSERT_TRUE(echo.id);
+  const QString row = QStringLiteral("clientRow_%1").arg(*echo.id);
+  const struct {
+    const char* name;
+    const char* url;
+    const char* sheetName;
+    const char* step;  // pressed first to reach the book
+    const char* bookName;
+  } sheets[] = {
+      {"add to existing", "qrc:/Voxline/ContactBook/AddContactToExistingSheet.qml", "addContactToExistingSheet", "",
+       "sheetBook"},
+      {"create contact", "qrc:/Voxline/Call/CreateContactModal.qml", "createContactModal", "addToExisting",
+       "createContactBook"},
+  };
+  for (const auto& sh : sheets) {
+    SCOPED_TRACE(sh.name);
+    QVariantMap props{{"number", "+380 44 555 66 78"}};
+    if (*sh.step) props.insert({{"context", ctx()}, {"projectId", 1001}});
+    else props.insert("callerContext", ctx());
+    QObject* sheet = openSheetAt(QUrl(QString::fromLatin1(sh.url)), props);
+    ASSERT_TRUE(sheet);
+    QPointer<QObject> alive(sheet);
+    if (*sh.step) click(QString::fromLatin1(sh.step));
+    QQuickItem* bookItem = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (bookItem = findAnywhere(QString::fromLatin1(sh.bookName))) != nullptr; }, 5000));
+    auto* bookModel = qobject_cast<ContactBookModel*>(bookItem->property("book").value<QObject*>());
+    ASSERT_TRUE(bookModel);
+    bookModel->setSearchText("Echo Line For The Card");
+    ASSERT_TRUE(waitVisible(row));
+    auto openCard = [&] {
+      if (!findIn(row, "clientInfo")) clickItem(findIn(row, "clientRowHead"));
+      ASSERT_TRUE(waitUntil([&] { return findIn(row, "clientInfo") != nullptr; }, 3000));
+      clickItem(findIn(row, "clientInfo"));
+      ASSERT_TRUE(waitUntil([&] { return currentRoute() == "ContactPageClientView"; }, 5000));
+      ASSERT_TRUE(waitVisible("clientCardName"));
+      EXPECT_TRUE(waitUntil([&] { return !visibleItem(QString::fromLatin1(sh.sheetName)); }, 3000)) << "nothing covers the card";
+    };
+    openCard();
+    screenshots(QStringLiteral("card_over_sheet_%1").arg(QString::fromLatin1(sh.sheetName)));
+    click("backButton");
+    ASSERT_TRUE(waitUntil([&] { return depth() == 1; }, 5000)) << currentRoute().toStdString();
+    ASSERT_TRUE(waitVisible(QString::fromLatin1(sh.sheetName), 5000)) << "Back returns to the sheet";
+    ASSERT_TRUE(alive);
+
+    // The card's Call places the call and shows the call screen over the card.
+    openCard();
+    click("clientCardCall");
+    ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.activeCall && s.activeCall->number == u"900"; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return currentRoute() == "CallView"; }, 5000)) << currentRoute().toStdString();
+    bloc->add<EndAllCallsVoIPEvent>();
+    ASSERT_TRUE(waitNoCalls(15000));
+    if (currentRoute() == "CallView") QMetaObject::invokeMethod(nav, "pop", Q_ARG(QVariant, QVariant()));
+    ASSERT_TRUE(waitUntil([&] { return currentRoute() == "ContactPageClientView"; }, 5000)) << currentRoute().toStdString();
+    click("backButton");
+    ASSERT_TRUE(waitVisible(QString::fromLatin1(sh.sheetName), 5000));
+    QMetaObject::invokeMethod(sheet, "close");
+    ASSERT_TRUE(waitUntil([&] { return !alive; }, 3000));
+  }
+}
+
+// An employee's card opened from the call screen's new-call sheet: Back returns
+// to the sheet; a call from the card closes the card and the sheet.
+TEST_F(ContactCardViews, AnEmployeeCardOverTheNewCallSheetGoesBackToItAndACallClosesBoth) {
+  QObject* sheet = openSheetAt(QUrl("qrc:/Voxline/Call/BookSheet.qml"), {{"context", ctx()}, {"title", "New call"}});
+  ASSERT_TRUE(sheet);
+  QPointer<QObject> alive(sheet);
+  // The row's avatar opens the card (the row may stand below the sheet's visible part).
+  auto openCard = [&] {
+    ASSERT_TRUE(waitUntil([&] { return findIn("employeeRow_102", "employeeAvatar") != nullptr; }, 15000));
+    QMetaObject::invokeMethod(findAnywhere("employeeRow_102"), "openCard");
+    ASSERT_TRUE(waitUntil([&] { return currentRoute() == "ContactPageView"; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !findIn("employeeRow_102", "employeeAvatar"); }, 3000)) << "nothing covers the card";
+  };
+  openCard();
+  click("backButton");
+  ASSERT_TRUE(waitUntil([&] { return depth() == 1; }, 5000));
+  openCard();
+  click("cardExtension");
+  EXPECT_TRUE(waitUntil([&] { return depth() == 1 && !alive; }, 5000)) << currentRoute().toStdString();
+  bloc->add<EndAllCallsVoIPEvent>();
+  ASSERT_TRUE(waitNoCalls(15000));
 }
 
 TEST_F(ContactCardViews, AnUnknownCallerIsSavedFromTheCallScreenAndTheCallTakesTheName) {

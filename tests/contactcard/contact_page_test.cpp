@@ -208,6 +208,26 @@ TEST_F(ContactPage, AddToAnExistingClientAndTheLimitOfFive) {
   EXPECT_TRUE(page->loaded()->phonesFull);
   EXPECT_EQ(shown().contactDirections.phones->size(), 5);
   EXPECT_FALSE(shown().contactDirections.phones->contains(args.contact));
+  page->close();
+  page.reset();
+  editor = {};
+
+  // A client with four phones takes the number as its fifth; a reload keeps it and is not "full" for it.
+  const Client four = createStored(QStringLiteral("Four Numbers"),
+                                   {"+380 50 000 00 11", "+380 50 000 00 12", "+380 50 000 00 13", "+380 50 000 00 14"});
+  args.contactId = *four.id;
+  open(args);
+  ASSERT_TRUE(page->loaded());
+  EXPECT_FALSE(page->loaded()->phonesFull);
+  ASSERT_EQ(shown().contactDirections.phones->size(), 5);
+  const QString path = QStringLiteral("/minicrm/contacts/%1").arg(*four.id);
+  const size_t reads = service->requests(path).size();
+  page->internetListener()->onOnline();
+  ASSERT_TRUE(waitUntil([&] { return service->requests(path).size() > reads; }));
+  ASSERT_TRUE(waitSettled());
+  ASSERT_TRUE(page->loaded());
+  EXPECT_EQ(shown().contactDirections.phones->size(), 5) << "the added number is still shown";
+  EXPECT_FALSE(page->loaded()->phonesFull) << "the stored client has four phones";
 }
 
 TEST_F(ContactPage, FieldChecks) {

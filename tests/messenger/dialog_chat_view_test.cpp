@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "bloc/contact_book/contact_book_bloc.h"
 #include "app/app_config.h"
 #include "bloc/media_settings/media_settings_bloc.h"
 #include "bloc/messenger_dialog_chat/messenger_dialog_chat_view_model.h"
@@ -92,6 +93,7 @@ class DialogChatViewTest : public ::testing::Test {
     RepositoryList::build(store);
     // The page under the chat is the media settings page.
     MediaSettingsBloc::registerFactory();
+    ContactBookBloc::registerFactory();
     AppLinks::setDryRun(true);
     i18n::registerQmlTypes();
     bloc::registerQmlTypes();
@@ -381,6 +383,36 @@ TEST_F(DialogChatViewTest, ErrorsShowAndTheRouteAnswersCloseTransferAndBack) {
   vm()->transfer(u"lumo-502"_s, QString());
   ASSERT_TRUE(waitUntil([&] { return results().size() == 3; }, 10000));
   EXPECT_EQ(results()[2], QVariant(true));
+}
+
+// "Send" in the dialog-transfer modal closes the modal and the transfer sheet,
+// also when the service then refuses the transfer (the chat says so and stays).
+TEST_F(DialogChatViewTest, ARefusedTransferStillClosesTheModalAndTheSheet) {
+  // The staff of the transfer sheet come from the project's staff list, with the account's key.
+  User u = *UserDataProvider(store).getUser();
+  u.kongAuthKey = u"local-kong-1001"_s;
+  UserDataProvider(store).setUser(u);
+  service->control("POST", u"messenger/options"_s, {{"transferAnswer", false}});
+  open(dialog(u"d-1004"_s, u"facebookMessenger"_s));
+  ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
+  openMenu();
+  click(u"actionTransfer"_s);
+  QQuickItem* button = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    auto* row = item(u"employeeRow_102"_s);
+    button = row ? testing_support::findVisible(row, u"tileTransferDialogButton"_s) : nullptr;
+    return button != nullptr;
+  }, 30000));
+  QMetaObject::invokeMethod(button, "clicked");
+  ASSERT_TRUE(waitUntil([&] { return item(u"transferModalField"_s) != nullptr; }, 5000));
+  item(u"transferModalField"_s)->setProperty("text", u"Over to you"_s);
+  click(u"transferModalSend"_s);
+  ASSERT_TRUE(waitUntil([&] { return !item(u"transferModalField"_s) && !item(u"transferDialogSheet"_s); }, 5000))
+      << "the modal and the sheet close";
+  ASSERT_TRUE(waitUntil([&] { return !sent(u"transferDialog"_s).empty(); }, 10000));
+  testing_support::spin(500);
+  EXPECT_EQ(page()->objectName(), u"MessengerDialogChatView"_s) << "the refused transfer keeps the chat";
+  EXPECT_TRUE(service->control("GET", u"messenger/state"_s)["transfers"].empty());
 }
 
 // Call respects the five-calls limit like every control that starts a call.

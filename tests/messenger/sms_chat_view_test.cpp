@@ -20,6 +20,7 @@
 #include "i18n/i18n.h"
 #include "local_service.h"
 #include "repositories/contact_book_repository.h"
+#include "repositories/mini_crm_repository.h"
 #include "repositories/repository_list.h"
 #include "sms_chat_relay.h"
 #include "test_support.h"
@@ -349,6 +350,31 @@ TEST_F(SmsChatViewTest, TransferToAnEmployeeWithAnAccompanyingMessage) {
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0]["toManagerId"], "lumo-502");
   EXPECT_EQ(t[0]["message"], "Petro needs the invoice\nby Friday");
+}
+
+// "Add to existing": the sheet stands aside while the add page shows, and the
+// chat reloads once the number is saved to the client, so it names the client.
+TEST_F(SmsChatViewTest, AddToExistingLinksTheNumberAndTheChatThenNamesTheClient) {
+  auto* vm = open(u"380671234567"_s);
+  ASSERT_TRUE(vm);
+  ASSERT_TRUE(waitUntil([&] { return vm->page() == u"loaded"_s; }, 15000));
+  ASSERT_FALSE(vm->hasMiniCrmClient()) << "the number is nobody's yet";
+  const Client two = run(RepositoryList::instance().miniCrmRepository().getClientById(u"2"_s));
+  click(u"smsActionsButton"_s);
+  ASSERT_TRUE(waitUntil([&] { return findAnywhere(u"smsActionAddToExisting"_s) != nullptr; }));
+  click(u"smsActionAddToExisting"_s);
+  ASSERT_TRUE(waitUntil([&] { return findIn(u"clientRow_2"_s, u"clientAddButton"_s) != nullptr; }, 15000));
+  clickItem(findIn(u"clientRow_2"_s, u"clientAddButton"_s));
+  ASSERT_TRUE(waitUntil([&] { return findAnywhere(u"saveContactButton"_s) != nullptr; }, 15000));
+  ASSERT_TRUE(waitUntil([&] { return findAnywhere(u"saveContactButton"_s)->isEnabled(); }, 5000));
+  // The sheet stands aside (its fade ends) before the page takes input.
+  ASSERT_TRUE(waitUntil([&] { return !findAnywhere(u"addContactToExistingSheet"_s); }, 3000));
+  click(u"saveContactButton"_s);
+  ASSERT_TRUE(waitUntil([&] { return depth() == 2 && page()->objectName() == u"SMSMessengerDialogChatView"_s; }, 15000));
+  EXPECT_FALSE(findAnywhere(u"addContactToExistingSheet"_s)) << "the sheet closed with the save";
+  ASSERT_TRUE(waitUntil([&] { return vm->page() == u"loaded"_s && vm->hasMiniCrmClient(); }, 15000));
+  EXPECT_EQ(vm->clientName(), two.fullName);
+  EXPECT_EQ(vm->miniCrmClientId().toLongLong(), *two.id);
 }
 
 TEST_F(SmsChatViewTest, CloseAsksFirstAndEndsTheScreen) {

@@ -7,8 +7,8 @@ import Voxline.ContactBook
 
 // The frame of the transfer and new-call sheets: the title with the dial-pad
 // button over the contact book in the sheet's mode, 60 % of the window high.
-// The book closes the sheet after a transfer or a call, and before it opens a
-// page (an employee's card) over the call screen.
+// The book closes the sheet after a transfer or a call, also one made from an
+// employee's card opened over it (the sheet stands aside while the card shows).
 // Properties: context (the call screen's), title, transfer (else a new call).
 BottomSheet {
     id: sheet
@@ -50,7 +50,7 @@ BottomSheet {
             transfer: sheet.transfer
             closeAfterCall: !sheet.transfer
             callerContext: sheet.context
-            closeSheet: function() { sheet.close() }
+            hostSheet: sheet
         }
     }
 }

@@ -10,7 +10,8 @@ import Voxline.ContactBook
 // phone; "Add to existing" turns to step two, "Select contact": the mini-CRM
 // clients of the book, whose add button opens the add page of that client
 // with the number. The back arrow of step two returns to step one (the
-// search text stays). The sheet gives way to the page it opens.
+// search text stays). The sheet stands aside while a page opened from it
+// shows, comes back when the page is left, and closes with a save there.
 // Properties: context (the call screen's), crmIntegrationExists, number (the
 // call's number as reported), projectId, visitorId (the number's visitor id).
 BottomSheet {
@@ -34,8 +35,8 @@ BottomSheet {
             "parentBloc": sheet.voipBloc, "callerContext": sheet.context,
             "client": Helpers.newClientTemplate(sheet.number, "", sheet.number.length >= 6 ? sheet.visitorId : "",
                                                 sheet.projectId ? sheet.projectId : 0) }
-        sheet.close()
-        sheet.navigator.push("ContactPageClientActionView", args)
+        // The sheet stands aside while the page shows; a save closes both.
+        sheet.pushOver(sheet.navigator, "ContactPageClientActionView", args, (result) => result === true)
     }
 
     contentItem: StackLayout {
@@ -129,7 +130,7 @@ BottomSheet {
                     number: sheet.number
                     callerContext: sheet.context
                     parentBloc: sheet.voipBloc
-                    closeSheet: function() { sheet.close() }
+                    hostSheet: sheet
                 }
             }
         }

@@ -7,8 +7,9 @@ import Voxline.ContactBook
 // The contact book in a bottom sheet over the current screen, for picking a
 // person: its title over a divider and the book in one mode, 0.6 of the
 // window high. The sheet owns the book's search text while it is open. It
-// closes when it is dismissed, and before the book opens a page over it (the
-// add page of a client, a card) or after a row acted.
+// closes when it is dismissed, after a row acted, or once a page opened from
+// the book (the add page of a client, a card) has done its work; while such a
+// page shows, the sheet stands aside, and Back brings it back.
 // Properties: title (translated), addToExisting / transferDialog (the book's
 // mode), number, callerContext, parentBloc, dialogId.
 // Presets: AddContactToExistingSheet, TransferDialogSheet.
@@ -51,7 +52,7 @@ BottomSheet {
             callerContext: sheet.callerContext
             parentBloc: sheet.parentBloc
             dialogId: sheet.dialogId
-            closeSheet: function() { sheet.close() }
+            hostSheet: sheet
         }
     }
 }

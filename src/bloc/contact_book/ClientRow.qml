@@ -95,7 +95,8 @@ Column {
             objectName: "clientCallButton"
             actions: row.actions
             clientId: row.visitorId
-            number: row.mainValue
+            // The stored value: the shown form of a value that is no number may look like one.
+            number: row.main ? row.main.value : ""
             disabled: !row.record.hasPhone
         }
     }

@@ -61,6 +61,9 @@ Item {
             // Only over the rows of the shown book: a list still empty (its book just came,
             // its rows not yet) stands "at its end" and would ask for a page nobody reached.
             if (!visible || !root.model.hasMoreClients || !root.model.clientsShown || count === 0) return
+            // Rows just added are laid out at the next frame: until then the content height
+            // and the end are those of the list before them, and a first page "ends" at once.
+            forceLayout()
             if (contentHeight <= height + 1 || atYEnd) root.model.fetchNextPage()
         }
         onAtYEndChanged: if (atYEnd) checkEnd()

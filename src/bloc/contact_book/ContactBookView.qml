@@ -12,8 +12,10 @@ import Voxline.ContactBook
 // or the error page with its reload.
 // Properties: the five mode flags, callerContext (the opener's view context:
 // voipBloc, coreBloc, navigator), number (to add, add-to-existing),
-// parentBloc, dialogId, closeSheet (a sheet's close: the book inside a sheet
-// closes it after a call or a transfer and before it opens a page).
+// parentBloc, dialogId, hostSheet (the BottomSheet holding the book: it closes
+// after a call or a transfer, and steps aside for a page opened from the book
+// until that page is left or has done the sheet's work), closeSheet (the close
+// of a plain popup holding the book, which gives way to a page for good).
 // Read: book (the ContactBookModel), bloc.
 Item {
     id: root
@@ -27,6 +29,7 @@ Item {
     property string number
     property var parentBloc: null
     property string dialogId
+    property var hostSheet: null
     property var closeSheet: null
     readonly property alias book: listModel
     readonly property var bloc: provider.bloc
@@ -51,13 +54,23 @@ Item {
 
     // After a call or a transfer from the book: the sheet closes, a pushed page pops.
     function closeBook() {
-        if (typeof root.closeSheet === "function") root.closeSheet()
+        if (root.hostSheet) root.hostSheet.finish()
+        else if (typeof root.closeSheet === "function") root.closeSheet()
         else if (root.navigator && root.navigator.canPop()) root.navigator.pop()
     }
-    // A page over the book: the sheet holding the book gives way to it.
+    // What a page opened from the book in a sheet answers when it has done the
+    // sheet's work: a save of an add or create page, a call or a transfer from
+    // an employee's card (popped with true). An edited client, a card that was
+    // left or that removed its client bring the sheet back.
+    function finishesSheet(route, args, result) {
+        if (result !== true) return false
+        return route !== "ContactPageClientActionView" || args.kind !== "edit"
+    }
+    // A page over the book: the sheet holding the book steps aside while it shows.
     function openPage(route, args) {
         const nav = root.navigator
         if (!nav) return false
+        if (root.hostSheet) return root.hostSheet.pushOver(nav, route, args, (result) => root.finishesSheet(route, args, result))
         if (typeof root.closeSheet === "function") root.closeSheet()
         return nav.push(route, args)
     }

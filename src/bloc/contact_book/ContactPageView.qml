@@ -27,7 +27,8 @@ SimplePage {
 
     TileActions { id: actions; voipBloc: page.callerContext ? page.callerContext.voipBloc : null }
 
-    function close() { if (page.navigator && page.navigator.canPop()) page.navigator.pop() }
+    // After a call or a transfer: the card closes with true, which also closes a book's sheet under it.
+    function close() { if (page.navigator && page.navigator.canPop()) page.navigator.pop(true) }
     // Acting on a number: a transfer that can really go, else a call (refused at five calls).
     function act(number) {
         if (page.transfer) {

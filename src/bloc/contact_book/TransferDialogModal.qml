@@ -35,10 +35,10 @@ Dialog {
     padding: 20
     onClosed: modal.destroy()
 
-    // The book above the row button closes its sheet.
+    // The book above the row button closes its sheet (a book takes the name its sheet gives it).
     function closeSheet() {
         for (let p = modal.origin; p; p = p.parent) {
-            if (p.objectName === "ContactBookView" && typeof p.closeBook === "function") {
+            if (typeof p.closeBook === "function" && p.book !== undefined) {
                 p.closeBook()
                 return
             }

@@ -47,6 +47,11 @@ bool ContactBookBloc::loadNextPage() {
   return true;
 }
 
+QString ContactBookBloc::search() const {
+  const auto s = loaded();
+  return s ? s->search : _search;
+}
+
 ContactBookLoadedState ContactBookBloc::loadedFor(ContactBook book, bool onlyOnline, QSet<QString> onlyDepartments,
                                                   QString search) const {
   const std::optional<User> user = _userRepository.getUser();
@@ -72,7 +77,8 @@ QCoro::Task<> ContactBookBloc::_onContactBookLoadEvent(std::shared_ptr<const Con
   AppLogs::d(this, QStringLiteral("_onContactBookLoadEvent"));
   try {
     if (!loaded()) emitter(ContactBookLoadingState());
-    const QString search = loaded() ? loaded()->search : QString();
+    // After a failed search the field still shows it: the reload searches it again.
+    const QString search = this->search();
     if (!_userRepository.getUser()) throw std::runtime_error("no signed-in user");
     ContactBook book;
     if (e->currentClientsData || !search.isEmpty()) {
@@ -89,7 +95,7 @@ QCoro::Task<> ContactBookBloc::_onContactBookLoadEvent(std::shared_ptr<const Con
     if (emitter.isDone()) co_return;
     const auto now = loaded();
     emitter(now ? loadedFor(std::move(book), now->onlyOnline, now->onlyDepartments, now->search)
-                : loadedFor(std::move(book), true, {}, QString()));
+                : loadedFor(std::move(book), true, {}, search));
   } catch (...) {
     fail("_onContactBookLoadEvent", emitter);
   }
@@ -140,6 +146,7 @@ QCoro::Task<> ContactBookBloc::_onContactBookRemoveDepartmentFilterEvent(
 QCoro::Task<> ContactBookBloc::_onContactBookClientsSearchEvent(std::shared_ptr<const ContactBookClientsSearchEvent> e,
                                                                 Emitter emitter) {
   AppLogs::d(this, QStringLiteral("_onContactBookClientsSearchEvent"));
+  _search = e->search;
   if (const auto s = loaded()) {
     emitter(s->copyWith({.search = e->search}));
     add<ContactBookLoadEvent>();
@@ -158,10 +165,21 @@ QCoro::Task<> ContactBookBloc::_onContactBookMiniCrmRemoveContactEvent(
     std::shared_ptr<const ContactBookMiniCrmRemoveContactEvent> e, Emitter emitter) {
   AppLogs::d(this, QStringLiteral("_onContactBookMiniCrmRemoveContactEvent"));
   // The search survives the removal, so that the search field and the book keep agreeing.
-  const QString search = loaded() ? loaded()->search : QString();
+  const QString search = this->search();
+  const qint64 id = e->id.toLongLong();
+  emitter(ContactBookLoadingState());
+  // The removal's outcome is its own answer: a refresh that fails after it does not undo it.
   try {
-    emitter(ContactBookLoadingState());
     co_await _contactBookRepository.removeClientContact(e->id);
+  } catch (...) {
+    const QString text = vx::currentExceptionText();
+    if (!isClosed()) emit clientRemovalFailed(id, text);
+    AppLogs::e(this, QStringLiteral("_onContactBookMiniCrmRemoveContactEvent"), text);
+    emitter(ContactBookErrorState(text));
+    co_return;
+  }
+  if (!isClosed()) emit clientRemoved(id);
+  try {
     if (emitter.isDone()) co_return;
     ContactBook book = co_await _contactBookRepository.getContactBookData(search);
     if (emitter.isDone()) co_return;

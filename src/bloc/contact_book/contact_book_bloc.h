@@ -22,8 +22,16 @@ class ContactBookBloc : public AbstractInternetBloc<ContactBookEvent, ContactBoo
   std::shared_ptr<const ContactBookLoadedState> loaded() const { return stateAs<ContactBookLoadedState>(); }
   // The next page of the clients, with the staff and departments held as stores; false when there is none.
   Q_INVOKABLE bool loadNextPage();
+  // The search the book is for: the loaded state's, or, after a failure, the one last asked for,
+  // so that a reload searches what the search field shows.
+  QString search() const;
 
   static void registerFactory();
+
+ signals:
+  // The mini-CRM's own answer to a removal, whatever the refresh after it brings.
+  void clientRemoved(qint64 id);
+  void clientRemovalFailed(qint64 id, const QString& message);
 
  protected:
   void onInternetOnline() override;
@@ -48,4 +56,5 @@ class ContactBookBloc : public AbstractInternetBloc<ContactBookEvent, ContactBoo
 
   UserRepository& _userRepository;
   ContactBookRepository& _contactBookRepository;
+  QString _search;  // the last search asked for
 };

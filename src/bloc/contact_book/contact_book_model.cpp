@@ -73,8 +73,9 @@ void ContactBookModel::setSearchText(const QString& text) {
   _searchText = text;
   emit searchTextChanged();
   const QString target = effectiveSearch(text);
-  const auto s = state();
-  if (text.isEmpty() || text.size() >= 3 || (s && !s->search.isEmpty())) {
+  // The book's search also after a failure (the machine keeps the one it was asked for).
+  auto* m = machine();
+  if (text.isEmpty() || text.size() >= 3 || (m && !m->search().isEmpty())) {
     _pendingSearch = target;
     _debounce.start(_debounceMs);
   } else {

@@ -56,6 +56,11 @@ SimplePage {
         if (nav.currentItem === page && nav.canPop()) nav.pop()
     }
     function call(number) {
+        // A phone direction is dialled only when it is a number ("javascript:alert(1)" is not).
+        if (Helpers.dialNumber(number) === "") {
+            SnackBarAlert.show(page, qsTr("Invalid format"))
+            return
+        }
         if (tiles.callsCount >= 5) {
             SnackBarAlert.show(page, qsTr("You have reached maximum active calls"))
             return

@@ -1,19 +1,20 @@
 #pragma once
 // What the client card does beyond showing its record: the removal of the
 // client through the contact book's state machine, awaited. The card closes
-// only once the mini-CRM has removed the client; then only that client's
+// only once the mini-CRM has answered that it removed the client (not on a
+// state of the book, which a reload or the refresh after the removal may
+// bring); then only that client's
 // entries leave the telephony data store (live calls of other parties keep
 // their visitor ids and names). A failed removal answers its text and the
 // card stays.
 //   ClientCardModel { id: card; contactBookBloc: ... }
 //   card.remove(id); onRemoved: ...; onRemoveFailed: (message) => ...
 #include <QObject>
+#include <QList>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-namespace bloc {
-class BlocBase;
-}
+class ContactBookBloc;
 
 class ClientCardModel : public QObject {
   Q_OBJECT
@@ -38,10 +39,10 @@ class ClientCardModel : public QObject {
   void removeFailed(const QString& message);
 
  private:
-  void onBookState();
+  void onRemoved(qint64 id);
+  void onRemovalFailed(qint64 id, const QString& message);
   void finish();
-  QPointer<bloc::BlocBase> _book;
-  QMetaObject::Connection _connection;
+  QPointer<ContactBookBloc> _book;
+  QList<QMetaObject::Connection> _connections;
   qint64 _removing = 0;
-  bool _sawLoading = false;
 };

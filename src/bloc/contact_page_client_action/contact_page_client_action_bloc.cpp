@@ -81,6 +81,9 @@ QCoro::Task<> ContactPageClientActionBloc::_onLoad(std::shared_ptr<const Contact
     emitter(ContactPageClientActionErrorState(QStringLiteral("No client to load")));
     co_return;
   }
+  // Counted on the client as stored: the directions the page added and has not saved yet (a reload
+  // puts them back below) do not make it full.
+  const bool phonesFull = client.contactDirections.phones->size() >= 5;
   if (!e->client && before) {
     // Directions the user added and has not saved stay on the page.
     const ClientContacts& shown = before->contactDirections;
@@ -89,7 +92,6 @@ QCoro::Task<> ContactPageClientActionBloc::_onLoad(std::shared_ptr<const Contact
     client.contactDirections.messengers->append(
         unsavedDirections(shown, client.contactDirections, ClientContactType::messenger));
   }
-  const bool phonesFull = client.contactDirections.phones->size() >= 5;
   if (e->contact) client = Client::addNewContact(client, *e->contact, e->contact->type);
   _shown = client;
   emitter(ContactPageClientActionLoadedState(e->crmIntegrationExists, e->isDisabledSave, phonesFull, std::move(client)));

@@ -59,8 +59,9 @@ Page {
         function transferDialogModal(item, dialogId, parentBloc, toManagerFio, toManagerId) {
             const c = Qt.createComponent("qrc:/Voxline/ContactBook/TransferDialogModal.qml")
             if (c.status === Component.Ready) {
-                const m = c.createObject(page, { "dialogId": dialogId, "parentBloc": parentBloc,
-                                                 "toManagerFio": toManagerFio, "toManagerId": toManagerId })
+                // The row button is the modal's origin: a sent transfer closes the sheet above it.
+                const m = c.createObject(item || page, { "origin": item, "dialogId": dialogId, "parentBloc": parentBloc,
+                                                         "toManagerFio": toManagerFio, "toManagerId": toManagerId })
                 if (m) { m.open(); return }
             }
             vm.transfer(toManagerId, "")

@@ -101,7 +101,8 @@ Page {
         const s = openBookSheet("AddContactToExistingSheet.qml",
                                 { "number": page.phone, "callerContext": page.context, "parentBloc": vm.bloc },
                                 { "addToExisting": true })
-        if (s) s.closed.connect(() => { if (page && vm) vm.reload() })
+        // The chat reloads when the sheet is done (after a save on a page opened from it), not while it stands aside.
+        if (s) (s.done !== undefined ? s.done : s.closed).connect(() => { if (page && vm) vm.reload() })
         return s
     }
     function pushAndReload(route, args) {
