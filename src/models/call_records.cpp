@@ -3,11 +3,16 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include "i18n/i18n.h"
 #include "models/answer_fields.h"
 #include "services/transformer_helper.h"
 
 namespace af = answer_fields;
 using Json = nlohmann::ordered_json;
+
+// The dispositions the service sends whose tooltips the call rows translate.
+[[maybe_unused]] static const QStringList kDispositionKeys{VX_KEY("ANSWERED"), VX_KEY("NO ANSWER"), VX_KEY("BUSY"),
+                                                           VX_KEY("FAILED")};
 
 QDateTime parseServiceDateTime(const QString& text) {
   QString t = text.trimmed();

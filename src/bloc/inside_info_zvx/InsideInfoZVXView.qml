@@ -156,6 +156,7 @@ Item {
                 }
                 Picture { source: view.shown ? view.shown.visitor.browserIcon : ""; tip: view.shown ? view.shown.visitor.browser : "" }
                 Picture { source: view.shown ? view.shown.visitor.osIcon : ""; tip: view.shown ? view.shown.visitor.os : "" }
+                // keys: the device names, VX_KEY in ui/app_icons.cpp
                 Picture { source: view.shown ? view.shown.visitor.deviceIcon : ""; tip: view.shown ? qsTr(view.shown.visitor.device) : "" }
             }
             Label {
@@ -252,8 +253,8 @@ Item {
                 objectName: "zvxUtm"
                 Layout.fillWidth: true
                 readonly property var u: view.shown ? view.shown.utm : ({})
-                leftCells: ({ "Visits": u.visits, "Term": u.term, "Referrer": u.referral })
-                rightCells: ({ "Campaign": u.campaign, "Source": u.source, "Medium": u.medium })
+                leftCells: ({ [QT_TR_NOOP("Visits")]: u.visits, [QT_TR_NOOP("Term")]: u.term, [QT_TR_NOOP("Referrer")]: u.referral })
+                rightCells: ({ [QT_TR_NOOP("Campaign")]: u.campaign, [QT_TR_NOOP("Source")]: u.source, [QT_TR_NOOP("Medium")]: u.medium })
             }
         }
 

@@ -53,6 +53,7 @@ Item {
                 elide: Text.ElideRight
                 font.pixelSize: Styles.mediumFontSize
                 color: Styles.dark
+                // keys: the service names the media kind by a key of ours
                 readonly property string body: model.lastMessageMediaType ? qsTr(model.lastMessageMediaType) : model.lastMessage
                 text: (model.fromManager ? "<font color=\"#4BAE50\">" + qsTr("You: ") + "</font>" : "")
                       + String(body || "").replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
