@@ -50,9 +50,10 @@ QString CallAbstract::getCallTime() const {
   const QDateTime parsed = parseServiceDateTime(calldate);
   if (!parsed.isValid()) return QString();
   const QDateTime local = parsed.toLocalTime();
-  const QString text = local.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-  if (local.date() == QDate::currentDate()) return text.mid(11, 5);
-  return text;
+  const QString time = local.toString(QStringLiteral("HH:mm"));
+  if (local.date() == QDate::currentDate()) return time;
+  // An older call's date as the interface language writes a short date.
+  return i18n::locale().toString(local.date(), QLocale::ShortFormat) + u' ' + time;
 }
 
 MyCall MyCall::fromJson(const Json& json) {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Voxline.Bloc
+import Voxline.I18n
 import Voxline.Ui
 
 // The visitor-insight panel: where the visitor of `clientId` is and on what
@@ -20,7 +21,9 @@ Item {
     readonly property var bloc: provider.bloc
     readonly property string stateName: bloc ? bloc.stateName : ""
     readonly property var st: bloc ? bloc.state : null
-    readonly property var shown: stateName === "InsideInfoZVXLoadedState" && st && st.clientId === view.clientId ? st.view : null
+    // Read again on a language switch: the visit dates are written the interface language's way.
+    readonly property var shown: (I18n.language,
+        stateName === "InsideInfoZVXLoadedState" && st && st.clientId === view.clientId ? st.view : null)
     property string builtState: ""
     implicitWidth: 300
     implicitHeight: loadingView.visible ? 120 : column.implicitHeight

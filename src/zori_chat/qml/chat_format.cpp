@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include "i18n/i18n.h"
+
 namespace zori {
 
 bool shouldShowDateSeparator(const QDateTime* older, const QDateTime& newer, SeparatorFrequency frequency) {
@@ -25,7 +27,7 @@ QString dateSeparatorText(const QDateTime& time, const QDateTime& now) {
   if (!time.isValid()) return {};
   const QDateTime t = time.toLocalTime();
   const QDateTime n = now.toLocalTime();
-  const QLocale c = QLocale::c();
+  const QLocale locale = i18n::locale();
   QString pattern;
   if (t.date().year() != n.date().year())
     pattern = QStringLiteral("dd MMM yyyy, HH:mm");
@@ -35,7 +37,7 @@ QString dateSeparatorText(const QDateTime& time, const QDateTime& now) {
     pattern = QStringLiteral("HH:mm");
   else
     pattern = QStringLiteral("ddd HH:mm");
-  return c.toString(t, pattern);
+  return locale.toString(t, pattern);
 }
 
 namespace {
