@@ -73,7 +73,7 @@ class Qml:
                     top.declared.add(d.group(1))
                 if p:
                     start = p.end()
-                    end = expression_end(m, start)
+                    end = value_end(m, start)
                     expr = self.text[start:end].strip()
                     if not re.match(r"\s*[A-Z]\w*(?:\.\w+)*\s*\{", m[start:end]):  # a child object is no value
                         top.props[p.group(1)] = (expr, self.line_of(i))
@@ -155,8 +155,9 @@ def closing(m, open_pos):
     return len(m)
 
 
-def expression_end(m, start):
-    """Where a property's value ends: a line end, ";" or "}" outside brackets, unless the next line goes on with an operator."""
+def value_end(m, start, separators=";", at_line_end=True):
+    """Where a value ends: a separator or a closing bracket outside brackets, or (at_line_end) a line end unless
+    the next line goes on with an operator."""
     depth = 0
     j = start
     while j < len(m):
@@ -167,14 +168,12 @@ def expression_end(m, start):
             if depth == 0:
                 return j
             depth -= 1
-        elif depth == 0 and c == ";":
+        elif depth == 0 and c in separators:
             return j
-        elif depth == 0 and c == "\n":
+        elif depth == 0 and at_line_end and c == "\n":
             rest = m[j + 1:].lstrip()
-            if rest[:1] in ("?", ":", "+", "-", "*", "/", "&", "|", ".") and not rest.startswith("//"):
-                j += 1
-                continue
-            return j
+            if not (rest[:1] in ("?", ":", "+", "-", "*", "/", "&", "|", ".") and not rest.startswith("//")):
+                return j
         j += 1
     return j
 
@@ -319,20 +318,7 @@ class Finder:
         spans = []
         if segment_re:
             for f in segment_re.finditer(expr):
-                end = f.end()
-                depth = 0
-                while end < len(masked):
-                    ch = masked[end]
-                    if ch in "([{":
-                        depth += 1
-                    elif ch in ")]}":
-                        if depth == 0:
-                            break
-                        depth -= 1
-                    elif ch == "," and depth == 0:
-                        break
-                    end += 1
-                spans.append((f.end(), end))
+                spans.append((f.end(), value_end(masked, f.end(), ",", at_line_end=False)))
         else:
             spans.append((0, len(expr)))
         for a, b in spans:
