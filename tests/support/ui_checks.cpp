@@ -120,6 +120,8 @@ QString owner(const QQuickItem* item) {
 
 void visibleTexts(QQuickItem* item, QList<QPair<QString, const QQuickItem*>>& out) {
   if (!item->isVisible() || item->opacity() <= 0) return;
+  // A snack bar's message is written once, in the language in force when it came.
+  if (item->objectName() == u"snackBarText") return;
   const bool editable = item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
   if (editable || item->inherits("QQuickText") || item->inherits("QQuickIconLabel")) {
     const QString text = item->property("text").toString();

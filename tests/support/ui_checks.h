@@ -27,8 +27,9 @@ QString saveScreenshot(QQuickWindow& window, const QString& name);
 // One line per visible text (texts, fields' placeholders, pictures' tips) of
 // the window that is a translatable source shown without its translation in
 // the current language: a key looked up there in vain, or an English text
-// whose translation exists. Texts without letters and the texts shown as
-// written (assets/translations/shown-as-written.txt) pass.
+// whose translation exists. Texts without letters, the texts shown as
+// written (assets/translations/shown-as-written.txt) and snack bars' messages
+// (written once, when they came) pass.
 QStringList untranslatedTexts(QQuickWindow& window);
 // Where a screenshot of that name goes (the folder is made).
 QString screenshotPath(const QString& name);
