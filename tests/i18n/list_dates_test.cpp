@@ -74,5 +74,4 @@ TEST_F(Language, OpenListsWriteTheirDatesAnewOnASwitch) {
   EXPECT_TRUE(separatorRole(chat, 0).startsWith("03 Dec ")) << separatorRole(chat, 0).toStdString();
   ASSERT_TRUE(i18n::Translations::instance().setLanguage("uk"));
   EXPECT_TRUE(separatorRole(chat, 0).startsWith("03 груд. ")) << separatorRole(chat, 0).toStdString();
-
 }
