@@ -119,6 +119,13 @@ function(voxline_test name)
     add_test(NAME ${name} COMMAND ${name})
   endif()
   _voxline_test_properties(${name} "${A_LABEL};${A_LABELS}" "${A_TIMEOUT}" "${A_RUN_SERIAL}" "${A_ENV}")
+  # A view test of VOXLINE_UKRAINIAN_PASS runs again as <name>_uk with every
+  # screenshot of the screen in Ukrainian, its texts checked (ui_checks.h).
+  if(A_XVFB AND name IN_LIST VOXLINE_UKRAINIAN_PASS)
+    add_test(NAME ${name}_uk COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+    _voxline_test_properties(${name}_uk "i18n;ui" "${A_TIMEOUT}" "${A_RUN_SERIAL}"
+      "${A_ENV};VOXLINE_TEST_LANGUAGE=uk;VOXLINE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots/uk")
+  endif()
 endfunction()
 
 # What every test gets: its labels, a time limit, offscreen Qt, the source and

@@ -3,7 +3,9 @@
 translation in any locale file; `sync` adds missing keys to every file (as
 unfinished, to be translated) and lists them; `literals` fails when a QML or
 JS text is handed to a visible text property, or to a snack bar, without
-going through the translation layer."""
+going through the translation layer; `sources` fails when a text reaches a
+qsTr call with a non-literal argument (a component's property, a model's
+entries, a map's keys) without being declared a key with QT_TR_NOOP."""
 import html
 import pathlib
 import re
@@ -68,6 +70,14 @@ def untranslated_literals():
             for text in hits:
                 found.append((str(path.relative_to(ROOT)), i + 1, text))
     return found
+
+
+# Texts shown as written in every language; the view checks let them pass.
+AS_WRITTEN_FILE = TS_DIR / "shown-as-written.txt"
+
+
+def shown_as_written():
+    return [l for l in AS_WRITTEN_FILE.read_text(encoding="utf-8").splitlines() if l and not l.startswith("#")]
 
 
 def read_ts(code):
@@ -136,6 +146,13 @@ def main():
                 table.setdefault(key, None)
             write_ts(code, table)
         return 0
+    if cmd == "sources":
+        import i18n_sources
+        found = i18n_sources.unmarked(ROOT / "src")
+        for path, line, text in found:
+            print(f"{path}:{line}: {text}")
+        print(f"{len(found)} texts reach a translation without being declared keys")
+        return 1 if found else 0
     if cmd == "literals":
         found = untranslated_literals()
         for path, line, text in found:

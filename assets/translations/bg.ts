@@ -182,6 +182,10 @@ existing</source>
         <translation>Обаждания</translation>
     </message>
     <message>
+        <source>Campaign</source>
+        <translation>Кампания</translation>
+    </message>
+    <message>
         <source>Can't be blank</source>
         <translation>Не може да е празно</translation>
     </message>
@@ -644,6 +648,10 @@ contact</source>
         <translation>Настройки на медията</translation>
     </message>
     <message>
+        <source>Medium</source>
+        <translation>Канал</translation>
+    </message>
+    <message>
         <source>Message</source>
         <translation>Съобщение</translation>
     </message>
@@ -656,8 +664,16 @@ contact</source>
         <translation>Месинджъри</translation>
     </message>
     <message>
+        <source>Missed calls</source>
+        <translation>Пропуснати обаждания</translation>
+    </message>
+    <message>
         <source>Mute</source>
         <translation>Заглуши</translation>
+    </message>
+    <message>
+        <source>My calls</source>
+        <translation>Моите обаждания</translation>
     </message>
     <message>
         <source>NO ANSWER</source>
@@ -860,6 +876,10 @@ call</source>
     <message>
         <source>Provide custom registration server</source>
         <translation>Въведете собствен сървър за регистрация</translation>
+    </message>
+    <message>
+        <source>Referrer</source>
+        <translation>Откъде е преходът</translation>
     </message>
     <message>
         <source>Registration server is too long</source>
@@ -1078,6 +1098,10 @@ call</source>
         <translation>Временните данни ще бъдат изтрити. Това няма да засегне личните ви файлове или настройки</translation>
     </message>
     <message>
+        <source>Term</source>
+        <translation>Ключова дума</translation>
+    </message>
+    <message>
         <source>Term in days</source>
         <translation>Срок в дни</translation>
     </message>
@@ -1184,6 +1208,14 @@ call</source>
     <message>
         <source>There is no dialog to transfer</source>
         <translation>Няма диалог за прехвърляне</translation>
+    </message>
+    <message>
+        <source>There is no missed calls that require your attention. You’re working great.</source>
+        <translation>Няма пропуснати обаждания, които изискват вниманието ви. Работите чудесно.</translation>
+    </message>
+    <message>
+        <source>This call list is empty. Make or receive first call.</source>
+        <translation>Този списък с обаждания е празен. Направете или приемете първото обаждане.</translation>
     </message>
     <message>
         <source>This chat cannot transfer dialogs</source>
@@ -1366,6 +1398,10 @@ empty</source>
         <translation>Видео</translation>
     </message>
     <message>
+        <source>Visits</source>
+        <translation>Посещения</translation>
+    </message>
+    <message>
         <source>VoIP settings</source>
         <translation>Настройки на VoIP</translation>
     </message>
@@ -1482,6 +1518,10 @@ empty</source>
         <translation>дни</translation>
     </message>
     <message>
+        <source>desktop</source>
+        <translation>компютър</translation>
+    </message>
+    <message>
         <source>empty_messengers</source>
         <translation>Нямате отворени диалози</translation>
     </message>
@@ -1502,6 +1542,10 @@ empty</source>
         <translation>мин</translation>
     </message>
     <message>
+        <source>mobile</source>
+        <translation>мобилен</translation>
+    </message>
+    <message>
         <source>sec</source>
         <translation>сек</translation>
     </message>
@@ -1512,6 +1556,10 @@ empty</source>
     <message>
         <source>support.</source>
         <translation>поддръжката.</translation>
+    </message>
+    <message>
+        <source>tablet</source>
+        <translation>таблет</translation>
     </message>
     <message>
         <source>the default ringtone will be used</source>

@@ -178,6 +178,10 @@ existing</translation>
         <translation>Calls</translation>
     </message>
     <message>
+        <source>Campaign</source>
+        <translation>Campaign</translation>
+    </message>
+    <message>
         <source>Can't be blank</source>
         <translation>Can't be blank</translation>
     </message>
@@ -640,6 +644,10 @@ contact</translation>
         <translation>Media settings</translation>
     </message>
     <message>
+        <source>Medium</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
         <source>Message</source>
         <translation>Message</translation>
     </message>
@@ -652,8 +660,16 @@ contact</translation>
         <translation>Messengers</translation>
     </message>
     <message>
+        <source>Missed calls</source>
+        <translation>Missed calls</translation>
+    </message>
+    <message>
         <source>Mute</source>
         <translation>Mute</translation>
+    </message>
+    <message>
+        <source>My calls</source>
+        <translation>My calls</translation>
     </message>
     <message>
         <source>NO ANSWER</source>
@@ -856,6 +872,10 @@ call</translation>
     <message>
         <source>Provide custom registration server</source>
         <translation>Provide custom registration server</translation>
+    </message>
+    <message>
+        <source>Referrer</source>
+        <translation>Referrer</translation>
     </message>
     <message>
         <source>Registration server is too long</source>
@@ -1074,6 +1094,10 @@ call</translation>
         <translation>Temporary data will be deleted. This will not affect your personal files or settings</translation>
     </message>
     <message>
+        <source>Term</source>
+        <translation>Term</translation>
+    </message>
+    <message>
         <source>Term in days</source>
         <translation>Term in days</translation>
     </message>
@@ -1180,6 +1204,14 @@ call</translation>
     <message>
         <source>There is no dialog to transfer</source>
         <translation>There is no dialog to transfer</translation>
+    </message>
+    <message>
+        <source>There is no missed calls that require your attention. You’re working great.</source>
+        <translation>There is no missed calls that require your attention. You’re working great.</translation>
+    </message>
+    <message>
+        <source>This call list is empty. Make or receive first call.</source>
+        <translation>This call list is empty. Make or receive first call.</translation>
     </message>
     <message>
         <source>This chat cannot transfer dialogs</source>
@@ -1362,6 +1394,10 @@ empty</translation>
         <translation>Video</translation>
     </message>
     <message>
+        <source>Visits</source>
+        <translation>Visits</translation>
+    </message>
+    <message>
         <source>VoIP settings</source>
         <translation>VoIP settings</translation>
     </message>
@@ -1478,6 +1514,10 @@ empty</translation>
         <translation>days</translation>
     </message>
     <message>
+        <source>desktop</source>
+        <translation>desktop</translation>
+    </message>
+    <message>
         <source>empty_messengers</source>
         <translation>You have no open dialogs</translation>
     </message>
@@ -1498,6 +1538,10 @@ empty</translation>
         <translation>min</translation>
     </message>
     <message>
+        <source>mobile</source>
+        <translation>mobile</translation>
+    </message>
+    <message>
         <source>sec</source>
         <translation>sec</translation>
     </message>
@@ -1508,6 +1552,10 @@ empty</translation>
     <message>
         <source>support.</source>
         <translation>support.</translation>
+    </message>
+    <message>
+        <source>tablet</source>
+        <translation>tablet</translation>
     </message>
     <message>
         <source>the default ringtone will be used</source>

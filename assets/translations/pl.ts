@@ -178,6 +178,10 @@ istniejącego</translation>
         <translation>Połączenia</translation>
     </message>
     <message>
+        <source>Campaign</source>
+        <translation>Kampania</translation>
+    </message>
+    <message>
         <source>Can't be blank</source>
         <translation>Nie może być puste</translation>
     </message>
@@ -640,6 +644,10 @@ kontakt</translation>
         <translation>Ustawienia multimediów</translation>
     </message>
     <message>
+        <source>Medium</source>
+        <translation>Kanał</translation>
+    </message>
+    <message>
         <source>Message</source>
         <translation>Wiadomość</translation>
     </message>
@@ -652,8 +660,16 @@ kontakt</translation>
         <translation>Komunikatory</translation>
     </message>
     <message>
+        <source>Missed calls</source>
+        <translation>Nieodebrane połączenia</translation>
+    </message>
+    <message>
         <source>Mute</source>
         <translation>Wycisz</translation>
+    </message>
+    <message>
+        <source>My calls</source>
+        <translation>Moje połączenia</translation>
     </message>
     <message>
         <source>NO ANSWER</source>
@@ -856,6 +872,10 @@ połączenie</translation>
     <message>
         <source>Provide custom registration server</source>
         <translation>Podaj własny serwer rejestracji</translation>
+    </message>
+    <message>
+        <source>Referrer</source>
+        <translation>Strona odsyłająca</translation>
     </message>
     <message>
         <source>Registration server is too long</source>
@@ -1074,6 +1094,10 @@ połączenie</translation>
         <translation>Dane tymczasowe zostaną usunięte. Nie wpłynie to na Twoje osobiste pliki ani ustawienia</translation>
     </message>
     <message>
+        <source>Term</source>
+        <translation>Słowo kluczowe</translation>
+    </message>
+    <message>
         <source>Term in days</source>
         <translation>Okres w dniach</translation>
     </message>
@@ -1180,6 +1204,14 @@ połączenie</translation>
     <message>
         <source>There is no dialog to transfer</source>
         <translation>Brak dialogu do przekazania</translation>
+    </message>
+    <message>
+        <source>There is no missed calls that require your attention. You’re working great.</source>
+        <translation>Nie ma nieodebranych połączeń wymagających Twojej uwagi. Świetnie Ci idzie.</translation>
+    </message>
+    <message>
+        <source>This call list is empty. Make or receive first call.</source>
+        <translation>Ta lista połączeń jest pusta. Wykonaj lub odbierz pierwsze połączenie.</translation>
     </message>
     <message>
         <source>This chat cannot transfer dialogs</source>
@@ -1362,6 +1394,10 @@ jest pusty</translation>
         <translation>Wideo</translation>
     </message>
     <message>
+        <source>Visits</source>
+        <translation>Wizyty</translation>
+    </message>
+    <message>
         <source>VoIP settings</source>
         <translation>Ustawienia VoIP</translation>
     </message>
@@ -1478,6 +1514,10 @@ jest pusty</translation>
         <translation>dni</translation>
     </message>
     <message>
+        <source>desktop</source>
+        <translation>komputer</translation>
+    </message>
+    <message>
         <source>empty_messengers</source>
         <translation>Nie masz otwartych dialogów</translation>
     </message>
@@ -1498,6 +1538,10 @@ jest pusty</translation>
         <translation>min</translation>
     </message>
     <message>
+        <source>mobile</source>
+        <translation>telefon</translation>
+    </message>
+    <message>
         <source>sec</source>
         <translation>sek</translation>
     </message>
@@ -1508,6 +1552,10 @@ jest pusty</translation>
     <message>
         <source>support.</source>
         <translation>pomocą techniczną.</translation>
+    </message>
+    <message>
+        <source>tablet</source>
+        <translation>tablet</translation>
     </message>
     <message>
         <source>the default ringtone will be used</source>

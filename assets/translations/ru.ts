@@ -178,6 +178,10 @@ existing</source>
         <translation>Звонки</translation>
     </message>
     <message>
+        <source>Campaign</source>
+        <translation>Кампания</translation>
+    </message>
+    <message>
         <source>Can't be blank</source>
         <translation>Не может быть пустым</translation>
     </message>
@@ -640,6 +644,10 @@ contact</source>
         <translation>Настройки медиа</translation>
     </message>
     <message>
+        <source>Medium</source>
+        <translation>Канал</translation>
+    </message>
+    <message>
         <source>Message</source>
         <translation>Сообщение</translation>
     </message>
@@ -652,8 +660,16 @@ contact</source>
         <translation>Мессенджеры</translation>
     </message>
     <message>
+        <source>Missed calls</source>
+        <translation>Пропущенные звонки</translation>
+    </message>
+    <message>
         <source>Mute</source>
         <translation>Выключить микрофон</translation>
+    </message>
+    <message>
+        <source>My calls</source>
+        <translation>Мои звонки</translation>
     </message>
     <message>
         <source>NO ANSWER</source>
@@ -856,6 +872,10 @@ call</source>
     <message>
         <source>Provide custom registration server</source>
         <translation>Укажите свой сервер регистрации</translation>
+    </message>
+    <message>
+        <source>Referrer</source>
+        <translation>Откуда переход</translation>
     </message>
     <message>
         <source>Registration server is too long</source>
@@ -1074,6 +1094,10 @@ call</source>
         <translation>Временные данные будут удалены. Это не затронет ваши личные файлы и настройки</translation>
     </message>
     <message>
+        <source>Term</source>
+        <translation>Ключевое слово</translation>
+    </message>
+    <message>
         <source>Term in days</source>
         <translation>Срок в днях</translation>
     </message>
@@ -1180,6 +1204,14 @@ call</source>
     <message>
         <source>There is no dialog to transfer</source>
         <translation>Нет диалога для передачи</translation>
+    </message>
+    <message>
+        <source>There is no missed calls that require your attention. You’re working great.</source>
+        <translation>Нет пропущенных звонков, требующих вашего внимания. Вы отлично работаете.</translation>
+    </message>
+    <message>
+        <source>This call list is empty. Make or receive first call.</source>
+        <translation>Этот список звонков пуст. Сделайте или примите первый звонок.</translation>
     </message>
     <message>
         <source>This chat cannot transfer dialogs</source>
@@ -1362,6 +1394,10 @@ empty</source>
         <translation>Видео</translation>
     </message>
     <message>
+        <source>Visits</source>
+        <translation>Посещения</translation>
+    </message>
+    <message>
         <source>VoIP settings</source>
         <translation>Настройки VoIP</translation>
     </message>
@@ -1478,6 +1514,10 @@ empty</source>
         <translation>дней</translation>
     </message>
     <message>
+        <source>desktop</source>
+        <translation>компьютер</translation>
+    </message>
+    <message>
         <source>empty_messengers</source>
         <translation>У вас нет открытых диалогов</translation>
     </message>
@@ -1498,6 +1538,10 @@ empty</source>
         <translation>мин</translation>
     </message>
     <message>
+        <source>mobile</source>
+        <translation>мобильный</translation>
+    </message>
+    <message>
         <source>sec</source>
         <translation>сек</translation>
     </message>
@@ -1508,6 +1552,10 @@ empty</source>
     <message>
         <source>support.</source>
         <translation>поддержку.</translation>
+    </message>
+    <message>
+        <source>tablet</source>
+        <translation>планшет</translation>
     </message>
     <message>
         <source>the default ringtone will be used</source>

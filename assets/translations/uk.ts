@@ -178,6 +178,10 @@ existing</source>
         <translation>Дзвінки</translation>
     </message>
     <message>
+        <source>Campaign</source>
+        <translation>Кампанія</translation>
+    </message>
+    <message>
         <source>Can't be blank</source>
         <translation>Не може бути порожнім</translation>
     </message>
@@ -640,6 +644,10 @@ contact</source>
         <translation>Налаштування медіа</translation>
     </message>
     <message>
+        <source>Medium</source>
+        <translation>Канал</translation>
+    </message>
+    <message>
         <source>Message</source>
         <translation>Повідомлення</translation>
     </message>
@@ -652,8 +660,16 @@ contact</source>
         <translation>Месенджери</translation>
     </message>
     <message>
+        <source>Missed calls</source>
+        <translation>Пропущені дзвінки</translation>
+    </message>
+    <message>
         <source>Mute</source>
         <translation>Вимкнути мікрофон</translation>
+    </message>
+    <message>
+        <source>My calls</source>
+        <translation>Мої дзвінки</translation>
     </message>
     <message>
         <source>NO ANSWER</source>
@@ -856,6 +872,10 @@ call</source>
     <message>
         <source>Provide custom registration server</source>
         <translation>Вкажіть власний сервер реєстрації</translation>
+    </message>
+    <message>
+        <source>Referrer</source>
+        <translation>Звідки перехід</translation>
     </message>
     <message>
         <source>Registration server is too long</source>
@@ -1074,6 +1094,10 @@ call</source>
         <translation>Тимчасові дані буде видалено. Це не вплине на ваші особисті файли чи налаштування</translation>
     </message>
     <message>
+        <source>Term</source>
+        <translation>Ключове слово</translation>
+    </message>
+    <message>
         <source>Term in days</source>
         <translation>Термін у днях</translation>
     </message>
@@ -1180,6 +1204,14 @@ call</source>
     <message>
         <source>There is no dialog to transfer</source>
         <translation>Немає діалогу для передачі</translation>
+    </message>
+    <message>
+        <source>There is no missed calls that require your attention. You’re working great.</source>
+        <translation>Немає пропущених дзвінків, що потребують вашої уваги. Ви чудово працюєте.</translation>
+    </message>
+    <message>
+        <source>This call list is empty. Make or receive first call.</source>
+        <translation>Цей список дзвінків порожній. Здійсніть або прийміть перший дзвінок.</translation>
     </message>
     <message>
         <source>This chat cannot transfer dialogs</source>
@@ -1362,6 +1394,10 @@ empty</source>
         <translation>Відео</translation>
     </message>
     <message>
+        <source>Visits</source>
+        <translation>Відвідування</translation>
+    </message>
+    <message>
         <source>VoIP settings</source>
         <translation>Налаштування VoIP</translation>
     </message>
@@ -1478,6 +1514,10 @@ empty</source>
         <translation>днів</translation>
     </message>
     <message>
+        <source>desktop</source>
+        <translation>комп’ютер</translation>
+    </message>
+    <message>
         <source>empty_messengers</source>
         <translation>У вас немає відкритих діалогів</translation>
     </message>
@@ -1498,6 +1538,10 @@ empty</source>
         <translation>хв</translation>
     </message>
     <message>
+        <source>mobile</source>
+        <translation>мобільний</translation>
+    </message>
+    <message>
         <source>sec</source>
         <translation>сек</translation>
     </message>
@@ -1508,6 +1552,10 @@ empty</source>
     <message>
         <source>support.</source>
         <translation>підтримкою.</translation>
+    </message>
+    <message>
+        <source>tablet</source>
+        <translation>планшет</translation>
     </message>
     <message>
         <source>the default ringtone will be used</source>

@@ -3,11 +3,16 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include "i18n/i18n.h"
 #include "models/answer_fields.h"
 #include "services/transformer_helper.h"
 
 namespace af = answer_fields;
 using Json = nlohmann::ordered_json;
+
+// The dispositions the service sends whose tooltips the call rows translate.
+[[maybe_unused]] static const QStringList kDispositionKeys{VX_KEY("ANSWERED"), VX_KEY("NO ANSWER"), VX_KEY("BUSY"),
+                                                           VX_KEY("FAILED")};
 
 QDateTime parseServiceDateTime(const QString& text) {
   QString t = text.trimmed();
@@ -45,9 +50,10 @@ QString CallAbstract::getCallTime() const {
   const QDateTime parsed = parseServiceDateTime(calldate);
   if (!parsed.isValid()) return QString();
   const QDateTime local = parsed.toLocalTime();
-  const QString text = local.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-  if (local.date() == QDate::currentDate()) return text.mid(11, 5);
-  return text;
+  const QString time = local.toString(QStringLiteral("HH:mm"));
+  if (local.date() == QDate::currentDate()) return time;
+  // An older call's date as the interface language writes a short date.
+  return i18n::locale().toString(local.date(), QLocale::ShortFormat) + u' ' + time;
 }
 
 MyCall MyCall::fromJson(const Json& json) {

@@ -22,7 +22,8 @@ struct CallAbstract {
   QString getCallerNumber() const;
   QString getClearedPhoneNumber() const;
   QString getFormattedCallerNumber() const;
-  // "yyyy-MM-dd HH:mm" in local time, only "HH:mm" for a call of today; "" when the date does not read.
+  // In local time: the interface language's short date and "HH:mm", only "HH:mm" for a call of today; "" when
+  // the date does not read.
   QString getCallTime() const;
 
   bool operator==(const CallAbstract& o) const {

@@ -52,7 +52,7 @@ Item {
             id: maxText
             objectName: "smsLabelMax"
             visible: label.limitExceeded
-            text: qsTr("6 SMS max.")
+            text: "6 SMS max."  // shown as written in every language
             font.pixelSize: 12
             color: "red"
         }

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "i18n/i18n.h"
 #include "phone_number_mask/phone_number_mask.h"
 
 namespace {
@@ -36,9 +37,10 @@ QString AppIcons::_mapCallStatus(const QString& status) {
 }
 
 QString AppIcons::_mapDevice(const QString& name) {
+  // The device names are also the keys of the device pictures' tooltips.
+  static const QSet<QString> known{VX_KEY("desktop"), VX_KEY("mobile"), VX_KEY("tablet")};
   const QString n = name.toLower();
-  if (n == u"desktop" || n == u"mobile" || n == u"tablet") return n;
-  return QStringLiteral("na");
+  return known.contains(n) ? n : QStringLiteral("na");
 }
 
 QString AppIcons::_mapOS(const QString& name) {

@@ -6,6 +6,7 @@
 
 #include "api/api_exception.h"
 #include "app/app_config.h"
+#include "i18n/i18n.h"
 #include "models/call_records.h"
 #include "models/client.h"
 #include "models/client_on_site.h"
@@ -287,7 +288,7 @@ TEST(CallRecords, ReadingTypesAndTimes) {
   const QDateTime yesterday = today.addDays(-1);
   EXPECT_EQ(my({{"calldate", today.toString("yyyy-MM-dd HH:mm:ss").toStdString()}}).getCallTime(), "09:05");
   EXPECT_EQ(my({{"calldate", yesterday.toString("yyyy-MM-dd HH:mm:ss").toStdString()}}).getCallTime(),
-            yesterday.toString("yyyy-MM-dd") + " 09:05");
+            i18n::locale().toString(yesterday.date(), QLocale::ShortFormat) + " 09:05");
   EXPECT_EQ(my({{"calldate", today.toUTC().toString(Qt::ISODate).toStdString()}}).getCallTime(), "09:05") << "an offset is honoured";
 
   auto missed = [](json contact) {

@@ -1,9 +1,14 @@
 #include "ui_checks.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMetaProperty>
+#include <QRegularExpression>
 
+#include "i18n/i18n.h"
 #include "test_support.h"
 
 namespace testing_support {
@@ -74,9 +79,113 @@ QString screenshotPath(const QString& name) {
   return folder + u'/' + name + QStringLiteral(".png");
 }
 
+namespace {
+
+QHash<QString, QString> localeFile(const QString& code) {
+  QFile f(sourceDir() + QStringLiteral("/assets/translations/") + code + QStringLiteral(".ts"));
+  return f.open(QIODevice::ReadOnly) ? i18n::parseTs(f.readAll()) : QHash<QString, QString>{};
+}
+
+// English text or key -> key, of every translatable source.
+const QHash<QString, QString>& englishSources() {
+  static const QHash<QString, QString> sources = [] {
+    QHash<QString, QString> out;
+    const auto en = localeFile(QStringLiteral("en"));
+    for (auto it = en.constBegin(); it != en.constEnd(); ++it) {
+      out.insert(it.key(), it.key());
+      out.insert(it.value(), it.key());
+    }
+    return out;
+  }();
+  return sources;
+}
+
+const QSet<QString>& shownAsWritten() {
+  static const QSet<QString> texts = [] {
+    QSet<QString> out;
+    QFile f(sourceDir() + QStringLiteral("/assets/translations/shown-as-written.txt"));
+    if (f.open(QIODevice::ReadOnly))
+      for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n'))
+        if (!line.isEmpty() && !line.startsWith(u'#')) out.insert(line);
+    return out;
+  }();
+  return texts;
+}
+
+QString owner(const QQuickItem* item) {
+  for (const QQuickItem* p = item; p; p = p->parentItem())
+    if (!p->objectName().isEmpty()) return p->objectName();
+  return QString::fromLatin1(item->metaObject()->className());
+}
+
+void visibleTexts(QQuickItem* item, QList<QPair<QString, const QQuickItem*>>& out) {
+  if (!item->isVisible() || item->opacity() <= 0) return;
+  // A snack bar's message is written once, in the language in force when it came.
+  if (item->objectName() == u"snackBarText") return;
+  const bool editable = item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+  if (editable || item->inherits("QQuickText") || item->inherits("QQuickIconLabel")) {
+    const QString text = item->property("text").toString();
+    out.append({text, item});
+    if (editable && text.isEmpty()) out.append({item->property("placeholderText").toString(), item});
+  }
+  // A picture's tooltip (the kit's Picture) is read when the pointer rests on it.
+  if (item->metaObject()->indexOfProperty("tip") >= 0) out.append({item->property("tip").toString(), item});
+  for (QQuickItem* child : item->childItems()) visibleTexts(child, out);
+}
+
+}  // namespace
+
+QStringList untranslatedTexts(QQuickWindow& window) {
+  static const QRegularExpression letter(QStringLiteral("\\p{L}"));
+  auto& translations = i18n::Translations::instance();
+  const QString language = translations.language();
+  static QHash<QString, QHash<QString, QString>> tables;
+  if (!tables.contains(language)) tables.insert(language, localeFile(language));
+  const QHash<QString, QString>& table = tables[language];
+  const QSet<QString> misses = translations.misses();
+  QList<QPair<QString, const QQuickItem*>> texts;
+  QQuickItem* content = window.contentItem();
+  visibleTexts(content->parentItem() ? content->parentItem() : content, texts);
+  QStringList out;
+  for (const auto& [raw, item] : std::as_const(texts)) {
+    const QString text = raw.trimmed();
+    if (!text.contains(letter) || shownAsWritten().contains(text)) continue;
+    QString why;
+    if (misses.contains(text)) {
+      why = QStringLiteral("is looked up and has no translation");
+    } else if (const auto key = englishSources().constFind(text); key != englishSources().constEnd()) {
+      const QString translated = table.value(*key);
+      if (translated.isEmpty())
+        why = QStringLiteral("has no translation");
+      else if (translated != text)
+        why = QStringLiteral("is shown in English (the translation is \"") + translated + u'"' + u')';
+    }
+    if (!why.isEmpty()) {
+      const QString line = owner(item) + QStringLiteral(": \"") + text + QStringLiteral("\" ") + why + QStringLiteral(" in ") + language;
+      if (!out.contains(line)) out.append(line);
+    }
+  }
+  return out;
+}
+
 QString saveScreenshot(QQuickWindow& window, const QString& name) {
+  const QString language = qEnvironmentVariable("VOXLINE_TEST_LANGUAGE");
+  auto& translations = i18n::Translations::instance();
+  const QString before = translations.language().isEmpty() ? QStringLiteral("en") : translations.language();
+  if (!language.isEmpty()) {
+    translations.recordMisses(true);
+    EXPECT_TRUE(translations.setLanguage(language)) << language.toStdString();
+    spin(150);  // the bindings, the lists' rows and the next frame
+    const QStringList untranslated = untranslatedTexts(window);
+    EXPECT_TRUE(untranslated.isEmpty()) << name.toStdString() << ":\n" << untranslated.join(u'\n').toStdString();
+  }
   const QString path = screenshotPath(name);
   window.grabWindow().save(path);
+  if (!language.isEmpty()) {
+    translations.setLanguage(before);
+    translations.recordMisses(false);
+    spin(50);
+  }
   return path;
 }
 

@@ -20,6 +20,7 @@ class Translations::Translator : public QTranslator {
     const QString key = QString::fromUtf8(sourceText);
     auto it = _owner->_table.constFind(key);
     if (it != _owner->_table.constEnd()) return it.value();
+    if (_owner->_recordMisses) _owner->_misses.insert(key);
     it = _owner->_fallbackTable.constFind(key);
     if (it != _owner->_fallbackTable.constEnd()) return it.value();
     return {};
@@ -35,6 +36,11 @@ QString format(QString text, const QVariantMap& args) {
     text.replace(u'{' + it.key() + u'}', it.value().toString());
   }
   return text;
+}
+
+QLocale locale() {
+  const QString language = Translations::instance().language();
+  return QLocale(language.isEmpty() ? QStringLiteral("en") : language);
 }
 
 QString tr(const char* key) { return Translations::instance().translate(QString::fromUtf8(key)); }
@@ -108,6 +114,7 @@ bool Translations::setLanguage(const QString& code) {
     return false;
   }
   if (!load(code, _table)) return false;
+  _misses.clear();
   const bool changed = _language != code;
   _language = code;
   // Re-install so that Qt sends LanguageChange, then refresh QML bindings.
@@ -125,9 +132,15 @@ void Translations::attach(QQmlEngine* engine) {
   if (!_engines.contains(engine)) _engines.append(engine);
 }
 
+void Translations::recordMisses(bool on) {
+  _recordMisses = on;
+  _misses.clear();
+}
+
 QString Translations::translate(const QString& key) const {
   auto it = _table.constFind(key);
   if (it != _table.constEnd()) return it.value();
+  if (_recordMisses) _misses.insert(key);
   it = _fallbackTable.constFind(key);
   if (it != _fallbackTable.constEnd()) return it.value();
   return key;

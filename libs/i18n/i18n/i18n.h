@@ -3,8 +3,10 @@
 // whatever the caller's translation context. Texts may hold named arguments
 // ("{name}"). Switching the language retranslates every open view.
 #include <QHash>
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QQmlEngine>
 #include <QTranslator>
 #include <QVariantMap>
@@ -23,6 +25,9 @@ inline const QStringList& supportedLocales() {
 
 // Replaces each "{key}" in text by its value.
 QString format(QString text, const QVariantMap& args);
+
+// The interface language's locale: dates and times in lists are written its way.
+QLocale locale();
 
 QString tr(const char* key);
 QString tr(const QString& key);
@@ -49,6 +54,11 @@ class Translations : public QObject {
 
   QString translate(const QString& key) const;
 
+  // Keys looked up in the current language without a translation of their
+  // own there, recorded only while asked for (the view checks read them).
+  void recordMisses(bool on);
+  QSet<QString> misses() const { return _misses; }
+
   Q_INVOKABLE QString format(const QString& text, const QVariantMap& args) const { return i18n::format(text, args); }
   Q_INVOKABLE QString tr(const QString& key, const QVariantMap& args = {}) const;
 
@@ -66,6 +76,8 @@ class Translations : public QObject {
   QHash<QString, QString> _table;
   QHash<QString, QString> _fallbackTable;
   Translator* _translator = nullptr;
+  bool _recordMisses = false;
+  mutable QSet<QString> _misses;
   QList<QPointer<QQmlEngine>> _engines;
 };
 

@@ -18,8 +18,8 @@ SettingsPage {
 
     // The five languages, by code, each shown by its translated name.
     readonly property var languages: [
-        { "code": "en", "name": "English" }, { "code": "uk", "name": "Ukrainian" }, { "code": "bg", "name": "Bulgarian" },
-        { "code": "ru", "name": "Russian" }, { "code": "pl", "name": "Polish" }
+        { "code": "en", "name": QT_TR_NOOP("English") }, { "code": "uk", "name": QT_TR_NOOP("Ukrainian") }, { "code": "bg", "name": QT_TR_NOOP("Bulgarian") },
+        { "code": "ru", "name": QT_TR_NOOP("Russian") }, { "code": "pl", "name": QT_TR_NOOP("Polish") }
     ]
     function languageIndex(code) {
         for (let i = 0; i < languages.length; ++i) if (languages[i].code === code) return i

@@ -70,7 +70,7 @@ Item {
             Material.accent: "transparent"
             background: Rectangle { color: "transparent" }
             Repeater {
-                model: ["My calls", "Missed calls"]
+                model: [QT_TR_NOOP("My calls"), QT_TR_NOOP("Missed calls")]
                 delegate: TabButton {
                     id: tab
                     required property string modelData
@@ -106,14 +106,14 @@ Item {
                 objectName: "myCallsList"
                 kind: "my"
                 model: lists.my
-                emptyText: "This call list is empty. Make or receive first call."
+                emptyText: QT_TR_NOOP("This call list is empty. Make or receive first call.")
                 page: view
             }
             CallsList {
                 objectName: "missedCallsList"
                 kind: "missed"
                 model: lists.missed
-                emptyText: "There is no missed calls that require your attention. You’re working great."
+                emptyText: QT_TR_NOOP("There is no missed calls that require your attention. You’re working great.")
                 page: view
             }
         }

@@ -48,6 +48,7 @@ Column {
                 Layout.preferredHeight: Styles.sizeIconSize
                 HoverHandler { id: typeHover }
                 ToolTip.visible: typeHover.hovered
+                // keys: the call dispositions, VX_KEY in models/call_records.cpp
                 ToolTip.text: qsTr(row.record.disposition)
             }
             ColumnLayout {

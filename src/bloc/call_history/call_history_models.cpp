@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "bloc/call_history/call_history_bloc.h"
+#include "i18n/i18n.h"
 #include "models/qml_values.h"
 
 QString CallsListModel::keyOf(const CallAbstract& c) {
@@ -23,7 +24,10 @@ void CallsListModel::show(const QList<Call>& calls) {
   setRows(std::move(rows));
 }
 
-CallHistoryModels::CallHistoryModels(QObject* parent) : QObject(parent), _my(this), _missed(this) {}
+CallHistoryModels::CallHistoryModels(QObject* parent) : QObject(parent), _my(this), _missed(this) {
+  // The call times are written the interface language's way.
+  connect(&i18n::Translations::instance(), &i18n::Translations::languageChanged, this, &CallHistoryModels::follow);
+}
 
 void CallHistoryModels::setBloc(bloc::BlocBase* b) {
   if (_bloc == b) return;

@@ -20,9 +20,7 @@ SimplePage {
     property bool transfer: false
     property bool closeAfterCall: false
     readonly property var navigator: callerContext ? callerContext.navigator : null
-    // SimplePage translates its title; the keys are listed here for the extraction.
-    readonly property var titleKeys: [qsTr("Transfer to"), qsTr("New call"), qsTr("Contact Info")]
-    title: transfer ? "Transfer to" : (closeAfterCall ? "New call" : "Contact Info")
+    title: transfer ? QT_TR_NOOP("Transfer to") : (closeAfterCall ? QT_TR_NOOP("New call") : QT_TR_NOOP("Contact Info"))
     returnButtonHandler: function() { if (page.navigator) page.navigator.pop() }
 
     TileActions { id: actions; voipBloc: page.callerContext ? page.callerContext.voipBloc : null }
@@ -102,7 +100,7 @@ SimplePage {
                 objectName: "cardExtension"
                 Layout.fillWidth: true
                 glyph: "#"
-                title: qsTr("EXT. NUMBER")
+                title: "EXT. NUMBER"  // shown as written in every language
                 value: Helpers.ellipsis(page.employee.extensionNumber || "", 42)
                 tooltip: page.employee.extensionNumber || ""
                 onTapped: if (!page.isSelf) page.act(page.employee.extensionNumber)
@@ -140,7 +138,7 @@ SimplePage {
                 visible: !!page.employee.email
                 Layout.fillWidth: true
                 glyph: "@"
-                title: qsTr("EMAIL")
+                title: "EMAIL"  // shown as written in every language
                 value: Helpers.ellipsis(page.employee.email || "", Styles.ellipsisContactLength)
                 tooltip: page.employee.email || ""
                 onTapped: AppLinks.openFromData(AppLinks.mailto(page.employee.email))

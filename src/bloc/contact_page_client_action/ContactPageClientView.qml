@@ -291,6 +291,7 @@ SimplePage {
                         objectName: "clientDirection_" + direction.index
                         Layout.fillWidth: true
                         glyph: direction.type === "phone" ? "☎" : direction.type === "email" ? "@" : direction.type === "messenger" ? "✉" : "?"
+                        // keys: direction names come from the mini-CRM; the client's own in ContactPageDirections.qml
                         title: qsTr(String(modelData.name).toLowerCase()).toUpperCase()
                         value: direction.shown.length > Styles.ellipsisContactLength
                                ? direction.shown.substring(0, Styles.ellipsisContactLength) + "..." : direction.shown

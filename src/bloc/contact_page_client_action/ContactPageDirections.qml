@@ -26,6 +26,7 @@ ColumnLayout {
     function errorText(key) {
         // The keys the checks answer.
         const keys = [QT_TR_NOOP("Can't be blank"), QT_TR_NOOP("Value is too short"), QT_TR_NOOP("Invalid format")]
+        // keys: the list above
         return key === "" ? "" : qsTr(key)
     }
 
@@ -36,6 +37,7 @@ ColumnLayout {
             required property var record
             objectName: "direction_" + root.type + "_" + key
             Layout.fillWidth: true
+            // keys: direction names come from the mini-CRM; the client's own in nameKeys
             label: qsTr(String(record.name).toLowerCase()).toUpperCase()
             icon: root.icon
             hintText: root.hint

@@ -57,6 +57,7 @@ Item {
             readonly property var entry: Menu.itemAt(header.navigationIndex)
             anchors.verticalCenter: parent.verticalCenter
             width: header.width - topMenu.width - 32
+            // keys: the entries' titles, QT_TR_NOOP in CoreNavigationMenu.js
             text: entry ? qsTr(entry.title) : ""
             font.family: "Open Sans"
             font.pixelSize: 18

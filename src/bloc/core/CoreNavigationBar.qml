@@ -33,6 +33,7 @@ Rectangle {
                 padding: 0
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
+                // keys: the entries' tooltips, QT_TR_NOOP in CoreNavigationMenu.js
                 ToolTip.text: qsTr(modelData.tooltip)
                 Accessible.name: qsTr(modelData.tooltip)
                 background: Rectangle { color: entry.down ? "#0F000000" : "white" }

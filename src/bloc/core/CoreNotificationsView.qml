@@ -109,6 +109,7 @@ Column {
         target: view.bars
         function onChanged() {
             if (view.bars.voIPError === "") return
+            // keys: the VoIP error texts of the core call bars (C++)
             if (view.bars.voIPErrorText !== "") SnackBarAlert.show(view, qsTr(view.bars.voIPErrorText))
             view.bars.clearVoIPError()
         }

@@ -13,9 +13,9 @@ function color(status) {
 
 function text(status) {
     switch (status) {
-    case "dnd1h": return "Do not disturb 1h"
-    case "dnd1d": return "Do not disturb all day"
-    case "dnd": return "Do not disturb"
-    default: return "Online"
+    case "dnd1h": return QT_TR_NOOP("Do not disturb 1h")
+    case "dnd1d": return QT_TR_NOOP("Do not disturb all day")
+    case "dnd": return QT_TR_NOOP("Do not disturb")
+    default: return QT_TR_NOOP("Online")
     }
 }

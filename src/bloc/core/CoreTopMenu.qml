@@ -117,6 +117,7 @@ Item {
                         objectName: "coreMenuStatusLabel"
                         readonly property bool elides: true
                         width: 165
+                        // keys: QT_TR_NOOP in CoreStatus.js
                         text: qsTr(CoreStatus.text(root.appStatus))
                         elide: Text.ElideRight
                         maximumLineCount: 1

@@ -22,6 +22,7 @@ ItemDelegate {
         Text {
             textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
+            // keys: the menu rows' titles, QT_TR_NOOP in CoreTopMenu.qml
             text: qsTr(row.title)
             color: "black"
             font.family: "Open Sans"

@@ -112,6 +112,7 @@ Item {
                                     hintText: qsTr("Provide custom registration server")
                                     labelText: qsTr("User registration server") + ": " + (page.st ? page.st.accountRegistrationServer : "")
                                     maximumLength: provider.bloc ? provider.bloc.maxLength : 253
+                                    // keys: VX_KEY in models/inputs/server_inputs.cpp
                                     errorText: page.st && page.st.registrationServerError !== "" ? qsTr(page.st.registrationServerError) : ""
                                     onChanged: (text) => provider.bloc.add("UpdateRegistrationServerDebugEvent", { "text": text })
                                 }

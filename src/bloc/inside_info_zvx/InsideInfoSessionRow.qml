@@ -56,6 +56,7 @@ ColumnLayout {
             }
             Picture { source: row.modelData.browserIcon; tip: row.modelData.browser }
             Picture { source: row.modelData.osIcon; tip: row.modelData.os }
+            // keys: the device names, VX_KEY in ui/app_icons.cpp
             Picture { source: row.modelData.deviceIcon; tip: qsTr(row.modelData.device) }
             Label {
                 textFormat: Text.PlainText
@@ -75,8 +76,8 @@ ColumnLayout {
         TwoColumns {
             Layout.fillWidth: true
             readonly property var u: row.modelData.utm
-            leftCells: ({ "Visits": u.visits, "Term": u.term, "Referrer": u.referral })
-            rightCells: ({ "Campaign": u.campaign, "Source": u.source, "Medium": u.medium })
+            leftCells: ({ [QT_TR_NOOP("Visits")]: u.visits, [QT_TR_NOOP("Term")]: u.term, [QT_TR_NOOP("Referrer")]: u.referral })
+            rightCells: ({ [QT_TR_NOOP("Campaign")]: u.campaign, [QT_TR_NOOP("Source")]: u.source, [QT_TR_NOOP("Medium")]: u.medium })
         }
         Repeater {
             model: row.open ? row.modelData.events : []
@@ -89,6 +90,7 @@ ColumnLayout {
                 spacing: 2
                 RowLayout {
                     Layout.fillWidth: true
+                    // keys: the call dispositions, VX_KEY in models/call_records.cpp
                     Picture { visible: ev.isCall; source: ev.modelData.statusIcon; tip: qsTr(ev.modelData.status) }
                     Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: ev.modelData.date; font.pixelSize: Styles.fontSizeSmall; elide: Text.ElideRight }
                     Label { textFormat: Text.PlainText; text: ev.modelData.duration; font.pixelSize: Styles.fontSizeSmall; color: Styles.secondaryText }

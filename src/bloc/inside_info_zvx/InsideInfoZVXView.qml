@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Voxline.Bloc
+import Voxline.I18n
 import Voxline.Ui
 
 // The visitor-insight panel: where the visitor of `clientId` is and on what
@@ -20,7 +21,9 @@ Item {
     readonly property var bloc: provider.bloc
     readonly property string stateName: bloc ? bloc.stateName : ""
     readonly property var st: bloc ? bloc.state : null
-    readonly property var shown: stateName === "InsideInfoZVXLoadedState" && st && st.clientId === view.clientId ? st.view : null
+    // Read again on a language switch: the visit dates are written the interface language's way.
+    readonly property var shown: (I18n.language,
+        stateName === "InsideInfoZVXLoadedState" && st && st.clientId === view.clientId ? st.view : null)
     property string builtState: ""
     implicitWidth: 300
     implicitHeight: loadingView.visible ? 120 : column.implicitHeight
@@ -156,6 +159,7 @@ Item {
                 }
                 Picture { source: view.shown ? view.shown.visitor.browserIcon : ""; tip: view.shown ? view.shown.visitor.browser : "" }
                 Picture { source: view.shown ? view.shown.visitor.osIcon : ""; tip: view.shown ? view.shown.visitor.os : "" }
+                // keys: the device names, VX_KEY in ui/app_icons.cpp
                 Picture { source: view.shown ? view.shown.visitor.deviceIcon : ""; tip: view.shown ? qsTr(view.shown.visitor.device) : "" }
             }
             Label {
@@ -252,8 +256,8 @@ Item {
                 objectName: "zvxUtm"
                 Layout.fillWidth: true
                 readonly property var u: view.shown ? view.shown.utm : ({})
-                leftCells: ({ "Visits": u.visits, "Term": u.term, "Referrer": u.referral })
-                rightCells: ({ "Campaign": u.campaign, "Source": u.source, "Medium": u.medium })
+                leftCells: ({ [QT_TR_NOOP("Visits")]: u.visits, [QT_TR_NOOP("Term")]: u.term, [QT_TR_NOOP("Referrer")]: u.referral })
+                rightCells: ({ [QT_TR_NOOP("Campaign")]: u.campaign, [QT_TR_NOOP("Source")]: u.source, [QT_TR_NOOP("Medium")]: u.medium })
             }
         }
 

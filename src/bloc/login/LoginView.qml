@@ -116,7 +116,7 @@ Page {
                     labelText: qsTr("Username")
                     hintText: qsTr("SIP account name / Email")
                     errorText: s && s.loginType === "credentials" && !s.usernamePure && s.usernameError !== ""
-                               ? qsTr(s.usernameError) : ""
+                               ? qsTr(s.usernameError) : ""  // keys: VX_KEY in models/inputs/credential_inputs.cpp
                     onEdited: (text) => page.loginBloc.add("LoginUsernameChanged", { username: text.trim() })
                     onAccepted: password.input.forceActiveFocus()
                 }
@@ -126,6 +126,7 @@ Page {
                     Layout.fillWidth: true
                     labelText: qsTr("Password")
                     hintText: qsTr("Password")
+                    // keys: VX_KEY in models/inputs/credential_inputs.cpp
                     errorText: s && !s.passwordPure && s.passwordError !== "" ? qsTr(s.passwordError) : ""
                     onEdited: (text) => page.loginBloc.add("LoginPasswordChanged", { password: text })
                     onAccepted: page.submit()

@@ -53,6 +53,7 @@ Item {
                 elide: Text.ElideRight
                 font.pixelSize: Styles.mediumFontSize
                 color: Styles.dark
+                // keys: the service names the media kind by a key of ours
                 readonly property string body: model.lastMessageMediaType ? qsTr(model.lastMessageMediaType) : model.lastMessage
                 text: (model.fromManager ? "<font color=\"#4BAE50\">" + qsTr("You: ") + "</font>" : "")
                       // Two lines show at most: a long message is cut before it is laid out.

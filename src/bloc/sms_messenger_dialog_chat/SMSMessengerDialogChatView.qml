@@ -31,6 +31,7 @@ Page {
             if (alert) page.alert(text, withLink)
             else SnackBarInfo.show(page, text)
         }
+        // keys: VX_KEY in sms_messenger_dialog_chat_bloc.cpp
         onFailed: (text, withLink) => Qt.callLater(() => page.alert(qsTr(text), withLink))
         // Only a message the service took empties the input.
         onSent: (text) => { if (chatView.text === text) chatView.text = "" }

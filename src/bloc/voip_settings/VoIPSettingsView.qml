@@ -50,6 +50,7 @@ SettingsPage {
         labelText: qsTr("STUN server")
         hintText: qsTr("Provide custom STUN server like ") + (page.servers.length > 0 ? page.servers[0] : "stun.example.org:3478")
         maximumLength: provider.bloc ? provider.bloc.maxLength : 253
+        // keys: VX_KEY in models/inputs/server_inputs.cpp
         errorText: page.st && page.st.stunServerError !== "" ? qsTr(page.st.stunServerError) : ""
         onChanged: (text) => provider.bloc.add("VoIPSettingsUpdateUserSTUNServerEvent", { "text": text })
     }

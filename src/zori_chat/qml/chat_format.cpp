@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "data_providers/media/media_data_provider.h"
+#include "i18n/i18n.h"
 #include "services/safe_link.h"
 
 namespace zori {
@@ -29,7 +30,7 @@ QString dateSeparatorText(const QDateTime& time, const QDateTime& now) {
   if (!time.isValid()) return {};
   const QDateTime t = time.toLocalTime();
   const QDateTime n = now.toLocalTime();
-  const QLocale c = QLocale::c();
+  const QLocale locale = i18n::locale();
   QString pattern;
   if (t.date().year() != n.date().year())
     pattern = QStringLiteral("dd MMM yyyy, HH:mm");
@@ -39,7 +40,7 @@ QString dateSeparatorText(const QDateTime& time, const QDateTime& now) {
     pattern = QStringLiteral("HH:mm");
   else
     pattern = QStringLiteral("ddd HH:mm");
-  return c.toString(t, pattern);
+  return locale.toString(t, pattern);
 }
 
 namespace {

@@ -20,7 +20,8 @@ namespace zori {
 // A message without a readable time gets no separator of its own.
 bool shouldShowDateSeparator(const QDateTime* older, const QDateTime& newer, SeparatorFrequency frequency);
 
-// The separator's text for a message time, compared with the local now.
+// The separator's text for a message time, compared with the local now, with
+// the day and month names of the interface language.
 QString dateSeparatorText(const QDateTime& time, const QDateTime& now = QDateTime::currentDateTime());
 
 struct LinkPiece {

@@ -6,12 +6,16 @@
 #include <algorithm>
 
 #include "chat_format.h"
+#include "i18n/i18n.h"
 
 ChatMessageModel::ChatMessageModel(QObject* parent)
     : KeyedListModel({"messageId", "text", "own", "userId", "authorName", "timeText", "separatorText",
                       "isAfterDateSeparator", "isBeforeDateSeparator", "previousSameAuthor", "nextSameAuthor", "medias",
                       "mediaCount"},
-                     parent) {}
+                     parent) {
+  // The separators' day and month names follow the interface language.
+  connect(&i18n::Translations::instance(), &i18n::Translations::languageChanged, this, &ChatMessageModel::refresh);
+}
 
 QString ChatMessageModel::keyOf(const ChatMessage& m) {
   if (m.customProperties) {
