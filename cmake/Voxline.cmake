@@ -34,11 +34,11 @@ if(VOXLINE_PCH AND VOXLINE_CCACHE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-fpch-preprocess)
 endif()
 
-# voxline_fast_build(<target> [PCH app|test|base]): unity batches and, where
+# voxline_fast_build(<target> [PCH app|test|base] [NO_UNITY]): unity batches and, where
 # given, the shared precompiled header of that kind (made in cmake/pch/).
 function(voxline_fast_build target)
-  cmake_parse_arguments(A "" "PCH" "" ${ARGN})
-  if(VOXLINE_UNITY)
+  cmake_parse_arguments(A "NO_UNITY" "PCH" "" ${ARGN})
+  if(VOXLINE_UNITY AND NOT A_NO_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VOXLINE_UNITY_BATCH})
   endif()
   if(VOXLINE_PCH AND A_PCH AND NOT target STREQUAL "voxline_pch_${A_PCH}")
