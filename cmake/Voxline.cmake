@@ -1,7 +1,9 @@
 # Build helpers shared by every layer. A new area adds a folder with a
 # CMakeLists.txt that calls these; nothing here needs to change.
 
-set(VOXLINE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# A unity batch includes its sources, so GCC takes their file-local types for
+# a header's (-Wsubobject-linkage) though each stays local to its batch.
+set(VOXLINE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers -Wno-subobject-linkage)
 
 # Line tables only: sanitizer reports and backtraces keep their files and
 # lines, and a build tree stays within a shared disk (full debug info made
@@ -34,14 +36,14 @@ if(VOXLINE_PCH AND VOXLINE_CCACHE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-fpch-preprocess)
 endif()
 
-# voxline_fast_build(<target> [PCH app|test|base] [NO_UNITY]): unity batches and, where
-# given, the shared precompiled header of that kind (made in cmake/pch/).
+# voxline_fast_build(<target> [PCH app|test|base|none] [NO_UNITY]): unity batches and,
+# where given, the shared precompiled header of that kind (made in cmake/pch/).
 function(voxline_fast_build target)
   cmake_parse_arguments(A "NO_UNITY" "PCH" "" ${ARGN})
   if(VOXLINE_UNITY AND NOT A_NO_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VOXLINE_UNITY_BATCH})
   endif()
-  if(VOXLINE_PCH AND A_PCH AND NOT target STREQUAL "voxline_pch_${A_PCH}")
+  if(VOXLINE_PCH AND A_PCH AND NOT A_PCH STREQUAL "none")
     target_precompile_headers(${target} REUSE_FROM voxline_pch_${A_PCH})
   endif()
 endfunction()
@@ -82,10 +84,10 @@ function(voxline_warnings target)
   target_compile_options(${target} PRIVATE ${VOXLINE_WARNINGS})
 endfunction()
 
-# voxline_library(<target> [SOURCES ...] [GLOB] [LIBS ...])
+# voxline_library(<target> [SOURCES ...] [GLOB] [LIBS ...] [PCH kind|none] [NO_UNITY])
 # A static library of one layer. GLOB takes every .cpp/.h of the folder tree.
 function(voxline_library target)
-  cmake_parse_arguments(A "GLOB" "PCH" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(A "GLOB;NO_UNITY" "PCH" "SOURCES;LIBS;INCLUDES" ${ARGN})
   set(srcs ${A_SOURCES})
   if(A_GLOB)
     file(GLOB_RECURSE globbed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -100,7 +102,11 @@ function(voxline_library target)
   if(NOT A_PCH)
     set(A_PCH base)
   endif()
-  voxline_fast_build(${target} PCH ${A_PCH})
+  set(unity "")
+  if(A_NO_UNITY)
+    set(unity NO_UNITY)
+  endif()
+  voxline_fast_build(${target} PCH ${A_PCH} ${unity})
 endfunction()
 
 # voxline_qml_feature(<Name> [LIBS ...])
