@@ -1,7 +1,9 @@
 # Build helpers shared by every layer. A new area adds a folder with a
 # CMakeLists.txt that calls these; nothing here needs to change.
 
-set(VOXLINE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# A unity batch includes its sources, so GCC takes their file-local types for
+# a header's (-Wsubobject-linkage) though each stays local to its batch.
+set(VOXLINE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers -Wno-subobject-linkage)
 
 # Line tables only: sanitizer reports and backtraces keep their files and
 # lines, and a build tree stays within a shared disk (full debug info made
@@ -15,8 +17,57 @@ endif()
 
 find_program(VOXLINE_CCACHE ccache)
 if(VOXLINE_CCACHE)
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${VOXLINE_CCACHE})
+  # The precompiled headers need these to be cached at all: ccache cannot see
+  # through a .gch which macros or time stamps a unit used, and it hashes the
+  # .gch itself (-fpch-preprocess below) instead of its time stamps.
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      ${VOXLINE_CCACHE})
 endif()
+
+# Build time: our own targets compile in unity batches (one compile of the
+# shared headers and their inline code for several sources) over shared
+# precompiled headers. VOXLINE_UNITY=OFF builds one unit per source, to find
+# a unit that does not stand on its own.
+option(VOXLINE_UNITY "Compile each target's sources in unity batches" ON)
+option(VOXLINE_PCH "Use the shared precompiled headers" ON)
+set(VOXLINE_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+if(VOXLINE_PCH AND VOXLINE_CCACHE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-fpch-preprocess)
+endif()
+
+# voxline_fast_build(<target> [PCH app|test|base|none] [NO_UNITY]): unity batches and,
+# where given, the shared precompiled header of that kind (made in cmake/pch/).
+function(voxline_fast_build target)
+  cmake_parse_arguments(A "NO_UNITY" "PCH" "" ${ARGN})
+  if(VOXLINE_UNITY AND NOT A_NO_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VOXLINE_UNITY_BATCH})
+  endif()
+  if(VOXLINE_PCH AND A_PCH AND NOT A_PCH STREQUAL "none")
+    target_precompile_headers(${target} REUSE_FROM voxline_pch_${A_PCH})
+  endif()
+endfunction()
+
+# The code qmlcachegen writes for our QML is Qt's, not ours: in the sanitizer
+# build it compiles without instrumentation and line tables, which took a
+# fifth of that build and finds nothing in our code (the C++ it calls stays
+# instrumented).
+function(voxline_plain_generated_qml target)
+  if(NOT VOXLINE_SANITIZE)
+    return()
+  endif()
+  set(plain -fno-sanitize=all -g0)
+  get_target_property(srcs ${target} SOURCES)
+  foreach(src ${srcs})
+    if(src MATCHES "/\\.rcc/qmlcache/|_qmltyperegistrations\\.cpp$")
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES
+        COMPILE_OPTIONS "${plain}" SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+  if(TARGET ${target}_qmlcache)
+    target_compile_options(${target}_qmlcache PRIVATE ${plain})
+  endif()
+endfunction()
 
 # Add every immediate subfolder of DIR that holds a CMakeLists.txt, in name order.
 function(voxline_add_subdirs dir)
@@ -33,10 +84,10 @@ function(voxline_warnings target)
   target_compile_options(${target} PRIVATE ${VOXLINE_WARNINGS})
 endfunction()
 
-# voxline_library(<target> [SOURCES ...] [GLOB] [LIBS ...])
+# voxline_library(<target> [SOURCES ...] [GLOB] [LIBS ...] [PCH kind|none] [NO_UNITY])
 # A static library of one layer. GLOB takes every .cpp/.h of the folder tree.
 function(voxline_library target)
-  cmake_parse_arguments(A "GLOB" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(A "GLOB;NO_UNITY" "PCH" "SOURCES;LIBS;INCLUDES" ${ARGN})
   set(srcs ${A_SOURCES})
   if(A_GLOB)
     file(GLOB_RECURSE globbed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -48,6 +99,14 @@ function(voxline_library target)
     target_include_directories(${target} PUBLIC ${A_INCLUDES})
   endif()
   voxline_warnings(${target})
+  if(NOT A_PCH)
+    set(A_PCH base)
+  endif()
+  set(unity "")
+  if(A_NO_UNITY)
+    set(unity NO_UNITY)
+  endif()
+  voxline_fast_build(${target} PCH ${A_PCH} ${unity})
 endfunction()
 
 # voxline_qml_feature(<Name> [LIBS ...])
@@ -79,6 +138,8 @@ function(voxline_qml_feature name)
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC voxline_core Qt6::Quick Qt6::QuickControls2 ${A_LIBS})
   voxline_warnings(${target})
+  voxline_fast_build(${target} PCH app)
+  voxline_plain_generated_qml(${target})
   set_property(GLOBAL APPEND PROPERTY VOXLINE_QML_FEATURES ${name})
 endfunction()
 
@@ -112,6 +173,7 @@ function(voxline_test name)
     voxline_link_qml_features(${name})
   endif()
   voxline_warnings(${name})
+  voxline_fast_build(${name} PCH test)
   if(A_XVFB)
     add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
     list(APPEND A_ENV QT_QPA_PLATFORM=xcb)
@@ -160,4 +222,5 @@ function(voxline_benchmark name)
     voxline_link_qml_features(${name})
   endif()
   voxline_warnings(${name})
+  voxline_fast_build(${name})
 endfunction()

@@ -12,7 +12,7 @@
 #include "app/app_logs.h"
 
 namespace {
-const char* kTag = "AppInternetConnectionChecker";
+const char* kAppInternetConnectionCheckerTag = "AppInternetConnectionChecker";
 
 struct Endpoint {
   QString host;
@@ -163,7 +163,7 @@ QCoro::Task<> AppInternetConnectionChecker::runChecks(std::shared_ptr<bool> aliv
 
 void AppInternetConnectionChecker::onStatusChange(InternetConnectionStatus status) {
   try {
-    AppLogs::d(kTag, QStringLiteral("AppInternetConnectionChecker:onStatusChange: status:") + toString(status));
+    AppLogs::d(kAppInternetConnectionCheckerTag, QStringLiteral("AppInternetConnectionChecker:onStatusChange: status:") + toString(status));
     const bool online = status == InternetConnectionStatus::connected;
     _listeners.forEach([&](InternetConnectionListener& l) {
       const auto& cb = online ? l.onOnline : l.onOffline;
@@ -171,12 +171,12 @@ void AppInternetConnectionChecker::onStatusChange(InternetConnectionStatus statu
       try {
         cb();
       } catch (...) {
-        AppLogs::e(kTag, online ? QStringLiteral("connected") : QStringLiteral("disconnected"),
+        AppLogs::e(kAppInternetConnectionCheckerTag, online ? QStringLiteral("connected") : QStringLiteral("disconnected"),
                    vx::currentExceptionText());
       }
     });
   } catch (...) {
-    AppLogs::e(kTag, QStringLiteral("AppInternetConnectionChecker:onStatusChange"), vx::currentExceptionText());
+    AppLogs::e(kAppInternetConnectionCheckerTag, QStringLiteral("AppInternetConnectionChecker:onStatusChange"), vx::currentExceptionText());
   }
 }
 
@@ -189,18 +189,18 @@ QCoro::Task<bool> AppInternetConnectionChecker::isOnline() {
 
 QCoro::Task<> AppInternetConnectionChecker::onNetworkChange(const QString& kinds) {
   auto alive = _alive;
-  AppLogs::d(kTag, QStringLiteral("onNetworkChange: status:") + kinds);
+  AppLogs::d(kAppInternetConnectionCheckerTag, QStringLiteral("onNetworkChange: status:") + kinds);
   _previousIp = _currentIp;
   if (_clientIp) {
     try {
       const auto ip = co_await _clientIp->getClientIp();
       if (!*alive) co_return;
       _currentIp = ip;
-      AppLogs::d(kTag, QStringLiteral("AppInternetConnectionChecker:onConnectivityChanged:getCurrentIPAddress: ") +
+      AppLogs::d(kAppInternetConnectionCheckerTag, QStringLiteral("AppInternetConnectionChecker:onConnectivityChanged:getCurrentIPAddress: ") +
                            ip.value_or(QStringLiteral("null")));
     } catch (...) {
       if (!*alive) co_return;
-      AppLogs::e(kTag, QStringLiteral("AppInternetConnectionChecker:onConnectivityChanged:getCurrentIPAddress"),
+      AppLogs::e(kAppInternetConnectionCheckerTag, QStringLiteral("AppInternetConnectionChecker:onConnectivityChanged:getCurrentIPAddress"),
                  vx::currentExceptionText());
     }
   }
@@ -210,14 +210,14 @@ QCoro::Task<> AppInternetConnectionChecker::onNetworkChange(const QString& kinds
       try {
         l.onIPAddressChanged();
       } catch (...) {
-        AppLogs::e(kTag, QStringLiteral("onIPAddressChanged"), vx::currentExceptionText());
+        AppLogs::e(kAppInternetConnectionCheckerTag, QStringLiteral("onIPAddressChanged"), vx::currentExceptionText());
       }
     }
     if (l.onNetworkChanged) {
       try {
         l.onNetworkChanged();
       } catch (...) {
-        AppLogs::e(kTag, QStringLiteral("onNetworkChange"), vx::currentExceptionText());
+        AppLogs::e(kAppInternetConnectionCheckerTag, QStringLiteral("onNetworkChange"), vx::currentExceptionText());
       }
     }
   });

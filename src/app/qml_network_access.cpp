@@ -8,7 +8,7 @@
 #include "env/env.h"
 
 namespace {
-constexpr const char* kTag = "QmlNetworkAccess";
+constexpr const char* kQmlNetworkAccessTag = "QmlNetworkAccess";
 }  // namespace
 
 RestrictedNetworkAccessManager::RestrictedNetworkAccessManager(QSet<QString> origins, QObject* parent)
@@ -25,7 +25,7 @@ QNetworkReply* RestrictedNetworkAccessManager::createRequest(Operation op, const
                                                              QIODevice* outgoingData) {
   if (allows(request.url())) return QNetworkAccessManager::createRequest(op, request, outgoingData);
   // A refused address becomes an empty one, which fails at once without any traffic.
-  AppLogs::w(kTag, QStringLiteral("refused a load from ") + QmlNetworkAccess::originOf(request.url()));
+  AppLogs::w(kQmlNetworkAccessTag, QStringLiteral("refused a load from ") + QmlNetworkAccess::originOf(request.url()));
   return QNetworkAccessManager::createRequest(op, QNetworkRequest(QUrl()), nullptr);
 }
 

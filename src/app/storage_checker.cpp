@@ -8,7 +8,7 @@
 #include "base/async.h"
 
 namespace {
-const char* kTag = "StorageChecker";
+const char* kStorageCheckerTag = "StorageChecker";
 
 bool isStoreFormatError(std::exception_ptr e) {
   try {
@@ -31,7 +31,7 @@ QString StorageChecker::moveAside(const QString& path) {
 }
 
 QCoro::Task<bool> StorageChecker::ensureInitialized(Probe probe) {
-  AppLogs::d(kTag, QStringLiteral("ensureInitialized"));
+  AppLogs::d(kStorageCheckerTag, QStringLiteral("ensureInitialized"));
   std::exception_ptr failure;
   try {
     co_await probe.open();
@@ -48,7 +48,7 @@ QCoro::Task<bool> StorageChecker::ensureInitialized(Probe probe) {
     } catch (...) {
       why = vx::currentExceptionText();
     }
-    AppLogs::e(kTag, QStringLiteral("ensureInitialized"), why);
+    AppLogs::e(kStorageCheckerTag, QStringLiteral("ensureInitialized"), why);
   }
   const std::optional<QString> folder = probe.folder ? probe.folder() : std::nullopt;
   if (!folder) co_return false;
@@ -57,7 +57,7 @@ QCoro::Task<bool> StorageChecker::ensureInitialized(Probe probe) {
   // run, and the old content can still be recovered by hand.
   if (QFile::exists(path)) {
     const QString movedTo = moveAside(path);
-    AppLogs::w(kTag, QStringLiteral("ensureInitialized: unreadable store moved to ") + movedTo);
+    AppLogs::w(kStorageCheckerTag, QStringLiteral("ensureInitialized: unreadable store moved to ") + movedTo);
   }
   co_return true;
 }

@@ -9,7 +9,7 @@
 #include "vxrtc/engine.h"
 
 namespace {
-const char* kTag = "AudioDevicesDataProvider";
+const char* kAudioDevicesDataProviderTag = "AudioDevicesDataProvider";
 }
 
 AudioDevicesDataProvider::AudioDevicesDataProvider(vxrtc::Engine& engine)
@@ -30,24 +30,24 @@ QCoro::Task<std::optional<QList<AudioDevice>>> AudioDevicesDataProvider::devices
     }
     co_return out;
   } catch (...) {
-    AppLogs::eCurrent(kTag, what);
+    AppLogs::eCurrent(kAudioDevicesDataProviderTag, what);
   }
   co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<QList<AudioDevice>>> AudioDevicesDataProvider::getInputDevices() {
-  AppLogs::d(kTag, QStringLiteral("getInputDevices"));
+  AppLogs::d(kAudioDevicesDataProviderTag, QStringLiteral("getInputDevices"));
   return devices(AudioDeviceType::input, QStringLiteral("getInputDevices"));
 }
 
 QCoro::Task<std::optional<QList<AudioDevice>>> AudioDevicesDataProvider::getOutputDevices() {
-  AppLogs::d(kTag, QStringLiteral("getOutputDevices"));
+  AppLogs::d(kAudioDevicesDataProviderTag, QStringLiteral("getOutputDevices"));
   return devices(AudioDeviceType::output, QStringLiteral("getOutputDevices"));
 }
 
 QCoro::Task<std::optional<AudioDevice>> AudioDevicesDataProvider::defaultDevice(bool input) {
   const QString what = input ? QStringLiteral("getDefaultInputDevice") : QStringLiteral("getDefaultOutputDevice");
-  AppLogs::d(kTag, what);
+  AppLogs::d(kAudioDevicesDataProviderTag, what);
   try {
     std::optional<QList<AudioDevice>> list;
     if (input)
@@ -56,14 +56,14 @@ QCoro::Task<std::optional<AudioDevice>> AudioDevicesDataProvider::defaultDevice(
       list = co_await getOutputDevices();
     if (!list || list->isEmpty()) {
       // Without a device of the kind the system is not asked.
-      if (!input) AppLogs::w(kTag, QStringLiteral("getDefaultOutputDevice: devices list is empty"));
+      if (!input) AppLogs::w(kAudioDevicesDataProviderTag, QStringLiteral("getDefaultOutputDevice: devices list is empty"));
       co_return std::nullopt;
     }
     auto def = co_await _engine.defaultDevice(input ? vxrtc::DeviceKind::Input : vxrtc::DeviceKind::Output);
     if (!def) throw std::runtime_error("the system named no default device");
     co_return AudioDevice::fromDefaultDevice(def->id, def->label, input);
   } catch (...) {
-    AppLogs::eCurrent(kTag, what);
+    AppLogs::eCurrent(kAudioDevicesDataProviderTag, what);
   }
   co_return std::nullopt;
 }
@@ -72,9 +72,9 @@ QCoro::Task<std::optional<AudioDevice>> AudioDevicesDataProvider::getDefaultInpu
 QCoro::Task<std::optional<AudioDevice>> AudioDevicesDataProvider::getDefaultOutputDevice() { return defaultDevice(false); }
 
 QCoro::Task<> AudioDevicesDataProvider::setInputDevice(AudioDevice device) {
-  AppLogs::d(kTag, QStringLiteral("setInputDevice device:") + device.toString());
+  AppLogs::d(kAudioDevicesDataProviderTag, QStringLiteral("setInputDevice device:") + device.toString());
   if (device.type != AudioDeviceType::input) {
-    AppLogs::e(kTag, QStringLiteral("setInputDevice"),
+    AppLogs::e(kAudioDevicesDataProviderTag, QStringLiteral("setInputDevice"),
                QStringLiteral("Wrong device type:") + audioDeviceTypeName(device.type));
     co_return;
   }
@@ -82,9 +82,9 @@ QCoro::Task<> AudioDevicesDataProvider::setInputDevice(AudioDevice device) {
 }
 
 QCoro::Task<> AudioDevicesDataProvider::setOutputDevice(AudioDevice device) {
-  AppLogs::d(kTag, QStringLiteral("setOutputDevice: device:") + device.toString());
+  AppLogs::d(kAudioDevicesDataProviderTag, QStringLiteral("setOutputDevice: device:") + device.toString());
   if (device.type != AudioDeviceType::output) {
-    AppLogs::e(kTag, QStringLiteral("setOutputDevice"),
+    AppLogs::e(kAudioDevicesDataProviderTag, QStringLiteral("setOutputDevice"),
                QStringLiteral("Wrong device type: ") + audioDeviceTypeName(device.type));
     co_return;
   }
@@ -94,12 +94,12 @@ QCoro::Task<> AudioDevicesDataProvider::setOutputDevice(AudioDevice device) {
   // previews, which the platform player plays, go there too.
   const bool madeDefault = co_await _engine.setDefaultOutputDevice(device.id);
   if (!madeDefault)
-    AppLogs::e(kTag, QStringLiteral("setOutputDevice"),
+    AppLogs::e(kAudioDevicesDataProviderTag, QStringLiteral("setOutputDevice"),
                QStringLiteral("the system did not take the device as its default output: ") + device.id);
 }
 
 QCoro::Task<bool> AudioDevicesDataProvider::checkAudioDevicesAreAvailable() {
-  AppLogs::d(kTag, QStringLiteral("checkAudioDevicesAreAvailable"));
+  AppLogs::d(kAudioDevicesDataProviderTag, QStringLiteral("checkAudioDevicesAreAvailable"));
   try {
     // A chosen microphone that was unplugged cannot be opened: the test (and
     // calls until the next choice) go to the system's default one.
@@ -113,19 +113,19 @@ QCoro::Task<bool> AudioDevicesDataProvider::checkAudioDevicesAreAvailable() {
     if (!ok) throw std::runtime_error("no capture stream could be opened");
     co_return true;
   } catch (...) {
-    AppLogs::eCurrent(kTag, QStringLiteral("checkAudioDevicesAreAvailable"));
+    AppLogs::eCurrent(kAudioDevicesDataProviderTag, QStringLiteral("checkAudioDevicesAreAvailable"));
   }
   co_return false;
 }
 
 QCoro::Task<std::optional<AudioDevice>> AudioDevicesDataProvider::getConnectedInputDevice() {
-  AppLogs::d(kTag, QStringLiteral("getConnectedInputDevice"));
+  AppLogs::d(kAudioDevicesDataProviderTag, QStringLiteral("getConnectedInputDevice"));
   co_await getInputDevices();
   co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<AudioDevice>> AudioDevicesDataProvider::getConnectedOutputDevice() {
-  AppLogs::d(kTag, QStringLiteral("getConnectedOutputDevice"));
+  AppLogs::d(kAudioDevicesDataProviderTag, QStringLiteral("getConnectedOutputDevice"));
   co_await getOutputDevices();
   co_return std::nullopt;
 }

@@ -13,7 +13,7 @@ using Json = nlohmann::ordered_json;
 using url_parts::encoded;
 
 namespace {
-const char* kTag = "CallHistoryDataProvider";
+const char* kCallHistoryDataProviderTag = "CallHistoryDataProvider";
 
 int asInteger(const QString& text, const char* what) {
   bool ok = false;
@@ -46,21 +46,21 @@ QList<MyCall> CallHistoryDataProvider::readMyCalls(const Json& body) {
 
 QCoro::Task<QList<MyCall>> CallHistoryDataProvider::getMyCallList(QString periodInDays, QString callsLimit, QString extensionNumber,
                                                                   QString authKey) {
-  AppLogs::d(kTag, QStringLiteral("getMyCallList: periodInDays:") + periodInDays + QStringLiteral(" callsLimit:") + callsLimit +
+  AppLogs::d(kCallHistoryDataProviderTag, QStringLiteral("getMyCallList: periodInDays:") + periodInDays + QStringLiteral(" callsLimit:") + callsLimit +
                        QStringLiteral(" extensionNumber:") + extensionNumber);
   try {
     ApiResponse r = co_await apiClient().get(myCallsUrl(periodInDays, callsLimit, extensionNumber, authKey));
     if (!r.isCompleted()) r.exception->raise();
     co_return readMyCalls(r.data);
   } catch (...) {
-    AppLogs::e(kTag, QStringLiteral("getMyCallList"), vx::currentExceptionText());
+    AppLogs::e(kCallHistoryDataProviderTag, QStringLiteral("getMyCallList"), vx::currentExceptionText());
     ApiException::rethrow(std::current_exception());
   }
 }
 
 QCoro::Task<QList<MissedCall>> CallHistoryDataProvider::getMissedCallList(QString periodInDays, QString callsLimit, qint64 projectId,
                                                                           qint64 userId, QString apiKey) {
-  AppLogs::d(kTag, QStringLiteral("getMissedCallList: periodInDays:") + periodInDays + QStringLiteral(" callsLimit:") + callsLimit +
+  AppLogs::d(kCallHistoryDataProviderTag, QStringLiteral("getMissedCallList: periodInDays:") + periodInDays + QStringLiteral(" callsLimit:") + callsLimit +
                        QStringLiteral(" id:") + QString::number(projectId) + QStringLiteral(" userId:") + QString::number(userId));
   try {
     const QList<qint64> range = TransformerHelper::getDateFromTo(asInteger(periodInDays, "periodInDays"));
@@ -75,7 +75,7 @@ QCoro::Task<QList<MissedCall>> CallHistoryDataProvider::getMissedCallList(QStrin
     co_return af::readEach<MissedCall>(af::list(af::object(r.data), "result"), "getMissedCallList",
                                        [](const Json& j) { return MissedCall::fromJson(j); });
   } catch (...) {
-    AppLogs::e(kTag, QStringLiteral("getMissedCallList"), vx::currentExceptionText());
+    AppLogs::e(kCallHistoryDataProviderTag, QStringLiteral("getMissedCallList"), vx::currentExceptionText());
     ApiException::rethrow(std::current_exception());
   }
 }

@@ -12,12 +12,12 @@ namespace af = answer_fields;
 using Json = nlohmann::ordered_json;
 
 namespace {
-const char* kTag = "InsideInfoAPIDataProvider";
+const char* kInsideInfoApiDataProviderTag = "InsideInfoAPIDataProvider";
 }
 
 QCoro::Task<CRMCallData> InsideInfoAPIDataProvider::getCallerDataFromCRM(QString projectId, QString number, QString leadId,
                                                                          QString externalId) {
-  AppLogs::d(kTag, QStringLiteral("getCallerDataFromCRM: projectId:%1 number:%2 leadId:%3 externalId:%4")
+  AppLogs::d(kInsideInfoApiDataProviderTag, QStringLiteral("getCallerDataFromCRM: projectId:%1 number:%2 leadId:%3 externalId:%4")
                        .arg(projectId, number, leadId, externalId));
   try {
     const QString caller = checkIsName(number) ? number : TransformerHelper::clearedPhoneNumber(number);
@@ -29,14 +29,14 @@ QCoro::Task<CRMCallData> InsideInfoAPIDataProvider::getCallerDataFromCRM(QString
     ApiResponse r = co_await apiClient().rpc(QStringLiteral("getCallerDataFromCRM"), Env::platformIntegration(), params);
     co_return CRMCallData::fromJson(af::childObject(af::object(r.data), "result"));
   } catch (...) {
-    AppLogs::e(kTag, QStringLiteral("getCallerDataFromCRM"), vx::currentExceptionText());
+    AppLogs::e(kInsideInfoApiDataProviderTag, QStringLiteral("getCallerDataFromCRM"), vx::currentExceptionText());
     ApiException::rethrow(std::current_exception());
   }
 }
 
 QCoro::Task<InsideInfo> InsideInfoAPIDataProvider::getZVXInsideInfoData(QString projectId, QString clientId, QString periodInDays,
                                                                         QString sessionsLimit, QString apiKey) {
-  AppLogs::d(kTag, QStringLiteral("getZVXInsideInfoData: projectId:%1 clientId:%2 periodInDays:%3 sessionsLimit:%4")
+  AppLogs::d(kInsideInfoApiDataProviderTag, QStringLiteral("getZVXInsideInfoData: projectId:%1 clientId:%2 periodInDays:%3 sessionsLimit:%4")
                        .arg(projectId, clientId, periodInDays, sessionsLimit));
   try {
     Json params = Json::object();
@@ -61,7 +61,7 @@ QCoro::Task<InsideInfo> InsideInfoAPIDataProvider::getZVXInsideInfoData(QString 
     }
     co_return InsideInfo::fromJson(af::childObject(r.data, "result"), projectId, clientId);
   } catch (...) {
-    AppLogs::e(kTag, QStringLiteral("getZVXInsideInfoData"), vx::currentExceptionText());
+    AppLogs::e(kInsideInfoApiDataProviderTag, QStringLiteral("getZVXInsideInfoData"), vx::currentExceptionText());
     ApiException::rethrow(std::current_exception());
   }
 }

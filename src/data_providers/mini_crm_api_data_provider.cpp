@@ -16,7 +16,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-const char* kTag = "MiniCrmAPIDataProvider";
+const char* kMiniCrmApiDataProviderTag = "MiniCrmAPIDataProvider";
 
 QString address(const QString& path) { return url_parts::join(Env::miniCRM(), path); }
 
@@ -42,9 +42,9 @@ QString lookupText(const QString& number) { return checkIsName(number) ? number 
 
 void logFailure(const char* operation, bool debugLevel) {
   if (debugLevel)
-    AppLogs::d(kTag, QString::fromLatin1(operation), vx::currentExceptionText());
+    AppLogs::d(kMiniCrmApiDataProviderTag, QString::fromLatin1(operation), vx::currentExceptionText());
   else
-    AppLogs::e(kTag, QString::fromLatin1(operation), vx::currentExceptionText());
+    AppLogs::e(kMiniCrmApiDataProviderTag, QString::fromLatin1(operation), vx::currentExceptionText());
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ QCoro::Task<Json> MiniCrmAPIDataProvider::send(QString verb, QString path, User 
 }
 
 QCoro::Task<MiniCrmAccess> MiniCrmAPIDataProvider::getAccess(QString userId, QString apiToken) {
-  AppLogs::d(kTag, QStringLiteral("getAccess: userId:") + userId);
+  AppLogs::d(kMiniCrmApiDataProviderTag, QStringLiteral("getAccess: userId:") + userId);
   try {
     const Json body = {{"id", userId.toStdString()}, {"apitoken", apiToken.toStdString()}};
     ApiResponse r = co_await apiClient().post(address(QStringLiteral("/login")), body);
@@ -117,7 +117,7 @@ ClientsData MiniCrmAPIDataProvider::readClientsPage(const Json& data, qint64 pag
 }
 
 QCoro::Task<ClientsData> MiniCrmAPIDataProvider::getClientsList(qint64 page, QString search, User user) {
-  AppLogs::d(kTag, QStringLiteral("getClientsList: page:%1 search:%2").arg(page).arg(search));
+  AppLogs::d(kMiniCrmApiDataProviderTag, QStringLiteral("getClientsList: page:%1 search:%2").arg(page).arg(search));
   try {
     QString path = QStringLiteral("/contacts?itemsPerPage=%1&page=%2").arg(ClientsData::kPageSize).arg(page);
     if (!search.isEmpty()) path += QStringLiteral("&search=") + url_parts::encoded(search);
@@ -132,7 +132,7 @@ QCoro::Task<ClientsData> MiniCrmAPIDataProvider::getClientsList(qint64 page, QSt
 }
 
 QCoro::Task<Client> MiniCrmAPIDataProvider::getClientById(QString clientId, User user) {
-  AppLogs::d(kTag, QStringLiteral("getClientById: clientId:") + clientId);
+  AppLogs::d(kMiniCrmApiDataProviderTag, QStringLiteral("getClientById: clientId:") + clientId);
   try {
     if (!url_parts::isDecimalId(clientId)) throw NotFound();
     const Json data = co_await send(QStringLiteral("GET"), QStringLiteral("/contacts/") + clientId, user);
@@ -146,7 +146,7 @@ QCoro::Task<Client> MiniCrmAPIDataProvider::getClientById(QString clientId, User
 
 QCoro::Task<Client> MiniCrmAPIDataProvider::saveClient(User user, QList<TextFieldData> fields, std::optional<QString> clientId,
                                                        QString fullName) {
-  AppLogs::d(kTag, QStringLiteral("saveClient: clientId:%1 fullName:%2 fields:%3")
+  AppLogs::d(kMiniCrmApiDataProviderTag, QStringLiteral("saveClient: clientId:%1 fullName:%2 fields:%3")
                        .arg(clientId.value_or(QStringLiteral("none")), fullName)
                        .arg(fields.size()));
   try {
@@ -168,7 +168,7 @@ QCoro::Task<Client> MiniCrmAPIDataProvider::saveClient(User user, QList<TextFiel
 }
 
 QCoro::Task<> MiniCrmAPIDataProvider::removeClientContact(User user, QString clientId) {
-  AppLogs::d(kTag, QStringLiteral("removeClientContact: clientId:") + clientId);
+  AppLogs::d(kMiniCrmApiDataProviderTag, QStringLiteral("removeClientContact: clientId:") + clientId);
   try {
     if (!url_parts::isDecimalId(clientId)) throw NotFound();
     co_await send(QStringLiteral("DELETE"), QStringLiteral("/contacts/") + clientId, user);
@@ -179,7 +179,7 @@ QCoro::Task<> MiniCrmAPIDataProvider::removeClientContact(User user, QString cli
 }
 
 QCoro::Task<CRMCallData> MiniCrmAPIDataProvider::getCallerDataFromMiniCRM(User user, QString number, std::optional<QString> id) {
-  AppLogs::d(kTag, QStringLiteral("getCallerDataFromMiniCRM: number:%1 id:%2").arg(number, id.value_or(QStringLiteral("none"))));
+  AppLogs::d(kMiniCrmApiDataProviderTag, QStringLiteral("getCallerDataFromMiniCRM: number:%1 id:%2").arg(number, id.value_or(QStringLiteral("none"))));
   try {
     Json data;
     if (id) {

@@ -11,7 +11,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-const char* kTag = "PowerDialerAPIDataProvider";
+const char* kPowerDialerApiDataProviderTag = "PowerDialerAPIDataProvider";
 
 QString text(const Json& j) { return j.is_string() ? QString::fromStdString(j.get<std::string>()) : QString(); }
 
@@ -25,7 +25,7 @@ void setHeaders(ApiClient& client, const User& user) {
 PowerDialerAPIDataProvider::PowerDialerAPIDataProvider() = default;
 
 QCoro::Task<PowerDialer> PowerDialerAPIDataProvider::getPowerDialerData(User user) {
-  AppLogs::d(kTag, QStringLiteral("getPowerDialerData: staffId: ") + QString::number(user.staffId));
+  AppLogs::d(kPowerDialerApiDataProviderTag, QStringLiteral("getPowerDialerData: staffId: ") + QString::number(user.staffId));
   try {
     setHeaders(apiClient(), user);
     const QString url = url_parts::join(Env::powerDialer(), QStringLiteral("/campaign-rows/staffs/") + QString::number(user.staffId));
@@ -44,7 +44,7 @@ QCoro::Task<PowerDialer> PowerDialerAPIDataProvider::getPowerDialerData(User use
     p.fio = text(row.value("fio", Json()));
     co_return p;
   } catch (...) {
-    AppLogs::e(kTag, QStringLiteral("getPowerDialerData"), vx::currentExceptionText());
+    AppLogs::e(kPowerDialerApiDataProviderTag, QStringLiteral("getPowerDialerData"), vx::currentExceptionText());
     throw;
   }
 }
@@ -52,7 +52,7 @@ QCoro::Task<PowerDialer> PowerDialerAPIDataProvider::getPowerDialerData(User use
 QCoro::Task<bool> PowerDialerAPIDataProvider::postCallCompletionStatus(qint64 campaignRowId,
                                                                       PowerDialerCallCompletionStatus status, User user) {
   const QString name = powerDialerCallCompletionStatusName(status);
-  AppLogs::d(kTag, QStringLiteral("postCallCompletionStatus: campaignRowId: ") + QString::number(campaignRowId) +
+  AppLogs::d(kPowerDialerApiDataProviderTag, QStringLiteral("postCallCompletionStatus: campaignRowId: ") + QString::number(campaignRowId) +
                        QStringLiteral(", status: ") + name);
   try {
     setHeaders(apiClient(), user);
@@ -64,7 +64,7 @@ QCoro::Task<bool> PowerDialerAPIDataProvider::postCallCompletionStatus(qint64 ca
       throw FormatException();
     co_return r.data["success"] == true;
   } catch (...) {
-    AppLogs::e(kTag, QStringLiteral("postCallCompletionStatus"), vx::currentExceptionText());
+    AppLogs::e(kPowerDialerApiDataProviderTag, QStringLiteral("postCallCompletionStatus"), vx::currentExceptionText());
     throw;
   }
 }

@@ -15,7 +15,7 @@
 using Json = nlohmann::ordered_json;
 
 namespace {
-const char* kTag = "MediaDatabase";
+const char* kMediaDatabaseTag = "MediaDatabase";
 
 const char* kSchema[] = {
     "CREATE TABLE IF NOT EXISTS messenger_media ("
@@ -234,7 +234,7 @@ MediaDatabase::~MediaDatabase() {
 }
 
 void MediaDatabase::_openConnection() {
-  AppLogs::d(kTag, QStringLiteral("_openConnection"));
+  AppLogs::d(kMediaDatabaseTag, QStringLiteral("_openConnection"));
   _thread.setObjectName(QStringLiteral("media-database"));
   _worker = new MediaDatabaseWorker(_path);
   _worker->moveToThread(&_thread);
@@ -273,7 +273,7 @@ QCoro::Task<R> MediaDatabase::run(const std::function<R(SQLiteConnection&)>& sta
 }
 
 QCoro::Task<qint64> MediaDatabase::insertMedia(MessengerMediaCompanion row) {
-  AppLogs::d(kTag, QStringLiteral("insertMedia: mediaId: ") + row.mediaId.value);
+  AppLogs::d(kMediaDatabaseTag, QStringLiteral("insertMedia: mediaId: ") + row.mediaId.value);
   if (!row.mediaId.present || !row.userId.present || !row.dialogId.present || !row.type.present)
     throw MediaDatabaseError("insertMedia: mediaId, userId, dialogId and type are required");
   Insert ins;
@@ -291,7 +291,7 @@ QCoro::Task<qint64> MediaDatabase::insertMedia(MessengerMediaCompanion row) {
 }
 
 QCoro::Task<qint64> MediaDatabase::insertMediaFile(MediaFileCompanion row) {
-  AppLogs::d(kTag, QStringLiteral("insertMediaFile: messengerMediaId: ") + QString::number(row.messengerMediaId.value));
+  AppLogs::d(kMediaDatabaseTag, QStringLiteral("insertMediaFile: messengerMediaId: ") + QString::number(row.messengerMediaId.value));
   if (!row.messengerMediaId.present || !row.name.present || !row.taskId.present)
     throw MediaDatabaseError("insertMediaFile: messengerMediaId, name and taskId are required");
   Insert ins;
@@ -307,7 +307,7 @@ QCoro::Task<qint64> MediaDatabase::insertMediaFile(MediaFileCompanion row) {
 }
 
 QCoro::Task<std::optional<MessengerMediaData>> MediaDatabase::getMedia(QString mediaId) {
-  AppLogs::d(kTag, QStringLiteral("getMedia: mediaId: ") + mediaId);
+  AppLogs::d(kMediaDatabaseTag, QStringLiteral("getMedia: mediaId: ") + mediaId);
   const std::function<std::optional<MessengerMediaData>(SQLiteConnection&)> statement = [id = mediaId.toStdString()](SQLiteConnection& c) {
     SQLite::Statement q(c.db(),
                         "SELECT id, media_id, user_id, dialog_id, message_id, type, download_status, created_at, updated_at"
@@ -322,7 +322,7 @@ QCoro::Task<std::optional<MessengerMediaData>> MediaDatabase::getMedia(QString m
 }
 
 QCoro::Task<std::optional<MessengerMediaWithFiles>> MediaDatabase::getMediaEntity(qint64 entityId) {
-  AppLogs::d(kTag, QStringLiteral("getMediaEntity: entityId: ") + QString::number(entityId));
+  AppLogs::d(kMediaDatabaseTag, QStringLiteral("getMediaEntity: entityId: ") + QString::number(entityId));
   const std::function<std::optional<MessengerMediaWithFiles>(SQLiteConnection&)> statement = [entityId](SQLiteConnection& c) {
     SQLite::Statement q(c.db(), std::string(kJoin) + " WHERE m.id = ?");
     q.bind(1, static_cast<int64_t>(entityId));
@@ -338,7 +338,7 @@ QCoro::Task<std::optional<MessengerMediaWithFiles>> MediaDatabase::getMediaEntit
 }
 
 QCoro::Task<QMap<QString, MessengerMediaWithFiles>> MediaDatabase::getMediaForDialog(QString dialogId) {
-  AppLogs::d(kTag, QStringLiteral("getMediaForDialog: dialogId: ") + dialogId);
+  AppLogs::d(kMediaDatabaseTag, QStringLiteral("getMediaForDialog: dialogId: ") + dialogId);
   const std::function<QMap<QString, MessengerMediaWithFiles>(SQLiteConnection&)> statement = [id = dialogId.toStdString()](SQLiteConnection& c) {
     SQLite::Statement q(c.db(), std::string(kJoin) + " WHERE m.dialog_id = ?");
     q.bind(1, id);
@@ -354,7 +354,7 @@ QCoro::Task<QMap<QString, MessengerMediaWithFiles>> MediaDatabase::getMediaForDi
 }
 
 QCoro::Task<std::optional<QString>> MediaDatabase::getMediaFilePath(qint64 messengerMediaId) {
-  AppLogs::d(kTag, QStringLiteral("getMediaFilePath: messengerMediaId: ") + QString::number(messengerMediaId));
+  AppLogs::d(kMediaDatabaseTag, QStringLiteral("getMediaFilePath: messengerMediaId: ") + QString::number(messengerMediaId));
   const std::function<std::optional<QString>(SQLiteConnection&)> statement = [messengerMediaId](SQLiteConnection& c) {
     SQLite::Statement q(c.db(), "SELECT file_path FROM media_file WHERE messenger_media_id = ? LIMIT 1");
     q.bind(1, static_cast<int64_t>(messengerMediaId));
@@ -368,7 +368,7 @@ QCoro::Task<std::optional<QString>> MediaDatabase::getMediaFilePath(qint64 messe
 
 QCoro::Task<> MediaDatabase::updateMediaStatus(QString mediaId, TransferStatus status) {
   const QString name = transfer::transferStatusName(status);
-  AppLogs::d(kTag, QStringLiteral("updateMediaStatus: ") + name);
+  AppLogs::d(kMediaDatabaseTag, QStringLiteral("updateMediaStatus: ") + name);
   const std::function<bool(SQLiteConnection&)> statement = [id = mediaId.toStdString(), name = name.toStdString()](SQLiteConnection& c) {
     SQLite::Statement find(c.db(), "SELECT id FROM messenger_media WHERE media_id = ? LIMIT 1");
     find.bind(1, id);
@@ -385,7 +385,7 @@ QCoro::Task<> MediaDatabase::updateMediaStatus(QString mediaId, TransferStatus s
 }
 
 QCoro::Task<int> MediaDatabase::updateMediaMessageId(QString mediaId, QString messageId) {
-  AppLogs::d(kTag, QStringLiteral("updateMediaMessageId: mediaId: ") + mediaId + QStringLiteral(", messageId: ") + messageId);
+  AppLogs::d(kMediaDatabaseTag, QStringLiteral("updateMediaMessageId: mediaId: ") + mediaId + QStringLiteral(", messageId: ") + messageId);
   const std::function<int(SQLiteConnection&)> statement = [id = mediaId.toStdString(), msg = messageId.toStdString()](SQLiteConnection& c) {
     SQLite::Statement q(c.db(), "UPDATE messenger_media SET message_id = ?, updated_at = ? WHERE media_id = ?");
     q.bind(1, msg);
@@ -398,7 +398,7 @@ QCoro::Task<int> MediaDatabase::updateMediaMessageId(QString mediaId, QString me
 }
 
 QCoro::Task<int> MediaDatabase::updateMediaFileType(QString mediaId, QString type) {
-  AppLogs::d(kTag, QStringLiteral("updateMediaFileType: mediaId: ") + mediaId + QStringLiteral(", type: ") + type);
+  AppLogs::d(kMediaDatabaseTag, QStringLiteral("updateMediaFileType: mediaId: ") + mediaId + QStringLiteral(", type: ") + type);
   const std::function<int(SQLiteConnection&)> statement = [id = mediaId.toStdString(), t = type.toStdString()](SQLiteConnection& c) {
     SQLite::Statement q(c.db(), "UPDATE messenger_media SET type = ?, updated_at = ? WHERE media_id = ?");
     q.bind(1, t);
@@ -411,7 +411,7 @@ QCoro::Task<int> MediaDatabase::updateMediaFileType(QString mediaId, QString typ
 }
 
 QCoro::Task<int> MediaDatabase::removeMediaFile(qint64 messengerMediaId) {
-  AppLogs::d(kTag, QStringLiteral("removeMediaFile: messengerMediaId: ") + QString::number(messengerMediaId));
+  AppLogs::d(kMediaDatabaseTag, QStringLiteral("removeMediaFile: messengerMediaId: ") + QString::number(messengerMediaId));
   const std::function<int(SQLiteConnection&)> statement = [messengerMediaId](SQLiteConnection& c) {
     SQLite::Statement q(c.db(), "DELETE FROM media_file WHERE messenger_media_id = ?");
     q.bind(1, static_cast<int64_t>(messengerMediaId));
@@ -422,7 +422,7 @@ QCoro::Task<int> MediaDatabase::removeMediaFile(qint64 messengerMediaId) {
 }
 
 QCoro::Task<int> MediaDatabase::deleteDialogMedia(QString dialogId) {
-  AppLogs::d(kTag, QStringLiteral("deleteDialogMedia: dialogId: ") + dialogId);
+  AppLogs::d(kMediaDatabaseTag, QStringLiteral("deleteDialogMedia: dialogId: ") + dialogId);
   const std::function<int(SQLiteConnection&)> statement = [id = dialogId.toStdString()](SQLiteConnection& c) {
     SQLite::Statement q(c.db(), "DELETE FROM messenger_media WHERE dialog_id = ?");
     q.bind(1, id);
@@ -433,7 +433,7 @@ QCoro::Task<int> MediaDatabase::deleteDialogMedia(QString dialogId) {
 }
 
 QCoro::Task<QStringList> MediaDatabase::getUsersAllDialogIds(QString userId) {
-  AppLogs::d(kTag, QStringLiteral("getUsersAllDialogIds: userId: ") + userId);
+  AppLogs::d(kMediaDatabaseTag, QStringLiteral("getUsersAllDialogIds: userId: ") + userId);
   const std::function<QStringList(SQLiteConnection&)> statement = [id = userId.toStdString()](SQLiteConnection& c) {
     SQLite::Statement q(c.db(), "SELECT dialog_id FROM messenger_media WHERE user_id = ? ORDER BY id");
     q.bind(1, id);
@@ -449,7 +449,7 @@ QCoro::Task<QStringList> MediaDatabase::getUsersAllDialogIds(QString userId) {
 }
 
 QCoro::Task<> MediaDatabase::clearDatabase() {
-  AppLogs::d(kTag, QStringLiteral("clearDatabase"));
+  AppLogs::d(kMediaDatabaseTag, QStringLiteral("clearDatabase"));
   const std::function<bool(SQLiteConnection&)> statement = [](SQLiteConnection& c) {
     c.db().exec("DELETE FROM media_thumbnail");
     c.db().exec("DELETE FROM media_file");
@@ -460,7 +460,7 @@ QCoro::Task<> MediaDatabase::clearDatabase() {
 }
 
 QCoro::Task<int> MediaDatabase::deleteMediaRow(qint64 entityId) {
-  AppLogs::d(kTag, QStringLiteral("deleteMediaRow: entityId: ") + QString::number(entityId));
+  AppLogs::d(kMediaDatabaseTag, QStringLiteral("deleteMediaRow: entityId: ") + QString::number(entityId));
   const std::function<int(SQLiteConnection&)> statement = [entityId](SQLiteConnection& c) {
     SQLite::Statement q(c.db(), "DELETE FROM messenger_media WHERE id = ?");
     q.bind(1, static_cast<int64_t>(entityId));

@@ -3,7 +3,7 @@
 #include "api/api_exception.h"
 
 namespace {
-const char* kTag = "CallHistoryRepository";
+const char* kCallHistoryRepositoryTag = "CallHistoryRepository";
 }
 
 CallHistoryRepository::CallHistoryRepository(std::shared_ptr<UserDataProvider> userDataProvider,
@@ -21,7 +21,7 @@ std::pair<User, Settings> CallHistoryRepository::stored() const {
 }
 
 QCoro::Task<QList<MyCall>> CallHistoryRepository::getMyCallsList() {
-  AppLogs::d(kTag, QStringLiteral("getMyCallsList"));
+  AppLogs::d(kCallHistoryRepositoryTag, QStringLiteral("getMyCallsList"));
   const auto [user, settings] = stored();
   co_return co_await _callHistoryDataProvider->getMyCallList(settings.callHistorySettings.periodInDays,
                                                              settings.callHistorySettings.callsLimit, user.extensionNumber,
@@ -29,7 +29,7 @@ QCoro::Task<QList<MyCall>> CallHistoryRepository::getMyCallsList() {
 }
 
 QCoro::Task<QList<MissedCall>> CallHistoryRepository::getMissedCallsList() {
-  AppLogs::d(kTag, QStringLiteral("getMissedCallsList"));
+  AppLogs::d(kCallHistoryRepositoryTag, QStringLiteral("getMissedCallsList"));
   const auto [user, settings] = stored();
   co_return co_await _callHistoryDataProvider->getMissedCallList(settings.callHistorySettings.periodInDays,
                                                                  settings.callHistorySettings.callsLimit, user.id, user.userId,
@@ -37,19 +37,19 @@ QCoro::Task<QList<MissedCall>> CallHistoryRepository::getMissedCallsList() {
 }
 
 QCoro::Task<QList<MyCall>> CallHistoryRepository::getCachedMyCallsList(UpdateCallback<QList<MyCall>> onDeferredDone) {
-  AppLogs::d(kTag, QStringLiteral("getCachedMyCallsList"));
+  AppLogs::d(kCallHistoryRepositoryTag, QStringLiteral("getCachedMyCallsList"));
   const MultiCallbackCache<QList<MyCall>>::Fetch fetch = [this]() { return getMyCallsList(); };
   co_return co_await _myCalls.get(fetch, onDeferredDone);
 }
 
 QCoro::Task<QList<MissedCall>> CallHistoryRepository::getCachedMissedCallsList(UpdateCallback<QList<MissedCall>> onDeferredDone) {
-  AppLogs::d(kTag, QStringLiteral("getCachedMissedCallsList"));
+  AppLogs::d(kCallHistoryRepositoryTag, QStringLiteral("getCachedMissedCallsList"));
   const MultiCallbackCache<QList<MissedCall>>::Fetch fetch = [this]() { return getMissedCallsList(); };
   co_return co_await _missedCalls.get(fetch, onDeferredDone);
 }
 
 void CallHistoryRepository::dispose() {
-  AppLogs::d(kTag, QStringLiteral("dispose"));
+  AppLogs::d(kCallHistoryRepositoryTag, QStringLiteral("dispose"));
   _missedCalls.dispose();
   _myCalls.dispose();
 }

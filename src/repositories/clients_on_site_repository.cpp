@@ -3,7 +3,7 @@
 #include "api/api_exception.h"
 
 namespace {
-const char* kTag = "ClientsOnSiteRepository";
+const char* kClientsOnSiteRepositoryTag = "ClientsOnSiteRepository";
 }
 
 ClientsOnSiteRepository::ClientsOnSiteRepository(std::shared_ptr<UserDataProvider> userDataProvider,
@@ -11,19 +11,19 @@ ClientsOnSiteRepository::ClientsOnSiteRepository(std::shared_ptr<UserDataProvide
     : _userDataProvider(std::move(userDataProvider)), _clientsOnSiteDataProvider(std::move(clientsOnSiteDataProvider)) {}
 
 QCoro::Task<QList<ClientOnSite>> ClientsOnSiteRepository::getClientsOnSiteList() {
-  AppLogs::d(kTag, QStringLiteral("getClientsOnSiteList"));
+  AppLogs::d(kClientsOnSiteRepositoryTag, QStringLiteral("getClientsOnSiteList"));
   const std::optional<User> user = _userDataProvider->getUser();
   if (!user) throw UnauthorizedRequest();  // nobody is signed in
   co_return co_await _clientsOnSiteDataProvider->getClientOnSiteList(user->id);
 }
 
 QCoro::Task<QList<ClientOnSite>> ClientsOnSiteRepository::getCachedClientsOnSite(UpdateCallback<QList<ClientOnSite>> onDeferredDone) {
-  AppLogs::d(kTag, QStringLiteral("getCachedClientsOnSite"));
+  AppLogs::d(kClientsOnSiteRepositoryTag, QStringLiteral("getCachedClientsOnSite"));
   const CallbackCache<QList<ClientOnSite>>::Fetch fetch = [this]() { return getClientsOnSiteList(); };
   co_return co_await _cache.get(fetch, onDeferredDone);
 }
 
 void ClientsOnSiteRepository::dispose() {
-  AppLogs::d(kTag, QStringLiteral("dispose"));
+  AppLogs::d(kClientsOnSiteRepositoryTag, QStringLiteral("dispose"));
   _cache.dispose();
 }

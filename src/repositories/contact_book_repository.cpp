@@ -2,7 +2,7 @@
 
 namespace {
 
-const char* kTag = "ContactBookRepository";
+const char* kContactBookRepositoryTag = "ContactBookRepository";
 
 template <class T>
 QCoro::Task<T> ready(T value) {
@@ -45,7 +45,7 @@ QCoro::Task<ClientsData> ContactBookRepository::_getClientsList(qint64 page, QSt
   // An account without a mini-CRM token (the service sends null) has no clients
   // to show; the employees and departments still load.
   if (!storedUser().apiToken) {
-    AppLogs::w(kTag, QStringLiteral("getContactBookData: the account has no mini-CRM token (\"apiToken\" is null): no clients"));
+    AppLogs::w(kContactBookRepositoryTag, QStringLiteral("getContactBookData: the account has no mini-CRM token (\"apiToken\" is null): no clients"));
     ClientsData none;
     none.currentPage = page;
     none.nextPage = page;
@@ -84,7 +84,7 @@ QCoro::Task<ContactBook> ContactBookRepository::getContactBookData(QString searc
 QCoro::Task<ContactBook> ContactBookRepository::getCachedContactBookData(QString search, qint64 page,
                                                                          std::optional<ClientsData> currentClientsData,
                                                                          UpdateCallback<ContactBook> onDeferredDone) {
-  AppLogs::d(kTag, QStringLiteral("getCachedContactBookData: onlyOnline: search:%1 page:%2").arg(search).arg(page));
+  AppLogs::d(kContactBookRepositoryTag, QStringLiteral("getCachedContactBookData: onlyOnline: search:%1 page:%2").arg(search).arg(page));
   const CallbackCache<ContactBook>::Fetch fetch = [this, search, page, currentClientsData]() {
     return getContactBookData(search, page, currentClientsData);
   };
@@ -105,6 +105,6 @@ QCoro::Task<bool> ContactBookRepository::removeClientContact(QString clientId) {
 }
 
 void ContactBookRepository::dispose() {
-  AppLogs::d(kTag, QStringLiteral("dispose"));
+  AppLogs::d(kContactBookRepositoryTag, QStringLiteral("dispose"));
   _cache.dispose();
 }

@@ -1,7 +1,7 @@
 #include "repositories/inside_info_repository.h"
 
 namespace {
-const char* kTag = "InsideInfoRepository";
+const char* kInsideInfoRepositoryTag = "InsideInfoRepository";
 }
 
 InsideInfoRepository::InsideInfoRepository(std::shared_ptr<UserDataProvider> userDataProvider,
@@ -15,7 +15,7 @@ InsideInfoRepository::InsideInfoRepository(std::shared_ptr<UserDataProvider> use
 QCoro::Task<CRMCallData> InsideInfoRepository::getCallerDataFromCRM(QString number, std::optional<QString> id,
                                                                     std::optional<QString> leadId,
                                                                     std::optional<QString> externalId) {
-  AppLogs::d(kTag, QStringLiteral("getCallerDataFromCRM: number:%1 id:%2 leadId:%3 externalId:%4")
+  AppLogs::d(kInsideInfoRepositoryTag, QStringLiteral("getCallerDataFromCRM: number:%1 id:%2 leadId:%3 externalId:%4")
                        .arg(number, id.value_or(QString()), leadId.value_or(QString()), externalId.value_or(QString())));
   const User user = co_await refreshUser();
   if (user.crmIntegrationExists)
@@ -30,7 +30,7 @@ QCoro::Task<CRMCallData> InsideInfoRepository::getCallerDataFromCRM(QString numb
 
 QCoro::Task<std::optional<std::pair<InsideInfoRepository::Entities, std::optional<QString>>>> InsideInfoRepository::getCRMEntity(
     QString number) {
-  AppLogs::d(kTag, QStringLiteral("getCRMEntity: number:") + number);
+  AppLogs::d(kInsideInfoRepositoryTag, QStringLiteral("getCRMEntity: number:") + number);
   const User user = co_await refreshUser();
   if (!user.crmIntegrationExists) co_return std::nullopt;
   const CRMCallData data =
@@ -39,7 +39,7 @@ QCoro::Task<std::optional<std::pair<InsideInfoRepository::Entities, std::optiona
 }
 
 QCoro::Task<InsideInfo> InsideInfoRepository::getZVXInsideInfo(QString clientId) {
-  AppLogs::d(kTag, QStringLiteral("getZVXInsideInfo: clientId:") + clientId);
+  AppLogs::d(kInsideInfoRepositoryTag, QStringLiteral("getZVXInsideInfo: clientId:") + clientId);
   const User user = storedUser();
   // Before the settings record was ever written, its defaults apply.
   const Settings settings = _settingsDataProvider->getSettings().value_or(Settings::defaultState());

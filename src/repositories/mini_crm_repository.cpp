@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* kTag = "MiniCrmRepository";
+const char* kMiniCrmRepositoryTag = "MiniCrmRepository";
 
 // One running login per stored user, whichever repository started it.
 std::map<const UserDataProvider*, vx::Promise<MiniCrmAccess>>& runningLogins() {
@@ -31,18 +31,18 @@ User MiniCrmRepository::storedUser() const {
 QCoro::Task<User> MiniCrmRepository::refreshUser() {
   const User user = storedUser();
   if (!user.miniCrmAccess) {
-    AppLogs::d(kTag, QStringLiteral("refreshUser: request a new token"));
+    AppLogs::d(kMiniCrmRepositoryTag, QStringLiteral("refreshUser: request a new token"));
     co_return co_await refreshAccess();
   }
   if (_miniCrmAPIDataProvider->tokenRejected(user.miniCrmAccess->token)) {
-    AppLogs::d(kTag, QStringLiteral("refreshUser: the token was refused"));
+    AppLogs::d(kMiniCrmRepositoryTag, QStringLiteral("refreshUser: the token was refused"));
     co_return co_await refreshAccess();
   }
   const QDateTime expiry = QDateTime::fromString(user.miniCrmAccess->expired, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   // Whole minutes left, truncated toward zero; an unreadable expiry counts as none.
   const qint64 minutes = expiry.isValid() ? QDateTime::currentDateTime().secsTo(expiry) / 60 : 0;
   if (minutes >= 1) co_return user;
-  AppLogs::d(kTag, QStringLiteral("refreshUser: refresh old token"));
+  AppLogs::d(kMiniCrmRepositoryTag, QStringLiteral("refreshUser: refresh old token"));
   co_return co_await refreshAccess();
 }
 
@@ -76,7 +76,7 @@ QCoro::Task<MiniCrmAccess> MiniCrmRepository::getAccess() {
 QCoro::Task<MiniCrmAccess> MiniCrmRepository::login() {
   const User user = storedUser();
   if (!user.apiToken) {
-    AppLogs::w(kTag, QStringLiteral("getAccess: the account has no mini-CRM token (\"apiToken\" is null)"));
+    AppLogs::w(kMiniCrmRepositoryTag, QStringLiteral("getAccess: the account has no mini-CRM token (\"apiToken\" is null)"));
     throw TypeError::subtype(QStringLiteral("Null"), QStringLiteral("String"), "apiToken");
   }
   const MiniCrmAccess access = co_await _miniCrmAPIDataProvider->getAccess(QString::number(user.userId), *user.apiToken);

@@ -26,7 +26,7 @@
 #include "repositories/version_repository.h"
 
 namespace {
-RepositoryList*& current() {
+RepositoryList*& currentList() {
   static RepositoryList* list = nullptr;
   return list;
 }
@@ -38,15 +38,15 @@ RepositoryList::RepositoryList(std::shared_ptr<LocalStorage> store)
       _settings(std::make_shared<SettingsDataProvider>(_store)) {}
 
 void RepositoryList::build(std::shared_ptr<LocalStorage> store) {
-  if (current()) return;
-  current() = new RepositoryList(std::move(store));  // lives until the process ends
+  if (currentList()) return;
+  currentList() = new RepositoryList(std::move(store));  // lives until the process ends
 }
 
-bool RepositoryList::isBuilt() { return current() != nullptr; }
+bool RepositoryList::isBuilt() { return currentList() != nullptr; }
 
 RepositoryList& RepositoryList::instance() {
-  if (!current()) throw std::logic_error("RepositoryList: looked up before it was built");
-  return *current();
+  if (!currentList()) throw std::logic_error("RepositoryList: looked up before it was built");
+  return *currentList();
 }
 
 UserRepository& RepositoryList::userRepository() {

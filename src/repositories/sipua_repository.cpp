@@ -11,7 +11,7 @@
 #include "services/app_media_engine.h"
 
 namespace {
-const char* kTag = "SIPUARepository";
+const char* kSipuaRepositoryTag = "SIPUARepository";
 const char* kNotRunning = "SIPUARepository:getCallOptions: SIPUA must be initialized and connected first";
 constexpr int kSipPort = 5071;
 // The telephony machine's limit of calls (VoIPBloc::kCallsLimit): the agent answers an INVITE
@@ -45,12 +45,12 @@ sip::UserAgentSettings SIPUARepository::buildSetting() const {
     ice << normalizeStunServer(stored->voIPSettings.userSTUNServer);
   for (const QString& s : Env::stunServers()) ice << normalizeStunServer(s);
   ice.removeDuplicates();  // keeps the first occurrence
-  AppLogs::d(kTag, QStringLiteral("_buildSetting: STUN-Servers: ") + ice.join(QStringLiteral(", ")));
+  AppLogs::d(kSipuaRepositoryTag, QStringLiteral("_buildSetting: STUN-Servers: ") + ice.join(QStringLiteral(", ")));
 
   QString server = user->registrationServer;
   if (appDebug().debugMode() && stored && !stored->debugSettings.registrationServer.isEmpty()) {
     server = stored->debugSettings.registrationServer;
-    AppLogs::w(kTag, QStringLiteral("_buildSetting: use debug registration server: ") + server);
+    AppLogs::w(kSipuaRepositoryTag, QStringLiteral("_buildSetting: use debug registration server: ") + server);
   }
 
   sip::UserAgentSettings s;
@@ -78,9 +78,9 @@ sip::UserAgentSettings SIPUARepository::buildSetting() const {
 }
 
 void SIPUARepository::connect(sip::UserAgentListener* listener) {
-  AppLogs::d(kTag, QStringLiteral("connect"));
+  AppLogs::d(kSipuaRepositoryTag, QStringLiteral("connect"));
   if (_ua) {
-    AppLogs::d(kTag, QStringLiteral("connect: SIPUA helper already initialized"));
+    AppLogs::d(kSipuaRepositoryTag, QStringLiteral("connect: SIPUA helper already initialized"));
     return;
   }
   const sip::UserAgentSettings settings = buildSetting();  // throws without a stored user
@@ -99,12 +99,12 @@ void SIPUARepository::prepareCall() {
   try {
     AppMediaEngine::engine().prepareOffer(getCallOptions());
   } catch (...) {
-    AppLogs::eCurrent(kTag, QStringLiteral("prepareCall"));
+    AppLogs::eCurrent(kSipuaRepositoryTag, QStringLiteral("prepareCall"));
   }
 }
 
 void SIPUARepository::dispose(sip::UserAgentListener* listener) {
-  AppLogs::d(kTag, QStringLiteral("dispose"));
+  AppLogs::d(kSipuaRepositoryTag, QStringLiteral("dispose"));
   if (!_ua) return;
   try {
     if (listener) _ua->removeListener(listener);
@@ -113,7 +113,7 @@ void SIPUARepository::dispose(sip::UserAgentListener* listener) {
     // stop() ends the calls and unregisters when registered before it closes the transport.
     _ua->stop();
   } catch (...) {
-    AppLogs::eCurrent(kTag, QStringLiteral("dispose"));
+    AppLogs::eCurrent(kSipuaRepositoryTag, QStringLiteral("dispose"));
   }
   // The agent finishes its unregistration on its own; deleteLater keeps it
   // alive until the event loop has run what it started.
@@ -129,13 +129,13 @@ void SIPUARepository::requireAgent() const {
 
 std::shared_ptr<sip::Call> SIPUARepository::callTo(const QString& number) {
   requireAgent();
-  AppLogs::d(kTag, QStringLiteral("callTo: number:") + number);
+  AppLogs::d(kSipuaRepositoryTag, QStringLiteral("callTo: number:") + number);
   return _ua->call(number, {}, getCallOptions());
 }
 
 std::shared_ptr<sip::Call> SIPUARepository::callToSpy(const QString& spyId) {
   requireAgent();
-  AppLogs::d(kTag, QStringLiteral("callToSpy: spyId:") + spyId);
+  AppLogs::d(kSipuaRepositoryTag, QStringLiteral("callToSpy: spyId:") + spyId);
   return _ua->call(QStringLiteral("spychannel"), {QStringLiteral("X-spy-unique: ") + spyId}, getCallOptions());
 }
 

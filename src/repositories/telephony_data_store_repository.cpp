@@ -8,7 +8,7 @@
 #include "services/transformer_helper.h"
 
 namespace {
-const char* kTag = "TelephonyDataStoreRepository";
+const char* kTelephonyDataStoreRepositoryTag = "TelephonyDataStoreRepository";
 }
 
 QString TelephonyDataStoreRepository::cleanedNumber(const QString& number) {
@@ -23,7 +23,7 @@ QString TelephonyDataStoreRepository::numberKey(const QString& number) {
 }
 
 TelephonyData TelephonyDataStoreRepository::getTelephonyData(const std::optional<QString>& number) const {
-  AppLogs::d(kTag, QStringLiteral("getTelephonyData: number:") + number.value_or(QString()) + QStringLiteral(" from:"));
+  AppLogs::d(kTelephonyDataStoreRepositoryTag, QStringLiteral("getTelephonyData: number:") + number.value_or(QString()) + QStringLiteral(" from:"));
   if (!number || number->isEmpty()) return TelephonyData::dummy();
   const QString cleaned = cleanedNumber(*number);
   try {
@@ -32,13 +32,13 @@ TelephonyData TelephonyDataStoreRepository::getTelephonyData(const std::optional
     if (it != _store.constEnd()) return *it;
   } catch (...) {
     // 6 to 8 characters form no key; the number itself still names the party.
-    AppLogs::eCurrent(kTag, QStringLiteral("getTelephonyData: number: ") + *number);
+    AppLogs::eCurrent(kTelephonyDataStoreRepositoryTag, QStringLiteral("getTelephonyData: number: ") + *number);
   }
   return TelephonyData::dummy(cleaned);
 }
 
 void TelephonyDataStoreRepository::setTelephonyData(const QString& number, const TelephonyData& data) {
-  AppLogs::d(kTag, QStringLiteral("setTelephonyData: number:") + number + QStringLiteral(" name:") + data.name +
+  AppLogs::d(kTelephonyDataStoreRepositoryTag, QStringLiteral("setTelephonyData: number:") + number + QStringLiteral(" name:") + data.name +
                        QStringLiteral(" clientId:") + data.clientId);
   try {
     const QString key = numberKey(number);
@@ -58,16 +58,16 @@ void TelephonyDataStoreRepository::setTelephonyData(const QString& number, const
     merged.organizations = stored ? stored->organizations : std::nullopt;
     _store.insert(key, merged);
   } catch (...) {
-    AppLogs::eCurrent(kTag, QStringLiteral("setTelephonyData: number: ") + number);
+    AppLogs::eCurrent(kTelephonyDataStoreRepositoryTag, QStringLiteral("setTelephonyData: number: ") + number);
   }
 }
 
 void TelephonyDataStoreRepository::clear() {
-  AppLogs::d(kTag, QStringLiteral("clear"));
+  AppLogs::d(kTelephonyDataStoreRepositoryTag, QStringLiteral("clear"));
   _store = {};
 }
 
 void TelephonyDataStoreRepository::removeClient(qint64 contactId) {
-  AppLogs::d(kTag, QStringLiteral("removeClient: ") + QString::number(contactId));
+  AppLogs::d(kTelephonyDataStoreRepositoryTag, QStringLiteral("removeClient: ") + QString::number(contactId));
   _store.removeIf([contactId](const QHash<QString, TelephonyData>::iterator& it) { return it->id == contactId; });
 }

@@ -43,7 +43,7 @@
 #include "reporting/error_reporter.h"
 
 namespace {
-const char* kTag = "bootstrap";
+const char* kBootstrapTag = "bootstrap";
 
 // Coroutines get what they need as parameters, copied into their frame; the
 // lambdas that start them may capture (a lambda coroutine's captures would
@@ -83,7 +83,7 @@ void Bootstrap::setUpTlsTrust() {
   if (caFile.isEmpty()) return;
   const auto certs = QSslCertificate::fromPath(caFile, QSsl::Pem);
   if (certs.isEmpty()) {
-    AppLogs::w(kTag, QStringLiteral("no CA certificate in ") + caFile);
+    AppLogs::w(kBootstrapTag, QStringLiteral("no CA certificate in ") + caFile);
     return;
   }
   QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
@@ -129,7 +129,7 @@ QCoro::Task<> Bootstrap::run() {
   co_await appDebug().ensureInitialized();
   // 2. Logging.
   co_await appLogs().ensureInitialized();
-  AppLogs::d(kTag, QStringLiteral("init"));
+  AppLogs::d(kBootstrapTag, QStringLiteral("init"));
 
   // 3. The user-interface binding.
   _engine = std::make_unique<QQmlApplicationEngine>();
@@ -147,7 +147,7 @@ QCoro::Task<> Bootstrap::run() {
   desktop::SystemNotices::instance().start();
   // 5. Store probe: repairs a store file that cannot be parsed.
   if (!co_await StorageChecker::ensureInitialized(storeProbe()))
-    AppLogs::w(kTag, QStringLiteral("store probe: no application-support folder"));
+    AppLogs::w(kBootstrapTag, QStringLiteral("store probe: no application-support folder"));
   // 6. Local store: the one store of the run. Pending writes finish before the process ends.
   _storage = createStorage(appDebug().storageEncryption());
   co_await _storage->init();
@@ -185,7 +185,7 @@ QCoro::Task<> Bootstrap::run() {
   appNotify().setOnClick([] { appWindowManager().show(); });
   // A later start without a link hands over to this one: its window comes to the front.
   desktop::LinkChannel::instance().setRaiseReceiver([] {
-    AppLogs::d(kTag, QStringLiteral("a second start: the window comes to the front"));
+    AppLogs::d(kBootstrapTag, QStringLiteral("a second start: the window comes to the front"));
     appWindowManager().show();
   });
   desktop::SystemNotices::instance().setEndHostWindow([] {

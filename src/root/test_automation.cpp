@@ -18,7 +18,7 @@
 namespace test_automation {
 namespace {
 
-const char* kTag = "TestAutomation";
+const char* kTestAutomationTag = "TestAutomation";
 
 // The first shown item of that name, the window's overlay (sheets, popups) included.
 QQuickItem* find(QQuickItem* root, const QString& name) {
@@ -58,10 +58,10 @@ class Channel : public QObject {
     _server.setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(path);
     if (!_server.listen(path)) {
-      AppLogs::e(kTag, QStringLiteral("cannot listen on ") + path, _server.errorString());
+      AppLogs::e(kTestAutomationTag, QStringLiteral("cannot listen on ") + path, _server.errorString());
       return;
     }
-    AppLogs::w(kTag, QStringLiteral("listening on ") + path);
+    AppLogs::w(kTestAutomationTag, QStringLiteral("listening on ") + path);
     connect(&_server, &QLocalServer::newConnection, this, [this] {
       while (QLocalSocket* s = _server.nextPendingConnection()) {
         connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);

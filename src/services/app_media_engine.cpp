@@ -6,7 +6,7 @@
 #include <optional>
 
 namespace {
-QPointer<vxrtc::Engine>& current() {
+QPointer<vxrtc::Engine>& currentEngine() {
   static QPointer<vxrtc::Engine> engine;
   return engine;
 }
@@ -17,7 +17,7 @@ std::optional<vxrtc::EngineOptions>& pendingOptions() {
 }  // namespace
 
 vxrtc::Engine& AppMediaEngine::engine() {
-  auto& e = current();
+  auto& e = currentEngine();
   if (!e) {
     vxrtc::EngineOptions options = pendingOptions().value_or(vxrtc::EngineOptions{});
     e = new vxrtc::Engine(std::move(options), QCoreApplication::instance());
@@ -25,8 +25,8 @@ vxrtc::Engine& AppMediaEngine::engine() {
   return *e;
 }
 
-bool AppMediaEngine::exists() { return !current().isNull(); }
+bool AppMediaEngine::exists() { return !currentEngine().isNull(); }
 
 void AppMediaEngine::setOptions(vxrtc::EngineOptions options) { pendingOptions() = std::move(options); }
 
-void AppMediaEngine::reset() { delete current().data(); }
+void AppMediaEngine::reset() { delete currentEngine().data(); }

@@ -10,7 +10,7 @@
 #include "repositories/settings_repository.h"
 
 namespace {
-const char* kTag = "AudioDevicePolicy";
+const char* kAudioDevicePolicyTag = "AudioDevicePolicy";
 
 bool containsId(const QList<AudioDevice>& list, const std::optional<AudioDevice>& d) {
   return d && std::any_of(list.begin(), list.end(), [&](const AudioDevice& x) { return x.id == d->id; });
@@ -84,7 +84,7 @@ void AudioDevicePolicy::restoreStatus() {
 }
 
 QCoro::Task<AudioDeviceSelection> AudioDevicePolicy::init(AudioDeviceSelection current) {
-  AppLogs::d(kTag, QStringLiteral("_coreInitAudioDeviceEvent"));
+  AppLogs::d(kAudioDevicePolicyTag, QStringLiteral("_coreInitAudioDeviceEvent"));
   const Reads r = co_await readAll();
   if (_hooks.isResumed && _hooks.isResumed() && (r.inputs.isEmpty() || r.outputs.isEmpty() || !r.available))
     co_return missing(r);
@@ -118,7 +118,7 @@ QCoro::Task<AudioDeviceSelection> AudioDevicePolicy::init(AudioDeviceSelection c
 }
 
 QCoro::Task<std::optional<AudioDeviceSelection>> AudioDevicePolicy::change(AudioDeviceSelection current) {
-  AppLogs::d(kTag, QStringLiteral("_coreChangeAudioDeviceEvent"));
+  AppLogs::d(kAudioDevicePolicyTag, QStringLiteral("_coreChangeAudioDeviceEvent"));
   const Reads r = co_await readAll();
   if (r.inputs.isEmpty() || r.outputs.isEmpty() || !r.available) co_return missing(r);
   // Compared by ids: one device replaced by another is a change too.
@@ -160,7 +160,7 @@ QCoro::Task<std::optional<AudioDeviceSelection>> AudioDevicePolicy::change(Audio
 }
 
 QCoro::Task<AudioDeviceSelection> AudioDevicePolicy::updateInput(AudioDeviceSelection current, AudioDevice device) {
-  AppLogs::d(kTag, QStringLiteral("_coreUpdateAudioInputEvent"));
+  AppLogs::d(kAudioDevicePolicyTag, QStringLiteral("_coreUpdateAudioInputEvent"));
   co_await _devices.setInputDevice(device);
   storeChoice(device, true);
   current.selectedAudioInput = device;
@@ -168,7 +168,7 @@ QCoro::Task<AudioDeviceSelection> AudioDevicePolicy::updateInput(AudioDeviceSele
 }
 
 QCoro::Task<AudioDeviceSelection> AudioDevicePolicy::updateOutput(AudioDeviceSelection current, AudioDevice device) {
-  AppLogs::d(kTag, QStringLiteral("_coreUpdateAudioOutputEvent"));
+  AppLogs::d(kAudioDevicePolicyTag, QStringLiteral("_coreUpdateAudioOutputEvent"));
   co_await _devices.setOutputDevice(device);
   storeChoice(device, false);
   current.selectedAudioOutput = device;

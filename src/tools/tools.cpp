@@ -2,7 +2,7 @@
 
 namespace {
 const int kToken = 0;
-std::unique_ptr<ToolsPlatform>& current() {
+std::unique_ptr<ToolsPlatform>& currentPlatform() {
   static std::unique_ptr<ToolsPlatform> platform = MultiMethodChannelTools::instance();
   return platform;
 }
@@ -14,10 +14,10 @@ void ToolsPlatform::requestUseFullScreen() {
   throw UnimplementedError("requestUseFullScreen() has not been implemented.");
 }
 
-ToolsPlatform& ToolsPlatform::instance() { return *current(); }
+ToolsPlatform& ToolsPlatform::instance() { return *currentPlatform(); }
 
 void ToolsPlatform::setInstance(std::unique_ptr<ToolsPlatform> platform) {
   if (!platform || platform->_token != token())
     throw std::invalid_argument("ToolsPlatform: an instance without the registration token");
-  current() = std::move(platform);
+  currentPlatform() = std::move(platform);
 }

@@ -11,7 +11,7 @@
 #include "route_table.h"
 
 namespace {
-const QString kTag = QStringLiteral("Navigator");
+const QString kNavigatorTag = QStringLiteral("Navigator");
 }
 
 Navigator::Navigator(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents, false); }
@@ -63,19 +63,19 @@ bool Navigator::hasRoute(const QString& name) const {
 QQuickItem* Navigator::create(const QUrl& url, const QVariantMap& args) {
   QQmlEngine* engine = qmlEngine(this);
   if (!engine) {
-    vx::log(vx::LogLevel::Error, kTag, QStringLiteral("no QML engine"));
+    vx::log(vx::LogLevel::Error, kNavigatorTag, QStringLiteral("no QML engine"));
     return nullptr;
   }
   QQmlComponent component(engine, url);
   if (component.isError()) {
-    vx::log(vx::LogLevel::Error, kTag, QStringLiteral("cannot load ") + url.toString(), component.errorString());
+    vx::log(vx::LogLevel::Error, kNavigatorTag, QStringLiteral("cannot load ") + url.toString(), component.errorString());
     return nullptr;
   }
   QVariantMap props = args;
   QObject* obj = component.createWithInitialProperties(props, qmlContext(this));
   auto* item = qobject_cast<QQuickItem*>(obj);
   if (!item) {
-    vx::log(vx::LogLevel::Error, kTag, QStringLiteral("not a visual page: ") + url.toString(), component.errorString());
+    vx::log(vx::LogLevel::Error, kNavigatorTag, QStringLiteral("not a visual page: ") + url.toString(), component.errorString());
     delete obj;
     return nullptr;
   }
@@ -125,7 +125,7 @@ std::optional<QUrl> Navigator::resolve(const QString& name, const QVariantMap& a
   if (_routes.contains(name)) return _routes.value(name).toUrl();
   const Route* route = RouteTable::find(name);
   if (!route) {
-    vx::log(vx::LogLevel::Error, kTag, QString::fromLatin1(what) + QStringLiteral(": unknown route ") + name);
+    vx::log(vx::LogLevel::Error, kNavigatorTag, QString::fromLatin1(what) + QStringLiteral(": unknown route ") + name);
     return std::nullopt;
   }
   if (!checked(name, args, what)) return std::nullopt;

@@ -23,7 +23,7 @@
 namespace desktop {
 
 namespace {
-const QString kTag = QStringLiteral("LinkChannel");
+const QString kLinkChannelTag = QStringLiteral("LinkChannel");
 const QByteArray kAnswer = QByteArrayLiteral("ok\n");
 
 // The user id of the process at the other end of a connected local socket, or -1.
@@ -62,7 +62,7 @@ bool LinkChannel::checkFolder(const QString& name) {
   if (!name.contains(QLatin1Char('/'))) return true;
   QString why;
   if (privateFolder(QFileInfo(name).absolutePath(), &why)) return true;
-  vx::logd::e(kTag, QStringLiteral("the link socket's folder is refused: ") + why);
+  vx::logd::e(kLinkChannelTag, QStringLiteral("the link socket's folder is refused: ") + why);
   return false;
 }
 
@@ -108,7 +108,7 @@ bool LinkChannel::forward(const QString& name, const QString& link, int timeoutM
   if (!socket.waitForConnected(timeoutMs)) return false;
   // A sign-in code goes to no other user's process.
   if (const long long uid = peerUid(socket); uid != static_cast<long long>(::getuid())) {
-    vx::logd::e(kTag, QStringLiteral("forward: the listener on %1 runs as user %2; the link is not handed over").arg(name).arg(uid));
+    vx::logd::e(kLinkChannelTag, QStringLiteral("forward: the listener on %1 runs as user %2; the link is not handed over").arg(name).arg(uid));
     socket.abort();
     return false;
   }
@@ -141,14 +141,14 @@ bool LinkChannel::listen() {
     probe.connectToServer(_name);
     if (probe.waitForConnected(500)) {
       probe.abort();
-      vx::logd::w(kTag, QStringLiteral("listen: another instance listens on ") + _name);
+      vx::logd::w(kLinkChannelTag, QStringLiteral("listen: another instance listens on ") + _name);
       return false;
     }
   }
   // Nobody answers: a socket file a crashed run left, if any.
   QLocalServer::removeServer(_name);
   if (_server->listen(_name)) return true;
-  vx::logd::e(kTag, QStringLiteral("listen: ") + _name, _server->errorString());
+  vx::logd::e(kLinkChannelTag, QStringLiteral("listen: ") + _name, _server->errorString());
   return false;
 }
 
@@ -156,7 +156,7 @@ void LinkChannel::onNewConnection() {
   while (QLocalSocket* socket = _server->nextPendingConnection()) {
     const long long uid = peerUid(*socket);
     if (uid != static_cast<long long>(::getuid())) {
-      vx::logd::w(kTag, QStringLiteral("a connection of user %1 is refused").arg(uid));
+      vx::logd::w(kLinkChannelTag, QStringLiteral("a connection of user %1 is refused").arg(uid));
       socket->abort();
       socket->deleteLater();
       continue;
@@ -182,7 +182,7 @@ void LinkChannel::onReadyRead(QLocalSocket* socket) {
   const qsizetype end = buffer.indexOf('\n');
   if (end < 0) {
     if (buffer.size() > kMaxLinkBytes) {
-      vx::logd::w(kTag, QStringLiteral("a link over ") + QString::number(kMaxLinkBytes) + QStringLiteral(" bytes is refused"));
+      vx::logd::w(kLinkChannelTag, QStringLiteral("a link over ") + QString::number(kMaxLinkBytes) + QStringLiteral(" bytes is refused"));
       drop(socket);
     }
     return;
@@ -191,7 +191,7 @@ void LinkChannel::onReadyRead(QLocalSocket* socket) {
   const bool raise = end == 0;  // a start without a link
   const bool ok = raise || acceptable(buffer.left(end), &link);
   if (!ok) {
-    vx::logd::w(kTag, QStringLiteral("a link that is no text is refused"));
+    vx::logd::w(kLinkChannelTag, QStringLiteral("a link that is no text is refused"));
     drop(socket);
     return;
   }
@@ -236,7 +236,7 @@ void LinkChannel::post(const QString& link) {
 
 void LinkChannel::hand(const QString& link) {
   if (_waiting.size() >= kMaxWaitingLinks) {
-    vx::logd::w(kTag, QStringLiteral("hand: too many links wait; this one is dropped"));
+    vx::logd::w(kLinkChannelTag, QStringLiteral("hand: too many links wait; this one is dropped"));
     return;
   }
   _waiting.append(link);

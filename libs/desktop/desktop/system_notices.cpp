@@ -17,7 +17,7 @@
 namespace desktop {
 
 namespace {
-const QString kTag = QStringLiteral("SystemNotices");
+const QString kSystemNoticesTag = QStringLiteral("SystemNotices");
 
 // Self-pipe: the signal handler only writes the signal number; the UI thread reads it.
 int gSignalFds[2] = {-1, -1};
@@ -46,7 +46,7 @@ void SystemNotices::start() {
 void SystemNotices::watchSignals() {
   if (_signalsWatched) return;
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalFds) != 0) {
-    vx::logd::e(kTag, QStringLiteral("watchSignals: no socket pair"), QString::fromLocal8Bit(strerror(errno)));
+    vx::logd::e(kSystemNoticesTag, QStringLiteral("watchSignals: no socket pair"), QString::fromLocal8Bit(strerror(errno)));
     return;
   }
   ::fcntl(gSignalFds[0], F_SETFL, O_NONBLOCK);
@@ -67,7 +67,7 @@ void SystemNotices::readSignals() {
   bool terminate = false;
   while ((n = ::read(gSignalFds[1], bytes, sizeof bytes)) > 0) {
     for (ssize_t i = 0; i < n; ++i) {
-      vx::logd::i(kTag, QStringLiteral("signal ") + QString::number(bytes[i]));
+      vx::logd::i(kSystemNoticesTag, QStringLiteral("signal ") + QString::number(bytes[i]));
       terminate = true;
     }
   }
@@ -77,7 +77,7 @@ void SystemNotices::readSignals() {
 
 void SystemNotices::watchLogind(QDBusConnection systemBus) {
   if (!systemBus.isConnected()) {
-    vx::logd::i(kTag, QStringLiteral("watchLogind: no system bus, no sleep notices"));
+    vx::logd::i(kSystemNoticesTag, QStringLiteral("watchLogind: no system bus, no sleep notices"));
     return;
   }
   // Naming the service makes QtDBus accept these signals only from logind itself.
@@ -117,7 +117,7 @@ void SystemNotices::removeHandler(quint64 token) {
 }
 
 void SystemNotices::deliver(const QString& notice) {
-  vx::logd::d(kTag, QStringLiteral("notice: ") + notice);
+  vx::logd::d(kSystemNoticesTag, QStringLiteral("notice: ") + notice);
   if (_handler) {
     // A copy: the handler may install another one (or remove itself) while it runs.
     Handler handler = _handler;

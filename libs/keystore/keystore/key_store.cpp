@@ -14,7 +14,7 @@
 namespace keystore {
 
 namespace {
-const QString kTag = QStringLiteral("KeyStore");
+const QString kKeyStoreTag = QStringLiteral("KeyStore");
 constexpr auto kUserOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 }  // namespace
 
@@ -62,7 +62,7 @@ QCoro::Task<bool> SystemSecretService::write(const QString& name, const QByteArr
   job->setBinaryData(data);
   QObject::connect(job, &QKeychain::Job::finished, job, [done](QKeychain::Job* j) mutable {
     if (j->error() != QKeychain::NoError)
-      vx::logd::w(kTag, QStringLiteral("write: the secret service did not take the key"), j->errorString());
+      vx::logd::w(kKeyStoreTag, QStringLiteral("write: the secret service did not take the key"), j->errorString());
     done.resolve(j->error() == QKeychain::NoError);
   });
   QTimer::singleShot(_timeoutMs, [done]() mutable { done.resolve(false); });
@@ -76,7 +76,7 @@ SecretRead KeyFile::read(const QString& path) {
   if (!f.open(QIODevice::ReadOnly)) return {SecretStatus::Unavailable, {}, f.errorString()};
   // A key file that others could read is tightened, not trusted less: the key is still the store's key.
   if ((f.permissions() & ~(kUserOnly | QFileDevice::ReadUser | QFileDevice::WriteUser)) != 0) {
-    vx::logd::w(kTag, QStringLiteral("read: the key file was readable by others; made user-only"));
+    vx::logd::w(kKeyStoreTag, QStringLiteral("read: the key file was readable by others; made user-only"));
     f.setPermissions(kUserOnly);
   }
   const auto decoded = QByteArray::fromBase64Encoding(f.readAll().trimmed(), QByteArray::AbortOnBase64DecodingErrors);
@@ -122,7 +122,7 @@ QCoro::Task<SecretRead> KeyStore::read() {
   // (NotFound with its reason) held the key, which is gone with it.
   if (file.status != SecretStatus::NotFound || !file.error.isEmpty()) {
     _lastSource = file.status == SecretStatus::Found ? KeySource::KeyFile : KeySource::None;
-    if (!file.error.isEmpty() && file.status == SecretStatus::NotFound) vx::logd::w(kTag, QStringLiteral("read: no key"), file.error);
+    if (!file.error.isEmpty() && file.status == SecretStatus::NotFound) vx::logd::w(kKeyStoreTag, QStringLiteral("read: no key"), file.error);
     co_return file;
   }
   // (no co_await inside a conditional expression: g++ 12 miscompiles it)
@@ -134,7 +134,7 @@ QCoro::Task<SecretRead> KeyStore::read() {
     // The key never went to the service and its file is gone: that is "no
     // key", not "out of reach", or no later run would ever persist again.
     // The store written with the lost key is kept aside by its owner.
-    vx::logd::w(kTag, QStringLiteral("read: the key file is gone and no secret service answers; no key"), fromService.error);
+    vx::logd::w(kKeyStoreTag, QStringLiteral("read: the key file is gone and no secret service answers; no key"), fromService.error);
     co_return SecretRead{SecretStatus::NotFound, {}, QStringLiteral("the key file is gone; ") + fromService.error};
   }
   co_return fromService;
@@ -152,11 +152,11 @@ QCoro::Task<bool> KeyStore::write(const QByteArray& key) {
   QString error;
   if (KeyFile::write(_keyFilePath, key, &error)) {
     markService(false);
-    vx::logd::w(kTag, QStringLiteral("write: no secret service answered; the key is kept in a user-only file"));
+    vx::logd::w(kKeyStoreTag, QStringLiteral("write: no secret service answered; the key is kept in a user-only file"));
     _lastSource = KeySource::KeyFile;
     co_return true;
   }
-  vx::logd::e(kTag, QStringLiteral("write: the key could not be kept"), error);
+  vx::logd::e(kKeyStoreTag, QStringLiteral("write: the key could not be kept"), error);
   co_return false;
 }
 

@@ -35,7 +35,7 @@
 namespace vxrtc {
 
 namespace {
-const QString kTag = QStringLiteral("MediaEngine");
+const QString kEngineTag = QStringLiteral("MediaEngine");
 // Host candidates come in one burst: once the first is there, the others
 // are waited for this long.
 constexpr int kMoreHostCandidatesMs = 250;
@@ -154,7 +154,7 @@ QStringList usableIceServers(const QStringList& entries) {
     if (re.match(e).hasMatch())
       out << e;
     else
-      vx::logd::w(kTag, QStringLiteral("ignored ICE server entry: ") + e);
+      vx::logd::w(kEngineTag, QStringLiteral("ignored ICE server entry: ") + e);
   }
   return out;
 }
@@ -306,7 +306,7 @@ class SessionCore : public webrtc::PeerConnectionObserver {
       e.learnedServers = core->servers;
       e.serversAnswer = reflexive;
     }
-    if (!complete && !unanswered) vx::logd::w(kTag, QStringLiteral("ICE gathering not complete in time; sending the candidates found"));
+    if (!complete && !unanswered) vx::logd::w(kEngineTag, QStringLiteral("ICE gathering not complete in time; sending the candidates found"));
   }
 
   QString localSdp() const {
@@ -341,7 +341,7 @@ Session::Session(std::shared_ptr<EngineCore> engine, const sip::MediaOptions& op
   auto pc = e.factory->CreatePeerConnectionOrError(config, std::move(deps));
   if (!pc.ok()) {
     _core->createError = QString::fromStdString(pc.error().message());
-    vx::logd::e(kTag, QStringLiteral("createSession"), _core->createError);
+    vx::logd::e(kEngineTag, QStringLiteral("createSession"), _core->createError);
     return;
   }
   _core->pc = pc.MoveValue();
@@ -349,7 +349,7 @@ Session::Session(std::shared_ptr<EngineCore> engine, const sip::MediaOptions& op
   auto sender = _core->pc->AddTrack(_core->localTrack, {"voxline"});
   if (!sender.ok()) {
     _core->createError = QString::fromStdString(sender.error().message());
-    vx::logd::e(kTag, QStringLiteral("createSession: audio track"), _core->createError);
+    vx::logd::e(kEngineTag, QStringLiteral("createSession: audio track"), _core->createError);
     _core->pc->Close();
     _core->pc = nullptr;
     return;
@@ -534,7 +534,7 @@ Engine::Engine(EngineOptions options, QObject* parent) : QObject(parent), _core(
       webrtc::CreateAudioDecoderFactory<webrtc::AudioDecoderOpus, webrtc::AudioDecoderG711>(), nullptr, nullptr,
       nullptr, apm);
   if (!c.factory) {
-    vx::logd::e(kTag, QStringLiteral("Engine"), QStringLiteral("the peer-connection factory could not be created"));
+    vx::logd::e(kEngineTag, QStringLiteral("Engine"), QStringLiteral("the peer-connection factory could not be created"));
     return;
   }
   webrtc::PeerConnectionFactoryInterface::Options factoryOptions;
@@ -596,7 +596,7 @@ QCoro::Task<> Engine::gatherSpare(int generation) {
   try {
     offer = co_await spare->createOffer();
   } catch (...) {
-    vx::logd::w(kTag, QStringLiteral("prepareOffer: ") + vx::currentExceptionText());
+    vx::logd::w(kEngineTag, QStringLiteral("prepareOffer: ") + vx::currentExceptionText());
     co_return;
   }
   if (!self || generation != _spareGeneration || _spare.get() != spare) co_return;

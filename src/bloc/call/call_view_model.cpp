@@ -18,7 +18,7 @@
 
 namespace {
 
-const char* kTag = "CallView";
+const char* kCallViewModelTag = "CallView";
 
 const VoIPState* stateOf(const VoIPBloc* b) { return b && b->state() ? b->state().get() : nullptr; }
 
@@ -198,7 +198,7 @@ void CallViewModel::hangUp() {
       b->add<EndCallControlVoIPEvent>(c->id, false);
       return;
     default:
-      AppLogs::w(kTag, QStringLiteral("_buttonsByCallStatus: unknown call status: ") + statusNameOf(c->extendedStatus));
+      AppLogs::w(kCallViewModelTag, QStringLiteral("_buttonsByCallStatus: unknown call status: ") + statusNameOf(c->extendedStatus));
   }
 }
 

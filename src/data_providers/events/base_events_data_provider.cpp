@@ -7,7 +7,7 @@
 #include "base/bounded_json.h"
 
 namespace {
-const char* kTag = "BaseEventsDataProvider";
+const char* kBaseEventsDataProviderTag = "BaseEventsDataProvider";
 using Json = nlohmann::ordered_json;
 
 QString str(const Json& o, const char* key) { return QString::fromStdString(o.at(key).get<std::string>()); }
@@ -92,16 +92,16 @@ void BaseEventsDataProvider::onData(const QString& frameText) {
       throw vx::JsonInputError("JSON refused: a frame of " + std::to_string(frameText.size()) + " characters");
     frame = vx::parseJson(frameText.toUtf8(), limits);
   } catch (const std::exception& e) {
-    AppLogs::e(kTag, QStringLiteral("onData: unreadable frame: ") + shown, QString::fromUtf8(e.what()));
+    AppLogs::e(kBaseEventsDataProviderTag, QStringLiteral("onData: unreadable frame: ") + shown, QString::fromUtf8(e.what()));
     return;
   }
   if (!frame.is_object() || !frame.contains("eventid") || !frame["eventid"].is_string()) {
-    AppLogs::e(kTag, QStringLiteral("onData: unreadable frame"), shown);
+    AppLogs::e(kBaseEventsDataProviderTag, QStringLiteral("onData: unreadable frame"), shown);
     return;
   }
   const std::string id = frame["eventid"].get<std::string>();
   const auto textIt = frame.find("text");
-  AppLogs::d(kTag, QStringLiteral("onData: eventid: %1 text: %2 listeners: %3")
+  AppLogs::d(kBaseEventsDataProviderTag, QStringLiteral("onData: eventid: %1 text: %2 listeners: %3")
                        .arg(QString::fromStdString(id),
                             textIt == frame.end() ? QStringLiteral("null") : QString::fromStdString(textIt->dump()))
                        .arg(_listeners.size()));
@@ -114,9 +114,9 @@ void BaseEventsDataProvider::onData(const QString& frameText) {
     if (std::find(_listeners.begin(), _listeners.end(), l) == _listeners.end()) continue;
     try {
       if (!deliver(*l, id, frame))
-        AppLogs::w(kTag, QStringLiteral("onData: Unknown event:") + QString::fromStdString(id));
+        AppLogs::w(kBaseEventsDataProviderTag, QStringLiteral("onData: Unknown event:") + QString::fromStdString(id));
     } catch (...) {
-      AppLogs::e(kTag, QStringLiteral("onData: ") + shown, vx::currentExceptionText());
+      AppLogs::e(kBaseEventsDataProviderTag, QStringLiteral("onData: ") + shown, vx::currentExceptionText());
     }
   }
   --_dispatching;

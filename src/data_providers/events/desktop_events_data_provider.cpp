@@ -4,7 +4,7 @@
 #include "base/async.h"
 
 namespace {
-const char* kTag = "DesktopEventsDataProvider";
+const char* kDesktopEventsDataProviderTag = "DesktopEventsDataProvider";
 }
 
 DesktopEventsDataProvider::~DesktopEventsDataProvider() = default;
@@ -22,7 +22,7 @@ void DesktopEventsDataProvider::setup(const User& user) {
       _messenger->setup(*user.lumoId);
     }
   } catch (...) {
-    AppLogs::eCurrent(kTag, QStringLiteral("setup"));
+    AppLogs::eCurrent(kDesktopEventsDataProviderTag, QStringLiteral("setup"));
   }
 }
 
@@ -31,7 +31,7 @@ QCoro::Task<> DesktopEventsDataProvider::connect() {
     if (_notifications) co_await _notifications->connect();
     if (_messenger) co_await _messenger->connect();
   } catch (...) {
-    AppLogs::eCurrent(kTag, QStringLiteral("connect"));
+    AppLogs::eCurrent(kDesktopEventsDataProviderTag, QStringLiteral("connect"));
   }
 }
 
@@ -40,6 +40,6 @@ QCoro::Task<> DesktopEventsDataProvider::dispose(bool needReset) {
     if (_notifications) co_await _notifications->dispose(needReset);
     if (_messenger) co_await _messenger->dispose(needReset);
   } catch (...) {
-    AppLogs::eCurrent(kTag, QStringLiteral("dispose"));
+    AppLogs::eCurrent(kDesktopEventsDataProviderTag, QStringLiteral("dispose"));
   }
 }

@@ -129,7 +129,7 @@ void BaseMediaDataProvider::publish() { _controller.add(_values); }
 
 QCoro::Task<> BaseMediaDataProvider::getStreamUpdatesFromDb(QString dialogId) {
   auto self = shared_from_this();
-  AppLogs::d(kTag, QStringLiteral("getStreamUpdatesFromDb"));
+  AppLogs::d(kMediaDataProviderTag, QStringLiteral("getStreamUpdatesFromDb"));
   QMap<QString, MessengerMediaWithFiles> rows = co_await _db->getMediaForDialog(dialogId);
   for (auto it = rows.begin(); it != rows.end(); ++it) {
     MediaStreamValue v;
@@ -167,7 +167,7 @@ void BaseMediaDataProvider::report(const QString& mediaId, std::optional<Transfe
 }
 
 vx::Subscription BaseMediaDataProvider::dialogMediaStream(QString dialogId, Listener listener) {
-  AppLogs::d(kTag, QStringLiteral("dialogMediaStream"));
+  AppLogs::d(kMediaDataProviderTag, QStringLiteral("dialogMediaStream"));
   struct Pending {
     bool active = true;
     vx::Subscription inner;
@@ -178,7 +178,7 @@ vx::Subscription BaseMediaDataProvider::dialogMediaStream(QString dialogId, List
     try {
       co_await self->getStreamUpdatesFromDb(dialogId);
     } catch (...) {
-      AppLogs::eCurrent(kTag, QStringLiteral("dialogMediaStream"));
+      AppLogs::eCurrent(kMediaDataProviderTag, QStringLiteral("dialogMediaStream"));
     }
     if (pending->active) pending->inner = self->_controller.listen(std::move(listener));
   };
@@ -192,7 +192,7 @@ vx::Subscription BaseMediaDataProvider::dialogMediaStream(QString dialogId, List
 QCoro::Task<> BaseMediaDataProvider::requestMediaFiles(QString dialogId, QString userId,
                                                        QList<MessengerDialogChatMessage> messages) {
   auto self = shared_from_this();
-  AppLogs::d(kTag, QStringLiteral("requestMediaFiles: dialogId: ") + dialogId);
+  AppLogs::d(kMediaDataProviderTag, QStringLiteral("requestMediaFiles: dialogId: ") + dialogId);
   for (const MessengerDialogChatMessage& message : messages) {
     if (!message.media) continue;
     for (const MessengerDialogMedia& item : *message.media) {
@@ -229,14 +229,14 @@ QCoro::Task<> BaseMediaDataProvider::requestMediaFiles(QString dialogId, QString
         if (download && item.fileType == u"image" && !item.fileName.isEmpty())
           co_await downloadFile(dialogId, item, message.id, entityId);
       } catch (...) {
-        AppLogs::eCurrent(kTag, QStringLiteral("requestMediaFiles"));
+        AppLogs::eCurrent(kMediaDataProviderTag, QStringLiteral("requestMediaFiles"));
       }
     }
   }
   try {
     co_await getStreamUpdatesFromDb(dialogId);
   } catch (...) {
-    AppLogs::eCurrent(kTag, QStringLiteral("requestMediaFiles"));
+    AppLogs::eCurrent(kMediaDataProviderTag, QStringLiteral("requestMediaFiles"));
   }
 }
 
@@ -252,12 +252,12 @@ QCoro::Task<> BaseMediaDataProvider::updateEntityIfNeeded(MessengerMediaData row
 }
 
 QList<QPair<QByteArray, QByteArray>> BaseMediaDataProvider::getHeaders(const QString& mediaId, const QString& messageId) {
-  AppLogs::d(kTag, QStringLiteral("getHeaders: mediaId: ") + mediaId + QStringLiteral(", messageId: ") + messageId);
+  AppLogs::d(kMediaDataProviderTag, QStringLiteral("getHeaders: mediaId: ") + mediaId + QStringLiteral(", messageId: ") + messageId);
   return {{"zv-media-hash", getMediaFileHash(mediaId, messageId).toUtf8()}, {"zv-timestamp", getTimestamp().toUtf8()}};
 }
 
 MediaErrorType BaseMediaDataProvider::_parseErrorType(const std::optional<transfer::TaskFailure>& failure) {
-  AppLogs::d(kTag, QStringLiteral("_parseErrorType"));
+  AppLogs::d(kMediaDataProviderTag, QStringLiteral("_parseErrorType"));
   if (!failure) return MediaErrorType::unknown;
   try {
     const auto form = failure->toJson();
@@ -268,7 +268,7 @@ MediaErrorType BaseMediaDataProvider::_parseErrorType(const std::optional<transf
       if (d != e->end() && d->is_string()) return mediaErrorTypeFromMessage(QString::fromStdString(d->get<std::string>()));
     }
   } catch (...) {
-    AppLogs::eCurrent(kTag, QStringLiteral("_parseErrorType"));
+    AppLogs::eCurrent(kMediaDataProviderTag, QStringLiteral("_parseErrorType"));
   }
   return MediaErrorType::unknown;
 }
@@ -276,9 +276,9 @@ MediaErrorType BaseMediaDataProvider::_parseErrorType(const std::optional<transf
 QCoro::Task<> BaseMediaDataProvider::downloadFile(QString dialogId, MessengerDialogMedia media, QString messageId,
                                                   qint64 entityId, std::optional<QString> downloadPath) {
   auto self = shared_from_this();
-  AppLogs::d(kTag, QStringLiteral("downloadFile: mediaId: ") + media.id + QStringLiteral(", messageId: ") + messageId);
+  AppLogs::d(kMediaDataProviderTag, QStringLiteral("downloadFile: mediaId: ") + media.id + QStringLiteral(", messageId: ") + messageId);
   if (_activeTransfers.contains(media.id)) {
-    AppLogs::w(kTag, QStringLiteral("downloadFile: already downloading: ") + media.id);
+    AppLogs::w(kMediaDataProviderTag, QStringLiteral("downloadFile: already downloading: ") + media.id);
     co_return;
   }
   const QString folder = downloadPath.value_or(media_paths::dialogCacheFolder(dialogId));
@@ -318,7 +318,7 @@ QCoro::Task<> BaseMediaDataProvider::downloadFile(QString dialogId, MessengerDia
       report(mediaId, std::nullopt, std::nullopt, _parseErrorType(result.failure));
     }
   } catch (...) {
-    AppLogs::eCurrent(kTag, QStringLiteral("downloadFile: Error downloading media file"));
+    AppLogs::eCurrent(kMediaDataProviderTag, QStringLiteral("downloadFile: Error downloading media file"));
     if (_activeTransfers.value(mediaId) == task.taskId) _activeTransfers.remove(mediaId);
     _downloadFolders.remove(task.taskId);
     ApiException::rethrow(std::current_exception());
@@ -332,7 +332,7 @@ QCoro::Task<> BaseMediaDataProvider::downloadFile(QString dialogId, MessengerDia
 
 QCoro::Task<> DesktopMediaDataProvider::downloadOnRequest(QString dialogId, MessengerDialogMedia media) {
   auto self = shared_from_this();
-  AppLogs::d(kTag, QStringLiteral("downloadOnRequest: mediaId: ") + media.id);
+  AppLogs::d(kMediaDataProviderTag, QStringLiteral("downloadOnRequest: mediaId: ") + media.id);
   try {
     const std::optional<QString> folder = media_paths::downloadsFolder();
     std::optional<MessengerMediaData> row = co_await _db->getMedia(media.id);
@@ -341,13 +341,13 @@ QCoro::Task<> DesktopMediaDataProvider::downloadOnRequest(QString dialogId, Mess
       co_await getStreamUpdatesFromDb(dialogId);
     }
   } catch (...) {
-    AppLogs::eCurrent(kTag, QStringLiteral("downloadOnRequest"));
+    AppLogs::eCurrent(kMediaDataProviderTag, QStringLiteral("downloadOnRequest"));
   }
 }
 
 QCoro::Task<> DesktopMediaDataProvider::cancelDownload(MessengerDialogMedia media, QString dialogId) {
   auto self = shared_from_this();
-  AppLogs::d(kTag, QStringLiteral("cancelDownload: mediaId: ") + media.id);
+  AppLogs::d(kMediaDataProviderTag, QStringLiteral("cancelDownload: mediaId: ") + media.id);
   const QString taskId = _activeTransfers.value(media.id);
   if (taskId.isEmpty()) co_return;
   co_await _transfers.cancel(taskId);
@@ -355,6 +355,6 @@ QCoro::Task<> DesktopMediaDataProvider::cancelDownload(MessengerDialogMedia medi
   if (_activeTransfers.value(media.id) == taskId) _activeTransfers.remove(media.id);
   // The transfer service removed the partial file this task wrote; files of
   // the same name that were there before stay.
-  AppLogs::d(kTag, QStringLiteral("cancelDownload: no file found: ") + _downloadFolders.value(taskId));
+  AppLogs::d(kMediaDataProviderTag, QStringLiteral("cancelDownload: no file found: ") + _downloadFolders.value(taskId));
   co_await getStreamUpdatesFromDb(dialogId);
 }

@@ -65,7 +65,7 @@ TransferTask BaseMediaDataProvider::uploadTask(const QUrl& url, const QString& l
 
 QCoro::Task<> BaseMediaDataProvider::uploadMediaFiles(QString dialogId, QList<PlatformMediaFile> files, QString userId) {
   auto self = shared_from_this();
-  AppLogs::d(kTag, QStringLiteral("uploadMediaFiles"));
+  AppLogs::d(kMediaDataProviderTag, QStringLiteral("uploadMediaFiles"));
   QList<QPair<QString, TransferTask>> tasks;
   QList<qint64> inserted;
   try {
@@ -110,7 +110,7 @@ QCoro::Task<> BaseMediaDataProvider::uploadMediaFiles(QString dialogId, QList<Pl
       tasks << qMakePair(mediaId, task);
     }
   } catch (...) {
-    AppLogs::eCurrent(kTag, QStringLiteral("uploadMediaFiles"));
+    AppLogs::eCurrent(kMediaDataProviderTag, QStringLiteral("uploadMediaFiles"));
     // A failed registration leaves no rows or echoes of this call behind.
     std::exception_ptr error = std::current_exception();
     if (!tasks.isEmpty()) {
@@ -129,7 +129,7 @@ QCoro::Task<> BaseMediaDataProvider::uploadMediaFiles(QString dialogId, QList<Pl
 }
 
 void BaseMediaDataProvider::uploadMediaFile(QString mediaId, TransferTask task) {
-  AppLogs::d(kTag, QStringLiteral("uploadMediaFile: mediaId: ") + mediaId);
+  AppLogs::d(kMediaDataProviderTag, QStringLiteral("uploadMediaFile: mediaId: ") + mediaId);
   _activeTransfers.insert(mediaId, task.taskId);
   std::weak_ptr<BaseMediaDataProvider> weak = shared_from_this();
   const QString taskId = task.taskId;
@@ -147,10 +147,10 @@ void BaseMediaDataProvider::uploadMediaFile(QString mediaId, TransferTask task) 
         if (r.status == TransferStatus::failed) {
           const MediaErrorType type = _parseErrorType(r.failure);
           if (type == MediaErrorType::canceled) {
-            AppLogs::w(kTag, QStringLiteral("uploadMediaFile: upload cancelled. MediaId: ") + mediaId);
+            AppLogs::w(kMediaDataProviderTag, QStringLiteral("uploadMediaFile: upload cancelled. MediaId: ") + mediaId);
             s->report(mediaId, TransferStatus::canceled, std::nullopt, std::nullopt);
           } else {
-            AppLogs::w(kTag, QStringLiteral("uploadMediaFile: upload failed. MediaId: ") + mediaId);
+            AppLogs::w(kMediaDataProviderTag, QStringLiteral("uploadMediaFile: upload failed. MediaId: ") + mediaId);
             s->report(mediaId, std::nullopt, std::nullopt, type);
           }
         }
@@ -160,7 +160,7 @@ void BaseMediaDataProvider::uploadMediaFile(QString mediaId, TransferTask task) 
 
 QCoro::Task<> BaseMediaDataProvider::_retryUpload(qint64 entityId, QString mediaId) {
   auto self = shared_from_this();
-  AppLogs::d(kTag, QStringLiteral("_retryUpload: mediaId: ") + mediaId);
+  AppLogs::d(kMediaDataProviderTag, QStringLiteral("_retryUpload: mediaId: ") + mediaId);
   if (_activeTransfers.contains(mediaId)) co_return;
   std::optional<MessengerMediaWithFiles> entity = co_await _db->getMediaEntity(entityId);
   if (!entity || !entity->file || !entity->file->filePath) co_return;
@@ -175,21 +175,21 @@ QCoro::Task<> BaseMediaDataProvider::_retryUpload(qint64 entityId, QString media
 
 QCoro::Task<std::optional<MessengerMediaData>> BaseMediaDataProvider::getMediaEntityById(QString mediaId) {
   auto self = shared_from_this();
-  AppLogs::d(kTag, QStringLiteral("getMediaEntityById: entityId: ") + mediaId);
+  AppLogs::d(kMediaDataProviderTag, QStringLiteral("getMediaEntityById: entityId: ") + mediaId);
   std::optional<MessengerMediaData> r = co_await _db->getMedia(mediaId);
   co_return r;
 }
 
 QCoro::Task<QString> BaseMediaDataProvider::copyFileToAppMemory(QString filePath, QString dialogId) {
-  AppLogs::d(kTag, QStringLiteral("copyFileToAppMemory: filePath: ") + filePath + QStringLiteral(", dialogId: ") + dialogId);
+  AppLogs::d(kMediaDataProviderTag, QStringLiteral("copyFileToAppMemory: filePath: ") + filePath + QStringLiteral(", dialogId: ") + dialogId);
   if (filePath.isEmpty()) {
-    AppLogs::w(kTag, QStringLiteral("copyFileToAppMemory: invalid file path"));
+    AppLogs::w(kMediaDataProviderTag, QStringLiteral("copyFileToAppMemory: invalid file path"));
     throw std::invalid_argument("File path cannot be empty");
   }
   try {
     const QFileInfo source(filePath);
     if (!source.isFile()) {
-      AppLogs::d(kTag, QStringLiteral("copyFileToAppMemory: source file does not exist"));
+      AppLogs::d(kMediaDataProviderTag, QStringLiteral("copyFileToAppMemory: source file does not exist"));
       throw FileSystemError(QStringLiteral("Failed to copy file to temporary directory"), filePath);
     }
     const QString folder = media_paths::dialogCacheFolder(dialogId);
@@ -209,16 +209,16 @@ QCoro::Task<QString> BaseMediaDataProvider::copyFileToAppMemory(QString filePath
       if (!src.copy(target))
         throw FileSystemError(QStringLiteral("Failed to copy file to temporary directory"), filePath, src.errorString());
     }
-    AppLogs::d(kTag, QStringLiteral("copyFileToAppMemory: file successfully copied to: ") + target);
+    AppLogs::d(kMediaDataProviderTag, QStringLiteral("copyFileToAppMemory: file successfully copied to: ") + target);
     co_return target;
   } catch (...) {
-    AppLogs::eCurrent(kTag, QStringLiteral("copyFileToAppMemory"));
+    AppLogs::eCurrent(kMediaDataProviderTag, QStringLiteral("copyFileToAppMemory"));
     throw;
   }
 }
 
 QCoro::Task<QString> BaseMediaDataProvider::copyVirtualFileToAppMemory(QByteArray bytes, QString dialogId, QString fileName) {
-  AppLogs::d(kTag, QStringLiteral("copyVirtualFileToAppMemory: dialogId: ") + dialogId);
+  AppLogs::d(kMediaDataProviderTag, QStringLiteral("copyVirtualFileToAppMemory: dialogId: ") + dialogId);
   try {
     const QString folder = media_paths::dialogCacheFolder(dialogId);
     if (!ensureFolder(folder)) throw FileSystemError(QStringLiteral("Cannot create the folder"), folder);
@@ -234,20 +234,20 @@ QCoro::Task<QString> BaseMediaDataProvider::copyVirtualFileToAppMemory(QByteArra
       if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
         throw FileSystemError(QStringLiteral("Cannot write"), target, out.errorString());
     }
-    AppLogs::d(kTag, QStringLiteral("copyVirtualFileToAppMemory: file successfully copied to: ") + target);
+    AppLogs::d(kMediaDataProviderTag, QStringLiteral("copyVirtualFileToAppMemory: file successfully copied to: ") + target);
     co_return target;
   } catch (...) {
-    AppLogs::eCurrent(kTag, QStringLiteral("copyVirtualFileToAppMemory"));
+    AppLogs::eCurrent(kMediaDataProviderTag, QStringLiteral("copyVirtualFileToAppMemory"));
     throw;
   }
 }
 
 QCoro::Task<qint64> BaseMediaDataProvider::getMediaCacheSize() {
-  AppLogs::d(kTag, QStringLiteral("getMediaCacheSize"));
+  AppLogs::d(kMediaDataProviderTag, QStringLiteral("getMediaCacheSize"));
   const QString folder = media_paths::mediaCacheFolder();
   // A link in the cache's place is not a folder of ours: what it points at is not counted.
   if (!QFileInfo(folder).isDir() || QFileInfo(folder).isSymLink()) {
-    AppLogs::w(kTag, QStringLiteral("getMediaCacheSize: media directory does not exist"));
+    AppLogs::w(kMediaDataProviderTag, QStringLiteral("getMediaCacheSize: media directory does not exist"));
     co_return 0;
   }
   qint64 size = 0;
@@ -256,13 +256,13 @@ QCoro::Task<qint64> BaseMediaDataProvider::getMediaCacheSize() {
     it.next();
     size += it.fileInfo().size();
   }
-  AppLogs::d(kTag, QStringLiteral("getMediaCacheSize: size: ") + QString::number(size) + QStringLiteral(" bytes"));
+  AppLogs::d(kMediaDataProviderTag, QStringLiteral("getMediaCacheSize: size: ") + QString::number(size) + QStringLiteral(" bytes"));
   co_return size;
 }
 
 QCoro::Task<> BaseMediaDataProvider::deleteCachedMedia() {
   auto self = shared_from_this();
-  AppLogs::d(kTag, QStringLiteral("deleteCachedMedia"));
+  AppLogs::d(kMediaDataProviderTag, QStringLiteral("deleteCachedMedia"));
   vx::detach(_db->clearDatabase(), QStringLiteral("deleteCachedMedia"));
   const QString folder = media_paths::mediaCacheFolder();
   const QFileInfo root(folder);
@@ -270,48 +270,48 @@ QCoro::Task<> BaseMediaDataProvider::deleteCachedMedia() {
     // The client never makes its cache a link; clearing goes no further than
     // the link itself, so whatever it points at (the user's own files) stays.
     if (!QFile::remove(folder)) throw FileSystemError(QStringLiteral("Failed to delete cached media"), folder);
-    AppLogs::w(kTag, QStringLiteral("deleteCachedMedia: removed a link in the cache's place: ") + folder);
+    AppLogs::w(kMediaDataProviderTag, QStringLiteral("deleteCachedMedia: removed a link in the cache's place: ") + folder);
   } else if (root.isDir()) {
     // Links inside are removed as links, never followed (QDir's own rule).
     if (!QDir(folder).removeRecursively()) {
-      AppLogs::e(kTag, QStringLiteral("deleteCachedMedia"));
+      AppLogs::e(kMediaDataProviderTag, QStringLiteral("deleteCachedMedia"));
       throw FileSystemError(QStringLiteral("Failed to delete cached media"), folder);
     }
-    AppLogs::d(kTag, QStringLiteral("deleteCachedMedia: deleted files from: ") + folder);
+    AppLogs::d(kMediaDataProviderTag, QStringLiteral("deleteCachedMedia: deleted files from: ") + folder);
   } else {
-    AppLogs::d(kTag, QStringLiteral("deleteCachedMedia: no files found at: ") + folder);
+    AppLogs::d(kMediaDataProviderTag, QStringLiteral("deleteCachedMedia: no files found at: ") + folder);
   }
   co_return;
 }
 
 QCoro::Task<> BaseMediaDataProvider::deleteDialogMedia(QString dialogId) {
   auto self = shared_from_this();
-  AppLogs::d(kTag, QStringLiteral("deleteDialogMedia: dialogId: ") + dialogId);
+  AppLogs::d(kMediaDataProviderTag, QStringLiteral("deleteDialogMedia: dialogId: ") + dialogId);
   vx::detach(discard(_db->deleteDialogMedia(dialogId)), QStringLiteral("deleteDialogMedia"));
   const QString folder = media_paths::dialogCacheFolder(dialogId);
   if (QFileInfo(folder).isDir() && media_paths::isInside(media_paths::mediaCacheFolder(), folder)) {
     QDir(folder).removeRecursively();
-    AppLogs::d(kTag, QStringLiteral("deleteDialogMedia: deleted files from: ") + folder);
+    AppLogs::d(kMediaDataProviderTag, QStringLiteral("deleteDialogMedia: deleted files from: ") + folder);
   } else {
-    AppLogs::d(kTag, QStringLiteral("deleteDialogMedia: no files found at: ") + folder);
+    AppLogs::d(kMediaDataProviderTag, QStringLiteral("deleteDialogMedia: no files found at: ") + folder);
   }
   co_return;
 }
 
 QCoro::Task<QStringList> BaseMediaDataProvider::getUsersAllDialogIds(QString userId) {
   auto self = shared_from_this();
-  AppLogs::d(kTag, QStringLiteral("getUsersAllDialogIds: userId: ") + userId);
+  AppLogs::d(kMediaDataProviderTag, QStringLiteral("getUsersAllDialogIds: userId: ") + userId);
   QStringList ids = co_await _db->getUsersAllDialogIds(userId);
   co_return ids;
 }
 
 void BaseMediaDataProvider::clearMediaCache() {
-  AppLogs::d(kTag, QStringLiteral("clearMediaCache"));
+  AppLogs::d(kMediaDataProviderTag, QStringLiteral("clearMediaCache"));
   _values.clear();
 }
 
 void BaseMediaDataProvider::dispose() {
-  AppLogs::d(kTag, QStringLiteral("dispose"));
+  AppLogs::d(kMediaDataProviderTag, QStringLiteral("dispose"));
   _values.clear();
   _activeTransfers.clear();
 }

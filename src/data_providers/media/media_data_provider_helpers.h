@@ -13,7 +13,7 @@
 
 namespace media_helpers {
 
-inline const char* kTag = "MediaDataProvider";
+inline const char* kMediaDataProviderTag = "MediaDataProvider";
 
 // A file-system failure with the operation's message and the cause.
 class FileSystemError : public std::runtime_error {
