@@ -303,14 +303,24 @@ Page {
 
     // The older page is asked for when the oldest message shows at the top of the list,
     // within a small tolerance (pixels), not only at the list's exact end. Checked once per
-    // burst of scrolling.
+    // burst of scrolling, and whenever the list's content or the page changes: a list that
+    // does not fill the view cannot be scrolled, so pages follow until it is filled or the
+    // history ends.
     readonly property real olderTolerance: 24
     readonly property real listScroll: chatView.panel.list.view.contentY - chatView.panel.list.view.originY
+    readonly property real listSlack: chatView.panel.list.view.height - chatView.panel.list.view.contentHeight
     onListScrollChanged: Qt.callLater(page.maybeLoadOlder)
+    onListSlackChanged: Qt.callLater(page.maybeLoadOlder)
+    Connections {
+        target: vm
+        function onChanged() { Qt.callLater(page.maybeLoadOlder) }
+    }
     function maybeLoadOlder() {
         const v = chatView.panel.list.view
-        if (!v || vm.page !== "loaded" || !vm.canLoadOlder || v.count === 0 || v.contentHeight <= v.height) return
-        if (v.atYBeginning || v.indexAt(v.width / 2, v.contentY + page.olderTolerance) === v.count - 1) vm.loadOlder()
+        if (!v || vm.page !== "loaded" || !vm.canLoadOlder || v.count === 0) return
+        if (v.contentHeight <= v.height || v.atYBeginning
+                || v.indexAt(v.width / 2, v.contentY + page.olderTolerance) === v.count - 1)
+            vm.loadOlder()
     }
 
     Dialog {
