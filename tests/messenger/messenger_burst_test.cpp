@@ -98,7 +98,7 @@ TEST_F(MessengerBurst, AThousandMessagesInTenSecondsKeepTheWindowAnsweringAndCos
       service->control("POST", "ws/send",
                        {{"channel", "chat"},
                         {"json", {{"eventid", "message_from_lumo"},
-                                  {"text", {{"dialog_id", "d-1001"}, {"lastMessage", json::array({message})}, {"client", ""}}}}}}});
+                                  {"text", {{"dialog_id", "d-1001"}, {"lastMessage", json::array({message})}, {"client", ""}}}}}});
     }
   }
   const qint64 sentAllMs = burst.elapsed();

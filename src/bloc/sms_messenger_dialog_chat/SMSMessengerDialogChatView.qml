@@ -310,17 +310,22 @@ Page {
     readonly property real listScroll: chatView.panel.list.view.contentY - chatView.panel.list.view.originY
     readonly property real listSlack: chatView.panel.list.view.height - chatView.panel.list.view.contentHeight
     onListScrollChanged: Qt.callLater(page.maybeLoadOlder)
-    onListSlackChanged: Qt.callLater(page.maybeLoadOlder)
+    onListSlackChanged: fillCheck.restart()
     Connections {
         target: vm
-        function onChanged() { Qt.callLater(page.maybeLoadOlder) }
+        function onChanged() { fillCheck.restart() }
     }
-    function maybeLoadOlder() {
+    // Whether the list fills the view is asked once its rows are laid out.
+    Timer { id: fillCheck; interval: 150; onTriggered: page.maybeLoadOlder(true) }
+    function maybeLoadOlder(fillOnly) {
         const v = chatView.panel.list.view
-        if (!v || vm.page !== "loaded" || !vm.canLoadOlder || v.count === 0) return
-        if (v.contentHeight <= v.height || v.atYBeginning
-                || v.indexAt(v.width / 2, v.contentY + page.olderTolerance) === v.count - 1)
+        if (!v || vm.page !== "loaded" || !vm.canLoadOlder || v.count === 0 || v.contentHeight <= 0) return
+        if (v.contentHeight <= v.height) {
             vm.loadOlder()
+            return
+        }
+        if (fillOnly === true) return
+        if (v.atYBeginning || v.indexAt(v.width / 2, v.contentY + page.olderTolerance) === v.count - 1) vm.loadOlder()
     }
 
     Dialog {
