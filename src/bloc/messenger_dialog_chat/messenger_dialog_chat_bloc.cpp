@@ -160,7 +160,18 @@ void MessengerDialogChatBloc::onChatMessage(const MessengerWSSDialogChat& chat) 
   auto s = stateAs<Loaded>();
   if (!s || isClosed()) return;
   if (s->isUsingTemplates) add<MessengerDialogUseTemplatesEvent>(false);
-  if (chat.dialogId == _dialogId) add<_MessengerDialogNewMessageEvent>(chat);
+  if (chat.dialogId != _dialogId) return;
+  _pushedChats << chat;
+  if (_pushFlushQueued) return;
+  _pushFlushQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        _pushFlushQueued = false;
+        QList<MessengerWSSDialogChat> chats = std::exchange(_pushedChats, {});
+        if (!isClosed() && !chats.isEmpty()) add<_MessengerDialogNewMessageEvent>(std::move(chats));
+      },
+      Qt::QueuedConnection);
 }
 
 void MessengerDialogChatBloc::onChatMediaMessageError(const MessengerWSSMediaError& error) {
@@ -471,48 +482,61 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogNewMessageEvent(EventPt
                                                                         Emitter emitter) {
   const QString name = QStringLiteral("_onMessengerDialogNewMessageEvent");
   AppLogs::d(this, name);
-  if (!stateIs<Loaded>() || e->chat.lastMessage.isEmpty()) co_return;
-  const MessengerDialogChatMessage message = e->chat.lastMessage.last();
-  if (message.direction == MessengerDialogChatMessageDirection::fromManager && message.dialogSessionId == _dialogSessionId)
-    co_return;
+  if (!stateIs<Loaded>()) co_return;
   QPointer<MessengerDialogChatBloc> self(this);
-  if (message.media && !message.media->isEmpty()) {
-    try {
-      auto stored = co_await _media.getMediaEntityById(message.media->last().id);
-      if (!self || emitter.isDone()) co_return;
-      if (stored) co_return;
-    } catch (...) {
-      if (self) AppLogs::e(this, name, vx::currentExceptionText());
-      co_return;
+  QList<MessengerDialogChatMessage> incoming;  // oldest first
+  for (const MessengerWSSDialogChat& chat : e->chats) {
+    if (chat.lastMessage.isEmpty()) continue;
+    const MessengerDialogChatMessage message = chat.lastMessage.last();
+    if (message.direction == MessengerDialogChatMessageDirection::fromManager && message.dialogSessionId == _dialogSessionId)
+      continue;
+    if (message.media && !message.media->isEmpty()) {
+      try {
+        auto stored = co_await _media.getMediaEntityById(message.media->last().id);
+        if (!self || emitter.isDone()) co_return;
+        if (stored) continue;
+      } catch (...) {
+        if (!self) co_return;
+        AppLogs::e(this, name, vx::currentExceptionText());
+        continue;
+      }
     }
+    incoming << message;
   }
   auto s = stateAs<Loaded>();
-  if (!s) co_return;
+  if (!s || incoming.isEmpty()) co_return;
   QList<MessengerDialogChatMessage> list = s->dialog.messages;
-  // Once only: the catch-up may have brought it already.
-  for (const auto& m : list)
-    if (m.id == message.id) co_return;
-  // The service's copy of a phone request takes the place of its echo.
+  QSet<QString> known;
+  for (const auto& m : list) known.insert(m.id);
+  QList<MessengerDialogChatMessage> added;
   bool replaced = false;
-  if (message.direction == MessengerDialogChatMessageDirection::fromManager) {
-    for (auto it = _phoneEchoes.begin(); it != _phoneEchoes.end(); ++it) {
-      if (it.value() != message.text) continue;
-      const QString echoId = it.key();
-      _phoneEchoes.erase(it);
-      _localIds.remove(echoId);
-      list.removeIf([&](const MessengerDialogChatMessage& m) { return m.id == echoId; });
-      replaced = true;
-      break;
+  for (const MessengerDialogChatMessage& message : incoming) {
+    // Once only: the catch-up may have brought it already, or the push came twice.
+    if (known.contains(message.id)) continue;
+    known.insert(message.id);
+    // The service's copy of a phone request takes the place of its echo.
+    if (message.direction == MessengerDialogChatMessageDirection::fromManager) {
+      for (auto it = _phoneEchoes.begin(); it != _phoneEchoes.end(); ++it) {
+        if (it.value() != message.text) continue;
+        const QString echoId = it.key();
+        _phoneEchoes.erase(it);
+        _localIds.remove(echoId);
+        list.removeIf([&](const MessengerDialogChatMessage& m) { return m.id == echoId; });
+        replaced = true;
+        break;
+      }
     }
+    list.prepend(message);
+    _pushedAt.insert(message.id, ++_pushes);
+    added << message;
   }
-  list.prepend(message);
-  _pushedAt.insert(message.id, ++_pushes);
+  if (added.isEmpty()) co_return;
   emitCopy(emitter, {.dialog = s->dialog.copyWith(list, std::nullopt, std::nullopt, std::nullopt)});
   if (!_chatListService) co_return;
   if (replaced)
     _chatListService->requestChat(list);
   else
-    _chatListService->onRecieveNewMessage(message);
+    _chatListService->onRecieveNewMessages(added);
 }
 
 QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogCrmDataEvent(EventPtr<_MessengerDialogCrmDataEvent> e,

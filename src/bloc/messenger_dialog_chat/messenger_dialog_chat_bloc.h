@@ -142,4 +142,7 @@ class MessengerDialogChatBloc : public AbstractEventsBloc<MessengerDialogEvent, 
   std::optional<QString> _crmName;
   std::optional<QString> _pushedPhone;
   QMetaObject::Connection _channelConnection;
+  // Pushes of this dialog waiting for the next turn of the event loop: a burst becomes one change.
+  QList<MessengerWSSDialogChat> _pushedChats;
+  bool _pushFlushQueued = false;
 };
