@@ -28,6 +28,10 @@
         <translation>Най-много 6 SMS.</translation>
     </message>
     <message>
+        <source>A message of blanks only is not sent</source>
+        <translation>Съобщение само от интервали не се изпраща</translation>
+    </message>
+    <message>
         <source>A replacement registration server is in use</source>
         <translation>Използва се заместващ сървър за регистрация</translation>
     </message>
@@ -1168,6 +1172,10 @@ call</source>
     <message>
         <source>The dialog was not transferred. Please try again.</source>
         <translation>Диалогът не беше прехвърлен. Опитайте отново.</translation>
+    </message>
+    <message>
+        <source>The files were not sent. Please attach them again.</source>
+        <translation>Файловете не са изпратени. Моля, прикачете ги отново.</translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>

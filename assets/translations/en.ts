@@ -24,6 +24,10 @@
         <translation>6 SMS max.</translation>
     </message>
     <message>
+        <source>A message of blanks only is not sent</source>
+        <translation>A message of blanks only is not sent</translation>
+    </message>
+    <message>
         <source>A replacement registration server is in use</source>
         <translation>A replacement registration server is in use</translation>
     </message>
@@ -1164,6 +1168,10 @@ call</translation>
     <message>
         <source>The dialog was not transferred. Please try again.</source>
         <translation>The dialog was not transferred. Please try again.</translation>
+    </message>
+    <message>
+        <source>The files were not sent. Please attach them again.</source>
+        <translation>The files were not sent. Please attach them again.</translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>

@@ -24,6 +24,10 @@
         <translation>Maks. 6 SMS.</translation>
     </message>
     <message>
+        <source>A message of blanks only is not sent</source>
+        <translation>Wiadomość składająca się tylko ze spacji nie zostanie wysłana</translation>
+    </message>
+    <message>
         <source>A replacement registration server is in use</source>
         <translation>Używany jest zastępczy serwer rejestracji</translation>
     </message>
@@ -1164,6 +1168,10 @@ połączenie</translation>
     <message>
         <source>The dialog was not transferred. Please try again.</source>
         <translation>Dialog nie został przekazany. Spróbuj ponownie.</translation>
+    </message>
+    <message>
+        <source>The files were not sent. Please attach them again.</source>
+        <translation>Pliki nie zostały wysłane. Załącz je ponownie.</translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>

@@ -24,6 +24,10 @@
         <translation>Не более 6 SMS.</translation>
     </message>
     <message>
+        <source>A message of blanks only is not sent</source>
+        <translation>Сообщение только из пробелов не отправляется</translation>
+    </message>
+    <message>
         <source>A replacement registration server is in use</source>
         <translation>Используется другой сервер регистрации</translation>
     </message>
@@ -1164,6 +1168,10 @@ call</source>
     <message>
         <source>The dialog was not transferred. Please try again.</source>
         <translation>Диалог не передан. Попробуйте ещё раз.</translation>
+    </message>
+    <message>
+        <source>The files were not sent. Please attach them again.</source>
+        <translation>Файлы не отправлены. Пожалуйста, прикрепите их ещё раз.</translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>

@@ -24,6 +24,10 @@
         <translation>Не більше 6 SMS.</translation>
     </message>
     <message>
+        <source>A message of blanks only is not sent</source>
+        <translation>Повідомлення лише з пробілів не надсилається</translation>
+    </message>
+    <message>
         <source>A replacement registration server is in use</source>
         <translation>Використовується інший сервер реєстрації</translation>
     </message>
@@ -1164,6 +1168,10 @@ call</source>
     <message>
         <source>The dialog was not transferred. Please try again.</source>
         <translation>Діалог не передано. Спробуйте ще раз.</translation>
+    </message>
+    <message>
+        <source>The files were not sent. Please attach them again.</source>
+        <translation>Файли не надіслано. Будь ласка, прикріпіть їх ще раз.</translation>
     </message>
     <message>
         <source>The limit for sending SMS messages from this number has been reached. Please contact </source>

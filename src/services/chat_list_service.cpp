@@ -51,6 +51,18 @@ void ChatListService::onRecieveNewMessage(const MessengerDialogChatMessage& mess
   if (message.media) _mediaRepository.requestMediaFiles(_dialogId, {message});
 }
 
+void ChatListService::onRecieveNewMessages(const QList<MessengerDialogChatMessage>& messages) {
+  AppLogs::d(this, QStringLiteral("onRecieveNewMessages: %1").arg(messages.size()));
+  QList<MessengerDialogChatMessage> withMedia;
+  for (const auto& message : messages) {
+    _messages.prepend(message);
+    _chatMessages.prepend(convert(message));
+    if (message.media) withMedia << message;
+  }
+  publish();
+  if (!withMedia.isEmpty()) _mediaRepository.requestMediaFiles(_dialogId, withMedia);
+}
+
 ChatMessage ChatListService::echo(const QString& text) const {
   ChatMessage m;
   m.user = _manager;

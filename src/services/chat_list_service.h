@@ -32,6 +32,8 @@ class ChatListService {
   void requestChat(const QList<MessengerDialogChatMessage>& messages);
   void addHistoryChatMessages(const QList<MessengerDialogChatMessage>& page);
   void onRecieveNewMessage(const MessengerDialogChatMessage& message);
+  // Several new messages, oldest first, published once.
+  void onRecieveNewMessages(const QList<MessengerDialogChatMessage>& messages);
   QCoro::Task<bool> onSendTextMessage(QList<MessengerDialogChatMessage> messages, QString dialogSessionId, QString text);
   // `messages` already holds the request's echo, so a rebuild keeps it until
   // the service's own copy replaces it.

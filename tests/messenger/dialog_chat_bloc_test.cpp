@@ -98,6 +98,37 @@ class DialogChatBlocTest : public MessengerSuite {
               {"text", {{"dialog_id", dialogId.toStdString()}, {"lastMessage", json::array({message})}, {"client", ""}}}};
     return QString::fromStdString(f.dump());
   }
+  // The newest page as the service would answer it now: a stale answer for a delayed request.
+  json pageNow(const QString& dialogId) {
+    const json st = service->control("GET", u"messenger/state"_s);
+    for (const json& d : st["dialogs"]) {
+      if (d.value("id", "") != dialogId.toStdString()) continue;
+      const json& msgs = d["messages"];
+      json page = json::array();
+      for (qsizetype i = qsizetype(msgs.size()) - 1; i >= 0 && page.size() < 25; --i) page.push_back(msgs[size_t(i)]);
+      return {{"messages", page}, {"client", d.value("client", json(""))}, {"fio", d.value("fio", json(""))},
+              {"phone", d.value("phone", json(""))}, {"smsNumber", d.value("smsNumber", json())},
+              {"needIntroduce", d.value("needIntroduce", false)}, {"isLastMessages", msgs.size() <= 25}};
+    }
+    return {};
+  }
+  // The service's messages of a dialog that a chat shows (system messages are not), newest first.
+  QStringList storedIdsNewestFirst(const QString& dialogId) {
+    const json st = service->control("GET", u"messenger/state"_s);
+    QStringList ids;
+    for (const json& d : st["dialogs"])
+      if (d.value("id", "") == dialogId.toStdString())
+        for (const json& m : d["messages"])
+          if (!m.value("system", false)) ids.prepend(QString::fromStdString(m["message_id"].dump()).remove(u'"'));
+    return ids;
+  }
+  static QStringList idsOf(const QList<MessengerDialogChatMessage>& list) {
+    QStringList ids;
+    for (const auto& m : list) ids << m.id;
+    return ids;
+  }
+  // Every handler has ended but the chat list's forwarding.
+  bool settled() const { return bloc && bloc->activeHandlers() == 1; }
   void connectEvents() {
     testing_support::run(events->connect());
     ASSERT_TRUE(waitUntil([&] {
@@ -443,6 +474,177 @@ TEST_F(DialogChatBlocTest, ClientMediaDownloadsWithProgressAndCancels) {
     return m->statusText == u"Open"_s && m->url && QFile(*m->url).size() == doc.size();
   }, 30000)) << (mediaOf()->statusText ? mediaOf()->statusText->toStdString() : "") << " "
              << (mediaOf()->url ? mediaOf()->url->toStdString() : "no url");
+}
+
+// A reload whose page was read before a client's push and the manager's own send were stored:
+// both stay on screen (the own text's push is dropped on purpose), and the next page answers
+// the echo, so each shows once.
+TEST_F(DialogChatBlocTest, AReloadKeepsThePushAndTheSendThatCameDuringIt) {
+  connectEvents();
+  start(u"d-1001"_s);
+  ASSERT_TRUE(waitUntil([&] { return settled(); }, 10000));
+  const auto pagesBefore = sent(u"getClientHistoryMessages"_s).size();
+  service->addRule({{"path", "/rpc/*"}, {"rpcMethod", "getClientHistoryMessages"}, {"result", pageNow(u"d-1001"_s)},
+                    {"delayMs", 2500}, {"times", 1}});
+  bloc->add<MessengerDialogLoadEvent>();
+  ASSERT_TRUE(waitUntil([&] { return sent(u"getClientHistoryMessages"_s).size() == pagesBefore + 1; }, 10000));
+  clientWrites(u"d-1001"_s, u"Pushed during the reload"_s);
+  bloc->add<MessengerDialogSendTextMessageEvent>(u"Sent during the reload"_s);
+  ASSERT_TRUE(waitUntil([&] {
+    return countText(loaded()->dialog.messages, u"Pushed during the reload"_s) == 1 &&
+           countText(loaded()->dialog.messages, u"Sent during the reload"_s) == 1;
+  }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return sent(u"getClientHistoryMessages"_s).size() == pagesBefore + 1 && settled(); }, 15000));
+  testing_support::spin(300);
+  for (const QString& text : {u"Pushed during the reload"_s, u"Sent during the reload"_s}) {
+    EXPECT_EQ(countText(loaded()->dialog.messages, text), 1) << text.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return countText(loaded()->chatMessages, text) == 1; })) << text.toStdString();
+  }
+  // The next page holds both: the echo gives way to the stored message, nothing doubles.
+  bloc->add<MessengerDialogLoadEvent>();
+  ASSERT_TRUE(waitUntil([&] { return sent(u"getClientHistoryMessages"_s).size() == pagesBefore + 2; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return settled(); }, 10000));
+  testing_support::spin(300);
+  EXPECT_EQ(idsOf(loaded()->dialog.messages), storedIdsNewestFirst(u"d-1001"_s).mid(0, loaded()->dialog.messages.size()));
+  for (const QString& text : {u"Pushed during the reload"_s, u"Sent during the reload"_s})
+    EXPECT_EQ(countText(loaded()->dialog.messages, text), 1) << text.toStdString();
+}
+
+// An older page asked for before a catch-up that replaced the history (more new messages than
+// a page) answers after it: it does not go on from the bottom of the new history.
+TEST_F(DialogChatBlocTest, AnOlderPageAnsweredAfterTheHistoryWasReplacedLeavesNoHole) {
+  signIn(u"lumo-502"_s);
+  connectEvents();
+  start(u"d-1006"_s);
+  ASSERT_TRUE(waitUntil([&] { return settled(); }, 10000));
+  const auto pagesBefore = sent(u"getClientHistoryMessages"_s).size();
+  service->addRule({{"path", "/rpc/*"}, {"rpcMethod", "getClientHistoryMessages"}, {"delayMs", 3000}, {"times", 1}});
+  vx::Promise<bool> done;
+  bloc->add<MessengerDialogLoadMoreEvent>(loaded()->dialog.messages.last().id, done);
+  ASSERT_TRUE(waitUntil([&] { return sent(u"getClientHistoryMessages"_s).size() == pagesBefore + 1; }, 10000));
+  // Thirty messages while the chat channel is away, then the catch-up.
+  service->control("POST", u"ws/hold"_s, {{"channel", "chat"}});
+  for (int i = 0; i < 30; ++i) clientWrites(u"d-1006"_s, u"Away %1"_s.arg(i));
+  bloc->add<MessengerDialogUpdate>();
+  ASSERT_TRUE(waitUntil([&] { return loaded()->dialog.messages.first().text == u"Away 29"_s; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return done.isSettled(); }, 15000));
+  testing_support::spin(300);
+  // The list is an unbroken run of the newest stored messages.
+  const QStringList stored = storedIdsNewestFirst(u"d-1006"_s);
+  EXPECT_EQ(idsOf(loaded()->dialog.messages), stored.mid(0, loaded()->dialog.messages.size()));
+  // The next page goes on from the new oldest message, without a hole.
+  vx::Promise<bool> next;
+  bloc->add<MessengerDialogLoadMoreEvent>(loaded()->dialog.messages.last().id, next);
+  ASSERT_TRUE(waitUntil([&] { return next.isSettled(); }, 10000));
+  EXPECT_EQ(idsOf(loaded()->dialog.messages), stored.mid(0, loaded()->dialog.messages.size()));
+  EXPECT_GT(loaded()->dialog.messages.size(), 25);
+  service->control("POST", u"ws/release"_s, {{"channel", "chat"}});
+}
+
+// The messenger channel drops and comes back while the internet stays up: the messages written
+// meanwhile are caught up, and the name the CRM gave stays.
+TEST_F(DialogChatBlocTest, AChannelReconnectCatchesUpAndKeepsTheCrmName) {
+  connectEvents();
+  start(u"d-1001"_s);
+  ASSERT_TRUE(waitUntil([&] { return settled(); }, 10000));
+  bloc->add<_MessengerDialogCrmDataEvent>(CRMEntities{}, u"Maria K. (CRM)"_s);
+  ASSERT_TRUE(waitUntil([&] { return loaded()->dialog.fio == u"Maria K. (CRM)"_s; }));
+  service->control("POST", u"ws/hold"_s, {{"channel", "chat"}});
+  clientWrites(u"d-1001"_s, u"Written while the channel was down"_s);
+  clientWrites(u"d-1001"_s, u"And one more"_s);
+  testing_support::spin(300);
+  EXPECT_EQ(countText(loaded()->dialog.messages, u"And one more"_s), 0);
+  service->control("POST", u"ws/release"_s, {{"channel", "chat"}});
+  ASSERT_TRUE(waitUntil([&] {
+    return countText(loaded()->dialog.messages, u"And one more"_s) == 1 &&
+           countText(loaded()->dialog.messages, u"Written while the channel was down"_s) == 1;
+  }, 20000));
+  EXPECT_EQ(loaded()->dialog.messages.first().text, u"And one more"_s);
+  ASSERT_TRUE(waitUntil([&] { return settled(); }, 10000));
+  EXPECT_EQ(loaded()->dialog.fio, u"Maria K. (CRM)"_s);
+  EXPECT_EQ(loaded()->dialog.phone, u"+380501112233"_s);
+  ASSERT_TRUE(waitUntil([&] { return countText(loaded()->chatMessages, u"And one more"_s) == 1; }));
+}
+
+// A refused close: pushes that came while it was asked are not lost.
+TEST_F(DialogChatBlocTest, ARefusedCloseBringsThePushesOfMeanwhile) {
+  connectEvents();
+  start(u"d-1001"_s);
+  service->control("POST", u"messenger/options"_s, {{"closeAnswer", false}});
+  service->addRule({{"path", "/rpc/*"}, {"rpcMethod", "closeDialog"}, {"delayMs", 2000}, {"times", 1}});
+  bloc->add<MessengerDialogCloseDialogEvent>();
+  ASSERT_TRUE(waitUntil([&] { return bloc->stateIs<MessengerDialogChatLoadingState>(); }, 10000));
+  clientWrites(u"d-1001"_s, u"Wait, one more question"_s);
+  ASSERT_TRUE(waitUntil([&] { return snacks.contains(u"The dialog could not be closed"_s); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return loaded() && countText(loaded()->dialog.messages, u"Wait, one more question"_s) == 1; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return countText(loaded()->chatMessages, u"Wait, one more question"_s) == 1; }));
+}
+
+// Two lookups finish out of order: the phone pushed later stays, not the page's it began from.
+TEST_F(DialogChatBlocTest, CrmLookupsFinishingOutOfOrderKeepTheNewestPhone) {
+  // A mini-CRM token first, so that only the first lookup's own request is slow.
+  testing_support::run(api->getClientsList(u"+380"_s));
+  service->addRule({{"path", "/minicrm/*"}, {"delayMs", 2500}, {"times", 1}});
+  start(u"d-1001"_s);
+  ASSERT_EQ(loaded()->dialog.phone, u"+380501112233"_s);
+  json frame = {{"eventid", "receivedPhoneNumber"}, {"text", {{"dialog_id", "d-1001"}, {"phone", "+380671112233"}}}};
+  events->onData(QString::fromStdString(frame.dump()));
+  ASSERT_TRUE(waitUntil([&] { return loaded()->dialog.phone == u"+380671112233"_s; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return settled(); }, 15000));
+  testing_support::spin(300);
+  EXPECT_EQ(loaded()->dialog.phone, u"+380671112233"_s);
+  // A later reload keeps the pushed phone too.
+  bloc->add<MessengerDialogLoadEvent>();
+  testing_support::spin(200);
+  ASSERT_TRUE(waitUntil([&] { return settled(); }, 10000));
+  EXPECT_EQ(loaded()->dialog.phone, u"+380671112233"_s);
+}
+
+// A catch-up while a text that equals an older manager message is still being sent: the
+// older message does not answer the new echo, which stays.
+TEST_F(DialogChatBlocTest, ACatchUpKeepsAPendingEchoWhoseTextAnOlderMessageHas) {
+  start(u"d-1001"_s);
+  bloc->add<MessengerDialogSendTextMessageEvent>(u"Thank you"_s);
+  ASSERT_TRUE(waitUntil([&] { return sent(u"sendMessage"_s).size() == 1; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return settled(); }, 10000));
+  bloc->add<MessengerDialogLoadEvent>();
+  ASSERT_TRUE(waitUntil([&] { return settled(); }, 10000));
+  testing_support::spin(200);
+  ASSERT_EQ(countText(loaded()->dialog.messages, u"Thank you"_s), 1);
+  // The same words again; their answer is slow.
+  service->addRule({{"path", "/rpc/*"}, {"rpcMethod", "sendMessage"}, {"delayMs", 2500}, {"times", 1}});
+  bloc->add<MessengerDialogSendTextMessageEvent>(u"Thank you"_s);
+  ASSERT_TRUE(waitUntil([&] { return countText(loaded()->dialog.messages, u"Thank you"_s) == 2; }, 10000));
+  bloc->add<MessengerDialogUpdate>();
+  ASSERT_TRUE(waitUntil([&] { return sent(u"sendMessage"_s).size() == 2; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return settled(); }, 15000));
+  testing_support::spin(300);
+  EXPECT_EQ(countText(loaded()->dialog.messages, u"Thank you"_s), 2);
+  ASSERT_TRUE(waitUntil([&] { return countText(loaded()->chatMessages, u"Thank you"_s) == 2; }));
+  // Once stored, a reload shows the two as the service has them.
+  bloc->add<MessengerDialogLoadEvent>();
+  ASSERT_TRUE(waitUntil([&] { return settled(); }, 10000));
+  testing_support::spin(300);
+  EXPECT_EQ(countText(loaded()->dialog.messages, u"Thank you"_s), 2);
+  EXPECT_EQ(idsOf(loaded()->dialog.messages), storedIdsNewestFirst(u"d-1001"_s).mid(0, loaded()->dialog.messages.size()));
+}
+
+// Files whose copy crosses a change of state are not dropped without a word.
+TEST_F(DialogChatBlocTest, FilesWhoseSendCrossesAReloadAreReported) {
+  QTemporaryDir files;
+  QFile f(files.path() + u"/terms.pdf"_s);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("%PDF-1.4 terms");
+  f.close();
+  const PlatformFile pdf{f.fileName(), u"terms.pdf"_s, 14, std::nullopt};
+  start(u"d-1001"_s);
+  ASSERT_TRUE(waitUntil([&] { return settled(); }, 10000));
+  service->addRule({{"path", "/rpc/*"}, {"rpcMethod", "getMediaUploadUrl"}, {"delayMs", 1500}, {"times", 1}});
+  service->addRule({{"path", "/rpc/*"}, {"rpcMethod", "getClientHistoryMessages"}, {"delayMs", 3000}, {"times", 1}});
+  bloc->add<MessengerDialogSendMediaMessageEvent>(QList<PlatformFile>{pdf});
+  bloc->add<MessengerDialogLoadEvent>(true);
+  ASSERT_TRUE(waitUntil([&] { return snacks.contains(u"The files were not sent. Please attach them again."_s); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return loaded() != nullptr; }, 10000));
 }
 
 }  // namespace

@@ -803,4 +803,54 @@ TEST(DialogDrops, OnlyLocalFileAddressesBecomeFilesWithTheirExactPaths) {
 }
 
 
+// The service names its languages ({"uk": "Українська"}): the menu shows the names, a pick
+// filters the texts by the code.
+TEST_F(DialogChatViewTest, TemplatesWithNamedLanguagesShowTheNamesAndFilterByTheCodes) {
+  open(dialog(u"d-1004"_s, u"facebookMessenger"_s));
+  ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
+  const json templates = {
+      {"templates", json::array({{{"id", "t1"}, {"name", "Greeting"},
+                                  {"texts", json::array({{{"language", "uk"}, {"text", "Вітаю!"}, {"default", true}},
+                                                         {{"language", "en"}, {"text", "Hello!"}, {"default", false}}})}}})},
+      {"languagesList", {{"uk", "Українська"}, {"en", "English"}}}};
+  service->addRule({{"path", "/rpc/*"}, {"rpcMethod", "getProjectTemplates"}, {"result", templates}, {"times", 1}});
+  QVariant sheetV;
+  QMetaObject::invokeMethod(page(), "openTemplates", Q_RETURN_ARG(QVariant, sheetV));
+  auto* sheet = sheetV.value<QObject*>();
+  ASSERT_TRUE(sheet);
+  ASSERT_TRUE(waitUntil([&] { return item(u"templatesList"_s) != nullptr; }, 10000));
+  click(u"templatesLanguage"_s);
+  ASSERT_TRUE(waitUntil([&] { return item(u"language_uk"_s) != nullptr; }, 5000));
+  EXPECT_EQ(item(u"language_uk"_s)->property("text").toString(), u"Українська"_s);
+  EXPECT_EQ(item(u"language_en"_s)->property("text").toString(), u"English"_s);
+  testing_support::spin(250);
+  testing_support::saveScreenshot(window, u"dialog_chat_templates_named_languages_400"_s);
+  click(u"language_uk"_s);
+  ASSERT_TRUE(waitUntil([&] { return sheet->property("selectedLanguage").toString() == u"uk"_s; }, 5000));
+  testing_support::spin(100);
+  QStringList texts;
+  for (auto* t : templateLines(item(u"templatesList"_s))) texts << t->property("fullText").toString();
+  EXPECT_EQ(texts, QStringList{u"Вітаю!"_s});
+}
+
+// A send that fails after the manager typed on: the failed text comes back above the new draft.
+TEST_F(DialogChatViewTest, AFailedSendAfterMoreTypingKeepsBothTexts) {
+  open(dialog(u"d-1001"_s, u"telegram"_s, u"Maria Kovalenko"_s, u"+380501112233"_s));
+  ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
+  service->control("POST", u"messenger/options"_s, {{"sendAnswer", false}});
+  service->addRule({{"path", "/rpc/*"}, {"rpcMethod", "sendMessage"}, {"delayMs", 1500}, {"times", 1}});
+  auto* chatView = item(u"chatView"_s);
+  ASSERT_TRUE(chatView);
+  chatView->setProperty("text", u"The first answer"_s);
+  QMetaObject::invokeMethod(item(u"chatSendButton"_s), "clicked");
+  ASSERT_TRUE(waitUntil([&] { return !sent(u"sendMessage"_s).empty(); }, 10000));
+  EXPECT_EQ(chatView->property("text").toString(), QString());
+  chatView->setProperty("text", u"and a second thought"_s);
+  ASSERT_TRUE(waitUntil([&] {
+    auto* v = item(u"chatView"_s);
+    return v && v->property("text").toString() == u"The first answer\nand a second thought"_s;
+  }, 10000)) << item(u"chatView"_s)->property("text").toString().toStdString();
+  shoot(u"unsent_above_draft"_s);
+}
+
 }  // namespace

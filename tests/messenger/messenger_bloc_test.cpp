@@ -111,3 +111,49 @@ TEST_F(MessengerBlocTest, TakeOnlyWhenLoadedAndClosingAChatClearsTheOpenIdAndRel
   bloc->add<MessengerCloseDialogChatEvent>();
   ASSERT_TRUE(waitUntil([&] { return openId.isEmpty() && sent(u"getOpenedDialogsByManager"_s).size() > before; }, 10000));
 }
+
+// One press, one dialog: a list load that was already running when the button was pressed
+// does not bring the button back while the take is in flight; the take ends when its dialog
+// is listed, or after a bounded wait with a reload.
+TEST_F(MessengerBlocTest, OnePressTakesOneDialogAndATakeThatNeverHearsBackEnds) {
+  auto bloc = make();
+  bloc->setTakeWaitMs(3000);
+  bloc->add<MessengerLoadEvent>();
+  ASSERT_TRUE(waitUntil([&] { return bloc->stateIs<MessengerLoadedState>(); }, 10000));
+  const qint64 waiting = loaded(*bloc)->dialogsWithoutManager;
+  ASSERT_GE(waiting, 2);
+  // A load whose answer (read before the take) comes while the take runs.
+  service->addRule({{"path", "/rpc/*"}, {"rpcMethod", "getOpenedDialogsByManager"}, {"result", json::array()},
+                    {"delayMs", 1500}, {"times", 1}});
+  const auto listsBefore = sent(u"getOpenedDialogsByManager"_s).size();
+  bloc->add<MessengerLoadEvent>();
+  ASSERT_TRUE(waitUntil([&] { return sent(u"getOpenedDialogsByManager"_s).size() == listsBefore + 1; }, 10000));
+  bloc->add<MessengerGetFreeDialogEvent>();
+  ASSERT_TRUE(waitUntil([&] { return sent(u"assignFreeDialogToManager"_s).size() == 1; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return loaded(*bloc) && loaded(*bloc)->dialogs.isEmpty(); }, 10000));
+  EXPECT_TRUE(loaded(*bloc)->isTakingDialog) << "the button stays off until the taken dialog is listed";
+  bloc->add<MessengerGetFreeDialogEvent>();
+  testing_support::spin(500);
+  EXPECT_EQ(sent(u"assignFreeDialogToManager"_s).size(), 1u);
+  // No dialog-taken item comes here: the wait ends the take with a reload that lists it.
+  ASSERT_TRUE(waitUntil([&] { return !loaded(*bloc)->isTakingDialog && !loaded(*bloc)->dialogs.isEmpty(); }, 10000));
+  EXPECT_EQ(loaded(*bloc)->dialogsWithoutManager, waiting - 1);
+
+  // An answer that never comes: the same bounded wait, then the list and the button are back.
+  service->addRule({{"path", "/rpc/*"}, {"rpcMethod", "assignFreeDialogToManager"}, {"delayMs", 8000}, {"times", 1}});
+  bloc->add<MessengerGetFreeDialogEvent>();
+  ASSERT_TRUE(waitUntil([&] { return loaded(*bloc)->isTakingDialog; }, 5000));
+  const auto reloadsBefore = sent(u"getOpenedDialogsByManager"_s).size();
+  ASSERT_TRUE(waitUntil([&] { return !loaded(*bloc)->isTakingDialog; }, 10000));
+  EXPECT_GT(sent(u"getOpenedDialogsByManager"_s).size(), reloadsBefore);
+  EXPECT_TRUE(bloc->stateIs<MessengerLoadedState>());
+}
+
+TEST_F(MessengerBlocTest, TwoDialogsWithOneIdAreLogged) {
+  auto bloc = make();
+  bloc->add<MessengerLoadEvent>(QList<MessengerDialog>{dialog(u"d-7"_s, MessengerDialogChatMessageDirection::fromClient),
+                                                       dialog(u"d-7"_s, MessengerDialogChatMessageDirection::fromManager)},
+                                0);
+  ASSERT_TRUE(waitUntil([&] { return bloc->stateIs<MessengerLoadedState>(); }, 10000));
+  EXPECT_TRUE(logText().contains(u"the dialog id d-7 is listed twice"_s));
+}

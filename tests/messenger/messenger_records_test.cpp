@@ -215,7 +215,12 @@ TEST(MessengerRecords, TemplatesSendersAndServerEvents) {
   const DialogTemplateResponse r = DialogTemplateResponse::fromJson(
       {{"templates", json::array({{{"id", "t"}, {"name", nullptr}, {"texts", json::array({{{"language", "en"}, {"text", "Hi"}, {"default", true}}})}}})},
        {"languagesList", {{"uk", "Українська"}, {"en", "English"}}}});
-  EXPECT_EQ(r.languagesList, (QStringList{u"Українська"_s, u"English"_s}));
+  // The object form: the codes filter the texts, the names are shown.
+  EXPECT_EQ(r.languagesList, (QStringList{u"uk"_s, u"en"_s}));
+  EXPECT_EQ(r.languageNames, (QStringList{u"Українська"_s, u"English"_s}));
+  const DialogTemplateResponse codes = DialogTemplateResponse::fromJson({{"templates", json::array()}, {"languagesList", {"uk", "en"}}});
+  EXPECT_EQ(codes.languagesList, (QStringList{u"uk"_s, u"en"_s}));
+  EXPECT_EQ(codes.languageNames, codes.languagesList);
   EXPECT_FALSE(r.templates[0].name.has_value());
   EXPECT_TRUE(r.templates[0].texts[0].isDefault);
 

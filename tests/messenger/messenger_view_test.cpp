@@ -168,4 +168,30 @@ TEST_F(MessengerViewTest, AChatClosingItsDialogClearsTheOpenIdAndReloads) {
   }
 }
 
+// A name with line breaks keeps its row to one line.
+TEST_F(MessengerViewTest, ARowIsOneLineWhateverTheName) {
+  show(400);
+  ASSERT_TRUE(waitUntil([&] { return vm()->page() == u"loaded"_s; }, 10000));
+  MessengerDialog broken;
+  broken.id = u"broken"_s;
+  broken.fio = u"Olha\nKovalenko\r\nfrom\nLviv"_s;
+  broken.integrationName = u"telegram"_s;
+  broken.lastMessage = u"Hi"_s;
+  MessengerDialog plain = broken;
+  plain.id = u"plain"_s;
+  plain.fio = u"Olha Kovalenko"_s;
+  stream.add(std::make_shared<DialogTakenNotificationWSSCoreEvent>(0, QList<MessengerDialog>{broken, plain}));
+  ASSERT_TRUE(waitUntil([&] { return vm()->dialogs()->count() == 2; }));
+  testing_support::spin(100);
+  auto* a = item(u"dialogRow_broken"_s);
+  auto* b = item(u"dialogRow_plain"_s);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->height(), b->height());
+  auto* name = testing_support::findVisible(a, u"dialogName"_s);
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->property("lineCount").toInt(), 1);
+  EXPECT_EQ(name->property("text").toString(), u"Olha Kovalenko from Lviv"_s);
+  shoot(u"line_breaks"_s);
+}
+
 }  // namespace

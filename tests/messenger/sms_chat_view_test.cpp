@@ -250,7 +250,8 @@ TEST_F(SmsChatViewTest, AProjectWithoutSmsShowsWhyAndAnErrorOffersTheReload) {
 }
 
 // An ongoing dialog: older messages page in near the top, an answer arrives as an event,
-// a refused send keeps the text and the dialog, and the chooser answers in the open dialog.
+// a refused send keeps the text and the dialog, and an open dialog takes a message without a
+// chooser whatever its sender.
 TEST_F(SmsChatViewTest, AnOngoingDialogPagesAnswersAndKeepsTheTextOnARefusal) {
   for (int i = 0; i < 20; ++i)
     service->control("POST", u"messenger/event"_s, {{"kind", "sms"}, {"from", "380671234567"}, {"text", "note " + std::to_string(i)}});
@@ -298,7 +299,8 @@ TEST_F(SmsChatViewTest, AnOngoingDialogPagesAnswersAndKeepsTheTextOnARefusal) {
   EXPECT_EQ(typed(), u"Is anyone there?"_s);
   shoot(u"send_refused"_s);
 
-  // The dialog's sender is no longer the user's: the chooser opens, and its pick answers in d-1003.
+  // The dialog's sender is no longer the user's: no chooser (a pick would not change where the
+  // message goes), the message goes into d-1003 as it is.
   service->control("POST", u"messenger/options"_s, {{"sendAnswer", true}});
   service->control("POST", u"messenger/sms"_s,
                    {{"numbers", {{"lumo-501", json::array({{{"n_alias", "+380441234567"}, {"integration", "telnyx"}}})}}}});
@@ -306,11 +308,44 @@ TEST_F(SmsChatViewTest, AnOngoingDialogPagesAnswersAndKeepsTheTextOnARefusal) {
   ASSERT_TRUE(waitUntil([&] { return vm->page() == u"loaded"_s && vm->numbers().size() == 1; }, 15000));
   // The alert may still lie over the input: the send button is pressed through its signal.
   QMetaObject::invokeMethod(findAnywhere(u"chatSendButton"_s), "clicked");
-  ASSERT_TRUE(waitUntil([&] { return findAnywhere(u"smsSender_0"_s) != nullptr; }));
-  click(u"smsSender_0"_s);
   ASSERT_TRUE(waitUntil([&] { return typed().isEmpty(); }, 10000));
+  EXPECT_FALSE(findAnywhere(u"smsSender_0"_s));
   EXPECT_TRUE(sent(u"initiateNewSmsDialogByManager"_s).empty()) << "no second dialog with the number";
   EXPECT_EQ(sent(u"sendMessage"_s).back()["params"]["dialogId"], "d-1003");
+
+  // Blanks alone: refused, and the manager is told why.
+  ASSERT_TRUE(waitUntil([&] { return vm->page() == u"loaded"_s; }, 15000));
+  const auto sends = sent(u"sendMessage"_s).size();
+  shown->clear();
+  type(u"   "_s);
+  QMetaObject::invokeMethod(findAnywhere(u"chatSendButton"_s), "clicked");
+  ASSERT_TRUE(waitUntil([&] { return alerts().contains(u"A message of blanks only is not sent"_s); }, 5000));
+  EXPECT_EQ(sent(u"sendMessage"_s).size(), sends);
+  EXPECT_FALSE(findAnywhere(u"smsSender_0"_s));
+}
+
+// A first page that fits the window cannot be scrolled: older pages follow until the view
+// is filled or the history ends.
+TEST_F(SmsChatViewTest, AFirstPageThatFitsATallWindowLoadsTheOlderPages) {
+  for (int i = 0; i < 30; ++i)
+    service->control("POST", u"messenger/event"_s, {{"kind", "sms"}, {"from", "380671119999"}, {"text", "n" + std::to_string(i)}});
+  startRelay();
+  window.resize(600, 2400);
+  root->setSize(window.size());
+  auto* vm = open(u"380671119999"_s);
+  ASSERT_TRUE(vm);
+  ASSERT_TRUE(waitUntil([&] { return vm->page() == u"loaded"_s && vm->hasDialog(); }, 15000));
+  QQuickItem* list = findAnywhere(u"messageListView"_s);
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(waitUntil([&] { return vm->messages()->count() == 30; }, 15000))
+      << vm->messages()->count() << " messages, list " << list->property("contentHeight").toReal() << " of "
+      << list->height();
+  EXPECT_FALSE(vm->canLoadOlder());
+  EXPECT_EQ(sent(u"getClientHistoryMessages"_s).size(), 2u);
+  testing_support::spin(300);
+  testing_support::saveScreenshot(window, u"sms_chat_tall_600"_s);
+  window.resize(400, 680);
+  root->setSize(window.size());
 }
 
 // Transfer: the book's employees in the sheet, the modal asks for the message; Cancel keeps

@@ -138,7 +138,10 @@ class CoreBloc : public AbstractEventsBloc<CoreEvent, CoreState> {
   void _updateDialogsCount(const Dialogs& d, quint64 generation);
 
   // server-event callbacks (the dispatcher does not wait for them)
-  static QCoro::Task<> chatMessage(QPointer<CoreBloc> self, MessengerWSSDialogChat chat);
+  // Chat messages are taken in batches: one fetch of the lists in flight, the messages that
+  // come meanwhile wait for the next one, so a burst costs a few fetches, not one each.
+  static QCoro::Task<> chatMessages(QPointer<CoreBloc> self);
+  static constexpr int kChatFetchSpacingMs = 500;
   static QCoro::Task<> newDialog(QPointer<CoreBloc> self);
   static QCoro::Task<> dialogTakenOrClosed(QPointer<CoreBloc> self, bool taken);
   static QCoro::Task<> contactsSynced(QPointer<CoreBloc> self);
@@ -196,5 +199,7 @@ class CoreBloc : public AbstractEventsBloc<CoreEvent, CoreState> {
   // Dialog counts: each fetch takes the next number; a count from an older
   // fetch than the one shown is dropped.
   quint64 _dialogsFetches = 0;
+  QList<MessengerWSSDialogChat> _pendingChats;
+  bool _chatFetchRunning = false;
   quint64 _dialogsShown = 0;
 };

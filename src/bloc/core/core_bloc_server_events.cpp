@@ -2,6 +2,9 @@
 #include "bloc/core/core_bloc.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
+
+#include <algorithm>
 
 #include "app/app_lifecycle.h"
 #include "bloc/core/core_bloc_helpers.h"
@@ -19,22 +22,49 @@ using namespace core_bloc_helpers;
 
 void CoreBloc::onChatMessage(const MessengerWSSDialogChat& chat) {
   AppLogs::d(this, QStringLiteral("onChatMessage"));
-  if (!isClosed()) detachLogged(chatMessage(QPointer<CoreBloc>(this), chat), this, QStringLiteral("onChatMessage"));
+  if (isClosed()) return;
+  _pendingChats << chat;
+  if (!_chatFetchRunning) detachLogged(chatMessages(QPointer<CoreBloc>(this)), this, QStringLiteral("onChatMessage"));
 }
 
-QCoro::Task<> CoreBloc::chatMessage(QPointer<CoreBloc> self, MessengerWSSDialogChat chat) {
-  const quint64 generation = ++self->_dialogsFetches;
-  const std::optional<Dialogs> d = co_await self->_getUpdatedDialogs();
-  if (!self || self->isClosed() || !d) co_return;
-  self->_updateDialogsCount(*d, generation);
-  self->_coreEventStream.add(std::make_shared<const ChatMessageWSSCoreEvent>(d->withoutManager, d->opened, chat));
-  if (self->openedDialogId == chat.dialogId && appLifecycle().isResumed()) co_return;
-  if (chat.lastMessage.isEmpty()) co_return;
-  const auto& n = self->_c.settings.getSettings().notificationsAndSoundsSettings;
-  if (chat.lastMessage.last().direction != MessengerDialogChatMessageDirection::fromManager &&
-      n.isMessengerPushNotificationEnabled)
-    self->notify(kDearManager, VX_TR("You have a message from ") + chat.client,
-                 n.isMessengerSoundNotificationOnMessageEnabled);
+QCoro::Task<> CoreBloc::chatMessages(QPointer<CoreBloc> self) {
+  self->_chatFetchRunning = true;
+  QElapsedTimer since;
+  while (self && !self->isClosed() && !self->_pendingChats.isEmpty()) {
+    // A fetch at most every kChatFetchSpacingMs while messages keep coming.
+    if (since.isValid() && since.elapsed() < kChatFetchSpacingMs) {
+      const bool waited = co_await self->delay(int(kChatFetchSpacingMs - since.elapsed()));
+      if (!self || !waited) co_return;
+    }
+    since.start();
+    const QList<MessengerWSSDialogChat> batch = std::exchange(self->_pendingChats, {});
+    const quint64 generation = ++self->_dialogsFetches;
+    const std::optional<Dialogs> d = co_await self->_getUpdatedDialogs();
+    if (!self) co_return;
+    if (self->isClosed() || !d) continue;
+    self->_updateDialogsCount(*d, generation);
+    // One item per dialog of the batch, its newest message: the listeners reload by dialog.
+    QList<MessengerWSSDialogChat> newest;
+    for (auto it = batch.crbegin(); it != batch.crend(); ++it) {
+      const bool seen = std::any_of(newest.cbegin(), newest.cend(),
+                                    [&](const MessengerWSSDialogChat& c) { return c.dialogId == it->dialogId; });
+      if (!seen) newest.prepend(*it);
+    }
+    for (const MessengerWSSDialogChat& chat : newest)
+      self->_coreEventStream.add(std::make_shared<const ChatMessageWSSCoreEvent>(d->withoutManager, d->opened, chat));
+    // One notice per batch: the newest client message outside the chat in front.
+    const MessengerWSSDialogChat* notice = nullptr;
+    for (const MessengerWSSDialogChat& chat : newest) {
+      if (self->openedDialogId == chat.dialogId && appLifecycle().isResumed()) continue;
+      if (chat.lastMessage.isEmpty()) continue;
+      if (chat.lastMessage.last().direction != MessengerDialogChatMessageDirection::fromManager) notice = &chat;
+    }
+    const auto& n = self->_c.settings.getSettings().notificationsAndSoundsSettings;
+    if (notice && n.isMessengerPushNotificationEnabled)
+      self->notify(kDearManager, VX_TR("You have a message from ") + notice->client,
+                   n.isMessengerSoundNotificationOnMessageEnabled);
+  }
+  if (self) self->_chatFetchRunning = false;
 }
 
 void CoreBloc::onNewDialogEvent() {

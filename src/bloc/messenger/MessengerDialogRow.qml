@@ -38,9 +38,12 @@ Item {
             Layout.fillWidth: true
             spacing: 2
             Text {
+                objectName: "dialogName"
                 textFormat: Text.PlainText
                 Layout.fillWidth: true
-                text: model.dialogName
+                // One line: line breaks in a name become blanks.
+                text: String(model.dialogName || "").replace(/[\r\n\u2028\u2029]+/g, " ")
+                maximumLineCount: 1
                 font.pixelSize: Styles.largeFontSize
                 elide: Text.ElideRight
                 color: Styles.dark

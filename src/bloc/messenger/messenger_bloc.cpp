@@ -1,5 +1,6 @@
 #include "bloc/messenger/messenger_bloc.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "api/api_exception.h"
@@ -48,6 +49,15 @@ MessengerBloc::MessengerBloc(UserRepository& userRepository, MessengerAPIReposit
       _user(requireUser(userRepository)) {
   AppLogs::d(this, QStringLiteral("constructor"));
   _isLumoActivated = _user.lumoId.has_value() && !_user.lumoId->isEmpty();
+  _takeTimer.setSingleShot(true);
+  _takeTimer.setInterval(kTakeWaitMs);
+  QObject::connect(&_takeTimer, &QTimer::timeout, this, [this] {
+    if (isClosed() || !_taking) return;
+    AppLogs::w(this, QStringLiteral("_onMessengerGetFreeDialogEvent"),
+               QStringLiteral("the taken dialog did not arrive; reloading the list"));
+    endTake();
+    add<MessengerLoadEvent>();
+  });
   // Loads are not dropped while one runs: the handler keeps the newest for afterwards.
   on<MessengerLoadEvent>(&MessengerBloc::_onMessengerLoadEvent);
   onIf<MessengerGetFreeDialogEvent, MessengerLoadedState>(&MessengerBloc::_onMessengerGetFreeDialogEvent,
@@ -71,6 +81,7 @@ MessengerBloc::MessengerBloc(UserRepository& userRepository, MessengerAPIReposit
 MessengerBloc::~MessengerBloc() { _subscription.cancel(); }
 
 void MessengerBloc::close() {
+  _takeTimer.stop();
   _subscription.cancel();
   _subscription = {};
   AbstractEventsBloc::close();
@@ -147,10 +158,14 @@ QCoro::Task<> MessengerBloc::_load(std::shared_ptr<const MessengerLoadEvent> e, 
     QStringList openIds;
     for (const auto& d : dialogs) {
       if (d.direction == MessengerDialogChatMessageDirection::fromClient) ++waitingAnswer;
+      // The list shows one row per id: a second dialog of the same id is not shown.
+      if (openIds.contains(d.id))
+        AppLogs::w(this, name, QStringLiteral("the dialog id %1 is listed twice; only its first row is shown").arg(d.id));
       openIds << d.id;
     }
+    if (_takenId && openIds.contains(*_takenId)) endTake();
     vx::detach(_removeClosedDialogsMedia(self, openIds), QStringLiteral("MessengerBloc media removal"));
-    emitter(std::make_shared<MessengerLoadedState>(count, dialogs, false));
+    emitter(std::make_shared<MessengerLoadedState>(count, dialogs, _taking));
     if ((countTask || dialogsTask) && _core.setDialogsCount) _core.setDialogsCount(int(count) + waitingAnswer);
   } catch (...) {
     const QString message = failureText(std::current_exception());
@@ -170,19 +185,54 @@ QCoro::Task<> MessengerBloc::_removeClosedDialogsMedia(QPointer<MessengerBloc> s
   }
 }
 
+void MessengerBloc::endTake() {
+  _taking = false;
+  _takenId.reset();
+  _takeTimer.stop();
+}
+
 QCoro::Task<> MessengerBloc::_onMessengerGetFreeDialogEvent(std::shared_ptr<const MessengerGetFreeDialogEvent>,
                                                             Emitter emitter) {
   const QString name = QStringLiteral("_onMessengerGetFreeDialogEvent");
   AppLogs::d(this, name);
+  if (_taking) {
+    AppLogs::d(this, name, QStringLiteral("a take is still running; the press is ignored"));
+    co_return;
+  }
   QPointer<MessengerBloc> self(this);
+  _taking = true;
+  _takeTimer.start();  // bounds the whole take, the request's answer included
   try {
     if (auto s = stateAs<MessengerLoadedState>())
       emitter(std::make_shared<MessengerLoadedState>(s->copyWith(std::nullopt, true)));
-    co_await _messenger.assignFreeDialogToManager();
+    const QString taken = co_await _messenger.assignFreeDialogToManager();
+    if (!self || isClosed()) co_return;
+    if (!_taking) {
+      // The wait ended first and reloaded; the next load lists the dialog.
+      AppLogs::w(this, name, QStringLiteral("answered after the wait ended: ") + taken);
+      add<MessengerLoadEvent>();
+      co_return;
+    }
+    AppLogs::d(this, name, QStringLiteral("taken: ") + taken);
+    auto s = stateAs<MessengerLoadedState>();
+    const bool listed = s && std::any_of(s->dialogs.cbegin(), s->dialogs.cend(),
+                                         [&](const MessengerDialog& d) { return d.id == taken; });
+    if (taken.isEmpty() || listed) {
+      // Nothing was taken, or the list already shows the dialog.
+      endTake();
+      if (s) emitter(std::make_shared<MessengerLoadedState>(s->copyWith(std::nullopt, false)));
+      if (taken.isEmpty()) add<MessengerLoadEvent>();
+      co_return;
+    }
+    // The dialog arrives with the dialog-taken event's lists; the wait bounds it.
+    _takenId = taken;
   } catch (...) {
     const QString message = failureText(std::current_exception());
     if (!self) co_return;
+    const bool stillTaking = _taking;
+    endTake();
     AppLogs::e(this, name, message);
+    if (!stillTaking) co_return;  // the wait has already ended it with a reload
     emitter(std::make_shared<MessengerErrorState>(message));
   }
 }

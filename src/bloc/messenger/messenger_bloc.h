@@ -3,6 +3,8 @@
 // of dialogs waiting for a manager, taking the next one, the main window's
 // messenger events, the open chat's id, and the cached media of dialogs that
 // are no longer open. It lives as long as the tab.
+#include <QTimer>
+
 #include <functional>
 #include <memory>
 
@@ -27,6 +29,9 @@ struct MessengerCoreLink {
 
 class MessengerBloc : public AbstractEventsBloc<MessengerEvent, MessengerState> {
  public:
+  // How long a take waits for its answer and its dialog in the list (as a sent SMS
+  // waits for its echo) before the list is reloaded and the button comes back.
+  static constexpr int kTakeWaitMs = 15000;
   // Throws without a stored user.
   MessengerBloc(UserRepository& userRepository, MessengerAPIRepository& messengerRepository,
                 MediaRepository& mediaRepository, EventsRepository& eventsRepository, MessengerCoreLink core,
@@ -36,6 +41,7 @@ class MessengerBloc : public AbstractEventsBloc<MessengerEvent, MessengerState> 
 
   const User& user() const { return _user; }
   bool isLumoActivated() const { return _isLumoActivated; }
+  void setTakeWaitMs(int ms) { _takeTimer.setInterval(ms); }
 
  protected:
   void onInternetOnline() override;
@@ -64,4 +70,10 @@ class MessengerBloc : public AbstractEventsBloc<MessengerEvent, MessengerState> 
   // and runs when the running one ends, so fresh lists are never lost.
   bool _loadRunning = false;
   std::shared_ptr<const MessengerLoadEvent> _pendingLoad;
+  // A take runs from the press until its dialog is listed (or the wait ends): every
+  // load in between keeps the button off, so one press takes one dialog.
+  bool _taking = false;
+  std::optional<QString> _takenId;  // answered, not listed yet
+  QTimer _takeTimer;
+  void endTake();
 };

@@ -35,7 +35,8 @@ Page {
             else SnackBarInfo.show(page, message)
         })
         onShowMediaPopup: page.openMediaPopup()
-        onUnsentText: (text) => { if (page.draft === "") page.draft = text; if (chatLoader.item) chatLoader.item.restore() }
+        // Nothing typed is lost: the failed text comes back above what was typed since.
+        onUnsentText: (text) => { page.draft = vm.withUnsentText(page.draft, text); if (chatLoader.item && chatLoader.item.restore) chatLoader.item.restore() }
         // The one way a downloaded file opens; a file that will not open is reported, and the dialog reloads.
         onOpenFile: (path, fileName) => { if (!ChatTools.openFile(path)) vm.openFailed(fileName) }
         // The dialog left this manager: the screen closes with the route's answer, once.
@@ -274,7 +275,7 @@ Page {
             objectName: "dialogDropRegion"
             active: vm.canAttach
             onFilesDropped: (urls, bytes, format) => vm.addDropped(urls, bytes, format)
-            function restore() { if (view.text === "") view.text = page.draft }
+            function restore() { if (view.text !== page.draft) view.text = page.draft }
             function insertTemplate(text) {
                 view.text = view.text === "" ? text : view.text + " " + text
                 view.field.forceActiveFocus()

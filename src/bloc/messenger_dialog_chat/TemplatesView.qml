@@ -35,6 +35,7 @@ Popup {
     readonly property bool loaded: model !== null && model.page === "loaded"
     readonly property var templates: loaded ? model.templates : []
     readonly property var languages: loaded ? model.languagesList : []
+    readonly property var languageNames: loaded ? model.languageNames : []
     readonly property var shown: {
         const out = []
         for (const t of templates) {
@@ -99,8 +100,8 @@ Popup {
                         model: sheet.languages
                         delegate: MenuItem {
                             objectName: "language_" + modelData
-                            // The language code itself, as written
-                            text: modelData
+                            // The service's name of the language (or its code), as written
+                            text: sheet.languageNames[index] || modelData
                             checkable: true
                             checked: sheet.selectedLanguage === modelData
                             onTriggered: sheet.selectedLanguage = modelData || "all"

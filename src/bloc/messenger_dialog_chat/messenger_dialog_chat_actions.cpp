@@ -22,8 +22,14 @@ QString suffixAsTyped(const QString& name) {
 }
 }  // namespace
 
-void MessengerDialogChatBloc::_handleMessageError(const QString& unsentText) {
+void MessengerDialogChatBloc::_handleMessageError(const QString& unsentText, const QString& echoId) {
   const QString text = VX_TR("Failed to send message");
+  // The reload merges what it finds with what shows: the failed echo must not stay.
+  if (!echoId.isEmpty()) {
+    _localIds.remove(echoId);
+    _phoneEchoes.remove(echoId);
+    _failedEchoes.insert(echoId);
+  }
   AppLogs::w(this, QStringLiteral("_onMessengerDialogChatSendMessageEvent. ") + text);
   snack(text, SnackBarType::alert);
   if (!unsentText.isEmpty() && !isClosed())
@@ -57,8 +63,8 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogSendTextMessageEvent(Ev
     co_return;
   }
   bool ok = false;
+  MessengerDialogChatMessage echo = MessengerDialogChatMessage::template_();
   try {
-    MessengerDialogChatMessage echo = MessengerDialogChatMessage::template_();
     echo.text = e->text;
     _localIds.insert(echo.id);
     QList<MessengerDialogChatMessage> list = s->dialog.messages;
@@ -71,7 +77,7 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogSendTextMessageEvent(Ev
     AppLogs::e(this, name, message);
     emitter(MessengerDialogChatErrorState(message));
   }
-  if (self && !ok) _handleMessageError(e->text);
+  if (self && !ok) _handleMessageError(e->text, echo.id);
 }
 
 QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogSendMediaMessageEvent(
@@ -109,10 +115,16 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogSendMediaMessageEvent(
         if (!failure) failure = std::current_exception();
       }
     }
-    if (!self || emitter.isDone()) co_return;
+    if (!self) co_return;
     if (failure) std::rethrow_exception(failure);
     auto s = stateAs<Loaded>();
-    if (!s) co_return;
+    if (!s || emitter.isDone()) {
+      // The dialog left the loaded state while the files were copied (a reload, a close):
+      // the popup is gone, so the manager is told the files did not go.
+      AppLogs::w(this, name, QStringLiteral("the dialog changed while the files were copied; nothing sent"));
+      snack(VX_TR("The files were not sent. Please attach them again."), SnackBarType::alert);
+      co_return;
+    }
     QList<MessengerDialogChatMessage> list = s->dialog.messages;
     for (qsizetype i = 0; i < e->files.size(); ++i) {
       const PlatformFile& f = e->files[i];
@@ -162,7 +174,8 @@ QCoro::Task<> MessengerDialogChatBloc::_leaveDialog(QCoro::Task<bool> request, b
     if (before && stateIs<MessengerDialogChatLoadingState>()) emitter(before);
     snack(transfer ? VX_TR("The dialog could not be transferred") : VX_TR("The dialog could not be closed"),
           SnackBarType::alert);
-    if (!before) add<MessengerDialogLoadEvent>();
+    // Pushes that came while the request ran were not taken: the reload brings them.
+    add<MessengerDialogLoadEvent>();
   } catch (...) {
     const QString message = dialogChatFailureText(std::current_exception());
     if (!self) co_return;
@@ -196,8 +209,8 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogRequestPhoneNumberEvent
   if (!s || e->text.trimmed().isEmpty()) co_return;
   QPointer<MessengerDialogChatBloc> self(this);
   bool ok = false;
+  MessengerDialogChatMessage echo = MessengerDialogChatMessage::template_();
   try {
-    MessengerDialogChatMessage echo = MessengerDialogChatMessage::template_();
     echo.text = e->text;
     _localIds.insert(echo.id);
     _phoneEchoes.insert(echo.id, e->text);
@@ -211,7 +224,7 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogRequestPhoneNumberEvent
     AppLogs::e(this, name, message);
     emitter(MessengerDialogChatErrorState(message));
   }
-  if (self && !ok) _handleMessageError();
+  if (self && !ok) _handleMessageError({}, echo.id);
 }
 
 QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogCreateEntityInCRMEvent(

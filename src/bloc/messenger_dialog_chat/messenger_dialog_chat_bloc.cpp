@@ -105,9 +105,18 @@ MessengerDialogChatBloc::MessengerDialogChatBloc(QString dialogId, QString phone
   namedEvent<MessengerDialogFileRemovedEvent>(QStringLiteral("MessengerDialogFileRemovedEvent"));
   namedEvent<MessengerDialogLoadTemplatesEvent>(QStringLiteral("MessengerDialogLoadTemplatesEvent"));
   namedEvent<MessengerDialogUseTemplatesEvent>(QStringLiteral("MessengerDialogUseTemplatesEvent"));
+  // The messenger channel back after a loss (a service restart, a proxy closing idle
+  // sockets) catches up as the internet's return does: its pushes of meanwhile are gone.
+  if (EventsWebSocketChannel* channel = events.provider().messengerChannel())
+    _channelConnection = QObject::connect(channel, &EventsWebSocketChannel::connected, this, [this] {
+      if (isClosed()) return;
+      AppLogs::d(this, QStringLiteral("messenger channel connected"));
+      add<MessengerDialogUpdate>();
+    });
 }
 
 MessengerDialogChatBloc::~MessengerDialogChatBloc() {
+  QObject::disconnect(_channelConnection);
   _chatListSubscription.cancel();
   _closed.resolve(true);
   if (_chatListService) _chatListService->dispose();
@@ -116,6 +125,7 @@ MessengerDialogChatBloc::~MessengerDialogChatBloc() {
 void MessengerDialogChatBloc::close() {
   if (isClosed()) return;
   AppLogs::d(this, QStringLiteral("close"));
+  QObject::disconnect(_channelConnection);
   _chatListSubscription.cancel();
   if (_chatListService) _chatListService->dispose();
   _closed.resolve(true);
@@ -150,7 +160,18 @@ void MessengerDialogChatBloc::onChatMessage(const MessengerWSSDialogChat& chat) 
   auto s = stateAs<Loaded>();
   if (!s || isClosed()) return;
   if (s->isUsingTemplates) add<MessengerDialogUseTemplatesEvent>(false);
-  if (chat.dialogId == _dialogId) add<_MessengerDialogNewMessageEvent>(chat);
+  if (chat.dialogId != _dialogId) return;
+  _pushedChats << chat;
+  if (_pushFlushQueued) return;
+  _pushFlushQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        _pushFlushQueued = false;
+        QList<MessengerWSSDialogChat> chats = std::exchange(_pushedChats, {});
+        if (!isClosed() && !chats.isEmpty()) add<_MessengerDialogNewMessageEvent>(std::move(chats));
+      },
+      Qt::QueuedConnection);
 }
 
 void MessengerDialogChatBloc::onChatMediaMessageError(const MessengerWSSMediaError& error) {
@@ -236,23 +257,32 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogLoadEvent(EventPtr<Mess
   const QString name = QStringLiteral("_onMessengerDialogLoadEvent");
   AppLogs::d(this, name);
   QPointer<MessengerDialogChatBloc> self(this);
+  if (e->phone && !e->phone->isEmpty()) _pushedPhone = e->phone;
+  const quint64 pushesBefore = _pushes;
   try {
     if (e->showLoading) emitter(MessengerDialogChatLoadingState());
     MessengerDialogChat page = co_await _messenger.getMessages(_dialogId);
     if (!self || emitter.isDone()) co_return;
     if (!_user.lumoId || _user.lumoId->isEmpty()) throw std::runtime_error("The user has no messenger id");
     bool made = false;
-    if (stateIs<Loaded>()) {
-      emitCopy(emitter, {.dialog = page});
+    QList<MessengerDialogChatMessage> shown = page.messages;
+    if (auto s = stateAs<Loaded>()) {
+      // What came while the page was read (pushes, this screen's own texts) stays.
+      bool keptOlder = false;
+      shown = mergeNewest(s->dialog.messages, page.messages, pushesBefore, keptOlder);
+      emitCopy(emitter, {.dialog = withKnownClient(page.copyWith(
+                             shown, std::nullopt, std::nullopt,
+                             keptOlder ? s->dialog.isLastMessages : page.isLastMessages))});
     } else {
-      emitter(Loaded(page, _manager));
+      _localIds.clear();
+      _phoneEchoes.clear();
+      emitter(Loaded(withKnownClient(page), _manager));
       if (!_chatListService) {
         makeChatListService(page);
         made = true;
       }
     }
-    _phoneEchoes.clear();  // the page holds what the service has
-    _chatListService->requestChat(page.messages);
+    _chatListService->requestChat(shown);
     add<_MessengerDialogUpdateCrmDataEvent>(page, e->phone);
     if (made) add<_MessengerDialogChatServiceEvent>();
   } catch (...) {
@@ -264,42 +294,75 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogLoadEvent(EventPtr<Mess
   }
 }
 
-bool MessengerDialogChatBloc::echoAnswered(const MessengerDialogChatMessage& echo,
-                                           const QList<MessengerDialogChatMessage>& messages) const {
-  for (const auto& m : messages) {
-    if (_localIds.contains(m.id) || m.direction != MessengerDialogChatMessageDirection::fromManager) continue;
-    if (echo.media && !echo.media->isEmpty()) {
-      if (!m.media) continue;
-      for (const auto& item : *m.media)
-        if (item.id == echo.media->first().id) return true;
-    } else if (m.text == echo.text.trimmed() || m.text == echo.text) {
-      return true;
-    }
-  }
-  return false;
+MessengerDialogChat MessengerDialogChatBloc::withKnownClient(MessengerDialogChat record) const {
+  if (_crmName) record.fio = *_crmName;
+  if (_pushedPhone) record.phone = *_pushedPhone;
+  return record;
 }
 
-std::optional<QList<MessengerDialogChatMessage>> MessengerDialogChatBloc::mergeCaughtUp(
-    const QList<MessengerDialogChatMessage>& old, const QList<MessengerDialogChatMessage>& page) const {
-  QSet<QString> pageIds;
+QList<MessengerDialogChatMessage> MessengerDialogChatBloc::mergeNewest(const QList<MessengerDialogChatMessage>& current,
+                                                                       const QList<MessengerDialogChatMessage>& page,
+                                                                       quint64 pushesBefore, bool& keptOlder) {
+  QSet<QString> pageIds, currentIds;
   for (const auto& m : page) pageIds.insert(m.id);
-  qsizetype firstCommon = -1, lastCommon = -1;  // positions in `old`
-  for (qsizetype i = 0; i < old.size(); ++i)
-    if (pageIds.contains(old[i].id)) {
+  for (const auto& m : current) currentIds.insert(m.id);
+  qsizetype firstCommon = -1, lastCommon = -1;  // positions in `current`
+  for (qsizetype i = 0; i < current.size(); ++i)
+    if (pageIds.contains(current[i].id)) {
       if (firstCommon < 0) firstCommon = i;
       lastCommon = i;
     }
-  // Nothing in common: more new messages than a page; the page replaces the history.
-  if (firstCommon < 0) return std::nullopt;
+  // An echo is answered by a message of the page that the list did not hold
+  // yet: the same media, or the same text sent from this screen (a phone
+  // request carries no session id); each such message answers one echo.
+  QSet<QString> answering;
+  auto answered = [&](const MessengerDialogChatMessage& echo) {
+    const bool phoneEcho = _phoneEchoes.contains(echo.id);
+    for (const auto& m : page) {
+      if (currentIds.contains(m.id) || answering.contains(m.id) ||
+          m.direction != MessengerDialogChatMessageDirection::fromManager)
+        continue;
+      bool same = false;
+      if (echo.media && !echo.media->isEmpty()) {
+        if (m.media)
+          for (const auto& item : *m.media) same = same || item.id == echo.media->first().id;
+      } else if (m.text == echo.text.trimmed() || m.text == echo.text) {
+        same = phoneEcho || m.dialogSessionId == _dialogSessionId;
+      }
+      if (same) {
+        answering.insert(m.id);
+        return true;
+      }
+    }
+    return false;
+  };
   QList<MessengerDialogChatMessage> merged;
-  // Newer than the page: pushed after it was read, or local echoes whose
-  // message the page does not hold yet.
-  for (qsizetype i = 0; i < firstCommon; ++i) {
-    const auto& m = old[i];
-    if (_localIds.contains(m.id) ? !echoAnswered(m, page) : !pageIds.contains(m.id)) merged << m;
+  // Newer than the page: what came after it was read, or echoes it does not answer yet.
+  // Without a message in common (more new messages than a page) only pushes that came
+  // after the request started are known to be newer.
+  const qsizetype newerEnd = firstCommon < 0 ? current.size() : firstCommon;
+  for (qsizetype i = 0; i < newerEnd; ++i) {
+    const auto& m = current[i];
+    if (_failedEchoes.contains(m.id) || pageIds.contains(m.id)) continue;
+    if (_localIds.contains(m.id)) {
+      if (!answered(m)) {
+        merged << m;
+      } else {
+        _localIds.remove(m.id);
+        _phoneEchoes.remove(m.id);
+      }
+    } else if (firstCommon >= 0 || _pushedAt.value(m.id, 0) > pushesBefore) {
+      merged << m;
+    }
   }
   merged << page;
-  for (qsizetype i = lastCommon + 1; i < old.size(); ++i) merged << old[i];
+  keptOlder = false;
+  if (firstCommon >= 0)
+    for (qsizetype i = lastCommon + 1; i < current.size(); ++i) {
+      if (_failedEchoes.contains(current[i].id)) continue;
+      merged << current[i];
+      keptOlder = true;
+    }
   return merged;
 }
 
@@ -308,6 +371,7 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogUpdate(EventPtr<Messeng
   AppLogs::d(this, name);
   QPointer<MessengerDialogChatBloc> self(this);
   if (!stateIs<Loaded>()) co_return;
+  const quint64 pushesBefore = _pushes;
   try {
     const QList<MessengerDialogChatMessage> old = stateAs<Loaded>()->dialog.messages;
     MessengerDialogChat page = co_await _messenger.getMessages(_dialogId);
@@ -322,15 +386,15 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogUpdate(EventPtr<Messeng
     }
     AppLogs::d(this, QStringLiteral("_onMessengerDialogUpdate: New messages"));
     // The list as it is now: pushes may have come while the page was read.
-    const auto merged = mergeCaughtUp(s->dialog.messages, page.messages);
-    if (!merged) {
-      emitCopy(emitter, {.dialog = page});
-      _chatListService->requestChat(page.messages);
-      co_return;
-    }
-    if (*merged == s->dialog.messages) co_return;
-    emitCopy(emitter, {.dialog = page.copyWith(*merged, std::nullopt, std::nullopt, std::nullopt)});
-    _chatListService->requestChat(*merged);
+    bool keptOlder = false;
+    const auto merged = mergeNewest(s->dialog.messages, page.messages, pushesBefore, keptOlder);
+    if (merged == s->dialog.messages) co_return;
+    emitCopy(emitter, {.dialog = withKnownClient(page.copyWith(
+                           merged, std::nullopt, std::nullopt,
+                           keptOlder ? s->dialog.isLastMessages : page.isLastMessages))});
+    _chatListService->requestChat(merged);
+    // The client's data may have changed while the connection was away.
+    add<_MessengerDialogUpdateCrmDataEvent>(page, std::nullopt);
   } catch (...) {
     const QString message = dialogChatFailureText(std::current_exception());
     if (!self) co_return;
@@ -345,12 +409,20 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogLoadMoreEvent(EventPtr<
   AppLogs::d(this, name);
   QPointer<MessengerDialogChatBloc> self(this);
   vx::Promise<bool> completer = e->completer;
-  if (stateIs<Loaded>()) {
+  // The page goes on from the oldest message shown, and only while it still is the
+  // oldest: a reload or catch-up that replaced the history meanwhile would leave a hole.
+  auto continuesList = [&](const Loaded& s) {
+    return !s.dialog.messages.isEmpty() && s.dialog.messages.last().id == e->messageId;
+  };
+  if (auto s = stateAs<Loaded>(); s && continuesList(*s)) {
     try {
       MessengerDialogChat older = co_await _messenger.getMessages(_dialogId, e->messageId);
       if (self && !emitter.isDone()) {
-        if (auto s = stateAs<Loaded>()) {
-          QList<MessengerDialogChatMessage> list = s->dialog.messages;
+        auto now = stateAs<Loaded>();
+        if (now && !continuesList(*now)) {
+          AppLogs::d(this, name + QStringLiteral(": the list changed meanwhile; the page is dropped"));
+        } else if (now) {
+          QList<MessengerDialogChatMessage> list = now->dialog.messages;
           QSet<QString> known;
           for (const auto& m : list) known.insert(m.id);
           QList<MessengerDialogChatMessage> added;
@@ -358,7 +430,7 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogLoadMoreEvent(EventPtr<
             if (!known.contains(m.id)) added << m;
           list << added;
           // The name, phone and data the CRM lookup set stay; the page gives the messages and the end flag.
-          emitCopy(emitter, {.dialog = s->dialog.copyWith(list, std::nullopt, std::nullopt, older.isLastMessages)});
+          emitCopy(emitter, {.dialog = now->dialog.copyWith(list, std::nullopt, std::nullopt, older.isLastMessages)});
           _chatListService->addHistoryChatMessages(added);
         }
       }
@@ -370,6 +442,8 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogLoadMoreEvent(EventPtr<
         snack(message, SnackBarType::alert);
       }
     }
+  } else if (s) {
+    AppLogs::d(this, name + QStringLiteral(": not the oldest message shown; nothing loaded"));
   }
   completer.resolve(true);
 }
@@ -408,47 +482,61 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogNewMessageEvent(EventPt
                                                                         Emitter emitter) {
   const QString name = QStringLiteral("_onMessengerDialogNewMessageEvent");
   AppLogs::d(this, name);
-  if (!stateIs<Loaded>() || e->chat.lastMessage.isEmpty()) co_return;
-  const MessengerDialogChatMessage message = e->chat.lastMessage.last();
-  if (message.direction == MessengerDialogChatMessageDirection::fromManager && message.dialogSessionId == _dialogSessionId)
-    co_return;
+  if (!stateIs<Loaded>()) co_return;
   QPointer<MessengerDialogChatBloc> self(this);
-  if (message.media && !message.media->isEmpty()) {
-    try {
-      auto stored = co_await _media.getMediaEntityById(message.media->last().id);
-      if (!self || emitter.isDone()) co_return;
-      if (stored) co_return;
-    } catch (...) {
-      if (self) AppLogs::e(this, name, vx::currentExceptionText());
-      co_return;
+  QList<MessengerDialogChatMessage> incoming;  // oldest first
+  for (const MessengerWSSDialogChat& chat : e->chats) {
+    if (chat.lastMessage.isEmpty()) continue;
+    const MessengerDialogChatMessage message = chat.lastMessage.last();
+    if (message.direction == MessengerDialogChatMessageDirection::fromManager && message.dialogSessionId == _dialogSessionId)
+      continue;
+    if (message.media && !message.media->isEmpty()) {
+      try {
+        auto stored = co_await _media.getMediaEntityById(message.media->last().id);
+        if (!self || emitter.isDone()) co_return;
+        if (stored) continue;
+      } catch (...) {
+        if (!self) co_return;
+        AppLogs::e(this, name, vx::currentExceptionText());
+        continue;
+      }
     }
+    incoming << message;
   }
   auto s = stateAs<Loaded>();
-  if (!s) co_return;
+  if (!s || incoming.isEmpty()) co_return;
   QList<MessengerDialogChatMessage> list = s->dialog.messages;
-  // Once only: the catch-up may have brought it already.
-  for (const auto& m : list)
-    if (m.id == message.id) co_return;
-  // The service's copy of a phone request takes the place of its echo.
+  QSet<QString> known;
+  for (const auto& m : list) known.insert(m.id);
+  QList<MessengerDialogChatMessage> added;
   bool replaced = false;
-  if (message.direction == MessengerDialogChatMessageDirection::fromManager) {
-    for (auto it = _phoneEchoes.begin(); it != _phoneEchoes.end(); ++it) {
-      if (it.value() != message.text) continue;
-      const QString echoId = it.key();
-      _phoneEchoes.erase(it);
-      _localIds.remove(echoId);
-      list.removeIf([&](const MessengerDialogChatMessage& m) { return m.id == echoId; });
-      replaced = true;
-      break;
+  for (const MessengerDialogChatMessage& message : incoming) {
+    // Once only: the catch-up may have brought it already, or the push came twice.
+    if (known.contains(message.id)) continue;
+    known.insert(message.id);
+    // The service's copy of a phone request takes the place of its echo.
+    if (message.direction == MessengerDialogChatMessageDirection::fromManager) {
+      for (auto it = _phoneEchoes.begin(); it != _phoneEchoes.end(); ++it) {
+        if (it.value() != message.text) continue;
+        const QString echoId = it.key();
+        _phoneEchoes.erase(it);
+        _localIds.remove(echoId);
+        list.removeIf([&](const MessengerDialogChatMessage& m) { return m.id == echoId; });
+        replaced = true;
+        break;
+      }
     }
+    list.prepend(message);
+    _pushedAt.insert(message.id, ++_pushes);
+    added << message;
   }
-  list.prepend(message);
+  if (added.isEmpty()) co_return;
   emitCopy(emitter, {.dialog = s->dialog.copyWith(list, std::nullopt, std::nullopt, std::nullopt)});
   if (!_chatListService) co_return;
   if (replaced)
     _chatListService->requestChat(list);
   else
-    _chatListService->onRecieveNewMessage(message);
+    _chatListService->onRecieveNewMessages(added);
 }
 
 QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogCrmDataEvent(EventPtr<_MessengerDialogCrmDataEvent> e,
@@ -457,6 +545,7 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogCrmDataEvent(EventPtr<_
   auto s = stateAs<Loaded>();
   if (!s) co_return;
   const CRMEntities merged = CRMEntity::mergeEntities(s->crmEntity.value_or(CRMEntities{}), e->entities);
+  if (e->clientName) _crmName = e->clientName;
   emitCopy(emitter, {.dialog = s->dialog.copyWith(std::nullopt, e->clientName, std::nullopt, std::nullopt),
                      .crmEntity = std::optional<CRMEntities>(merged)});
 }
@@ -467,6 +556,7 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogUpdateCrmDataEvent(Even
   AppLogs::d(this, name);
   if (!stateIs<Loaded>()) co_return;
   QPointer<MessengerDialogChatBloc> self(this);
+  const quint64 lookup = ++_crmLookups;
   const QString number = e->phone && !e->phone->isEmpty() ? *e->phone : e->chat.phone;
   std::optional<CRMEntities> entities;
   std::optional<QString> clientName;
@@ -492,12 +582,18 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogUpdateCrmDataEvent(Even
     }
   }
   if (!self || emitter.isDone()) co_return;
+  // A newer lookup started meanwhile: its answer counts, not this older one's.
+  if (lookup != _crmLookups) {
+    AppLogs::d(this, name + QStringLiteral(": a newer lookup runs; this answer is dropped"));
+    co_return;
+  }
   auto s = stateAs<Loaded>();
   if (!s) co_return;
-  // The current list: echoes and pages added meanwhile stay.
-  MessengerDialogChat record = e->chat.copyWith(s->dialog.messages, clientName,
-                                                e->phone && !e->phone->isEmpty() ? e->phone : std::nullopt,
-                                                s->dialog.isLastMessages);
+  if (clientName) _crmName = clientName;
+  // The record shown now (its messages, and the phone and name pushed since the page
+  // this lookup started from) with what the lookup found.
+  MessengerDialogChat record = withKnownClient(s->dialog);
+  if (e->phone && !e->phone->isEmpty()) record.phone = *e->phone;
   Changes c{.dialog = record};
   if (client) c.clientMiniCrm = client;
   if (entities) c.crmEntity = entities;

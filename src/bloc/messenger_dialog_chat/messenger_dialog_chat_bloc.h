@@ -95,16 +95,22 @@ class MessengerDialogChatBloc : public AbstractEventsBloc<MessengerDialogEvent, 
   // Update state; a false answer goes back to the dialog with an alert.
   QCoro::Task<> _leaveDialog(QCoro::Task<bool> request, bool transfer, const QString& name, Emitter emitter);
   QCoro::Task<> _sendWithTemplates(QPointer<MessengerDialogChatBloc> self, QString text, QString untrimmed);
-  void _handleMessageError(const QString& unsentText = {});
+  // A failed send: the alert, the text given back, the echo (when one shows) taken out, and a reload.
+  void _handleMessageError(const QString& unsentText = {}, const QString& echoId = {});
   void makeChatListService(const MessengerDialogChat& page);
   QList<PlatformFile> _checkSelectedFiles(const QList<PlatformFile>& current, const QList<PlatformFile>& added,
                                           bool& sizeExceeded);
   void snack(const QString& message, SnackBarType type);
   void emitCopy(const Emitter& emitter, const Changes& c) const;
-  // The catch-up merge: the newest page with what was loaded before, each message once.
-  bool echoAnswered(const MessengerDialogChatMessage& echo, const QList<MessengerDialogChatMessage>& messages) const;
-  std::optional<QList<MessengerDialogChatMessage>> mergeCaughtUp(const QList<MessengerDialogChatMessage>& old,
-                                                                  const QList<MessengerDialogChatMessage>& page) const;
+  // The newest page merged into the list shown now (by a reload or the catch-up): what was
+  // pushed after the request started and the echoes the page does not answer yet stay, older
+  // pages stay when the page overlaps them; each message once. `pushesBefore` is the count of
+  // pushes when the request started. Echoes the page answers are forgotten.
+  QList<MessengerDialogChatMessage> mergeNewest(const QList<MessengerDialogChatMessage>& current,
+                                                const QList<MessengerDialogChatMessage>& page, quint64 pushesBefore,
+                                                bool& keptOlder);
+  // The page's record with the client data newer than the page: the CRM's name, a pushed phone.
+  MessengerDialogChat withKnownClient(MessengerDialogChat record) const;
 
   QString _dialogId;
   QString _phone;
@@ -126,4 +132,17 @@ class MessengerDialogChatBloc : public AbstractEventsBloc<MessengerDialogEvent, 
   // the phone requests' echoes (id → text) that the service's copy replaces.
   QSet<QString> _localIds;
   QHash<QString, QString> _phoneEchoes;
+  // Echoes of sends that failed: a merge drops them.
+  QSet<QString> _failedEchoes;
+  // Pushed messages by the count of pushes when each came.
+  quint64 _pushes = 0;
+  QHash<QString, quint64> _pushedAt;
+  // The newest CRM lookup: an older one that answers later is dropped.
+  quint64 _crmLookups = 0;
+  std::optional<QString> _crmName;
+  std::optional<QString> _pushedPhone;
+  QMetaObject::Connection _channelConnection;
+  // Pushes of this dialog waiting for the next turn of the event loop: a burst becomes one change.
+  QList<MessengerWSSDialogChat> _pushedChats;
+  bool _pushFlushQueued = false;
 };

@@ -48,9 +48,10 @@ VOXLINE_DIALOG_EVENT(_MessengerDialogMediaUploadedEvent) {
   MessengerWSSMediaUploaded uploaded;
   auto props() const { return std::tuple<>(); }
 };
+// The pushes of this dialog that came together, oldest first: a burst is taken in one change.
 VOXLINE_DIALOG_EVENT(_MessengerDialogNewMessageEvent) {
-  explicit _MessengerDialogNewMessageEvent(MessengerWSSDialogChat c) : chat(std::move(c)) {}
-  MessengerWSSDialogChat chat;
+  explicit _MessengerDialogNewMessageEvent(QList<MessengerWSSDialogChat> c) : chats(std::move(c)) {}
+  QList<MessengerWSSDialogChat> chats;
   auto props() const { return std::tuple<>(); }
 };
 VOXLINE_DIALOG_EVENT(_MessengerDialogCrmDataEvent) {

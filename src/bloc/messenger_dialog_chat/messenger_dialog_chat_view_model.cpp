@@ -204,6 +204,10 @@ QStringList MessengerDialogChatViewModel::languagesList() const {
   auto s = loaded();
   return s ? s->templates.languagesList : QStringList();
 }
+QStringList MessengerDialogChatViewModel::languageNames() const {
+  auto s = loaded();
+  return s ? s->templates.languageNames : QStringList();
+}
 
 MessengerDialogChatViewModel::HeaderFacts MessengerDialogChatViewModel::headerFacts() const {
   HeaderFacts f;
@@ -281,6 +285,12 @@ QVariantList MessengerDialogChatViewModel::textsForLanguage(const QVariantMap& t
   for (const QVariant& v : templ.value(QStringLiteral("texts")).toList())
     if (language == u"all" || v.toMap().value(QStringLiteral("language")).toString() == language) out << v;
   return out;
+}
+
+QString MessengerDialogChatViewModel::withUnsentText(const QString& draft, const QString& unsent) {
+  if (unsent.isEmpty() || draft.startsWith(unsent)) return draft;
+  if (draft.trimmed().isEmpty()) return unsent;
+  return unsent + u'\n' + draft;
 }
 
 void MessengerDialogChatViewModel::send(const QString& text) {

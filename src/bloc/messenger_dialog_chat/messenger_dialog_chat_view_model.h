@@ -48,6 +48,7 @@ class MessengerDialogChatViewModel : public QObject {
   // [{name, texts: [{language, text}]}] and the language codes.
   Q_PROPERTY(QVariantList templates READ templates NOTIFY changed)
   Q_PROPERTY(QStringList languagesList READ languagesList NOTIFY changed)
+  Q_PROPERTY(QStringList languageNames READ languageNames NOTIFY changed)
   // The header: the actions menu's values in menu order (4 call, 3 edit
   // contact, 1 create contact, 2 add to existing, 0 visitor insight, 5 send
   // the client's data to the CRM, 6 transfer), what the strip under it shows
@@ -99,6 +100,7 @@ class MessengerDialogChatViewModel : public QObject {
   bool isUsingTemplates() const;
   QVariantList templates() const;
   QStringList languagesList() const;
+  QStringList languageNames() const;
   QVariantList actions() const;
   QString strip() const;
   QVariantList crmLinks() const;
@@ -151,6 +153,8 @@ class MessengerDialogChatViewModel : public QObject {
   Q_INVOKABLE void tapMedia(int row, int mediaIndex);
   // The texts of one template for a language ("all": every text).
   Q_INVOKABLE static QVariantList textsForLanguage(const QVariantMap& templ, const QString& language);
+  // The input after a failed send: the unsent text, with what was typed since below it.
+  Q_INVOKABLE static QString withUnsentText(const QString& draft, const QString& unsent);
 
  signals:
   void dialogChanged();

@@ -305,13 +305,28 @@ Page {
 
     // The older page is asked for when the oldest message shows at the top of the list,
     // within a small tolerance (pixels), not only at the list's exact end. Checked once per
-    // burst of scrolling.
+    // burst of scrolling, and whenever the list's content or the page changes: a list that
+    // does not fill the view cannot be scrolled, so pages follow until it is filled or the
+    // history ends.
     readonly property real olderTolerance: 24
     readonly property real listScroll: chatView.panel.list.view.contentY - chatView.panel.list.view.originY
+    readonly property real listSlack: chatView.panel.list.view.height - chatView.panel.list.view.contentHeight
     onListScrollChanged: Qt.callLater(page.maybeLoadOlder)
-    function maybeLoadOlder() {
+    onListSlackChanged: fillCheck.restart()
+    Connections {
+        target: vm
+        function onChanged() { fillCheck.restart() }
+    }
+    // Whether the list fills the view is asked once its rows are laid out.
+    Timer { id: fillCheck; interval: 150; onTriggered: page.maybeLoadOlder(true) }
+    function maybeLoadOlder(fillOnly) {
         const v = chatView.panel.list.view
-        if (!v || vm.page !== "loaded" || !vm.canLoadOlder || v.count === 0 || v.contentHeight <= v.height) return
+        if (!v || vm.page !== "loaded" || !vm.canLoadOlder || v.count === 0 || v.contentHeight <= 0) return
+        if (v.contentHeight <= v.height) {
+            vm.loadOlder()
+            return
+        }
+        if (fillOnly === true) return
         if (v.atYBeginning || v.indexAt(v.width / 2, v.contentY + page.olderTolerance) === v.count - 1) vm.loadOlder()
     }
 

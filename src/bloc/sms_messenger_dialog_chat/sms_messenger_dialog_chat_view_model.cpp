@@ -4,6 +4,7 @@
 #include "base/async.h"
 #include "bloc/core/core_bloc.h"
 #include "env/env.h"
+#include "i18n/i18n.h"
 #include "repositories/repository_list.h"
 #include "services/transformer_helper.h"
 #include "zori_chat/qml/chat_message_model.h"
@@ -172,28 +173,34 @@ void SMSMessengerDialogChatViewModel::reload() {
   if (_bloc && !_bloc->isClosed()) _bloc->add<SMSMessengerDialogChatLoadEvent>(_phone);
 }
 
+bool SMSMessengerDialogChatViewModel::refusedBlank(const QString& text) {
+  if (!text.isEmpty() && text.trimmed().isEmpty()) {
+    emit notice(VX_TR("A message of blanks only is not sent"), true, false);
+    return true;
+  }
+  return text.isEmpty();
+}
+
 QString SMSMessengerDialogChatViewModel::send(const QString& text) {
   auto l = loaded();
-  if (!l || !_bloc || _bloc->isClosed() || text.trimmed().isEmpty()) return {};
+  if (!l || !_bloc || _bloc->isClosed() || refusedBlank(text)) return {};
+  // An open dialog takes the message whatever its sender: a choice would change nothing.
+  if (l->dialog && !l->dialogId.isEmpty()) {
+    _bloc->add<SMSMessengerDialogChatSendMessageEvent>(text, l->dialogId);
+    return QStringLiteral("send");
+  }
   if (!l->dialog && l->numbers.size() == 1) {
     const SMSMessengerNumber& n = l->numbers.first();
     _bloc->add<SMSMessengerInitiateDialogEvent>(n.nAlias, TransformerHelper::clearedPhoneNumber(_phone), text,
                                                 n.integration);
     return QStringLiteral("initiate");
   }
-  if (l->dialog) {
-    for (const auto& n : l->numbers)
-      if (n.nAlias == l->dialog->smsNumber) {
-        _bloc->add<SMSMessengerDialogChatSendMessageEvent>(text, l->dialogId);
-        return QStringLiteral("send");
-      }
-  }
   return QStringLiteral("chooser");
 }
 
 QString SMSMessengerDialogChatViewModel::sendFrom(int index, const QString& text) {
   auto l = loaded();
-  if (!l || !_bloc || _bloc->isClosed() || text.trimmed().isEmpty()) return {};
+  if (!l || !_bloc || _bloc->isClosed() || refusedBlank(text)) return {};
   // With a dialog open the message goes into it: a second dialog with the same number is never started.
   if (l->dialog && !l->dialogId.isEmpty()) {
     _bloc->add<SMSMessengerDialogChatSendMessageEvent>(text, l->dialogId);

@@ -4,11 +4,10 @@
 // the phone and the main window's state machine are known (the first load
 // goes at once), closed with the screen.
 //
-// Sending follows one rule (send / sendFrom): no dialog and one sender
-// starts a dialog from it; an open dialog whose sender is among the numbers
-// gets the message; anything else asks the screen for the sender chooser,
-// whose pick answers in the open dialog when there is one and starts a dialog
-// only when there is none. The input is emptied by the screen on `sent`, that
+// Sending follows one rule (send / sendFrom): an open dialog gets the
+// message (no chooser: a pick would not change where it goes); no dialog and
+// one sender starts a dialog from it; no dialog and several senders ask the
+// screen for the sender chooser. A text of blanks only is refused with a notice. The input is emptied by the screen on `sent`, that
 // is when the service accepted the message, never before.
 #include <QObject>
 #include <QPointer>
@@ -112,6 +111,8 @@ class SMSMessengerDialogChatViewModel : public QObject {
   void start(SMSMessengerDialogChatBloc::CoreStream* stream);
   void onState();
   std::shared_ptr<const SMSMessengerDialogChatLoadedState> loaded() const;
+  // True (with a notice for blanks) when the text is nothing to send.
+  bool refusedBlank(const QString& text);
 
   QString _phone;
   QPointer<QObject> _core;

@@ -115,6 +115,7 @@ void EventsWebSocketChannel::listen(QWebSocket* ws) {
     AppLogs::d(this, QStringLiteral("connected"));
     _pongAwaited = false;
     _pingTimer.start();
+    emit connected();
   });
   QObject::connect(ws, &QWebSocket::textMessageReceived, this, [this](const QString& frame) {
     try {

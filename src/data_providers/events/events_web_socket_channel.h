@@ -55,6 +55,9 @@ class EventsWebSocketChannel : public QObject {
   void pongReceived();
   // A socket was opened (also for every reconnection).
   void opening();
+  // The server accepted a socket (also every reconnection): what was written while
+  // the channel was away can be fetched now.
+  void connected();
 
  private:
   void listen(QWebSocket* ws);

@@ -150,8 +150,13 @@ DialogTemplateResponse DialogTemplateResponse::fromJson(const Json& j) {
   const Json& langs = mj::at(j, "languagesList");
   if (langs.is_array()) {
     for (const Json& x : langs) r.languagesList << mj::asText(x);
+    r.languageNames = r.languagesList;
   } else if (langs.is_object()) {
-    for (const auto& [k, v] : langs.items()) r.languagesList << mj::asText(v);
+    // Code → name: the texts carry the codes, the menu shows the names.
+    for (const auto& [k, v] : langs.items()) {
+      r.languagesList << QString::fromStdString(k);
+      r.languageNames << mj::asText(v);
+    }
   } else {
     mj::mismatch(langs, "List<dynamic>");
   }

@@ -69,7 +69,8 @@ struct DialogTemplate {
 
 struct DialogTemplateResponse {
   QList<DialogTemplate> templates;
-  QStringList languagesList;
+  QStringList languagesList;  // the codes the texts carry
+  QStringList languageNames;  // shown for them, one per code (the code itself when the service gives no name)
   static DialogTemplateResponse fromJson(const nlohmann::ordered_json& json);
   static DialogTemplateResponse empty() { return {}; }
   bool operator==(const DialogTemplateResponse&) const = default;
