@@ -47,8 +47,7 @@ Column {
                 Layout.preferredWidth: Styles.sizeIconSize
                 Layout.preferredHeight: Styles.sizeIconSize
                 HoverHandler { id: typeHover }
-                ToolTip.visible: typeHover.hovered
-                ToolTip.text: qsTr(row.record.disposition)
+                PlainToolTip { visible: typeHover.hovered; text: qsTr(row.record.disposition) }
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -57,9 +56,11 @@ Column {
                 Label {
                     textFormat: Text.PlainText
                     objectName: "callTitle"
+                    readonly property bool elides: true  // data, on one line
                     Layout.fillWidth: true
-                    text: row.title
-                    wrapMode: Text.Wrap
+                    text: Helpers.isolated(row.title)
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                     font.family: "Open Sans"
                     font.pixelSize: Styles.fontSizeLarge
                     color: row.ink
@@ -67,10 +68,12 @@ Column {
                 Label {
                     textFormat: Text.PlainText
                     objectName: "callNumber"
+                    readonly property bool elides: true  // data, on one line
                     Layout.fillWidth: true
                     visible: row.record.clientName !== ""
-                    text: Helpers.ellipsis(row.record.formattedCallerNumber, 40)
-                    wrapMode: Text.Wrap
+                    text: Helpers.isolated(Helpers.ellipsis(row.record.formattedCallerNumber, 40))
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                     font.family: "Open Sans"
                     font.pixelSize: Styles.fontSizeMedium
                     color: row.ink
@@ -80,12 +83,14 @@ Column {
                     Label {
                         textFormat: Text.PlainText
                         objectName: "callDetail"
-                        text: row.mine ? row.record.duration : Helpers.ellipsis(row.record.schemeName, 17)
+                        text: row.mine ? row.record.duration : Helpers.isolated(Helpers.ellipsis(row.record.schemeName, 17))
                         font.pixelSize: Styles.fontSizeSmall
                         color: Styles.grey
                         HoverHandler { id: schemeHover }
-                        ToolTip.visible: !row.mine && schemeHover.hovered && row.record.schemeName !== ""
-                        ToolTip.text: row.mine ? "" : row.record.schemeName
+                        PlainToolTip {
+                            visible: !row.mine && schemeHover.hovered && row.record.schemeName !== ""
+                            text: row.mine ? "" : row.record.schemeName
+                        }
                     }
                     Item { Layout.fillWidth: true }
                     Label {

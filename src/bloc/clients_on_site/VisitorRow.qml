@@ -47,9 +47,11 @@ Column {
                 Label {
                     textFormat: Text.PlainText
                     objectName: "visitorTitle"
+                    readonly property bool elides: true  // data, on one line
                     Layout.fillWidth: true
-                    text: row.record.clientTitle
-                    wrapMode: Text.Wrap
+                    text: Helpers.isolated(row.record.clientTitle)
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                     font.family: "Open Sans"
                     font.pixelSize: Styles.fontSizeLarge
                 }
@@ -67,7 +69,7 @@ Column {
                         fromData: true
                         objectName: "visitorPage"
                         Layout.fillWidth: true
-                        text: Helpers.ellipsis(row.record.currentPage, Styles.ellipsisLinkLength)
+                        text: Helpers.isolated(Helpers.ellipsis(row.record.currentPage, Styles.ellipsisLinkLength))
                         url: row.record.currentPage
                         fontSize: Styles.fontSizeSmall
                         enabled: AppLinks.kindOf(row.record.currentPage) === "web"

@@ -89,11 +89,14 @@ SimplePage {
             Text {
                 textFormat: Text.PlainText
                 objectName: "cardName"
+                readonly property bool elides: true  // data: two lines at most
                 Layout.fillWidth: true
                 Layout.margins: 12
                 horizontalAlignment: Text.AlignHCenter
-                text: page.employee.fio || ""
+                text: Helpers.isolated(page.employee.fio || "")
                 wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
                 font.pixelSize: Styles.fontSizeLarge
                 color: "#DE000000"
             }
@@ -101,7 +104,7 @@ SimplePage {
                 objectName: "cardExtension"
                 Layout.fillWidth: true
                 glyph: "#"
-                title: qsTr("EXT. NUMBER")
+                title: "EXT. NUMBER"  // shown as written, in every language
                 value: Helpers.ellipsis(page.employee.extensionNumber || "", 42)
                 tooltip: page.employee.extensionNumber || ""
                 onTapped: if (!page.isSelf) page.act(page.employee.extensionNumber)
@@ -139,7 +142,7 @@ SimplePage {
                 visible: !!page.employee.email
                 Layout.fillWidth: true
                 glyph: "@"
-                title: qsTr("EMAIL")
+                title: "EMAIL"  // shown as written, in every language
                 value: Helpers.ellipsis(page.employee.email || "", Styles.ellipsisContactLength)
                 tooltip: page.employee.email || ""
                 onTapped: AppLinks.openFromData(AppLinks.mailto(page.employee.email))

@@ -39,7 +39,8 @@ Item {
             readonly property var bloc: provider.bloc
             readonly property string stateName: bloc ? bloc.stateName : ""
             readonly property var st: bloc ? bloc.state : null
-            property string builtState: ""
+            // The state built last, by value: an acknowledged failure followed by a new one alerts again.
+            property var builtState: null
             implicitHeight: loaded.visible ? loaded.implicitHeight : idle.visible ? idle.implicitHeight : loading.visible ? 120 : 0
             implicitWidth: loaded.visible ? loaded.implicitWidth : 160
 
@@ -67,14 +68,14 @@ Item {
 
             onStChanged: {
                 const name = panel.stateName
-                if (name === "InsideInfoCRMErrorState" && panel.st && panel.st.show && panel.builtState !== "InsideInfoCRMErrorState") {
+                if (name === "InsideInfoCRMErrorState" && panel.st && panel.st.show && !Helpers.sameState(panel.builtState, name, panel.st)) {
                     const message = panel.st.message
                     Qt.callLater(function() {
                         SnackBarAlert.show(view, message)
                         if (panel.bloc) panel.bloc.add("InsideInfoCRMShowErrorMessageEvent", { "message": message, "show": false })
                     })
                 }
-                panel.builtState = name
+                panel.builtState = { "name": name, "value": panel.st }
                 panel.follow()
             }
 
@@ -103,8 +104,8 @@ Item {
                 PrimaryButton {
                     objectName: "crmRetryButton"
                     Layout.alignment: Qt.AlignHCenter
-                    width: 160
-                    height: 48
+                    Layout.preferredWidth: 160
+                    Layout.preferredHeight: 48
                     text: qsTr("Retry")
                     onClicked: panel.request(false)
                 }
