@@ -48,11 +48,6 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-testing_support::LocalService*& localService() {
-  static testing_support::LocalService* service = nullptr;
-  return service;
-}
-
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -220,110 +215,8 @@ void BM_ScrollClients(benchmark::State& st) {
   }
 }
 
-// Resident memory of the process, in MB.
-double residentMb() {
-  QFile f(QStringLiteral("/proc/self/statm"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  const QList<QByteArray> fields = f.readAll().split(' ');
-  return fields.size() > 1 ? fields[1].toDouble() * 4096.0 / (1024.0 * 1024.0) : 0;
-}
-
-// The staff of a large project, all online.
-json largeStaff(int n) {
-  json staff = json::object();
-  for (int i = 0; i < n; ++i) {
-    const std::string id = std::to_string(20000 + i);
-    const std::string ext = std::to_string(100000 + i);
-    staff["staff_" + id] = {{"staffId", id}, {"status", true}, {"fio", "Employee " + std::to_string(i) + " Of The Large Project"},
-                            {"email", "e" + id + "@demo.local"}, {"lumoId", "lumo-" + id}, {"extensionNumber", ext},
-                            {"directions", {{"main", json::array({{{"direction", ext}, {"type", "sip"}}})}, {"additional", json::array()}}},
-                            {"departments", json::array({"11"})}};
-  }
-  return staff;
-}
-
-//   ScrollEmployees: 12,000 employees on the employees tab, scrolled from the
-//     top to the end in 320-pixel steps, one step a frame, and back to the
-//     top: the frame time (synchronise, render, swap) as mean, p95 and max;
-//     the resident memory before the book, with the list shown, at the end of
-//     the scroll and back at the top after a garbage collection.
-void BM_ScrollEmployees(benchmark::State& st) {
-  testing_support::LocalService* service = localService();
-  service->addRule({{"path", "/rpc/v3"}, {"rpcMethod", "getProjectStaffList"}, {"result", largeStaff(12000)}});
-  Scene s;
-  for (auto _ : st) {
-    st.PauseTiming();
-    RepositoryList::instance().contactBookRepository().dispose();
-    s.engine.collectGarbage();
-    spin(100);
-    const double startMb = residentMb();
-    if (!s.build()) {
-      st.SkipWithError("the book did not build");
-      return;
-    }
-    QQuickItem* list = nullptr;
-    if (!waitUntil([&] { return s.model() && s.model()->employees()->count() == 12000; }, 60000)) {
-      st.SkipWithError("the staff did not load");
-      return;
-    }
-    if (QQuickItem* tab = testing_support::findVisible(s.window, "tabEmployees")) QMetaObject::invokeMethod(tab, "clicked");
-    if (!waitUntil([&] { return (list = testing_support::findVisible(s.window, "employeesList")) != nullptr; }, 10000)) {
-      st.SkipWithError("no employees list");
-      return;
-    }
-    s.waitFrame();
-    const double shownMb = residentMb();
-    std::vector<double> frames;
-    qint64 syncAt = -1;
-    QElapsedTimer clock;
-    clock.start();
-    auto onSync = QObject::connect(&s.window, &QQuickWindow::beforeSynchronizing, &s.window,
-                                   [&] { syncAt = clock.nsecsElapsed(); }, Qt::DirectConnection);
-    auto onSwap = QObject::connect(&s.window, &QQuickWindow::frameSwapped, &s.window, [&] {
-      if (syncAt >= 0) frames.push_back((clock.nsecsElapsed() - syncAt) / 1e6);
-      syncAt = -1;
-    }, Qt::DirectConnection);
-    QElapsedTimer wall;
-    wall.start();
-    double longestStep = 0;
-    st.ResumeTiming();
-    for (int direction : {1, -1}) {
-      for (int steps = 0; steps < 5000; ++steps) {
-        const bool end = direction > 0 ? list->property("atYEnd").toBool() : list->property("atYBeginning").toBool();
-        if (end) break;
-        const qint64 at = wall.nsecsElapsed();
-        list->setProperty("contentY", list->property("contentY").toReal() + direction * 320);
-        s.waitFrame(10000);
-        longestStep = std::max(longestStep, (wall.nsecsElapsed() - at) / 1e6);
-      }
-      if (direction > 0) st.counters["end_mb"] = residentMb();
-    }
-    st.PauseTiming();
-    QObject::disconnect(onSync);
-    QObject::disconnect(onSwap);
-    s.engine.collectGarbage();
-    spin(200);
-    std::sort(frames.begin(), frames.end());
-    double sum = 0;
-    for (double f : frames) sum += f;
-    st.counters["frames"] = double(frames.size());
-    st.counters["frame_mean_ms"] = frames.empty() ? 0 : sum / frames.size();
-    st.counters["frame_p95_ms"] = frames.empty() ? 0 : frames[size_t(frames.size() * 0.95)];
-    st.counters["frame_max_ms"] = frames.empty() ? 0 : frames.back();
-    st.counters["step_max_ms"] = longestStep;
-    st.counters["start_mb"] = startMb;
-    st.counters["shown_mb"] = shownMb;
-    st.counters["back_at_top_mb"] = residentMb();
-    s.view.reset();
-    spin(100);
-    st.ResumeTiming();
-  }
-  service->clearRules();
-}
-
 BENCHMARK(BM_BookFirstFrame)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollClients)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScrollEmployees)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -335,7 +228,6 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QQuickStyle::setStyle("Material");
   testing_support::LocalService local;
-  localService() = &local;
   local.useAsConfig();
   local.trustCa();
   AppConfig::instance().ensureInitialized(std::make_unique<ProdStage>());

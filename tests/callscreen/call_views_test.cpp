@@ -778,12 +778,16 @@ TEST_F(CallViews, NothingCoversTheCallControlsAndThePanelsTakeTheRoutesNumber) {
   QMetaObject::invokeMethod(nav, "pop", Q_ARG(QVariant, QVariant()));
   spin(200);
 
+  // After the first frame the panel follows the call's own number.
+  ASSERT_TRUE(waitUntil([&] { return findAnywhere("crmPanel") && findAnywhere("crmPanel")->property("number").toString() == number; }, 10000));
+  spin(1500);
   // A long CRM name: scrolled to its end, the panel's buttons stand above the bottom bar.
   const json pushed = service->control("POST", "contacts/event",
       {{"event", "crmData"}, {"caller", number.toStdString()},
        {"data", {{"id", nullptr}, {"firstName", std::string(40, 'W') + " " + std::string(60, 'N')}, {"lastName", std::string(80, 'L')},
                  {"patronymic", ""}, {"lead", "https://crm.demo.local/leads/1"}, {"contact", "https://crm.demo.local/contacts/1"}}}});
   EXPECT_GE(pushed.value("sent", 0), 1) << pushed.dump();
+  ASSERT_TRUE(waitUntil([&] { return textOf("crmName").contains("WWWWWWWW"); }, 10000)) << textOf("crmName").toStdString();
   ASSERT_TRUE(waitUntil([&] { return visibleItem("crmLeadButton") && visibleItem("crmContactButton"); }, 10000));
   QQuickItem* body = findAnywhere("callBody");
   QQuickItem* actions = findAnywhere("callActions");

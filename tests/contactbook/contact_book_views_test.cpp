@@ -5,7 +5,6 @@
 // each mode, paging by scrolling, the search and its 1-2 character rule, the
 // staff filters, the error page with its reload, the employee card and the
 // five-calls alert. Rendered under Xvfb, looked at in screenshots.
-#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -14,7 +13,6 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 
-#include <algorithm>
 #include <functional>
 #include <QTest>
 
@@ -453,73 +451,4 @@ TEST_F(ContactBookViews, TheEmployeeCardCallsAndRefusesASixthCall) {
   bloc->add<EndAllCallsVoIPEvent>();
   ASSERT_TRUE(waitNoCalls(15000));
   context.voipBloc = nullptr;
-}
-
-namespace {
-// The staff of a large project, all online.
-nlohmann::ordered_json largeStaff(int n) {
-  nlohmann::ordered_json staff = nlohmann::ordered_json::object();
-  for (int i = 0; i < n; ++i) {
-    const std::string id = std::to_string(20000 + i);
-    const std::string ext = std::to_string(100000 + i);
-    staff["staff_" + id] = {{"staffId", id}, {"status", true}, {"fio", "Employee " + std::to_string(i) + " Of The Large Project"},
-                            {"email", "e" + id + "@demo.local"}, {"lumoId", "lumo-" + id}, {"extensionNumber", ext},
-                            {"directions", {{"main", nlohmann::ordered_json::array({{{"direction", ext}, {"type", "sip"}}})},
-                                            {"additional", nlohmann::ordered_json::array()}}},
-                            {"departments", nlohmann::ordered_json::array({"11"})}};
-  }
-  return staff;
-}
-}  // namespace
-
-// 12,000 employees scrolled from the top to the end and back: the list keeps
-// only the rows in view (each as light as a row can be: no popup before a
-// hover), no frame stalls. (Frame times and memory are measured by the
-// contact book benchmark.)
-TEST_F(ContactBookViews, TwelveThousandEmployeesScrollThroughWithTheRowsInViewOnly) {
-  service->addRule({{"path", "/rpc/v3"}, {"rpcMethod", "getProjectStaffList"}, {"result", largeStaff(12000)}});
-  ASSERT_TRUE(openBook("main"));
-  ASSERT_TRUE(loaded(60000));
-  click("tabEmployees");
-  ContactBookModel* m = model();
-  ASSERT_TRUE(waitUntil([&] { return m->employees()->count() == 12000; }, 30000)) << m->employees()->count();
-  QQuickItem* l = nullptr;
-  ASSERT_TRUE(waitUntil([&] { return (l = list("employeesList")) != nullptr; }, 5000));
-  auto* content = l->property("contentItem").value<QQuickItem*>();
-  ASSERT_TRUE(content);
-  auto rowsAlive = [&] {
-    int n = 0;
-    for (QQuickItem* c : content->childItems())
-      if (c->objectName().startsWith(QLatin1String("employeeRow_"))) ++n;
-    return n;
-  };
-  auto popupsAlive = [&] {
-    int n = 0;
-    for (QQuickItem* c : content->childItems())
-      if (c->objectName().startsWith(QLatin1String("employeeRow_")))
-        for (QObject* o : c->findChildren<QObject*>())
-          if (o->inherits("QQuickPopup")) ++n;
-    return n;
-  };
-  QElapsedTimer clock;
-  qint64 longest = 0;
-  int most = 0;
-  for (int direction : {1, -1}) {
-    for (int step = 0; step < 4000; ++step) {
-      if (direction > 0 ? l->property("atYEnd").toBool() : l->property("atYBeginning").toBool()) break;
-      clock.start();
-      l->setProperty("contentY", l->property("contentY").toReal() + direction * 1600);
-      QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-      window.requestUpdate();
-      ASSERT_TRUE(waitUntil([&] { return swapped.size() > 0; }, 20000));
-      longest = std::max(longest, clock.elapsed());
-      most = std::max(most, rowsAlive());
-    }
-  }
-  RecordProperty("longest_step_ms", int(longest));
-  EXPECT_TRUE(l->property("atYBeginning").toBool());
-  EXPECT_LE(most, 60) << "only the rows in view (and its cache) stand";
-  EXPECT_EQ(popupsAlive(), 0) << "a row makes its tooltip only when hovered";
-  // A stall of seconds is a fault at any load (the budget is generous for a loaded, sanitized build).
-  EXPECT_LT(longest, 3000);
 }

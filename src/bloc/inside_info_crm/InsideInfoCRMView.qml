@@ -67,15 +67,17 @@ Item {
             Connections { target: view; function onNumberChanged() { if (view.number !== "") panel.follow() } }
 
             onStChanged: {
-                const name = panel.stateName
-                if (name === "InsideInfoCRMErrorState" && panel.st && panel.st.show && !Helpers.sameState(panel.builtState, name, panel.st)) {
-                    const message = panel.st.message
+                // From the machine itself: the bindings over it may not have followed yet.
+                const name = panel.bloc ? panel.bloc.stateName : ""
+                const s = panel.bloc ? panel.bloc.state : null
+                if (name === "InsideInfoCRMErrorState" && s && s.show && !Helpers.sameState(panel.builtState, name, s)) {
+                    const message = s.message
                     Qt.callLater(function() {
                         SnackBarAlert.show(view, message)
                         if (panel.bloc) panel.bloc.add("InsideInfoCRMShowErrorMessageEvent", { "message": message, "show": false })
                     })
                 }
-                panel.builtState = { "name": name, "value": panel.st }
+                panel.builtState = { "name": name, "value": s }
                 panel.follow()
             }
 

@@ -48,14 +48,17 @@ Item {
     }
     onClientIdChanged: follow()
     onStChanged: {
-        if (view.stateName === "InsideInfoZVXErrorState" && view.st && view.st.show && !Helpers.sameState(view.builtState, view.stateName, view.st)) {
-            const message = view.st.message
+        // From the machine itself: the bindings over it may not have followed yet.
+        const name = view.bloc ? view.bloc.stateName : ""
+        const s = view.bloc ? view.bloc.state : null
+        if (name === "InsideInfoZVXErrorState" && s && s.show && !Helpers.sameState(view.builtState, name, s)) {
+            const message = s.message
             Qt.callLater(function() {
                 SnackBarAlert.show(view, message)
                 if (view.bloc) view.bloc.add("InsideInfoZVXShowErrorMessageEvent", { "message": message, "show": false })
             })
         }
-        view.builtState = { "name": view.stateName, "value": view.st }
+        view.builtState = { "name": name, "value": s }
         Qt.callLater(view.follow)
     }
 
