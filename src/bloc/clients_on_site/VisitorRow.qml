@@ -47,11 +47,9 @@ Column {
                 Label {
                     textFormat: Text.PlainText
                     objectName: "visitorTitle"
-                    readonly property bool elides: true  // data, on one line
                     Layout.fillWidth: true
-                    text: Helpers.isolated(row.record.clientTitle)
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
+                    text: row.record.clientTitle
+                    wrapMode: Text.Wrap
                     font.family: "Open Sans"
                     font.pixelSize: Styles.fontSizeLarge
                 }
@@ -69,7 +67,7 @@ Column {
                         fromData: true
                         objectName: "visitorPage"
                         Layout.fillWidth: true
-                        text: Helpers.isolated(Helpers.ellipsis(row.record.currentPage, Styles.ellipsisLinkLength))
+                        text: Helpers.ellipsis(row.record.currentPage, Styles.ellipsisLinkLength)
                         url: row.record.currentPage
                         fontSize: Styles.fontSizeSmall
                         enabled: AppLinks.kindOf(row.record.currentPage) === "web"
