@@ -56,11 +56,9 @@ Column {
                 Label {
                     textFormat: Text.PlainText
                     objectName: "callTitle"
-                    readonly property bool elides: true  // data, on one line
                     Layout.fillWidth: true
-                    text: Helpers.isolated(row.title)
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
+                    text: row.title
+                    wrapMode: Text.Wrap
                     font.family: "Open Sans"
                     font.pixelSize: Styles.fontSizeLarge
                     color: row.ink
@@ -68,12 +66,10 @@ Column {
                 Label {
                     textFormat: Text.PlainText
                     objectName: "callNumber"
-                    readonly property bool elides: true  // data, on one line
                     Layout.fillWidth: true
                     visible: row.record.clientName !== ""
-                    text: Helpers.isolated(Helpers.ellipsis(row.record.formattedCallerNumber, 40))
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
+                    text: Helpers.ellipsis(row.record.formattedCallerNumber, 40)
+                    wrapMode: Text.Wrap
                     font.family: "Open Sans"
                     font.pixelSize: Styles.fontSizeMedium
                     color: row.ink
