@@ -59,7 +59,10 @@ QCoro::Task<InsideInfo> InsideInfoAPIDataProvider::getZVXInsideInfoData(QString 
       if (code.is_number_integer() && code.get<qint64>() == kNoDataCode) co_return InsideInfo::fromJson(Json::object(), projectId, clientId);
       throw ErrorResponse(af::text(error, "message"));
     }
-    co_return InsideInfo::fromJson(af::childObject(r.data, "result"), projectId, clientId);
+    InsideInfo info = InsideInfo::fromJson(af::childObject(r.data, "result"), projectId, clientId);
+    // The service may send more sessions than were asked for: only those are kept.
+    info.limitSessions(sessionsLimit);
+    co_return info;
   } catch (...) {
     AppLogs::e(kInsideInfoApiDataProviderTag, QStringLiteral("getZVXInsideInfoData"), vx::currentExceptionText());
     ApiException::rethrow(std::current_exception());

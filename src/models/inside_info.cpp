@@ -1,6 +1,7 @@
 #include "models/inside_info.h"
 
 #include <QDateTime>
+#include <QUrl>
 #include <cmath>
 
 #include "env/env.h"
@@ -48,9 +49,11 @@ SessionData SessionData::fromJson(const Json& json, const QString& projectId, co
   d.type = af::text(json, "type");
   d.path = af::textOr(json, "path");
   if (af::has(json, "callId")) {
-    const QString callId = af::text(json, "callId");
-    d.link = Env::reports() + QStringLiteral("call_log/") + projectId + QStringLiteral("/client-card?uniqueId=") + callId +
-             QStringLiteral("&linkedId=") + callId + QStringLiteral("&clientId=") + clientId;
+    // Every part comes from outside: encoded, so none can add a parameter or a path of its own.
+    const auto enc = [](const QString& v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); };
+    const QString callId = enc(af::text(json, "callId"));
+    d.link = Env::reports() + QStringLiteral("call_log/") + enc(projectId) + QStringLiteral("/client-card?uniqueId=") + callId +
+             QStringLiteral("&linkedId=") + callId + QStringLiteral("&clientId=") + enc(clientId);
   }
   return d;
 }
@@ -63,7 +66,10 @@ QString SessionData::whenSessionStarted() const {
 Session Session::fromJson(const Json& json, const QString& projectId, const QString& clientId) {
   af::object(json);
   Session s;
-  for (const Json& item : af::list(json, "sessionData")) s.sessionData.append(SessionData::fromJson(item, projectId, clientId));
+  for (const Json& item : af::list(json, "sessionData")) {
+    if (s.sessionData.size() == kMaxEvents) break;
+    s.sessionData.append(SessionData::fromJson(item, projectId, clientId));
+  }
   s.summarySession = SummarySession::fromJson(af::childObject(json, "summarySession"));
   s.utmSession = UTMSession::fromJson(af::childObject(json, "utmSession"));
   return s;
@@ -111,4 +117,15 @@ bool InsideInfo::isEmptyData() const {
   const bool numbers = countOfPagesViews == 0 && totalCalls == 0 && sessionsForPeriod == 0 && forPeriodCalls == 0 &&
                        daysFromLastSession == 0 && daysFromFirstSession == 0;
   return allSessions.isEmpty() && topPageviews.isEmpty() && texts && numbers;
+}
+
+int InsideInfo::sessionsLimitOf(const QString& limit) {
+  bool ok = false;
+  const int n = limit.toInt(&ok);
+  return ok && n > 0 ? n : 10;
+}
+
+void InsideInfo::limitSessions(const QString& limit) {
+  const int n = sessionsLimitOf(limit);
+  if (allSessions.size() > n) allSessions.resize(n);
 }

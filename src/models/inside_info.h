@@ -55,6 +55,9 @@ struct SessionData {
 };
 
 struct Session {
+  // The events of one session kept from an answer: a session is a list on
+  // screen, and the service's own sessions stay far below this.
+  static constexpr int kMaxEvents = 200;
   QList<SessionData> sessionData;
   SummarySession summarySession;
   UTMSession utmSession;
@@ -79,5 +82,9 @@ struct InsideInfo {
   // rest of the answer stands.
   static InsideInfo fromJson(const nlohmann::ordered_json& map, const QString& projectId, const QString& clientId);
   bool isEmptyData() const;
+  // Keeps the first `limit` sessions (the sessions limit of the settings, as
+  // sent; one that does not read as a positive number keeps the default 10).
+  void limitSessions(const QString& limit);
+  static int sessionsLimitOf(const QString& limit);
   bool operator==(const InsideInfo&) const = default;
 };

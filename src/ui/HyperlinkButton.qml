@@ -24,8 +24,7 @@ Label {
     color: Styles.green
     font.pixelSize: fontSize
     font.underline: !isHover
-    ToolTip.visible: isHover && url !== ""
-    ToolTip.text: url
+    PlainToolTip { visible: root.isHover && root.url !== ""; text: root.url }
     HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
     TapHandler {
         onTapped: {

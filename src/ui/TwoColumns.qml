@@ -51,13 +51,16 @@ RowLayout {
                         textFormat: Text.PlainText
                         width: parent.width
                         bottomPadding: 10
-                        text: String(cells.map[cell.modelData])
+                        // A value is data: on one line, isolated, cut with an ellipsis.
+                        readonly property bool elides: true
+                        text: Helpers.isolated(String(cells.map[cell.modelData]))
                         font.family: "Roboto"
                         font.pixelSize: Styles.fontSizeLarge
                         font.weight: Font.DemiBold
                         font.letterSpacing: 0.44
                         color: "#D9000000"
-                        wrapMode: Text.Wrap
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
                     }
                 }
             }

@@ -40,3 +40,39 @@ QVariantMap Helpers::newClientTemplate(const QString& number, const QString& ful
                                        double projectId) {
   return toVariantMap(Client::newClientFromTemplate(phoneDirection(number), fullName, clientId, qint64(projectId)));
 }
+
+namespace {
+constexpr QChar kFirstStrongIsolate(0x2068);
+constexpr QChar kPopDirectionalIsolate(0x2069);
+
+// Line breaks become blanks; isolate marks of the text's own are dropped, so
+// none can close the isolate the text is put in.
+QString oneLine(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u'\n' || u == u'\r' || u == u'\v' || u == u'\f' || u == 0x85 || u == 0x2028 || u == 0x2029) {
+      out += u' ';
+    } else if (u < 0x2066 || u > 0x2069) {
+      out += c;
+    }
+  }
+  return out;
+}
+}  // namespace
+
+QString Helpers::isolated(const QString& text) {
+  if (text.isEmpty()) return text;
+  return kFirstStrongIsolate + oneLine(text) + kPopDirectionalIsolate;
+}
+
+QString Helpers::tooltipText(const QString& text) {
+  // Cut before isolating: the closing mark is never cut away.
+  return isolated(StrHelper::ellipsis(text, kTooltipLength));
+}
+
+bool Helpers::sameState(const QVariant& built, const QString& name, const QVariant& state) {
+  const QVariantMap b = built.toMap();
+  return !b.isEmpty() && b.value(QStringLiteral("name")).toString() == name && b.value(QStringLiteral("value")) == state;
+}

@@ -14,6 +14,10 @@
 //   Helpers.newPhoneDirection(number)  a new "work" phone direction (a fresh id)
 //   Helpers.newClientTemplate(number, fullName, clientId, projectId)
 //                                     the template client of a create page
+//   Helpers.isolated(text)            a data text for one line of a row: line breaks as
+//                                     blanks, bidi-isolated (its direction marks stay inside)
+//   Helpers.tooltipText(text)         a data text as a tooltip shows it: bounded, isolated
+//   Helpers.sameState(built, name, state)  whether {name, value} `built` is that state
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -39,6 +43,11 @@ class Helpers : public QObject {
   Q_INVOKABLE static QString readableCacheSize(double bytes);
   Q_INVOKABLE static QString prettyDuration(double seconds);
   Q_INVOKABLE static QVariantMap newPhoneDirection(const QString& number);
+  Q_INVOKABLE static QString isolated(const QString& text);
+  Q_INVOKABLE static QString tooltipText(const QString& text);
+  Q_INVOKABLE static bool sameState(const QVariant& built, const QString& name, const QVariant& state);
+  // The characters a tooltip shows at most (a longer text ends in "...").
+  static constexpr int kTooltipLength = 300;
   Q_INVOKABLE static QVariantMap newClientTemplate(const QString& number, const QString& fullName,
                                                    const QString& clientId, double projectId);
 };

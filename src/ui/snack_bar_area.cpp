@@ -51,7 +51,14 @@ void SnackBarAreaAttached::update() {
   if (_window != now) {
     if (_window) disconnect(_window, nullptr, this, nullptr);
     _window = now;
-    if (_window) connect(_window, &QQuickWindow::heightChanged, this, &SnackBarAreaAttached::update);
+    if (_window) {
+      connect(_window, &QQuickWindow::heightChanged, this, &SnackBarAreaAttached::update);
+      // A page that moves carries the item without moving it within the page (the
+      // navigator's pages rise into place): each frame, a bar that shows follows.
+      connect(_window, &QQuickWindow::afterAnimating, this, [this] {
+        if (_keepClear && _window && SnackBarArea::barShown(_window)) SnackBarArea::place(_window);
+      });
+    }
   }
   if (_window) SnackBarArea::place(_window);
 }
@@ -72,6 +79,16 @@ qreal SnackBarArea::clearTop(QQuickWindow* window) {
 
 void SnackBarArea::place(QQuickWindow* window) {
   if (!window || !window->contentItem()) return;
+  for (QQuickItem* child : window->contentItem()->childItems()) {
+    if (child->objectName() != u"snackBarHost") continue;
+    const qreal top = clearTop(window);
+    if (child->property("clearTop").toReal() != top) child->setProperty("clearTop", top);
+  }
+}
+
+bool SnackBarArea::barShown(QQuickWindow* window) {
+  if (!window || !window->contentItem()) return false;
   for (QQuickItem* child : window->contentItem()->childItems())
-    if (child->objectName() == u"snackBarHost") child->setProperty("clearTop", clearTop(window));
+    if (child->objectName() == u"snackBarHost" && child->isVisible()) return true;
+  return false;
 }

@@ -43,4 +43,6 @@ class SnackBarArea : public QObject {
   static qreal clearTop(QQuickWindow* window);
   // Moves the snack bar of `window`, if it has one, to the current clear top.
   static void place(QQuickWindow* window);
+  // Whether the snack bar of `window` shows.
+  static bool barShown(QQuickWindow* window);
 };

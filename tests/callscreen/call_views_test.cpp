@@ -153,7 +153,8 @@ class CallViews : public TelephonySuite {
       if (!i->isVisible()) return nullptr;
       if (i->objectName() == row) {
         QQuickItem* f = testing_support::findVisible(i, field);
-        if (f && f->property("text").toString() == text) return i;
+        // Data texts stand in bidi isolates: the marks around them are not part of the text.
+        if (f && f->property("text").toString().remove(QChar(0x2068)).remove(QChar(0x2069)) == text) return i;
       }
       for (QQuickItem* c : i->childItems())
         if (QQuickItem* hit = walk(c)) return hit;
@@ -717,3 +718,102 @@ TEST_F(CallViews, TheCallScreenThroughDiallingRingingTalkingAndEnded) {
 
 }  // namespace
 
+
+namespace {
+
+// The shown snack bar of a window, if any.
+QQuickItem* shownSnackBar(QQuickWindow& window) {
+  for (QQuickItem* child : window.contentItem()->childItems())
+    if (child->objectName() == u"snackBarHost" && child->isVisible()) return child;
+  return nullptr;
+}
+
+}  // namespace
+
+// An incoming call from a client's line answered while do-not-disturb's bar
+// stands: the screen opened for another number gives the CRM panel that
+// number; the SMS button carries the number's telephony client id; the panel's
+// buttons are reachable above the bottom bar; the bar never
+// covers the controls, so one click hangs up.
+TEST_F(CallViews, NothingCoversTheCallControlsAndThePanelsTakeTheRoutesNumber) {
+  openBlocWithContacts();
+  auto& r = RepositoryList::instance();
+  testing_support::run(r.eventsRepository().connect());
+  ASSERT_TRUE(waitUntil([&] { return !service->control("GET", "ws").empty(); }, 10000));
+  // The main window's notice, shown before any call screen.
+  SnackBarAlert::show(top(), QStringLiteral("You are in Do Not Disturb mode"), QVariantMap{{"autoHide", false}, {"showCloseIcon", true}});
+  ASSERT_TRUE(shownSnackBar(window));
+
+  service->clearRequests();
+  const QString number = QStringLiteral("380973759477");
+  const QString routeNumber = QStringLiteral("380441112233");
+  ASSERT_TRUE(waitUntil([&] { return peerRegistered(number.toStdString()); }, 15000));
+  const json placed = service->control("POST", "media/call",
+      {{"to", "101"}, {"from", number.toStdString()}, {"toneMs", 60000}, {"headers", {{"X-Uniqueid", "covered.incoming"}}}});
+  ASSERT_TRUE(placed.contains("id")) << placed.dump();
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.calls->contains(QStringLiteral("covered.incoming")); }, 15000));
+  bloc->add<AcceptCallControlVoIPEvent>(QStringLiteral("covered.incoming"), false);
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+  QVariantMap args;
+  args.insert("context", QVariant::fromValue<QObject*>(&context));
+  args.insert("number", routeNumber);
+  bool ok = false;
+  QMetaObject::invokeMethod(nav, "push", Q_RETURN_ARG(bool, ok), Q_ARG(QString, "CallView"), Q_ARG(QVariantMap, args),
+                            Q_ARG(QJSValue, QJSValue()));
+  ASSERT_TRUE(ok);
+  auto askedFor = [&](const QString& n) {
+    return service->requests("/minicrm/contacts").dump().find(n.toStdString()) != std::string::npos;
+  };
+  EXPECT_TRUE(waitUntil([&] { return askedFor(routeNumber); }, 15000)) << "the route's number reaches the CRM panel";
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("crmLoaded"); }, 15000));
+
+  // The SMS chat gets the client id of the number's telephony data, not the call's visitor id.
+  TelephonyData known = r.telephonyDataStoreRepository().getTelephonyData(number);
+  known.clientId = QStringLiteral("GA1.2.from.the.store");
+  r.telephonyDataStoreRepository().setTelephonyData(number, known);
+  spin(1200);  // the next tick's rebuild
+  const int before = depth();
+  click("smsButton");
+  ASSERT_EQ(depth(), before + 1);
+  EXPECT_EQ(top()->property("clientId").toString(), "GA1.2.from.the.store");
+  QMetaObject::invokeMethod(nav, "pop", Q_ARG(QVariant, QVariant()));
+  spin(200);
+
+  // After the first frame the panel follows the call's own number.
+  ASSERT_TRUE(waitUntil([&] { return findAnywhere("crmPanel") && findAnywhere("crmPanel")->property("number").toString() == number; }, 10000));
+  spin(1500);
+  // Scrolled to its end, the panel's buttons stand above the bottom bar.
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("crmLeadButton") && visibleItem("crmContactButton"); }, 10000));
+  QQuickItem* body = findAnywhere("callBody");
+  QQuickItem* actions = findAnywhere("callActions");
+  ASSERT_TRUE(body && actions);
+  for (int width : {320, 400, 600}) {
+    window.resize(width, 710);
+    nav->setSize(window.size());
+    spin(300);
+    body->setProperty("contentY", std::max<qreal>(0, body->property("contentHeight").toReal() - body->height()));
+    spin(300);
+    const qreal actionsTop = actions->mapToScene(QPointF(0, 0)).y();
+    for (const char* b : {"crmLeadButton", "crmContactButton"}) {
+      QQuickItem* button = findAnywhere(b);
+      ASSERT_TRUE(button) << b;
+      EXPECT_LE(button->mapToScene(QPointF(0, button->height())).y(), actionsTop + 0.5) << b << " at " << width;
+    }
+    testing_support::saveScreenshot(window, QString("callscreen_panel_end_%1").arg(width));
+  }
+  window.resize(400, 710);
+  nav->setSize(window.size());
+  body->setProperty("contentY", 0);
+  spin(300);
+
+  // The do-not-disturb bar still stands, and above the controls: one click hangs up.
+  QQuickItem* bar = shownSnackBar(window);
+  ASSERT_TRUE(bar);
+  EXPECT_LE(bar->y() + bar->height(), actions->mapToScene(QPointF(0, 0)).y() + 0.5);
+  testing_support::saveScreenshot(window, "callscreen_dnd_bar");
+  click("hangUpButton");
+  EXPECT_TRUE(waitNoCalls(5000)) << "one click on the hang-up button ends the call";
+  context.voipBloc = nullptr;
+  closeBloc();
+  testing_support::run(r.eventsRepository().dispose());
+}

@@ -9,13 +9,17 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "models/qml_values.h"
 #include "services/dial_number.h"
 #include "services/safe_link.h"
 #include "test_support.h"
+#include "ui_checks.h"
 #include "ui/app_links.h"
+#include "ui/helpers.h"
 #include "ui/keyed_list_model.h"
 #include "ui/navigator.h"
 #include "ui/route_table.h"
@@ -298,4 +302,79 @@ TEST(DialNumber, OnlyANumberIsDialled) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(dialNumber(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(HelpersElement, DataTextsAreOneIsolatedLine) {
+  const QString fsi(QChar(0x2068)), pdi(QChar(0x2069)), rlo(QChar(0x202E));
+  struct Case {
+    QString text;
+    QString shown;
+  };
+  const std::vector<Case> table = {
+      {"", ""},
+      {"Ann", fsi + "Ann" + pdi},
+      // An override stays inside: the closing mark ends it before the rest of the row.
+      {"https://evil.com " + rlo + "BIDI-URL", fsi + "https://evil.com " + rlo + "BIDI-URL" + pdi},
+      {"Ann\nLee\r\nSmith", fsi + "Ann Lee  Smith" + pdi},
+      {QString("a") + QChar(0x2028) + "b" + QChar(0x2029) + "c", fsi + "a b c" + pdi},
+      // The text's own isolate marks cannot close ours early.
+      {"x" + pdi + pdi + rlo + "y", fsi + "x" + rlo + "y" + pdi},
+  };
+  for (const Case& c : table) EXPECT_EQ(Helpers::isolated(c.text), c.shown) << c.text.toStdString();
+  const QString huge(50000, u'W');
+  const QString tip = Helpers::tooltipText(huge);
+  EXPECT_EQ(tip, fsi + QString(Helpers::kTooltipLength, u'W') + "..." + pdi);
+}
+
+// Data in a tooltip: shown as the text it is, bounded in length and width.
+TEST(PlainToolTip, ShowsMarkupLiterallyAndStaysSmall) {
+  QQmlEngine engine;
+  QQuickWindow window;
+  window.resize(600, 400);
+  QQmlComponent c(&engine);
+  const QString markup = QStringLiteral("<b>BOLD</b><font size=40 color=red>HUGE</font><img src=\"file:///etc/hosts\">");
+  c.setData("import QtQuick\nimport Voxline.Ui\nimport Voxline.ContactBook\nItem {\n"
+            "property alias link: link\nproperty alias card: card\n"
+            "HyperlinkButton { id: link; objectName: \"link\"; x: 20; y: 20; width: 200; text: \"page\"; fromData: true }\n"
+            "CardRow { id: card; objectName: \"card\"; x: 20; y: 120; width: 400; title: \"NAME\" }\n"
+            "}",
+            QUrl("qrc:/tooltip_test.qml"));
+  std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(c.create()));
+  ASSERT_TRUE(root) << c.errorString().toStdString();
+  root->setParentItem(window.contentItem());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto* link = root->property("link").value<QQuickItem*>();
+  auto* card = root->property("card").value<QQuickItem*>();
+  link->setProperty("url", markup);
+  card->setProperty("value", markup);
+  card->setProperty("tooltip", QString(50000, u'W') + markup);
+  struct Case {
+    QQuickItem* item;
+    QString expected;
+  };
+  for (const Case& k : {Case{link, Helpers::tooltipText(markup)},
+                        Case{card, Helpers::tooltipText(QString(50000, u'W') + markup)}}) {
+    SCOPED_TRACE(k.item->objectName().toStdString());
+    QTest::mouseMove(&window, k.item->mapToScene(QPointF(30, 10)).toPoint());
+    QObject* tip = nullptr;
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+      for (QObject* o : k.item->findChildren<QObject*>())
+        if (o->inherits("QQuickToolTip") && o->property("visible").toBool()) tip = o;
+      return tip != nullptr;
+    }, 5000));
+    auto* text = tip->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->property("textFormat").toInt(), 0) << "Text.PlainText";
+    EXPECT_EQ(text->property("text").toString(), k.expected);
+    EXPECT_LE(tip->property("width").toReal(), 360.5);
+    EXPECT_LE(tip->property("height").toReal(), 250);
+    QTest::mouseMove(&window, QPoint(590, 390));
+    testing_support::spin(50);
+  }
+  // The row's value itself: one line, as written.
+  auto* value = testing_support::findVisible(window, "cardValue");
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->property("text").toString(), Helpers::isolated(markup));
+  EXPECT_EQ(value->property("lineCount").toInt(), 1);
 }

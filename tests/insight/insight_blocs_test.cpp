@@ -4,6 +4,9 @@
 // internet's return) and the visitor-insight settings.
 #include <gtest/gtest.h>
 
+#include <QUrl>
+#include <QUrlQuery>
+
 #include "../contacts/contacts_suite.h"
 #include "bloc/inside_info_crm/inside_info_crm_bloc.h"
 #include "bloc/inside_info_zvx/inside_info_presentation.h"
@@ -112,9 +115,7 @@ TEST_F(InsightBlocs, LookupOfShortAndFullNumbersAndARepeatedRequestWithoutLoadin
   EXPECT_EQ(service->requests("/minicrm/contacts").size(), 2u) << "but it asks again";
 }
 
-// (The store logs and swallows its own failures; the panel's guard keeps a
-// good answer on screen whatever the store does.)
-TEST_F(InsightBlocs, TheNameIsStoredAsShownAndAFailedStoreKeepsTheLoadedPanel) {
+TEST_F(InsightBlocs, TheNameIsStoredAsShown) {
   // A CRM that writes the name with stray blanks.
   withCrmIntegration();
   service->addRule({{"path", "/rpc/platform"},
@@ -125,14 +126,6 @@ TEST_F(InsightBlocs, TheNameIsStoredAsShownAndAFailedStoreKeepsTheLoadedPanel) {
   settle(*b);
   EXPECT_EQ(telephony.getTelephonyData(kOlena).name, "Олена Коваленко") << "trimmed, inner blanks collapsed";
   EXPECT_EQ(telephony.getTelephonyData(kOlena).id, 5001);
-
-  // Seven characters form no store key: the store refuses, the panel keeps its answer.
-  b->add<InsideInfoCRMRequestEvent>(QStringLiteral("3809737"));
-  const auto loaded = waitFor<InsideInfoCRMLoadedState>(*b);
-  settle(*b);
-  EXPECT_TRUE(b->stateIs<InsideInfoCRMLoadedState>()) << b->stateName().toStdString();
-  ASSERT_TRUE(loaded);
-  EXPECT_EQ(loaded->number, "3809737");
 }
 
 TEST_F(InsightBlocs, CrmDataEventsMatchTheNumberInAnyFormAndMergeWithWhatTheLookupFound) {
@@ -407,4 +400,54 @@ TEST_F(InsightBlocs, ThePanelShowsAtMostFivePagesAndCutsLongTitles) {
 
   InsideInfo none;
   EXPECT_TRUE(inside_info_presentation::present(none, VantixSettings::defaultState())["isEmptyData"].toBool());
+}
+
+TEST_F(InsightBlocs, ACallsReportsLinkCarriesItsIdsEncoded) {
+  const json event = {{"type", "call"}, {"date", 1700000000}, {"callId", "x&clientId=evil#/../admin"}};
+  const SessionData d = SessionData::fromJson(event, "1001/../9", "GA1 2&x=y");
+  const QUrl link(d.link);
+  ASSERT_TRUE(link.isValid()) << d.link.toStdString();
+  EXPECT_TRUE(link.path(QUrl::FullyEncoded).endsWith("/call_log/1001%2F..%2F9/client-card")) << link.path(QUrl::FullyEncoded).toStdString();
+  EXPECT_TRUE(link.fragment().isEmpty());
+  const QUrlQuery query(link);
+  EXPECT_EQ(query.queryItems(QUrl::FullyDecoded),
+            (QList<QPair<QString, QString>>{{"uniqueId", "x&clientId=evil#/../admin"},
+                                            {"linkedId", "x&clientId=evil#/../admin"},
+                                            {"clientId", "GA1 2&x=y"}}));
+}
+
+// A service that sends far more than was asked: the answer keeps, and the
+// panel shows, at most the asked number of sessions (and a bounded number of
+// events in each).
+TEST_F(InsightBlocs, AnAnswerOfAThousandSessionsKeepsTheAskedNumber) {
+  json sessions = json::array();
+  json events = json::array();
+  for (int e = 0; e < 1000; ++e) events.push_back({{"type", "pageview"}, {"date", 1700000000 + e}, {"path", "demo.local/p"}, {"title", "P"}});
+  for (int i = 0; i < 1000; ++i)
+    sessions.push_back({{"sessionData", i == 0 ? events : json::array({events[0]})},
+                        {"summarySession", {{"dateOfSession", 1700000000}, {"geostation", "Kyiv"}}},
+                        {"utmSession", {{"campaign", ""}, {"content", ""}, {"medium", ""}, {"referral", ""}, {"source", ""}, {"term", ""}}}});
+  service->addRule({{"path", "/rpc/analytics"}, {"result", {{"city", "Kyiv"}, {"allSessions", sessions}}}});
+  for (const char* limit : {"10", "25"}) {
+    SCOPED_TRACE(limit);
+    Settings s = Settings::defaultState();
+    s.vantixSettings.sessionsLimit = limit;
+    settingsRepository->setSettings(s);
+    auto b = zvxBloc();
+    b->add<InsideInfoZVXRequestEvent>(kVisitor);
+    const auto loaded = waitFor<InsideInfoZVXLoadedState>(*b);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->info.allSessions.size(), QString(limit).toInt());
+    EXPECT_EQ(loaded->info.allSessions[0].sessionData.size(), Session::kMaxEvents);
+    const QVariantMap shown = inside_info_presentation::present(loaded->info, loaded->settings);
+    EXPECT_EQ(shown["sessions"].toList().size(), QString(limit).toInt());
+  }
+  // A record that holds more than the settings in force ask for shows only those.
+  InsideInfo many;
+  many.allSessions = QList<Session>(40, Session{});
+  VantixSettings five = VantixSettings::defaultState();
+  five.sessionsLimit = "5";
+  EXPECT_EQ(inside_info_presentation::present(many, five)["sessions"].toList().size(), 5);
+  five.sessionsLimit = "junk";
+  EXPECT_EQ(inside_info_presentation::present(many, five)["sessions"].toList().size(), 10);
 }

@@ -5,6 +5,11 @@
 // failed (with "Retry"), and the settings page's choices.
 #include "views_suite.h"
 
+#include <QSignalSpy>
+
+#include "repositories/events_repository.h"
+#include "ui/snack_bar.h"
+
 using testing_support::run;
 using testing_support::waitUntil;
 
@@ -101,4 +106,69 @@ TEST_F(InsightViews, VantixSettingsPageChoicesAreStored) {
   QQuickItem* box = find("vantixPeriodChoiceDropdown");
   QMetaObject::invokeMethod(box, "activated", Q_ARG(int, 4));
   ASSERT_TRUE(waitUntil([] { return RepositoryList::instance().settingsRepository().getSettings().vantixSettings.periodInDays == "28"; }));
+}
+
+
+// A page that another covers (an answered call over it) keeps its CRM panel:
+// no new lookup when it shows again.
+TEST_F(InsightViews, AVisitorInsightPageCoveredAndUncoveredLooksTheCallerUpOnce) {
+  show(page(QStringLiteral("clientId: \"%1\"; number: \"%2\"").arg(kVisitor, kOlena)));
+  ASSERT_TRUE(waitVisible("crmLoaded"));
+  const size_t lookups = service->requests("/minicrm/contacts").size();
+  ASSERT_EQ(lookups, 1u);
+  root->setVisible(false);  // what the navigator does to a covered page
+  testing_support::spin(200);
+  root->setVisible(true);
+  ASSERT_TRUE(waitVisible("crmLoaded"));
+  testing_support::spin(300);
+  EXPECT_EQ(service->requests("/minicrm/contacts").size(), lookups);
+}
+
+// Both panels: a failure straight after an acknowledged one is told again; "Retry"
+// keeps its size in its column; a visitor panel without a visitor asks nothing.
+TEST_F(InsightViews, ASecondFailureAlertsAgainAndRetryKeepsItsSize) {
+  QSignalSpy alerts(&SnackBarHub::instance(), &SnackBarHub::shown);
+  service->addRule({{"path", "/minicrm/contacts"}, {"status", 500}});
+  show(crmPanel(kOlena));
+  ASSERT_TRUE(waitVisible("crmRetryButton"));
+  ASSERT_TRUE(waitUntil([&] { return alerts.size() == 1; }, 10000)) << alerts.size();
+  QQuickItem* retry = find("crmRetryButton");
+  EXPECT_EQ(retry->width(), 160);
+  EXPECT_EQ(retry->height(), 48);
+  testing_support::spin(300);  // the notice is acknowledged: the error now has show false
+  // A "crmData" event that does not read fails at once, with no loading between the two errors.
+  RepositoryList::instance().eventsRepository().onData(QString::fromStdString(
+      json{{"eventid", "crmData"}, {"text", {{"caller", kOlena.toStdString()}, {"firstName", 7}}}}.dump()));
+  EXPECT_TRUE(waitUntil([&] { return alerts.size() == 2; }, 10000)) << "the second failure shows its alert";
+  ASSERT_TRUE(waitVisible("crmRetryButton"));
+  service->clearRules();
+
+  service->addRule({{"path", "/rpc/analytics"}, {"times", 1}, {"status", 503}});
+  show(QStringLiteral("import QtQuick\nimport Voxline.InsideInfoZVX\nItem { InsideInfoZVXView { objectName: \"panel\"; "
+                      "width: parent.width - 32; x: 16; y: 16; clientId: \"%1\"; context: panelContext } }").arg(kVisitor));
+  ASSERT_TRUE(waitVisible("zvxRetryButton"));
+  QQuickItem* zvxRetry = find("zvxRetryButton");
+  EXPECT_EQ(zvxRetry->width(), 160);
+  EXPECT_EQ(zvxRetry->height(), 48);
+  // The panel loses its visitor while it shows the failure: "Retry" asks for nobody.
+  find("panel")->setProperty("clientId", QString());
+  testing_support::spin(200);
+  const size_t asked = service->requests("/rpc/analytics").size();
+  if (QQuickItem* again = find("zvxRetryButton")) QMetaObject::invokeMethod(again, "clicked");
+  testing_support::spin(500);
+  EXPECT_EQ(service->requests("/rpc/analytics").size(), asked);
+}
+
+// A thousand sessions in the answer: the page lists the ten it asked for.
+TEST_F(InsightViews, AThousandSessionsShowTheAskedTen) {
+  json sessions = json::array();
+  for (int i = 0; i < 1000; ++i)
+    sessions.push_back({{"sessionData", json::array({{{"type", "pageview"}, {"date", 1700000000}, {"path", "demo.local/p"}, {"title", "P"}}})},
+                        {"summarySession", {{"dateOfSession", 1700000000 + i}, {"geostation", "Kyiv"}}},
+                        {"utmSession", {{"campaign", ""}, {"content", ""}, {"medium", ""}, {"referral", ""}, {"source", ""}, {"term", ""}}}});
+  service->addRule({{"path", "/rpc/analytics"}, {"result", {{"city", "Kyiv"}, {"allSessions", sessions}}}});
+  show(page(QStringLiteral("clientId: \"%1\"").arg(kVisitor)));
+  ASSERT_TRUE(waitVisible("zvxAllSessions"));
+  testing_support::spin(200);
+  EXPECT_EQ(find("zvxSessionRows")->property("count").toInt(), 10);
 }

@@ -29,7 +29,12 @@ Page {
 
     background: Rectangle { color: call.hasActiveCall ? Styles.getScreenBgColor(call.status) : "white" }
 
-    Component.onCompleted: Qt.callLater(() => { view.number = null })
+    // The route's number serves the first frame that has it only.
+    Connections {
+        target: view.Window.window
+        enabled: view.number !== null
+        function onFrameSwapped() { if (call.hasActiveCall) view.number = null }
+    }
 
     // The automatic close, after the frame that asks for it; not while the main window asks whether to close.
     Connections {
@@ -191,8 +196,7 @@ Page {
                     elide: Text.ElideRight
                     text: call.organizations
                     color: "white"
-                    ToolTip.text: call.organizationsTooltip
-                    ToolTip.visible: orgHover.hovered
+                    PlainToolTip { text: call.organizationsTooltip; visible: orgHover.hovered }
                     HoverHandler { id: orgHover }
                 }
                 Label {
@@ -345,7 +349,10 @@ Page {
                         visible: call.hasActiveCall && call.hasCrmPanel
                         Layout.fillWidth: true
                         Layout.preferredHeight: implicitHeight
-                        number: call.hasActiveCall && call.hasCrmPanel ? call.clearedNumber : ""
+                        // The route's number while it is set (the number the opener meant), then the call's.
+                        number: !(call.hasActiveCall && call.hasCrmPanel) ? ""
+                                : view.number !== null && view.number !== undefined && view.number !== "" ? String(view.number)
+                                : call.clearedNumber
                         crmCallData: call.crmCallData
                         context: view.context
                     }
@@ -410,7 +417,7 @@ Page {
                 tooltip: qsTr("Send SMS")
                 enabled: view.canSendSms
                 onActivated: if (view.canSendSms) view.navigator.push("SMSMessengerDialogChatView", {
-                    "phone": call.clearedNumber, "clientId": call.number.length > 5 ? call.visitorId : "", "context": view.context })
+                    "phone": call.clearedNumber, "clientId": call.smsClientId, "context": view.context })
             }
             PhoneButton {
                 objectName: "transferButton"

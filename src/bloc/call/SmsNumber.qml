@@ -25,7 +25,5 @@ AbstractButton {
             fit: Image.PreserveAspectFit
         }
     }
-    ToolTip.visible: tooltip.length > 0 && hovered
-    ToolTip.text: tooltip
-    ToolTip.delay: 600
+    PlainToolTip { visible: root.tooltip.length > 0 && root.hovered; text: root.tooltip; delay: 600 }
 }

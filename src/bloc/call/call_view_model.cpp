@@ -150,6 +150,11 @@ QString CallViewModel::visitorId() const {
   if (c->clientId && !c->clientId->isEmpty()) return *c->clientId;
   return telephonyOf(c).clientId;
 }
+QString CallViewModel::smsClientId() const {
+  auto c = activeOf(bloc());
+  if (!c || c->number.size() <= 5) return {};
+  return telephonyOf(c).clientId;
+}
 int CallViewModel::callsCount() const {
   const VoIPState* s = stateOf(bloc());
   return s ? s->callsCount() : 0;

@@ -42,6 +42,8 @@ class CallViewModel : public QObject {
   Q_PROPERTY(QVariant contactId READ contactId NOTIFY changed)  // the contact book's id, null without one
   Q_PROPERTY(double projectId READ projectId NOTIFY changed)
   Q_PROPERTY(QString visitorId READ visitorId NOTIFY changed)  // the visitor panel's client id
+  // The client id an SMS from the call screen carries: the number's telephony data's, for a number of 6 characters and more.
+  Q_PROPERTY(QString smsClientId READ smsClientId NOTIFY changed)
   Q_PROPERTY(int callsCount READ callsCount NOTIFY changed)
   Q_PROPERTY(bool isCloseCallView READ isCloseCallView NOTIFY changed)
   Q_PROPERTY(QString host READ host NOTIFY changed)
@@ -81,6 +83,7 @@ class CallViewModel : public QObject {
   QVariant contactId() const;
   double projectId() const;
   QString visitorId() const;
+  QString smsClientId() const;
   int callsCount() const;
   bool isCloseCallView() const;
   QString host() const;

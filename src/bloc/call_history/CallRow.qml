@@ -47,9 +47,8 @@ Column {
                 Layout.preferredWidth: Styles.sizeIconSize
                 Layout.preferredHeight: Styles.sizeIconSize
                 HoverHandler { id: typeHover }
-                ToolTip.visible: typeHover.hovered
                 // keys: the call dispositions, VX_KEY in models/call_records.cpp
-                ToolTip.text: qsTr(row.record.disposition)
+                PlainToolTip { visible: typeHover.hovered; text: qsTr(row.record.disposition) }
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -81,12 +80,14 @@ Column {
                     Label {
                         textFormat: Text.PlainText
                         objectName: "callDetail"
-                        text: row.mine ? row.record.duration : Helpers.ellipsis(row.record.schemeName, 17)
+                        text: row.mine ? row.record.duration : Helpers.isolated(Helpers.ellipsis(row.record.schemeName, 17))
                         font.pixelSize: Styles.fontSizeSmall
                         color: Styles.grey
                         HoverHandler { id: schemeHover }
-                        ToolTip.visible: !row.mine && schemeHover.hovered && row.record.schemeName !== ""
-                        ToolTip.text: row.mine ? "" : row.record.schemeName
+                        PlainToolTip {
+                            visible: !row.mine && schemeHover.hovered && row.record.schemeName !== ""
+                            text: row.mine ? "" : row.record.schemeName
+                        }
                     }
                     Item { Layout.fillWidth: true }
                     Label {

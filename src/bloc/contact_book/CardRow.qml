@@ -16,11 +16,11 @@ ItemDelegate {
     signal tapped()
     signal held()
     implicitHeight: 64
+    // The tooltip follows the pointer on every platform.
+    hoverEnabled: true
     onClicked: row.tapped()
     onPressAndHold: row.held()
-    ToolTip.visible: hovered && tooltip !== ""
-    ToolTip.text: tooltip
-    ToolTip.delay: 600
+    PlainToolTip { visible: row.hovered && row.tooltip !== ""; text: row.tooltip; delay: 600 }
     contentItem: RowLayout {
         spacing: 16
         Rectangle {
@@ -50,8 +50,9 @@ ItemDelegate {
                 textFormat: Text.PlainText
                 objectName: row.objectName + "Value"
                 Layout.fillWidth: true
-                text: row.value
+                text: Helpers.isolated(row.value)
                 elide: Text.ElideRight
+                maximumLineCount: 1
                 font.pixelSize: Styles.fontSizeMedium
                 color: "#DE000000"
             }

@@ -64,22 +64,23 @@ Column {
                     textFormat: Text.PlainText
                     objectName: "clientName"
                     Layout.fillWidth: true
-                    text: Helpers.prettyDirection(row.record.fullName)
+                    readonly property string name: Helpers.prettyDirection(row.record.fullName)
+                    text: Helpers.isolated(name)
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.pixelSize: Styles.fontSizeMedium
                     color: "#DE000000"
                     HoverHandler { id: nameHover }
-                    ToolTip.visible: nameHover.hovered && truncated
-                    ToolTip.text: text
+                    PlainToolTip { visible: nameHover.hovered && parent.truncated; text: parent.name }
                 }
                 Text {
                     textFormat: Text.PlainText
                     objectName: "clientContact"
                     visible: row.record.hasAnyContact
                     Layout.fillWidth: true
-                    text: row.mainValue
+                    text: Helpers.isolated(row.mainValue)
                     elide: Text.ElideRight
+                    maximumLineCount: 1
                     font.pixelSize: Styles.fontSizeSmall
                     color: Styles.secondaryText
                 }

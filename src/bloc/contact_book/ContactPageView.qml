@@ -88,11 +88,14 @@ SimplePage {
             Text {
                 textFormat: Text.PlainText
                 objectName: "cardName"
+                readonly property bool elides: true  // data: two lines at most
                 Layout.fillWidth: true
                 Layout.margins: 12
                 horizontalAlignment: Text.AlignHCenter
-                text: page.employee.fio || ""
+                text: Helpers.isolated(page.employee.fio || "")
                 wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
                 font.pixelSize: Styles.fontSizeLarge
                 color: "#DE000000"
             }

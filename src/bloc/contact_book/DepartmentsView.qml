@@ -56,19 +56,20 @@ Item {
                         textFormat: Text.PlainText
                         objectName: "departmentName"
                         Layout.fillWidth: true
-                        text: Helpers.ellipsis(row.record.name, Styles.ellipsisFullName)
+                        text: Helpers.isolated(Helpers.ellipsis(row.record.name, Styles.ellipsisFullName))
                         elide: Text.ElideRight
+                        maximumLineCount: 1
                         font.pixelSize: Styles.fontSizeMedium
                         color: "#DE000000"
                         HoverHandler { id: nameHover }
-                        ToolTip.visible: nameHover.hovered
-                        ToolTip.text: row.record.name
+                        PlainToolTip { visible: nameHover.hovered; text: row.record.name }
                     }
                     Text {
                         textFormat: Text.PlainText
                         Layout.fillWidth: true
-                        text: root.model.host
+                        text: Helpers.isolated(root.model.host)
                         elide: Text.ElideRight
+                        maximumLineCount: 1
                         font.pixelSize: Styles.fontSizeSmall
                         color: Styles.secondaryText
                     }

@@ -41,23 +41,24 @@ ItemDelegate {
                 objectName: "employeeName"
                 Layout.fillWidth: true
                 textFormat: Text.StyledText
-                readonly property string name: Helpers.ellipsis(row.record.fio, Styles.ellipsisFullName - (row.isMe ? 9 : 0))
-                text: row.isMe ? name.replace(/&/g, "&amp;").replace(/</g, "&lt;") + "<font color=\"#8A000000\">" + qsTr(" (It's you)") + "</font>"
-                               : name.replace(/&/g, "&amp;").replace(/</g, "&lt;")
+                // Escaped for the styled text, isolated so that its direction marks stay in it.
+                readonly property string name: Helpers.isolated(Helpers.ellipsis(row.record.fio, Styles.ellipsisFullName - (row.isMe ? 9 : 0)))
+                                               .replace(/&/g, "&amp;").replace(/</g, "&lt;")
+                text: row.isMe ? name + "<font color=\"#8A000000\">" + qsTr(" (It's you)") + "</font>" : name
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.pixelSize: Styles.fontSizeMedium
                 color: "#DE000000"
                 HoverHandler { id: nameHover }
-                ToolTip.visible: nameHover.hovered
-                ToolTip.text: row.record.fio
+                PlainToolTip { objectName: "employeeNameTip"; visible: nameHover.hovered; text: row.record.fio }
             }
             Text {
                 textFormat: Text.PlainText
                 objectName: "employeeExtension"
                 Layout.fillWidth: true
-                text: qsTr("Ext. number") + ": " + row.record.extensionNumber
+                text: qsTr("Ext. number") + ": " + Helpers.isolated(row.record.extensionNumber)
                 elide: Text.ElideRight
+                maximumLineCount: 1
                 font.pixelSize: Styles.fontSizeSmall
                 color: Styles.secondaryText
             }

@@ -26,7 +26,5 @@ AbstractButton {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }
-    ToolTip.visible: hovered && tooltip !== ""
-    ToolTip.text: tooltip
-    ToolTip.delay: 600
+    PlainToolTip { visible: root.hovered && root.tooltip !== ""; text: root.tooltip; delay: 600 }
 }

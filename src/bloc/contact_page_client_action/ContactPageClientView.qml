@@ -222,27 +222,33 @@ SimplePage {
             Text {
                 textFormat: Text.PlainText
                 objectName: "clientCardName"
+                readonly property bool elides: true  // data: two lines at most
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
                 Layout.topMargin: 12
                 horizontalAlignment: Text.AlignHCenter
-                text: page.client.fullName || ""
+                text: Helpers.isolated(page.client.fullName || "")
                 wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
                 font.pixelSize: Styles.fontSizeLarge
                 color: "#DE000000"
             }
             Text {
                 textFormat: Text.PlainText
                 objectName: "clientCardOrganizations"
+                readonly property bool elides: true  // data: two lines at most
                 visible: text !== ""
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
                 Layout.topMargin: 4
                 horizontalAlignment: Text.AlignHCenter
-                text: page.client.organizationsNames || ""
+                text: Helpers.isolated(page.client.organizationsNames || "")
                 wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
                 font.pixelSize: Styles.fontSizeMedium
                 color: Styles.secondaryText
             }
@@ -298,7 +304,9 @@ SimplePage {
                         tooltip: direction.shown
                         onTapped: {
                             if (direction.type === "phone") page.call(modelData.value)
-                            else if (direction.type === "messenger") AppLinks.openFromData(modelData.value)
+                            // A link written without its scheme ("t.me/x", which the editor accepts) is a web address.
+                            else if (direction.type === "messenger") AppLinks.openFromData(
+                                /^[A-Za-z][A-Za-z0-9+.-]*:/.test(modelData.value) ? modelData.value : "https://" + modelData.value)
                             else if (direction.type === "email") AppLinks.openFromData(AppLinks.mailto(modelData.value))
                         }
                         onHeld: {

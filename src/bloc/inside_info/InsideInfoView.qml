@@ -41,8 +41,11 @@ SimplePage {
             spacing: 16
             InsideInfoCRMView {
                 Layout.fillWidth: true
-                visible: page.number !== null && page.number !== undefined
-                number: visible ? page.text(page.number) : ""
+                // Bound to the page's number, not to whether the page shows: a page
+                // covered by another keeps its panel and its answer.
+                readonly property bool given: page.number !== null && page.number !== undefined
+                visible: given
+                number: given ? page.text(page.number) : ""
                 crmId: page.text(page.crmId)
                 leadId: page.text(page.leadId)
                 externalId: page.text(page.externalId)

@@ -39,7 +39,8 @@ Item {
             readonly property var bloc: provider.bloc
             readonly property string stateName: bloc ? bloc.stateName : ""
             readonly property var st: bloc ? bloc.state : null
-            property string builtState: ""
+            // The state built last, by value: an acknowledged failure followed by a new one alerts again.
+            property var builtState: null
             implicitHeight: loaded.visible ? loaded.implicitHeight : idle.visible ? idle.implicitHeight : loading.visible ? 120 : 0
             implicitWidth: loaded.visible ? loaded.implicitWidth : 160
 
@@ -66,15 +67,17 @@ Item {
             Connections { target: view; function onNumberChanged() { if (view.number !== "") panel.follow() } }
 
             onStChanged: {
-                const name = panel.stateName
-                if (name === "InsideInfoCRMErrorState" && panel.st && panel.st.show && panel.builtState !== "InsideInfoCRMErrorState") {
-                    const message = panel.st.message
+                // From the machine itself: the bindings over it may not have followed yet.
+                const name = panel.bloc ? panel.bloc.stateName : ""
+                const s = panel.bloc ? panel.bloc.state : null
+                if (name === "InsideInfoCRMErrorState" && s && s.show && !Helpers.sameState(panel.builtState, name, s)) {
+                    const message = s.message
                     Qt.callLater(function() {
                         SnackBarAlert.show(view, message)
                         if (panel.bloc) panel.bloc.add("InsideInfoCRMShowErrorMessageEvent", { "message": message, "show": false })
                     })
                 }
-                panel.builtState = name
+                panel.builtState = { "name": name, "value": s }
                 panel.follow()
             }
 
@@ -103,8 +106,8 @@ Item {
                 PrimaryButton {
                     objectName: "crmRetryButton"
                     Layout.alignment: Qt.AlignHCenter
-                    width: 160
-                    height: 48
+                    Layout.preferredWidth: 160
+                    Layout.preferredHeight: 48
                     text: qsTr("Retry")
                     onClicked: panel.request(false)
                 }

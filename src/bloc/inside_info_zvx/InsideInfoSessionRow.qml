@@ -22,8 +22,7 @@ ColumnLayout {
         Layout.preferredWidth: 20
         Layout.preferredHeight: 20
         HoverHandler { id: hover }
-        ToolTip.visible: hover.hovered && tip !== ""
-        ToolTip.text: tip
+        PlainToolTip { visible: hover.hovered && parent.tip !== ""; text: parent.tip }
     }
 
     Rectangle {
@@ -50,8 +49,9 @@ ColumnLayout {
             Label {
                 textFormat: Text.PlainText
                 Layout.fillWidth: true
-                text: row.modelData.city
+                text: Helpers.isolated(row.modelData.city)
                 elide: Text.ElideRight
+                maximumLineCount: 1
                 font.pixelSize: Styles.fontSizeSmall
             }
             Picture { source: row.modelData.browserIcon; tip: row.modelData.browser }
@@ -101,8 +101,8 @@ ColumnLayout {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 0
-                        Label { textFormat: Text.PlainText; text: qsTr("from") + ": " + ev.modelData.caller; font.pixelSize: Styles.fontSizeSmall; elide: Text.ElideRight; Layout.fillWidth: true }
-                        Label { textFormat: Text.PlainText; text: qsTr("to:") + " " + ev.modelData.callee; font.pixelSize: Styles.fontSizeSmall; elide: Text.ElideRight; Layout.fillWidth: true }
+                        Label { textFormat: Text.PlainText; text: qsTr("from") + ": " + Helpers.isolated(ev.modelData.caller); maximumLineCount: 1; font.pixelSize: Styles.fontSizeSmall; elide: Text.ElideRight; Layout.fillWidth: true }
+                        Label { textFormat: Text.PlainText; text: qsTr("to:") + " " + Helpers.isolated(ev.modelData.callee); maximumLineCount: 1; font.pixelSize: Styles.fontSizeSmall; elide: Text.ElideRight; Layout.fillWidth: true }
                     }
                     // The call's card in the reports: only a web address is offered.
                     RoundButton {
@@ -127,7 +127,8 @@ ColumnLayout {
                     objectName: "zvxPageTitle"
                     Layout.fillWidth: true
                     visible: ev.isPage
-                    text: ev.modelData.title
+                    text: Helpers.isolated(ev.modelData.title)
+                    maximumLineCount: 1
                     font.pixelSize: Styles.fontSizeSmall
                     font.underline: true
                     color: Styles.green

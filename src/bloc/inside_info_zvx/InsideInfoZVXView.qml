@@ -24,7 +24,8 @@ Item {
     // Read again on a language switch: the visit dates are written the interface language's way.
     readonly property var shown: (I18n.language,
         stateName === "InsideInfoZVXLoadedState" && st && st.clientId === view.clientId ? st.view : null)
-    property string builtState: ""
+    // The state built last, by value: an acknowledged failure followed by a new one alerts again.
+    property var builtState: null
     implicitWidth: 300
     implicitHeight: loadingView.visible ? 120 : column.implicitHeight
 
@@ -50,14 +51,17 @@ Item {
     }
     onClientIdChanged: follow()
     onStChanged: {
-        if (view.stateName === "InsideInfoZVXErrorState" && view.st && view.st.show && view.builtState !== "InsideInfoZVXErrorState") {
-            const message = view.st.message
+        // From the machine itself: the bindings over it may not have followed yet.
+        const name = view.bloc ? view.bloc.stateName : ""
+        const s = view.bloc ? view.bloc.state : null
+        if (name === "InsideInfoZVXErrorState" && s && s.show && !Helpers.sameState(view.builtState, name, s)) {
+            const message = s.message
             Qt.callLater(function() {
                 SnackBarAlert.show(view, message)
                 if (view.bloc) view.bloc.add("InsideInfoZVXShowErrorMessageEvent", { "message": message, "show": false })
             })
         }
-        view.builtState = view.stateName
+        view.builtState = { "name": name, "value": s }
         Qt.callLater(view.follow)
     }
 
@@ -102,8 +106,7 @@ Item {
         Layout.preferredWidth: 20
         Layout.preferredHeight: 20
         HoverHandler { id: pictureHover }
-        ToolTip.visible: pictureHover.hovered && tip !== ""
-        ToolTip.text: tip
+        PlainToolTip { visible: pictureHover.hovered && parent.tip !== ""; text: parent.tip }
     }
 
     ColumnLayout {
@@ -132,10 +135,12 @@ Item {
             PrimaryButton {
                 objectName: "zvxRetryButton"
                 Layout.alignment: Qt.AlignHCenter
-                width: 160
-                height: 48
+                Layout.preferredWidth: 160
+                Layout.preferredHeight: 48
                 text: qsTr("Retry")
-                onClicked: if (view.bloc) view.bloc.add("InsideInfoZVXRequestEvent", { "clientId": view.clientId })
+                // A panel without a visitor asks nothing.
+                enabled: view.clientId !== ""
+                onClicked: if (view.bloc && view.clientId !== "") view.bloc.add("InsideInfoZVXRequestEvent", { "clientId": view.clientId })
             }
         }
 
@@ -153,7 +158,7 @@ Item {
                     textFormat: Text.PlainText
                     objectName: "zvxCity"
                     Layout.fillWidth: true
-                    text: view.shown ? view.shown.visitor.city : ""
+                    text: view.shown ? Helpers.isolated(view.shown.visitor.city) : ""
                     elide: Text.ElideRight
                     font.pixelSize: Styles.fontSizeMedium
                 }
@@ -195,7 +200,7 @@ Item {
                             fromData: true
                             objectName: "zvxCurrentPageLink"
                             Layout.fillWidth: true
-                            text: currentPage.page ? currentPage.page.title : ""
+                            text: currentPage.page ? Helpers.isolated(currentPage.page.title) : ""
                             url: currentPage.page ? currentPage.page.url : ""
                             color: currentPage.live ? "white" : Styles.green
                             enabled: view.offered(url)
@@ -281,7 +286,7 @@ Item {
                         HyperlinkButton {
                             fromData: true
                             Layout.fillWidth: true
-                            text: modelData.title
+                            text: Helpers.isolated(modelData.title)
                             url: modelData.url
                             fontSize: 14
                             enabled: view.offered(modelData.url)

@@ -82,8 +82,11 @@ QVariantMap present(const InsideInfo& info, const VantixSettings& settings) {
   }
   m[QStringLiteral("topPages")] = top;
 
+  // At most the sessions the settings ask for, whatever the record holds.
   QVariantList sessions;
+  const int sessionsLimit = InsideInfo::sessionsLimitOf(settings.sessionsLimit);
   for (const Session& s : info.allSessions) {
+    if (sessions.size() == sessionsLimit) break;
     QVariantList events;
     for (const SessionData& e : s.sessionData) events.push_back(event(e));
     const SummarySession& sum = s.summarySession;

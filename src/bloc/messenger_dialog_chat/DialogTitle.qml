@@ -28,8 +28,7 @@ ColumnLayout {
         font.pixelSize: Styles.largeFontSize
         color: Styles.dark
         HoverHandler { id: titleHover }
-        ToolTip.visible: titleHover.hovered && root.name !== ""
-        ToolTip.text: root.name
+        PlainToolTip { visible: titleHover.hovered && root.name !== ""; text: root.name }
     }
     TextEdit {
         objectName: "dialogPhone"

@@ -27,7 +27,5 @@ AbstractButton {
             color: Qt.rgba(0, 0, 0, 0.85)
         }
     }
-    ToolTip.visible: hovered
-    ToolTip.text: tooltip
-    ToolTip.delay: 600
+    PlainToolTip { visible: root.hovered; text: root.tooltip; delay: 600 }
 }

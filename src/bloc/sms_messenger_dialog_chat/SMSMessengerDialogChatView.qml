@@ -179,8 +179,7 @@ Page {
                     font.pixelSize: Styles.fontSizeLarge
                     color: Styles.dark
                     HoverHandler { id: nameHover }
-                    ToolTip.visible: nameHover.hovered && nameText.implicitWidth > nameText.width
-                    ToolTip.text: vm.clientName
+                    PlainToolTip { visible: nameHover.hovered && nameText.implicitWidth > nameText.width; text: vm.clientName }
                 }
                 TextEdit {
                     id: phoneText

@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Voxline.Ui
+
+// The tooltip of every screen. What it shows is often data (a name, a link,
+// a value from the service), so it is plain text, never markup; cut to
+// Helpers.tooltipText's length and wrapped within 360 pixels, so no value
+// fills the window; a direction mark in it stays inside it. The popup is made
+// only while it shows: a list row pays for an empty item, not for a popup.
+// Use as a child of the item it describes:
+//   PlainToolTip { visible: hover.hovered; text: record.name }
+// Properties: visible (whether it shows), text, delay (ms before it shows).
+Item {
+    id: host
+    property string text
+    property int delay: 0
+    readonly property int maximumWidth: 360
+    width: 0
+    height: 0
+
+    Loader {
+        active: host.visible && host.text !== ""
+        sourceComponent: ToolTip {
+            id: tip
+            parent: host.parent
+            visible: true
+            delay: host.delay
+            text: host.text
+            // The text's own width, up to the bound (the style centres the tip by it).
+            implicitWidth: Math.min(host.maximumWidth, Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                                                                implicitContentWidth + leftPadding + rightPadding))
+            contentItem: Text {
+                objectName: "plainToolTipText"
+                textFormat: Text.PlainText
+                text: Helpers.tooltipText(tip.text)
+                font: tip.font
+                wrapMode: Text.Wrap
+                maximumLineCount: 8
+                elide: Text.ElideRight
+                color: tip.Material.foreground
+            }
+        }
+    }
+}
