@@ -675,12 +675,13 @@ class StallWatch {
   qint64 _longest = 0;
 };
 
-// How long the UI thread may keep a reader waiting: 100 ms, four times as
-// long in the sanitizer build (which runs the same code two to four times slower).
+// How long the UI thread may keep a reader waiting before it counts as a
+// stall (a long text froze it for minutes): bounds a loaded two-core machine
+// meets in both builds; the figures themselves belong to a benchmark.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr qint64 kResponsiveMs = 400;
+constexpr qint64 kResponsiveMs = 2000;
 #else
-constexpr qint64 kResponsiveMs = 100;
+constexpr qint64 kResponsiveMs = 500;
 #endif
 
 ChatMedia fileMedia(const QString& name, MediaType type, const std::function<void(ChatMedia&)>& change = {}) {

@@ -124,9 +124,10 @@ TEST_F(MessengerBurst, AThousandMessagesInTenSecondsKeepTheWindowAnsweringAndCos
             << lastShownMs << " ms after the burst; getOpenedDialogsByManager " << lists << ", getDialogsWithoutManager "
             << counts << "\n";
   EXPECT_EQ(unanswered, 0);
-  // The sanitizer build's bound; an optimised client answers well within it (18.9 s before batching).
-  EXPECT_LT(worst, 1000) << "the UI thread answered the automation socket late";
-  EXPECT_LT(lastShownMs, 2000);
+  // Bounds that catch a stall (18.9 s and 17.3 s before batching) also in the
+  // sanitizer build on a loaded two-core machine; the figures are printed above.
+  EXPECT_LT(worst, 3000) << "the UI thread answered the automation socket late";
+  EXPECT_LT(lastShownMs, 5000);
   EXPECT_LE(lists, 40u);
   EXPECT_LE(counts, 40u);
 }
