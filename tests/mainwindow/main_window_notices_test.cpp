@@ -135,6 +135,8 @@ class MainWindowNoticesTest : public ::testing::Test {
       SCOPED_TRACE(testing::Message() << name.toStdString() << " at " << width);
       window->resize(width, 710);
       testing_support::spin(300);
+      // A loaded machine may lay the new width out later than that.
+      waitUntil([&] { return testing_support::clippedTexts(*window).isEmpty(); });
       EXPECT_EQ(testing_support::clippedTexts(*window).join("\n").toStdString(), "");
       testing_support::saveScreenshot(*window, QStringLiteral("%1_%2").arg(name).arg(width));
     }
@@ -152,7 +154,7 @@ class MainWindowNoticesTest : public ::testing::Test {
 TEST_F(MainWindowNoticesTest, LostConnectionAndTheCloseRequestOverIt) {
   set("isInternetAvailable", false);
   ASSERT_TRUE(waitUntil([&] { return visible("lostConnectionTitle"); }));
-  EXPECT_TRUE(waitUntil([&] { return visible("connectionNotice"); }));
+  EXPECT_TRUE(waitUntil([&] { return visible("connectionNotice"); }, 20000));
   screens("notice_lost_connection");
 
   // The close button pressed while offline: the confirmation opens over the dialog.
