@@ -172,6 +172,8 @@ class MainWindowViewTest : public ::testing::Test {
       window->resize(width, 710);
       waitUntil([&] { return window->width() == width; });
       testing_support::spin(250);
+      // A loaded machine may lay the new width out later than that.
+      waitUntil([&] { return testing_support::clippedTexts(*window).isEmpty(); });
       EXPECT_EQ(testing_support::clippedTexts(*window).join("\n").toStdString(), "");
       testing_support::saveScreenshot(*window, QStringLiteral("%1_%2").arg(name).arg(width));
     }
