@@ -332,8 +332,13 @@ TEST_F(SmsChatBlocTest, OlderMessagesPageInAndEventsReloadOnlyTheShownDialog) {
   testing_support::spin(300);
   EXPECT_EQ(sent(u"getActiveIntegrations"_s).size(), before);
   b.onInternetOnline();
-  ASSERT_TRUE(waitUntil([&] { return sent(u"getActiveIntegrations"_s).size() == before + 1 && loadedWith(b, u"d-1003"_s); },
-                        10000));
+  // The request goes out before its answer comes back: wait for the reloaded page itself.
+  waitUntil([&] {
+    return sent(u"getActiveIntegrations"_s).size() == before + 1 && loadedWith(b, u"d-1003"_s) &&
+           loaded(b)->dialog->messages.size() == 25;
+  }, 20000);
+  ASSERT_TRUE(loadedWith(b, u"d-1003"_s));
+  EXPECT_EQ(sent(u"getActiveIntegrations"_s).size(), before + 1);
   EXPECT_EQ(loaded(b)->dialog->messages.size(), 25) << "a reload shows the newest page again";
 }
 
