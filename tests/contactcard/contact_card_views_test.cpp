@@ -438,7 +438,7 @@ TEST_F(ContactCardViews, TheClientCardShowsTheClientAndItsButtonsAct) {
   for (const char* control : {"clientDirection_0", "clientCardCall"}) {
     alerts->clear();
     click(control);
-    spin(300);
+    waitUntil([&] { return !lastAlert().isEmpty(); });
     EXPECT_EQ(lastAlert(), "Invalid format") << control;
     EXPECT_EQ(state().callsCount(), 0) << control;
     EXPECT_EQ(currentRoute(), "ContactPageClientView") << control;
