@@ -15,25 +15,37 @@ if(VOXLINE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# lld links a test executable in a fraction of the time of the default
+# linker; a build tree links about a hundred of them.
+find_program(VOXLINE_LLD ld.lld)
+if(VOXLINE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# Build time: our own targets compile in unity batches (one compile of the
+# shared headers and their inline code for several sources). VOXLINE_UNITY=OFF
+# builds one unit per source, to find a unit that does not stand on its own.
+# Batches of 16 cost a fifth less than batches of 8 in the client's core.
+option(VOXLINE_UNITY "Compile each target's sources in unity batches" ON)
+set(VOXLINE_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
+# The shared precompiled headers (cmake/pch/) are off: over unity batches a
+# unit spent as long with them as without (the inline code of the headers is
+# compiled in every unit either way, and loading the header cost system time).
+option(VOXLINE_PCH "Use the shared precompiled headers" OFF)
+
 find_program(VOXLINE_CCACHE ccache)
-if(VOXLINE_CCACHE)
+if(VOXLINE_CCACHE AND VOXLINE_PCH)
   # The precompiled headers need these to be cached at all: ccache cannot see
   # through a .gch which macros or time stamps a unit used, and it hashes the
   # .gch itself (-fpch-preprocess below) instead of its time stamps.
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
       "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
       ${VOXLINE_CCACHE})
-endif()
-
-# Build time: our own targets compile in unity batches (one compile of the
-# shared headers and their inline code for several sources) over shared
-# precompiled headers. VOXLINE_UNITY=OFF builds one unit per source, to find
-# a unit that does not stand on its own.
-option(VOXLINE_UNITY "Compile each target's sources in unity batches" ON)
-option(VOXLINE_PCH "Use the shared precompiled headers" ON)
-set(VOXLINE_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
-if(VOXLINE_PCH AND VOXLINE_CCACHE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  add_compile_options(-fpch-preprocess)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-fpch-preprocess)
+  endif()
+elseif(VOXLINE_CCACHE)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${VOXLINE_CCACHE})
 endif()
 
 # voxline_fast_build(<target> [PCH app|test|base|none] [NO_UNITY]): unity batches and,
@@ -46,27 +58,90 @@ function(voxline_fast_build target)
   if(VOXLINE_PCH AND A_PCH AND NOT A_PCH STREQUAL "none")
     target_precompile_headers(${target} REUSE_FROM voxline_pch_${A_PCH})
   endif()
+  voxline_plain_generated(${target})
 endfunction()
 
-# The code qmlcachegen writes for our QML is Qt's, not ours: in the sanitizer
-# build it compiles without instrumentation and line tables, which took a
-# fifth of that build and finds nothing in our code (the C++ it calls stays
-# instrumented).
+# Code that Qt's generators write (moc, the QML type registration, the QML
+# plugins, the QML cache) is Qt's, not ours: in the sanitizer tree it compiles
+# without instrumentation and without the precompiled header (whose flags it
+# no longer shares). Instrumenting it took about a third of that build and
+# finds nothing in our code: the C++ it calls stays instrumented.
+set(VOXLINE_PLAIN_FLAGS -fno-sanitize=all -g0)
+
+# voxline_test_peer(<target>): a peer the tests run (the local service, the
+# media peer). The sanitizers watch the client, not its stand-ins: in the
+# sanitizer tree a peer compiles uninstrumented, so without that tree's
+# precompiled header.
+function(voxline_test_peer target)
+  if(VOXLINE_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=all)
+    set_target_properties(${target} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
+# voxline_plain_generated(<target>): the target's moc unit, uninstrumented.
+function(voxline_plain_generated target)
+  if(NOT VOXLINE_SANITIZE)
+    return()
+  endif()
+  get_target_property(automoc ${target} AUTOMOC)
+  if(automoc)
+    get_target_property(bin ${target} BINARY_DIR)
+    set_source_files_properties(${bin}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
+      PROPERTIES COMPILE_OPTIONS "${VOXLINE_PLAIN_FLAGS}" SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
+# voxline_plain_generated_qml(<target>): also the QML module's generated units.
+# The sanitizer tree's QML cache holds byte code only: the C++ that the QML
+# compiler writes for every binding cost more to compile than the rest of the
+# generated code together; the optimised tree keeps it.
 function(voxline_plain_generated_qml target)
   if(NOT VOXLINE_SANITIZE)
     return()
   endif()
-  set(plain -fno-sanitize=all -g0)
+  set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
+  # Each QML file's byte code is a unit of its own, and most of its compile is
+  # Qt's private header: the units are compiled in batches instead (each
+  # file's data lives in a namespace of its own).
   get_target_property(srcs ${target} SOURCES)
+  set(cache "")
   foreach(src ${srcs})
-    if(src MATCHES "/\\.rcc/qmlcache/|_qmltyperegistrations\\.cpp$")
+    if(src MATCHES "/\\.rcc/qmlcache/" AND NOT src MATCHES "_qmlcache_loader\\.cpp$")
+      list(APPEND cache ${src})
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    elseif(src MATCHES "_qmltyperegistrations\\.cpp$")
       set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES
-        COMPILE_OPTIONS "${plain}" SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+        COMPILE_OPTIONS "${VOXLINE_PLAIN_FLAGS}" SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
-  if(TARGET ${target}_qmlcache)
-    target_compile_options(${target}_qmlcache PRIVATE ${plain})
-  endif()
+  set(batch 0)
+  while(cache)
+    list(LENGTH cache left)
+    if(left GREATER VOXLINE_UNITY_BATCH)
+      list(SUBLIST cache 0 ${VOXLINE_UNITY_BATCH} part)
+      list(SUBLIST cache ${VOXLINE_UNITY_BATCH} -1 cache)
+    else()
+      set(part ${cache})
+      set(cache "")
+    endif()
+    set(content "// Generated: a batch of the QML byte code units.\n")
+    foreach(src ${part})
+      string(APPEND content "#include \"${src}\"\n")
+    endforeach()
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_qmlcache_batch_${batch}.cpp)
+    file(GENERATE OUTPUT ${out} CONTENT "${content}")
+    target_sources(${target} PRIVATE ${out})
+    set_source_files_properties(${out} TARGET_DIRECTORY ${target} PROPERTIES
+      COMPILE_OPTIONS "${VOXLINE_PLAIN_FLAGS}" SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON
+      OBJECT_DEPENDS "${part}" SKIP_AUTOMOC ON)
+    math(EXPR batch "${batch} + 1")
+  endwhile()
+  foreach(generated ${target}_qmlcache ${target}plugin ${target}plugin_init)
+    if(TARGET ${generated})
+      target_compile_options(${generated} PRIVATE ${VOXLINE_PLAIN_FLAGS})
+    endif()
+  endforeach()
 endfunction()
 
 # Add every immediate subfolder of DIR that holds a CMakeLists.txt, in name order.
@@ -158,6 +233,21 @@ function(voxline_link_qml_features target)
   target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated/${target})
 endfunction()
 
+# Most test executables declare no Qt class of their own: automoc's scan and
+# its unit are spent for nothing there, once per executable.
+function(voxline_moc_only_if_needed target)
+  foreach(src ${ARGN})
+    get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(EXISTS ${abs})
+      file(STRINGS ${abs} hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+      if(hits)
+        return()
+      endif()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+endfunction()
+
 # voxline_test(<name> LABEL <area> SOURCES ... [LIBS ...] [ENV ...] [QML] [XVFB] [TIMEOUT s] [RUN_SERIAL])
 # One GoogleTest executable under CTest, labelled with its area. XVFB runs it
 # on a virtual X server (xvfb-run, 1280x1024) instead of offscreen: screens
@@ -168,6 +258,7 @@ function(voxline_test name)
     message(FATAL_ERROR "voxline_test(${name}): every test needs a LABEL")
   endif()
   add_executable(${name} ${A_SOURCES})
+  voxline_moc_only_if_needed(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE voxline_test_support ${A_LIBS})
   if(A_QML)
     voxline_link_qml_features(${name})
@@ -215,6 +306,7 @@ endfunction()
 function(voxline_benchmark name)
   cmake_parse_arguments(A "QML" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
+  voxline_moc_only_if_needed(${name} ${A_SOURCES})
   set_property(GLOBAL APPEND PROPERTY VOXLINE_BENCH_TARGETS ${name})
   set_target_properties(${name} PROPERTIES OUTPUT_NAME bench_${name} RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${A_LIBS})
