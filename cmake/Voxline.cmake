@@ -264,6 +264,13 @@ function(voxline_test name)
     voxline_link_qml_features(${name})
   endif()
   voxline_warnings(${name})
+  # In the sanitizer tree a test's own units compile unoptimised, still under
+  # both sanitizers: optimising them took more than half of their compile (the
+  # larger part of that build) and buys nothing, since the client's own code
+  # stays at -O1 in its libraries.
+  if(VOXLINE_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   voxline_fast_build(${name} PCH test)
   if(A_XVFB)
     add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
