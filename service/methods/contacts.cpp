@@ -300,6 +300,44 @@ const json* clientByNumber(State& s, const QString& number) {
   return nullptr;
 }
 
+// --- Staff ---
+
+// The served staff: the fixture's until the control interface generates a large project.
+const json& servedStaff(State& s) {
+  const json& generated = s.data.value("staff", json());
+  if (generated.is_object()) return s.data["staff"];
+  return s.fixture(QStringLiteral("staff"))["staff"];
+}
+
+// The fixture's staff and `count` more employees made here, so that a test of a large project needs no
+// body over the control interface's limits: "staff_8000000"... with extension numbers from 10000, every
+// `offlineEvery`-th offline (0: none), names of `nameLength` characters (at least the digits), in the
+// fixture's departments in turn.
+json generatedStaff(State& s, int count, int offlineEvery, int nameLength) {
+  json staff = s.fixture(QStringLiteral("staff"))["staff"];
+  json departments = json::array();
+  for (const json& d : s.fixture(QStringLiteral("staff"))["departments"])
+    if (d.is_object() && d.contains("id")) departments.push_back(d["id"].is_string() ? d["id"] : json(std::to_string(d["id"].get<qint64>())));
+  static const char* const first[] = {"Olha", "Taras", "Iryna", "Bohdan", "Мирослава", "Andrii", "Sofiia", "Dmytro"};
+  static const char* const last[] = {"Kovalenko", "Shevchenko", "Бондаренко", "Tkachenko", "Kravchenko", "Oliinyk"};
+  for (int i = 0; i < count; ++i) {
+    const std::string id = std::to_string(8000000 + i);
+    const std::string extension = std::to_string(10000 + i);
+    std::string fio = std::string(first[i % 8]) + " " + last[(i / 8) % 6] + " " + std::to_string(i + 1);
+    while (int(fio.size()) < nameLength) fio += " Long";
+    json e = {{"staffId", id},
+              {"status", !(offlineEvery > 0 && i % offlineEvery == offlineEvery - 1)},
+              {"fio", fio},
+              {"email", "employee" + std::to_string(i + 1) + "@large.demo.local"},
+              {"lumoId", "lumo-" + id},
+              {"extensionNumber", extension},
+              {"directions", {{"main", json::array({{{"direction", extension}, {"type", "sip"}}})}, {"additional", json::array()}}},
+              {"departments", departments.empty() ? json::array() : json::array({departments[std::size_t(i) % departments.size()]})}};
+    staff["staff_" + id] = std::move(e);
+  }
+  return staff;
+}
+
 // --- Call history ---
 
 QString localText(qint64 secs) { return QDateTime::fromSecsSinceEpoch(secs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
@@ -506,7 +544,7 @@ VOXLINE_SERVICE_METHODS(contacts) {
     textParam(c.params, "sip");
     checkKey(c.state, QString::fromUtf8(c.request.header("auth-key")), projectId, "auth-key");
     if (projectId != 1001) return json::array();
-    return c.state.fixture(QStringLiteral("staff"))["staff"];
+    return servedStaff(c.state);
   });
   r.rpc(QStringLiteral("v3"), QStringLiteral("getDepartments"), [](RpcCall& c) -> json {
     const qint64 projectId = intParam(c.params, "projectId");
@@ -550,6 +588,24 @@ VOXLINE_SERVICE_METHODS(contacts) {
       return HttpAnswer::ofJson({{"message", "event is crmData or contactsSyncedMiniCrm"}}, 400);
     }
     return HttpAnswer::ofJson({{"sent", s.send(QStringLiteral("notify"), QString::fromStdString(frame.dump()))}, {"frame", frame}});
+  });
+
+  // A large project: the fixture's staff and {"count"} generated employees (at most 100,000; "offlineEvery",
+  // "nameLength" optional) are served until the next reset; {"count": 0} serves the fixture's staff again.
+  r.control("POST", "staff/generate", [](const Request& req, State& s) {
+    const json b = req.bodyJson.is_object() ? req.bodyJson : json::object();
+    const json count = b.value("count", json());
+    if (!count.is_number_integer() || count.get<qint64>() < 0 || count.get<qint64>() > 100000)
+      return HttpAnswer::ofJson({{"message", "count must be an integer from 0 to 100000"}}, 400);
+    const int n = int(count.get<qint64>());
+    const int offlineEvery = b.value("offlineEvery", json(0)).is_number_integer() ? b.value("offlineEvery", 0) : 0;
+    const int nameLength = std::clamp(b.value("nameLength", json(0)).is_number_integer() ? b.value("nameLength", 0) : 0, 0, 500);
+    if (n == 0) {
+      s.data.erase("staff");
+      return HttpAnswer::ofJson({{"staff", servedStaff(s).size()}});
+    }
+    s.data["staff"] = generatedStaff(s, n, std::max(0, offlineEvery), nameLength);
+    return HttpAnswer::ofJson({{"staff", s.data["staff"].size()}});
   });
 
   r.control("GET", "visitors", [](const Request&, State& s) { return HttpAnswer::ofJson(onSiteNow(s)); });

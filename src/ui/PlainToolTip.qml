@@ -10,6 +10,8 @@ import Voxline.Ui
 // only while it shows: a list row pays for an empty item, not for a popup.
 // Use as a child of the item it describes:
 //   PlainToolTip { visible: hover.hovered; text: record.name }
+// It never takes a press or a release: what it covers (a button next to the
+// row it describes) gets the click, also while it shows or fades out.
 // Properties: visible (whether it shows), text, delay (ms before it shows).
 Item {
     id: host
@@ -19,6 +21,9 @@ Item {
     width: 0
     height: 0
 
+    // The popup's containment mask: no point is inside it, so the overlay lets every press through.
+    Item { id: noPoint; width: 0; height: 0; visible: false }
+
     Loader {
         active: host.visible && host.text !== ""
         sourceComponent: ToolTip {
@@ -27,6 +32,8 @@ Item {
             visible: true
             delay: host.delay
             text: host.text
+            // The background's parent is the popup's own item, which the overlay hit-tests.
+            Component.onCompleted: if (background && background.parent) background.parent.containmentMask = noPoint
             // The text's own width, up to the bound (the style centres the tip by it).
             implicitWidth: Math.min(host.maximumWidth, Math.max(implicitBackgroundWidth + leftInset + rightInset,
                                                                 implicitContentWidth + leftPadding + rightPadding))

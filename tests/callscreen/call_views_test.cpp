@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QtQml/qqml.h>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -34,6 +35,7 @@
 #include "repositories/power_dialer_repository.h"
 #include "dialer_bloc.h"
 #include "i18n/i18n.h"
+#include "ui/app_links.h"
 #include "ui/snack_bar.h"
 #include "ui_checks.h"
 #include "voxline_qml_plugins.h"
@@ -732,8 +734,10 @@ QQuickItem* shownSnackBar(QQuickWindow& window) {
 
 // An incoming call from a client's line answered while do-not-disturb's bar
 // stands: the screen opened for another number gives the CRM panel that
-// number; the SMS button carries the number's telephony client id; the panel's
-// buttons are reachable above the bottom bar; the bar never
+// number; the SMS button carries the number's telephony client id; a long CRM
+// name (a "crmData" server event for the call's number, which the panel takes
+// once it follows that number) leaves the panel's Lead and Contact buttons
+// reachable above the bottom bar at every width; the bar never
 // covers the controls, so one click hangs up.
 TEST_F(CallViews, NothingCoversTheCallControlsAndThePanelsTakeTheRoutesNumber) {
   openBlocWithContacts();
@@ -782,25 +786,43 @@ TEST_F(CallViews, NothingCoversTheCallControlsAndThePanelsTakeTheRoutesNumber) {
   // After the first frame the panel follows the call's own number.
   ASSERT_TRUE(waitUntil([&] { return findAnywhere("crmPanel") && findAnywhere("crmPanel")->property("number").toString() == number; }, 10000));
   spin(1500);
-  // Scrolled to its end, the panel's buttons stand above the bottom bar.
+  // A long CRM name: scrolled to its end, the panel's buttons stand above the bottom bar.
+  const json pushed = service->control("POST", "contacts/event",
+      {{"event", "crmData"}, {"caller", number.toStdString()},
+       {"data", {{"id", nullptr}, {"firstName", std::string(40, 'W') + " " + std::string(60, 'N')}, {"lastName", std::string(80, 'L')},
+                 {"patronymic", ""}, {"lead", "https://crm.demo.local/leads/1"}, {"contact", "https://crm.demo.local/contacts/1"}}}});
+  EXPECT_GE(pushed.value("sent", 0), 1) << pushed.dump();
+  ASSERT_TRUE(waitUntil([&] { return textOf("crmName").contains("WWWWWWWW"); }, 10000)) << textOf("crmName").toStdString();
   ASSERT_TRUE(waitUntil([&] { return visibleItem("crmLeadButton") && visibleItem("crmContactButton"); }, 10000));
   QQuickItem* body = findAnywhere("callBody");
   QQuickItem* actions = findAnywhere("callActions");
   ASSERT_TRUE(body && actions);
+  // Reachable: a click on each button opens its link (announced only, the test opens nothing).
+  AppLinks::setDryRun(true);
+  auto* links = engine.singletonInstance<AppLinks*>(qmlTypeId("Voxline.Ui", 1, 0, "AppLinks"));
+  ASSERT_TRUE(links);
+  QSignalSpy opened(links, &AppLinks::opened);
   for (int width : {320, 400, 600}) {
     window.resize(width, 710);
     nav->setSize(window.size());
     spin(300);
     body->setProperty("contentY", std::max<qreal>(0, body->property("contentHeight").toReal() - body->height()));
     spin(300);
+    EXPECT_TRUE(textOf("crmName").contains("LLLLLLLL")) << "the long name still shows at " << width;
     const qreal actionsTop = actions->mapToScene(QPointF(0, 0)).y();
-    for (const char* b : {"crmLeadButton", "crmContactButton"}) {
+    for (const auto& [b, link] : {std::pair{"crmLeadButton", "https://crm.demo.local/leads/1"},
+                                  std::pair{"crmContactButton", "https://crm.demo.local/contacts/1"}}) {
       QQuickItem* button = findAnywhere(b);
       ASSERT_TRUE(button) << b;
       EXPECT_LE(button->mapToScene(QPointF(0, button->height())).y(), actionsTop + 0.5) << b << " at " << width;
+      opened.clear();
+      click(b);
+      ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }, 2000)) << b << " took no click at " << width;
+      EXPECT_EQ(opened.last().value(0).toString().toStdString(), link) << b << " at " << width;
     }
-    testing_support::saveScreenshot(window, QString("callscreen_panel_end_%1").arg(width));
+    testing_support::saveScreenshot(window, QString("callscreen_long_crm_name_%1").arg(width));
   }
+  AppLinks::setDryRun(false);
   window.resize(400, 710);
   nav->setSize(window.size());
   body->setProperty("contentY", 0);

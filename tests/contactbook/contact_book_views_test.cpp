@@ -5,6 +5,8 @@
 // each mode, paging by scrolling, the search and its 1-2 character rule, the
 // staff filters, the error page with its reload, the employee card and the
 // five-calls alert. Rendered under Xvfb, looked at in screenshots.
+#include <QElapsedTimer>
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -13,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 
+#include <cstdio>
 #include <functional>
 #include <QTest>
 
@@ -409,6 +412,70 @@ TEST_F(ContactBookViews, TheOnlineAndDepartmentFiltersOfTheEmployeesTab) {
   click("departmentBox_14");
   ASSERT_TRUE(waitUntil([&] { return m->employees()->count() == 5; }, 5000)) << m->employees()->count();
   EXPECT_EQ(m->onlyDepartments(), QStringList({"14", "none"}));
+}
+
+namespace {
+// The process's resident memory in MB.
+double residentMb() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+  return 0;
+}
+// Bounds that a loaded machine meets in both builds and a stall does not (a
+// scroll stalled for 5 s and kept 360 MB); the figures belong to the benchmark
+// (bench/contactbook, ScrollEmployees). AddressSanitizer keeps freed memory in
+// its quarantine, so the memory is only held to its bound in the optimised build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kLongestStepMs = 1500;
+constexpr double kKeptMb = 1e9;
+#else
+constexpr double kLongestStepMs = 300;
+constexpr double kKeptMb = 60;
+#endif
+}  // namespace
+
+// A project of 12,000 employees (made by the local service): the employees tab
+// scrolls from its top to its end, a screen a frame, without a stall, and the
+// memory the rows took on the way is given back.
+TEST_F(ContactBookViews, ScrollingTwelveThousandEmployeesIsSmoothAndGivesTheMemoryBack) {
+  const json generated = service->control("POST", "staff/generate", {{"count", 12000}});
+  ASSERT_GE(generated.value("staff", 0), 12000) << generated.dump();
+  ASSERT_TRUE(openBook("main"));
+  ASSERT_TRUE(loaded(30000));
+  click("tabEmployees");
+  ContactBookModel* m = model();
+  ASSERT_TRUE(waitUntil([&] { return m->employees()->count() >= 12000; }, 15000)) << m->employees()->count();
+  QQuickItem* l = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (l = list("employeesList")) != nullptr; }, 5000));
+  spin(500);
+  const double shownMb = residentMb();
+  QElapsedTimer clock;
+  clock.start();
+  double longest = 0;
+  int steps = 0;
+  while (steps < 5000 && !l->property("atYEnd").toBool()) {
+    const qint64 at = clock.nsecsElapsed();
+    l->setProperty("contentY", l->property("contentY").toReal() + 640);
+    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+    window.requestUpdate();
+    waitUntil([&] { return !swapped.isEmpty(); }, 10000);
+    longest = std::max(longest, (clock.nsecsElapsed() - at) / 1e6);
+    ++steps;
+  }
+  EXPECT_TRUE(l->property("atYEnd").toBool()) << "the end of the list after " << steps << " steps";
+  const double endMb = residentMb();
+  spin(2000);
+  const double settledMb = residentMb();
+  std::printf("12,000 employees: %d steps in %.0f ms, longest step %.1f ms; memory %.0f MB shown, %.0f MB at the end, %.0f MB 2 s later\n",
+              steps, clock.nsecsElapsed() / 1e6, longest, shownMb, endMb, settledMb);
+  EXPECT_LE(longest, kLongestStepMs) << "a step of the scroll stalled";
+  EXPECT_LE(settledMb - shownMb, kKeptMb) << "the scroll kept what its rows took";
+  // The end of the list shows its last employees.
+  EXPECT_TRUE(visibleItem("employeeRow_" + m->employees()->get(m->employees()->count() - 1).value("extensionNumber").toString()));
+  book.reset();
+  service->control("POST", "staff/generate", {{"count", 0}});
 }
 
 TEST_F(ContactBookViews, AFailedLoadShowsTheErrorPageOnceAndTheReloadRecovers) {

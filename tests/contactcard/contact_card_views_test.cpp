@@ -431,7 +431,9 @@ TEST_F(ContactCardViews, TheClientCardShowsTheClientAndItsButtonsAct) {
   screenshots("card_crm_mail_only");
   AppLinks::setDryRun(false);
 
-  // A "phone" that is no number is not dialled, from its row or from the Call button.
+  // A "phone" that is no number is not dialled, from its row or from the Call button; both say why.
+  // The row's tooltip, shown above it over the card's buttons while the pointer rests on the row,
+  // lets the next click through to the Call button.
   const Client script = storeClient("Script Phone", {"javascript:alert(1)"});
   ASSERT_TRUE(push("ContactPageClientView", {{"client", toVariantMap(script)}, {"crmIntegrationExists", false}, {"callerContext", ctx()}}));
   ASSERT_TRUE(waitVisible("clientDirection_0"));
@@ -439,8 +441,7 @@ TEST_F(ContactCardViews, TheClientCardShowsTheClientAndItsButtonsAct) {
     alerts->clear();
     click(control);
     waitUntil([&] { return !lastAlert().isEmpty(); });
-    // The card's Call button refuses it without its alert yet: only the row is held to the alert.
-    if (QByteArray(control) == "clientDirection_0") EXPECT_EQ(lastAlert(), "Invalid format") << control;
+    EXPECT_EQ(lastAlert(), "Invalid format") << control;
     EXPECT_EQ(state().callsCount(), 0) << control;
     EXPECT_EQ(currentRoute(), "ContactPageClientView") << control;
   }

@@ -109,11 +109,28 @@ TEST_F(HistoryViews, CallHistoryEmptyFailedAndLongNames) {
   json unreadable = longName;
   unreadable["calldate"] = "yesterday";
   unreadable["client_name"] = "";
-  service->addRule({{"path", "/api/calls/list"}, {"json", {longName, unreadable}}});
+  // A name with a right-to-left override and line breaks: one line, isolated, the rest of the row unturned.
+  json hostile = longName;
+  hostile["calldate"] = "2026-12-15 09:00:00";
+  hostile["caller"] = "380971112244";
+  hostile["client_name"] = "Evil \u202Ename\nsecond line\r\nthird";
+  service->addRule({{"path", "/api/calls/list"}, {"json", {longName, unreadable, hostile}}});
   RepositoryList::instance().callHistoryRepository().dispose();
   show(tab("CallHistory"));
   ASSERT_TRUE(waitVisible("myCallsListRows"));
-  EXPECT_EQ(rows("myCallsListRows"), 2) << "a date that does not read keeps its row";
+  EXPECT_EQ(rows("myCallsListRows"), 3) << "a date that does not read keeps its row";
+  ASSERT_TRUE(waitUntil([&] { return all("callTitle").size() == 3; }, 5000));
+  for (const char* field : {"callTitle", "callNumber"}) {
+    for (QQuickItem* t : all(field)) {
+      const QString shown = text(t);
+      EXPECT_TRUE(shown.startsWith(QChar(0x2068)) && shown.endsWith(QChar(0x2069))) << field << ": " << shown.toStdString();
+      EXPECT_FALSE(shown.contains(u'\n') || shown.contains(u'\r')) << field << ": " << shown.toStdString();
+      EXPECT_EQ(t->property("lineCount").toInt(), 1) << field << ": " << shown.toStdString();
+    }
+  }
+  bool sawHostile = false;
+  for (QQuickItem* t : all("callTitle")) sawHostile = sawHostile || dataText(t).startsWith(QStringLiteral("Evil \u202Ename second line"));
+  EXPECT_TRUE(sawHostile);
   shootAtWidths("call_history_long_names");
 
   service->clearRules();
@@ -169,12 +186,35 @@ TEST_F(HistoryViews, ClientsOnSiteEmptyFullAndAVisitorComingAndGoing) {
   ASSERT_TRUE(waitUntil([&] { return rows("clientsOnSiteRows") == 6; }));
   auto newcomer = [&] {
     for (QQuickItem* t : all("visitorTitle"))
-      if (text(t) == "Марія-Олександра Іваненко-Довгоназвана") return t;
+      if (dataText(t) == "Марія-Олександра Іваненко-Довгоназвана") return t;
     return static_cast<QQuickItem*>(nullptr);
   };
   ASSERT_TRUE(waitUntil([&] { return newcomer() != nullptr; }, 5000));
   EXPECT_EQ(text(find("visitorDuration")).isEmpty(), false);
   shootAtWidths("clients_on_site_long_names");
+  // A visitor whose name breaks lines and whose page turns the row round: one line each, isolated.
+  const json turned = service->control("POST", "visitors/arrive", {{"fio", "Turned \u202Ename\nsecond line"},
+      {"userfield", "+380 97 111 22 44"}, {"client_id", "GA1.2.8.1700000008"}, {"session_duration", 75},
+      {"current_page", "https://evil.com/\u202Eexe.fdp"}});
+  ASSERT_TRUE(turned.contains("key")) << turned.dump();
+  reload();
+  ASSERT_TRUE(waitUntil([&] { return rows("clientsOnSiteRows") == 7; }));
+  auto turnedRow = [&](const QString& field) {
+    for (QQuickItem* t : all(field))
+      if (dataText(t).contains(u'\u202E') && (field != "visitorTitle" || dataText(t).startsWith("Turned"))) return t;
+    return static_cast<QQuickItem*>(nullptr);
+  };
+  ASSERT_TRUE(waitUntil([&] { return turnedRow("visitorTitle") && turnedRow("visitorPage"); }, 5000));
+  for (const char* field : {"visitorTitle", "visitorPage"}) {
+    QQuickItem* t = turnedRow(field);
+    const QString shown = text(t);
+    EXPECT_TRUE(shown.startsWith(QChar(0x2068)) && shown.endsWith(QChar(0x2069))) << field;
+    EXPECT_FALSE(shown.contains(u'\n')) << field;
+    EXPECT_EQ(t->property("lineCount").toInt(), 1) << field;
+  }
+  // The link opens the page as sent, not as shown.
+  EXPECT_EQ(turnedRow("visitorPage")->property("url").toString(), QStringLiteral("https://evil.com/\u202Eexe.fdp"));
+  service->control("POST", "visitors/leave", {{"client_id", "GA1.2.8.1700000008"}});
   const json left = service->control("POST", "visitors/leave", {{"client_id", "GA1.2.7.1700000007"}});
   EXPECT_EQ(left.value("left", 0), 1);
   reload();

@@ -146,6 +146,8 @@ class ViewsSuite : public ::testing::Test {
     }
   }
   static QString text(QQuickItem* item) { return item ? item->property("text").toString() : QString(); }
+  // A data text as the data reads: the bidi isolate it is shown in (Helpers.isolated) is not part of it.
+  static QString dataText(QQuickItem* item) { return text(item).remove(QChar(0x2068)).remove(QChar(0x2069)); }
 
   static inline testing_support::LocalService* service = nullptr;
   static inline testing_support::TempHome* home = nullptr;

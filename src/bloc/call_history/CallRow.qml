@@ -57,9 +57,12 @@ Column {
                 Label {
                     textFormat: Text.PlainText
                     objectName: "callTitle"
+                    // Data, on one line and isolated (shown only: the row's actions take the record's values).
+                    readonly property bool elides: true
                     Layout.fillWidth: true
-                    text: row.title
-                    wrapMode: Text.Wrap
+                    text: Helpers.isolated(row.title)
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                     font.family: "Open Sans"
                     font.pixelSize: Styles.fontSizeLarge
                     color: row.ink
@@ -68,9 +71,11 @@ Column {
                     textFormat: Text.PlainText
                     objectName: "callNumber"
                     Layout.fillWidth: true
+                    readonly property bool elides: true  // data, on one line
                     visible: row.record.clientName !== ""
-                    text: Helpers.ellipsis(row.record.formattedCallerNumber, 40)
-                    wrapMode: Text.Wrap
+                    text: Helpers.isolated(Helpers.ellipsis(row.record.formattedCallerNumber, 40))
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                     font.family: "Open Sans"
                     font.pixelSize: Styles.fontSizeMedium
                     color: row.ink

@@ -47,9 +47,12 @@ Column {
                 Label {
                     textFormat: Text.PlainText
                     objectName: "visitorTitle"
+                    // Data, on one line and isolated (shown only: the row's actions take the record's values).
+                    readonly property bool elides: true
                     Layout.fillWidth: true
-                    text: row.record.clientTitle
-                    wrapMode: Text.Wrap
+                    text: Helpers.isolated(row.record.clientTitle)
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                     font.family: "Open Sans"
                     font.pixelSize: Styles.fontSizeLarge
                 }
@@ -67,7 +70,7 @@ Column {
                         fromData: true
                         objectName: "visitorPage"
                         Layout.fillWidth: true
-                        text: Helpers.ellipsis(row.record.currentPage, Styles.ellipsisLinkLength)
+                        text: Helpers.isolated(Helpers.ellipsis(row.record.currentPage, Styles.ellipsisLinkLength))
                         url: row.record.currentPage
                         fontSize: Styles.fontSizeSmall
                         enabled: AppLinks.kindOf(row.record.currentPage) === "web"
