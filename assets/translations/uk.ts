@@ -1435,7 +1435,7 @@ empty</source>
     </message>
     <message>
         <source>Write message</source>
-        <translation>Напишіть повідомлення</translation>
+        <translation>Повідомлення</translation>
     </message>
     <message>
         <source>Yes</source>
