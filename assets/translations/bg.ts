@@ -448,6 +448,10 @@ contact</source>
         <translation>Въведете текста</translation>
     </message>
     <message>
+        <source>Error</source>
+        <translation>Грешка</translation>
+    </message>
+    <message>
         <source>Error due to a conflict</source>
         <translation>Грешка поради конфликт</translation>
     </message>
@@ -828,6 +832,10 @@ call</source>
     <message>
         <source>Pause power dialer</source>
         <translation>Пауза на автоматичното набиране</translation>
+    </message>
+    <message>
+        <source>Photo</source>
+        <translation>Снимка</translation>
     </message>
     <message>
         <source>Pick up call</source>

@@ -444,6 +444,10 @@ contact</translation>
         <translation>Enter the text</translation>
     </message>
     <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
         <source>Error due to a conflict</source>
         <translation>Error due to a conflict</translation>
     </message>
@@ -824,6 +828,10 @@ call</translation>
     <message>
         <source>Pause power dialer</source>
         <translation>Pause power dialer</translation>
+    </message>
+    <message>
+        <source>Photo</source>
+        <translation>Photo</translation>
     </message>
     <message>
         <source>Pick up call</source>

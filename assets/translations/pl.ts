@@ -444,6 +444,10 @@ kontakt</translation>
         <translation>Wpisz tekst</translation>
     </message>
     <message>
+        <source>Error</source>
+        <translation>Błąd</translation>
+    </message>
+    <message>
         <source>Error due to a conflict</source>
         <translation>Błąd spowodowany konfliktem</translation>
     </message>
@@ -824,6 +828,10 @@ połączenie</translation>
     <message>
         <source>Pause power dialer</source>
         <translation>Wstrzymaj autodialer</translation>
+    </message>
+    <message>
+        <source>Photo</source>
+        <translation>Zdjęcie</translation>
     </message>
     <message>
         <source>Pick up call</source>

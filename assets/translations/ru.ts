@@ -444,6 +444,10 @@ contact</source>
         <translation>Введите текст</translation>
     </message>
     <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
         <source>Error due to a conflict</source>
         <translation>Ошибка из-за конфликта</translation>
     </message>
@@ -824,6 +828,10 @@ call</source>
     <message>
         <source>Pause power dialer</source>
         <translation>Приостановить автообзвон</translation>
+    </message>
+    <message>
+        <source>Photo</source>
+        <translation>Фото</translation>
     </message>
     <message>
         <source>Pick up call</source>

@@ -444,6 +444,10 @@ contact</source>
         <translation>Введіть текст</translation>
     </message>
     <message>
+        <source>Error</source>
+        <translation>Помилка</translation>
+    </message>
+    <message>
         <source>Error due to a conflict</source>
         <translation>Помилка через конфлікт</translation>
     </message>
@@ -824,6 +828,10 @@ call</source>
     <message>
         <source>Pause power dialer</source>
         <translation>Призупинити автообдзвін</translation>
+    </message>
+    <message>
+        <source>Photo</source>
+        <translation>Фото</translation>
     </message>
     <message>
         <source>Pick up call</source>
@@ -1427,7 +1435,7 @@ empty</source>
     </message>
     <message>
         <source>Write message</source>
-        <translation>Напишіть повідомлення</translation>
+        <translation>Повідомлення</translation>
     </message>
     <message>
         <source>Yes</source>

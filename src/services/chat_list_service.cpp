@@ -20,9 +20,14 @@ ChatListService::ChatListService(ChatUserPtr client, QString dialogId, ChatUserP
   _mediaSubscription = _mediaRepository.dialogMediaStream(_dialogId, [this, alive](const MediaStreamValues& states) {
     if (alive.lock()) _dataHandler(states);
   });
+  _languageConnection = QObject::connect(&i18n::Translations::instance(), &i18n::Translations::languageChanged,
+                                         [this, alive] {
+                                           if (alive.lock()) retranslate();
+                                         });
 }
 
 ChatListService::~ChatListService() {
+  QObject::disconnect(_languageConnection);
   _mediaSubscription.cancel();
   *_alive = false;
 }
@@ -133,8 +138,29 @@ void ChatListService::_dataHandler(const MediaStreamValues& states) {
   publish();
 }
 
+// Only the messages whose media carry a status text are converted again:
+// the local echoes of sent files have none and stay as they are.
+void ChatListService::retranslate() {
+  AppLogs::d(this, QStringLiteral("retranslate"));
+  _cache.clear();
+  QHash<QString, qsizetype> sources;
+  for (qsizetype i = 0; i < _messages.size(); ++i) sources.insert(_messages[i].id, i);
+  bool changed = false;
+  for (ChatMessage& shown : _chatMessages) {
+    if (!shown.medias || !shown.customProperties) continue;
+    if (std::none_of(shown.medias->cbegin(), shown.medias->cend(), [](const ChatMedia& m) { return m.statusText.has_value(); }))
+      continue;
+    const auto source = sources.constFind(shown.customProperties->value(QStringLiteral("id")).toString());
+    if (source == sources.constEnd()) continue;
+    shown = convert(_messages[*source]);
+    changed = true;
+  }
+  if (changed) publish();
+}
+
 void ChatListService::dispose() {
   AppLogs::d(this, QStringLiteral("dispose"));
+  QObject::disconnect(_languageConnection);
   _mediaSubscription.cancel();
   _chatListSubject.close();
 }

@@ -7,8 +7,10 @@
 //
 // Messages whose source and media states did not change since the last
 // conversion are reused, so a progress report re-converts only the messages
-// whose media moved.
+// whose media moved. The media's status texts are written in the interface
+// language: a language switch rewrites them and publishes the list again.
 #include <QHash>
+#include <QMetaObject>
 #include <QList>
 #include <QString>
 #include <QCoroTask>
@@ -68,6 +70,7 @@ class ChatListService {
   ChatMessage convert(const MessengerDialogChatMessage& message);
   std::optional<QList<ChatMedia>> _getMessageMediaList(const MessengerDialogChatMessage& message, bool isGif);
   ChatMessage echo(const QString& text) const;
+  void retranslate();
   void publish() { _chatListSubject.add(_chatMessages); }
 
   MediaRepository& _mediaRepository;
@@ -77,6 +80,7 @@ class ChatListService {
   ChatUserPtr _client;
   vx::BehaviorSubject<QList<ChatMessage>> _chatListSubject;
   vx::Subscription _mediaSubscription;
+  QMetaObject::Connection _languageConnection;
   QList<ChatMessage> _chatMessages;
   QList<MessengerDialogChatMessage> _messages;
   const MediaStreamValues* _mediaStates = nullptr;  // the pipeline's live map, once delivered

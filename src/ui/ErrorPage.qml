@@ -46,7 +46,8 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 30
             Layout.bottomMargin: 20
-            Layout.preferredWidth: 160
+            // 160 wide, wider for a longer word ("Reload" in Ukrainian)
+            Layout.preferredWidth: implicitWidth
             Layout.preferredHeight: 48
             text: qsTr("Reload")
             fontSize: 18

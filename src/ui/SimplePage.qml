@@ -6,11 +6,13 @@ import Voxline.Ui
 // and, when `returnButtonHandler` is given, a back button that calls it. The
 // body (the default property: `child`) gets the text style "Open Sans" 16 in
 // black at 75 %.
-// Properties: title (translation key), returnButtonHandler (function or null),
-// child (default: the body's items), actions (items at the bar's right end).
+// Properties: title (translation key), titleIsKey (false: the title is a name,
+// shown as written), returnButtonHandler (function or null), child (default:
+// the body's items), actions (items at the bar's right end).
 Page {
     id: page
     property var returnButtonHandler: null
+    property bool titleIsKey: true
     default property alias child: body.data
     property alias actions: actionsRow.data
     readonly property color textColor: "#BF000000"
@@ -44,7 +46,7 @@ Page {
             readonly property bool elides: true
             anchors { left: back.visible ? back.right : parent.left; leftMargin: back.visible ? 8 : 16
                       right: actionsRow.left; rightMargin: actionsRow.width > 0 ? 4 : 12; verticalCenter: parent.verticalCenter }
-            text: qsTr(page.title)
+            text: page.titleIsKey ? qsTr(page.title) : page.title
             font.family: "Open Sans"
             font.pixelSize: 20
             color: page.textColor

@@ -6,8 +6,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include "bloc/messenger_dialog_chat/messenger_dialog_chat_bloc.h"
+#include "i18n/i18n.h"
 #include "data_providers/inside_info_api_data_provider.h"
 #include "data_providers/media/media_data_provider.h"
 #include "data_providers/settings_data_provider.h"
@@ -474,6 +476,34 @@ TEST_F(DialogChatBlocTest, ClientMediaDownloadsWithProgressAndCancels) {
     return m->statusText == u"Open"_s && m->url && QFile(*m->url).size() == doc.size();
   }, 30000)) << (mediaOf()->statusText ? mediaOf()->statusText->toStdString() : "") << " "
              << (mediaOf()->url ? mediaOf()->url->toStdString() : "no url");
+}
+
+// The status under a file is written in the interface language, also for the
+// files already on screen when the language changes (the demo dialog's
+// pictures, document, voice and video).
+TEST_F(DialogChatBlocTest, FileStatusesFollowALanguageSwitch) {
+  start(u"d-1001"_s);
+  auto statuses = [&] {
+    QStringList out;
+    for (const auto& m : loaded()->chatMessages)
+      if (m.medias)
+        for (const auto& x : *m.medias)
+          if (x.statusText) out << *x.statusText;  // a GIF link has none
+    return out;
+  };
+  ASSERT_TRUE(waitUntil([&] { return statuses().size() >= 4; }, 15000))
+      << statuses().join(u", "_s).toStdString();
+  const QStringList english = statuses();
+  auto& translations = i18n::Translations::instance();
+  const auto back = qScopeGuard([&] { translations.setLanguage(u"en"_s); });
+  for (const char* language : {"uk", "pl", "en"}) {
+    ASSERT_TRUE(translations.setLanguage(QString::fromLatin1(language)));
+    QStringList expected;
+    for (const QString& text : english) expected << translations.translate(text);
+    if (qstrcmp(language, "en") != 0) ASSERT_NE(expected, english) << language;
+    EXPECT_TRUE(waitUntil([&] { return statuses() == expected; }, 10000))
+        << language << ": " << statuses().join(u", "_s).toStdString() << " instead of " << expected.join(u", "_s).toStdString();
+  }
 }
 
 // A reload whose page was read before a client's push and the manager's own send were stored:

@@ -32,8 +32,26 @@ QString describe(const QQuickItem* item) {
   return (item->objectName().isEmpty() ? QString() : item->objectName() + QStringLiteral(" ")) + u'"' + text + u'"';
 }
 
-void walk(QQuickItem* item, const QRectF& windowRect, QStringList& out) {
+// One clipped text: the item, what is wrong (without the numbers), and the line to show.
+struct Clip {
+  const QQuickItem* item;  // only to compare: a language switch may delete it
+  QString kind;
+  QString line;
+  QString owner;
+};
+
+QString owner(const QQuickItem* item);
+
+void walk(QQuickItem* item, const QRectF& windowRect, QList<Clip>& found) {
   if (!item->isVisible() || item->opacity() == 0) return;
+  struct Out {
+    QList<Clip>& found;
+    const QQuickItem* item;
+    Out& add(const QString& kind, const QString& line) {
+      found.append({item, kind, line, owner(item)});
+      return *this;
+    }
+  } out{found, item};
   if (isText(item) && !item->property("text").toString().isEmpty()) {
     const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     const qreal cw = item->property("contentWidth").toReal();
@@ -43,32 +61,40 @@ void walk(QQuickItem* item, const QRectF& windowRect, QStringList& out) {
     const int elide = item->property("elide").isValid() ? item->property("elide").toInt() : 0;
     const QRectF drawn = item->mapRectToScene(QRectF(0, 0, isInput ? item->width() : qMax(cw, item->width()),
                                                      isInput ? item->height() : qMax(ch, item->height())));
-    if (!isInput && cw > item->width() + 1) out << describe(item) + QStringLiteral(": wider than its box (%1 > %2)").arg(cw).arg(item->width());
+    if (!isInput && cw > item->width() + 1)
+      out.add(QStringLiteral("wider"), describe(item) + QStringLiteral(": wider than its box (%1 > %2)").arg(cw).arg(item->width()));
     if (!isInput && ch > item->height() + 1 && item->height() > 0)
-      out << describe(item) + QStringLiteral(": taller than its box (%1 > %2)").arg(ch).arg(item->height());
+      out.add(QStringLiteral("taller"), describe(item) + QStringLiteral(": taller than its box (%1 > %2)").arg(ch).arg(item->height()));
     if (drawn.left() < windowRect.left() - 0.5 || drawn.right() > windowRect.right() + 0.5)
-      out << describe(item) + QStringLiteral(": out of the window (%1..%2)").arg(drawn.left()).arg(drawn.right());
+      out.add(QStringLiteral("out"), describe(item) + QStringLiteral(": out of the window (%1..%2)").arg(drawn.left()).arg(drawn.right()));
     if (elide != 0 && item->property("truncated").toBool() && !allowedToElide(item))
-      out << describe(item) + QStringLiteral(": cut with an ellipsis");
+      out.add(QStringLiteral("ellipsis"), describe(item) + QStringLiteral(": cut with an ellipsis"));
     if (!isInput && item->property("truncated").toBool() && elide == 0 && item->property("maximumLineCount").toInt() < 1000)
-      out << describe(item) + QStringLiteral(": lines cut off");
+      out.add(QStringLiteral("lines"), describe(item) + QStringLiteral(": lines cut off"));
     for (const QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
       if (!p->clip()) continue;
       const QRectF clipBox = p->mapRectToScene(p->clipRect());
-      if (!clipBox.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
-        out << describe(item) + QStringLiteral(": clipped by ") + QString::fromUtf8(p->metaObject()->className()) +
-                   (p->objectName().isEmpty() ? QString() : u' ' + p->objectName());
+      if (!clipBox.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box)) {
+        const QString by = QString::fromUtf8(p->metaObject()->className());
+        out.add(QStringLiteral("clipped by ") + by,
+                describe(item) + QStringLiteral(": clipped by ") + by + (p->objectName().isEmpty() ? QString() : u' ' + p->objectName()));
+      }
     }
-    (void)box;
   }
-  for (QQuickItem* child : item->childItems()) walk(child, windowRect, out);
+  for (QQuickItem* child : item->childItems()) walk(child, windowRect, found);
+}
+
+QList<Clip> clips(QQuickWindow& window) {
+  QList<Clip> found;
+  walk(window.contentItem(), QRectF(0, 0, window.width(), window.height()), found);
+  return found;
 }
 
 }  // namespace
 
 QStringList clippedTexts(QQuickWindow& window) {
   QStringList out;
-  walk(window.contentItem(), QRectF(0, 0, window.width(), window.height()), out);
+  for (const Clip& c : clips(window)) out << c.line;
   return out;
 }
 
@@ -120,8 +146,9 @@ QString owner(const QQuickItem* item) {
 
 void visibleTexts(QQuickItem* item, QList<QPair<QString, const QQuickItem*>>& out) {
   if (!item->isVisible() || item->opacity() <= 0) return;
-  // A snack bar's message is written once, in the language in force when it came.
-  if (item->objectName() == u"snackBarText") return;
+  // A snack bar's message is written once, in the language in force when it came;
+  // an item that says it is shown as written (shownAsWritten: true) is so in every language.
+  if (item->objectName() == u"snackBarText" || item->property("shownAsWritten").toBool()) return;
   const bool editable = item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
   if (editable || item->inherits("QQuickText") || item->inherits("QQuickIconLabel")) {
     const QString text = item->property("text").toString();
@@ -168,23 +195,65 @@ QStringList untranslatedTexts(QQuickWindow& window) {
   return out;
 }
 
+namespace {
+
+// A text a scrolling view cuts at its edges is scrolled out, not clipped by the language.
+bool scrolledOut(const QString& kind) {
+  return kind == u"clipped by QQuickListView" || kind == u"clipped by QQuickGridView" || kind == u"clipped by QQuickFlickable";
+}
+
+// The texts clipped now that were not in `before` (the same screen in English):
+// what a longer translation cuts. An item is known by itself or, when a
+// language switch made its row anew, by its named owner.
+QStringList newClips(QQuickWindow& window, const QList<Clip>& before) {
+  QSet<QPair<const QQuickItem*, QString>> items;
+  QSet<QPair<QString, QString>> owners;
+  for (const Clip& c : before) {
+    items.insert({c.item, c.kind});
+    owners.insert({c.owner, c.kind});
+  }
+  QStringList out;
+  for (const Clip& c : clips(window))
+    if (!scrolledOut(c.kind) && !items.contains({c.item, c.kind}) && !owners.contains({c.owner, c.kind})) out << c.line;
+  return out;
+}
+
+// Bounded: a window with nothing to redraw shows no new frame.
+void waitForFrame(QQuickWindow& window) {
+  bool swapped = false;
+  const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+  window.update();
+  waitUntil([&] { return swapped; }, 1000);
+  QObject::disconnect(connection);
+}
+
+}  // namespace
+
 QString saveScreenshot(QQuickWindow& window, const QString& name) {
   const QString language = qEnvironmentVariable("VOXLINE_TEST_LANGUAGE");
   auto& translations = i18n::Translations::instance();
   const QString before = translations.language().isEmpty() ? QStringLiteral("en") : translations.language();
   if (!language.isEmpty()) {
+    const QList<Clip> english = clips(window);
     translations.recordMisses(true);
     EXPECT_TRUE(translations.setLanguage(language)) << language.toStdString();
-    spin(150);  // the bindings, the lists' rows and the next frame
-    const QStringList untranslated = untranslatedTexts(window);
+    // The bindings, the lists' rows (some follow the switch through their state
+    // machine) and then the layout of the longer texts.
+    QStringList untranslated;
+    waitUntil([&] { return (untranslated = untranslatedTexts(window)).isEmpty(); }, 3000);
+    waitForFrame(window);
+    QStringList clipped;
+    waitUntil([&] { return (clipped = newClips(window, english)).isEmpty(); }, 2000);
     EXPECT_TRUE(untranslated.isEmpty()) << name.toStdString() << ":\n" << untranslated.join(u'\n').toStdString();
+    EXPECT_TRUE(clipped.isEmpty()) << name.toStdString() << " clips in " << language.toStdString() << ":\n"
+                                   << clipped.join(u'\n').toStdString();
   }
   const QString path = screenshotPath(name);
   window.grabWindow().save(path);
   if (!language.isEmpty()) {
     translations.setLanguage(before);
     translations.recordMisses(false);
-    spin(50);
+    waitForFrame(window);
   }
   return path;
 }

@@ -21,15 +21,17 @@ QStringList clippedTexts(QQuickWindow& window);
 // With $VOXLINE_TEST_LANGUAGE (a locale code) the frame is of the screen in
 // that language: the interface switches to it for the shot and back, and a
 // visible text that is a translatable source without its translation there
-// fails the test.
+// fails the test, as does a text clipped there that was not in English
+// (rows a list, grid or flickable scrolls out of its view aside).
 QString saveScreenshot(QQuickWindow& window, const QString& name);
 
 // One line per visible text (texts, fields' placeholders, pictures' tips) of
 // the window that is a translatable source shown without its translation in
 // the current language: a key looked up there in vain, or an English text
 // whose translation exists. Texts without letters, the texts shown as
-// written (assets/translations/shown-as-written.txt) and snack bars' messages
-// (written once, when they came) pass.
+// written (assets/translations/shown-as-written.txt, or an item with
+// `shownAsWritten: true` and what it holds) and snack bars' messages (written
+// once, when they came) pass.
 QStringList untranslatedTexts(QQuickWindow& window);
 // Where a screenshot of that name goes (the folder is made).
 QString screenshotPath(const QString& name);

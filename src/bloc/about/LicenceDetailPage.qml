@@ -10,6 +10,7 @@ SimplePage {
     objectName: "LicenceDetailPage"
     property var context: null
     property string licenceText
+    titleIsKey: false  // the package's name
     returnButtonHandler: function() { if (page.context && page.context.navigator) page.context.navigator.pop() }
 
     Pane {

@@ -38,6 +38,8 @@ ToolButton {
                         textFormat: Text.PlainText
                         Layout.fillWidth: true
                         text: item.modelData.name
+                        // A department's name is the project's own, shown as written.
+                        readonly property bool shownAsWritten: item.modelData.id !== "none"
                         elide: Text.ElideRight
                         font.pixelSize: Styles.fontSizeMedium
                         color: "#DE000000"

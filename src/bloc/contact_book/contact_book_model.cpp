@@ -18,6 +18,8 @@ ContactBookModel::ContactBookModel(QObject* parent)
       _departments({"name", "extensionNumber", "initials"}) {
   _debounce.setSingleShot(true);
   connect(&_debounce, &QTimer::timeout, this, &ContactBookModel::fireSearch);
+  // The department menu's "No department" is written here, in the interface language.
+  connect(&i18n::Translations::instance(), &i18n::Translations::languageChanged, this, &ContactBookModel::apply);
 }
 
 QObject* ContactBookModel::blocObject() const { return _bloc; }

@@ -23,12 +23,8 @@ ColumnLayout {
     // Direction names come from the mini-CRM; the one the client makes is listed for translation.
     readonly property var nameKeys: [QT_TR_NOOP("work")]
 
-    function errorText(key) {
-        // The keys the checks answer.
-        const keys = [QT_TR_NOOP("Can't be blank"), QT_TR_NOOP("Value is too short"), QT_TR_NOOP("Invalid format")]
-        // keys: the list above
-        return key === "" ? "" : qsTr(key)
-    }
+    // The keys the checks answer.
+    readonly property var errorKeys: [QT_TR_NOOP("Can't be blank"), QT_TR_NOOP("Value is too short"), QT_TR_NOOP("Invalid format")]
 
     Repeater {
         model: root.model
@@ -43,9 +39,12 @@ ColumnLayout {
             hintText: root.hint
             showMenu: true
             text: root.page.fieldText(record.id)
-            error: root.errorText(root.page.fieldError(record.id))
+            // The check's key, translated in the binding so that it follows a language switch.
+            property string errorKey: root.page.fieldError(record.id)
+            // keys: errorKeys
+            error: errorKey === "" ? "" : qsTr(errorKey)
             autofocus: record.isNew && root.focusKey === key
-            onEdited: (value) => { error = root.errorText(root.page.validate(record.id, value)) }
+            onEdited: (value) => { errorKey = root.page.validate(record.id, value) }
             onDeleteRequested: root.page.removeDirection(record.id, root.type)
         }
     }

@@ -55,7 +55,7 @@ Item {
                     Layout.fillWidth: true
                     visible: page.st ? page.st.storedRegistrationServer !== "" : false
                     color: Styles.orange
-                    text: qsTr("A replacement registration server is in use")
+                    text: QT_TR_NOOP("A replacement registration server is in use")  // TopNotification translates it
                 }
                 TabBar {
                     id: tabs

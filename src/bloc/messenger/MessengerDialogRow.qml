@@ -56,7 +56,7 @@ Item {
                 elide: Text.ElideRight
                 font.pixelSize: Styles.mediumFontSize
                 color: Styles.dark
-                // keys: the service names the media kind by a key of ours
+                // keys: the service names the media kind by a key of ours, VX_KEY in models/messenger/messenger_dialog.cpp
                 readonly property string body: model.lastMessageMediaType ? qsTr(model.lastMessageMediaType) : model.lastMessage
                 text: (model.fromManager ? "<font color=\"#4BAE50\">" + qsTr("You: ") + "</font>" : "")
                       // Two lines show at most: a long message is cut before it is laid out.

@@ -79,6 +79,7 @@ Item {
                 model: ["English", "Ukrainian", "Bulgarian", "Russian"]
                 delegate: MenuItem {
                     objectName: "phoneOption_" + modelData
+                    readonly property bool shownAsWritten: true
                     text: modelData
                     height: 48
                     onTriggered: if (strip.model) strip.model.requestPhoneNumberIn(modelData)

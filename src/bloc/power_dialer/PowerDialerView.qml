@@ -110,6 +110,9 @@ Item {
                     elide: Text.ElideRight
                     color: bar.textColor
                     font.pixelSize: 12
+                    // The countdown must stay whole: a longer translation is set smaller rather than cut.
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 9
                     font.letterSpacing: 0.15
                     text: bar.kind === "PowerDialerErrorState" ? qsTr("Unknown error")
                         : bar.countdown ? qsTr("Next call in: ") + bar.timeText(bar.st.timeToCall) : ""

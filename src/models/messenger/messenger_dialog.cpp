@@ -9,6 +9,9 @@
 using Json = nlohmann::ordered_json;
 namespace mj = messenger_json;
 
+// The media kinds the service names in "lastMessageMediaType", which the dialog rows translate.
+[[maybe_unused]] static const QStringList kLastMessageMediaKeys{VX_KEY("Photo")};
+
 MessengerIntegrations messengerIntegrationFromString(const QString& n) {
   if (n == u"telegram") return MessengerIntegrations::telegram;
   if (n == u"viber") return MessengerIntegrations::viber;

@@ -240,7 +240,7 @@ QVariantMap mediaTile(const ChatMedia& m) {
     t[QStringLiteral("iconColor")] = QColor(Qt::red);
     t[QStringLiteral("iconBackground")] = QColor(0, 0, 0, 128);
     t[QStringLiteral("sizeText")] = QStringLiteral("...");
-    t[QStringLiteral("statusText")] = m.statusText.value_or(QStringLiteral("Error"));
+    t[QStringLiteral("statusText")] = m.statusText.value_or(VX_TR("Error"));
     return t;
   }
   if (m.isProcessing.value_or(false)) {
@@ -251,7 +251,7 @@ QVariantMap mediaTile(const ChatMedia& m) {
     t[QStringLiteral("ring")] = true;
     t[QStringLiteral("progress")] = -1.0;
     t[QStringLiteral("sizeText")] = m.sizeText.value_or(QStringLiteral("..."));
-    t[QStringLiteral("statusText")] = m.statusText.value_or(QStringLiteral("Processing..."));
+    t[QStringLiteral("statusText")] = m.statusText.value_or(VX_TR("Processing") + QStringLiteral("..."));
     return t;
   }
   if (m.type != MediaType::image) {
