@@ -201,20 +201,7 @@ class DialogChatViewTest : public ::testing::Test {
   // A drag from the desktop over the item, dropped there or taken away again.
   void drag(QQuickItem* target, QMimeData* mime, bool drop = true) {
     ASSERT_TRUE(target);
-    const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-    QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window, &move);
-    testing_support::spin(50);
-    if (drop) {
-      QDropEvent d(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(&window, &d);
-    } else {
-      QDragLeaveEvent leave;
-      QCoreApplication::sendEvent(&window, &leave);
-    }
-    testing_support::spin(50);
+    testing_support::dragOver(window, target, mime, drop);
   }
   void dropFiles(QQuickItem* target, const QStringList& paths) {
     QMimeData mime;
@@ -852,5 +839,6 @@ TEST_F(DialogChatViewTest, AFailedSendAfterMoreTypingKeepsBothTexts) {
   }, 10000)) << item(u"chatView"_s)->property("text").toString().toStdString();
   shoot(u"unsent_above_draft"_s);
 }
+
 
 }  // namespace
