@@ -77,14 +77,18 @@ QList<KeyedListModel::Row> ChatMessageModel::buildRows(const QList<ChatMessage>&
   rows.reserve(list.size());
   const QDateTime now = QDateTime::currentDateTime();
   auto userId = [](const ChatMessage* m) { return m && m->user ? m->user->id : QString(); };
+  // Each time in local time once: the whole list is built again for every
+  // message that arrives, and a conversion asks the time zone each time.
+  QList<QDateTime> local;
+  local.reserve(list.size());
+  for (const ChatMessage& m : list) local.push_back(m.createdAt.isValid() ? m.createdAt.toLocalTime() : m.createdAt);
   for (qsizetype i = 0; i < list.size(); ++i) {
     const ChatMessage& m = list[i];
     const ChatMessage* previous = i + 1 < list.size() ? &list[i + 1] : nullptr;  // older
     const ChatMessage* next = i >= 1 ? &list[i - 1] : nullptr;                   // newer
     const QString key = keyOf(m);
     const QString author = userId(&m);
-    const bool afterSeparator =
-        zori::shouldShowDateSeparator(previous ? &previous->createdAt : nullptr, m.createdAt, _frequency);
+    const bool afterSeparator = zori::shouldShowDateSeparator(previous ? &local[i + 1] : nullptr, local[i], _frequency);
     QVariantList medias;
     if (m.medias)
       for (const ChatMedia& media : *m.medias) medias.append(zori::mediaTile(media));
@@ -94,12 +98,11 @@ QList<KeyedListModel::Row> ChatMessageModel::buildRows(const QList<ChatMessage>&
     v.insert(QStringLiteral("own"), !_currentUserId.isNull() && author == _currentUserId);
     v.insert(QStringLiteral("userId"), author);
     v.insert(QStringLiteral("authorName"), m.user ? m.user->getFullName() : QString());
-    v.insert(QStringLiteral("timeText"),
-             m.createdAt.isValid() ? m.createdAt.toLocalTime().toString(QStringLiteral("HH:mm")) : QString());
-    v.insert(QStringLiteral("separatorText"), afterSeparator ? zori::dateSeparatorText(m.createdAt, now) : QString());
+    v.insert(QStringLiteral("timeText"), local[i].isValid() ? local[i].toString(QStringLiteral("HH:mm")) : QString());
+    v.insert(QStringLiteral("separatorText"), afterSeparator ? zori::dateSeparatorText(local[i], now) : QString());
     v.insert(QStringLiteral("isAfterDateSeparator"), afterSeparator);
     v.insert(QStringLiteral("isBeforeDateSeparator"),
-             next && zori::shouldShowDateSeparator(&m.createdAt, next->createdAt, _frequency));
+             next && zori::shouldShowDateSeparator(&local[i], local[i - 1], _frequency));
     v.insert(QStringLiteral("previousSameAuthor"), previous && userId(previous) == author);
     v.insert(QStringLiteral("nextSameAuthor"), next && userId(next) == author);
     v.insert(QStringLiteral("mediaCount"), int(medias.size()));
