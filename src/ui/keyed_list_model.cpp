@@ -6,8 +6,8 @@ KeyedListModel::KeyedListModel(QStringList fieldRoles, QObject* parent)
     : QAbstractListModel(parent), _fieldRoles(std::move(fieldRoles)) {}
 
 namespace {
-QList<KeyedListModel::Row> unique(QList<KeyedListModel::Row> rows) {
-  QSet<QString> seen;
+QList<KeyedListModel::Row> unique(QList<KeyedListModel::Row> rows, QSet<QString>& seen) {
+  seen.reserve(rows.size());
   QList<KeyedListModel::Row> out;
   out.reserve(rows.size());
   for (auto& r : rows)
@@ -20,10 +20,9 @@ QList<KeyedListModel::Row> unique(QList<KeyedListModel::Row> rows) {
 }  // namespace
 
 void KeyedListModel::setRows(QList<Row> rows) {
-  const QList<Row> next = unique(std::move(rows));
-  const int before = count();
   QSet<QString> nextKeys;
-  for (const Row& r : next) nextKeys.insert(r.key);
+  const QList<Row> next = unique(std::move(rows), nextKeys);
+  const int before = count();
 
   // Removals, from the end, a run of neighbours at a time.
   for (int i = count() - 1; i >= 0; --i) {
@@ -66,11 +65,22 @@ void KeyedListModel::setRows(QList<Row> rows) {
   if (count() != before) emit countChanged();
 }
 
+void KeyedListModel::resetRows(QList<Row> rows) {
+  const int before = count();
+  beginResetModel();
+  _rows = std::move(rows);
+  endResetModel();
+  _stats.removed += before;
+  _stats.inserted += count();
+  if (count() != before) emit countChanged();
+}
+
 void KeyedListModel::appendRows(QList<Row> rows) {
   QList<Row> fresh;
   QSet<QString> known;
   for (const Row& r : _rows) known.insert(r.key);
-  for (Row& r : unique(std::move(rows))) {
+  QSet<QString> keys;
+  for (Row& r : unique(std::move(rows), keys)) {
     if (known.contains(r.key)) {
       update(indexOf(r.key), r.value);
     } else {

@@ -59,6 +59,7 @@ class KeyedListModel : public QAbstractListModel {
   }
 
   int count() const { return int(_rows.size()); }
+  const QList<Row>& rows() const { return _rows; }
   QStringList keys() const;
   const Stats& stats() const { return _stats; }
   Q_INVOKABLE QVariantMap get(int row) const;
@@ -70,6 +71,11 @@ class KeyedListModel : public QAbstractListModel {
 
  signals:
   void countChanged();
+
+ protected:
+  // The rows become `rows` (keys unique) in one reset: for a list replaced
+  // as a whole, where row-by-row changes would only cost the view more.
+  void resetRows(QList<Row> rows);
 
  private:
   void update(int row, const QVariantMap& value);

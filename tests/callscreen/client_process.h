@@ -13,13 +13,21 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <iostream>
+#include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include "../webrtc/media_agent.h"
 #include "data_providers/preferences_local_storage.h"
 #include "data_providers/settings_data_provider.h"
 #include "data_providers/user_data_provider.h"
 #include "headless_pulse.h"
+#include "kamailio_fixture.h"
+#include "local_service.h"
 #include "models/account.h"
 #include "models/settings/settings.h"
 #include "models/user.h"
@@ -182,5 +190,136 @@ class ClientProcess {
   QLocalSocket _socket;
 };
 
+
+// Signed in and connected: the main page with the avatar's status ring.
+inline ::testing::AssertionResult onMainPage(ClientProcess& c, int timeoutMs = 90000) {
+  if (waitUntil([&] { return c.route() == "/core" && c.shown("avatarRing"); }, timeoutMs)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << c.user.login.toStdString() << " at " << c.route().toStdString() << " showing "
+                                       << c.shownNames().toStdString();
+}
+
+// What client processes sign in to: the registrar and the local service on one local CA.
+struct ClientStage {
+  std::unique_ptr<KamailioFixture> kamailio;
+  std::unique_ptr<LocalService> service;
+
+  ::testing::AssertionResult start() {
+    if (qEnvironmentVariable("DISPLAY").isEmpty()) return ::testing::AssertionFailure() << "runs under xvfb-run";
+    kamailio = std::make_unique<KamailioFixture>(demoUsersFile());
+    if (!kamailio->start()) return ::testing::AssertionFailure() << kamailio->lastError().toStdString();
+    LocalService::Options o;
+    o.runtimeDir = kamailio->runtimeDir();
+    service = std::make_unique<LocalService>(o);
+    return ::testing::AssertionSuccess();
+  }
+  std::unique_ptr<ClientProcess> client(const DemoUser& user, const QString& logFolder) const {
+    return std::make_unique<ClientProcess>(user, kamailio->address(), service->configFile(), logFolder);
+  }
+  void stop() {
+    service.reset();
+    kamailio.reset();
+  }
+};
+
+// How long a client's UI thread may take to answer the automation socket: the
+// figure it must keep in the optimised build; under the sanitizers (several
+// times slower) only a stall is caught.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr qint64 kUiAnswerMs = 2000;
+#else
+inline constexpr qint64 kUiAnswerMs = 100;
+#endif
+
+// Asks a client's UI thread from a thread of its own, every 20 ms while it
+// runs, over a connection of its own: the longest wait for an answer. It
+// sees a stall wherever the test's own thread is (in a control request too).
+class AnswerProbe {
+ public:
+  explicit AnswerProbe(const ClientProcess& client) : _path(client.socketPath()) {}
+  ~AnswerProbe() { stop(); }
+  void start() {
+    stop();
+    _stop = false;
+    _worst = 0;
+    _answers = 0;
+    _unanswered = 0;
+    _thread = std::thread([this] { run(); });
+  }
+  void stop() {
+    _stop = true;
+    if (_thread.joinable()) _thread.join();
+  }
+  qint64 worstMs() const { return _worst; }
+  int answers() const { return _answers; }
+  int unanswered() const { return _unanswered; }
+
+ private:
+  void run() {
+    QLocalSocket s;
+    s.connectToServer(_path);
+    if (!s.waitForConnected(2000)) {
+      ++_unanswered;
+      return;
+    }
+    while (!_stop) {
+      QElapsedTimer t;
+      t.start();
+      s.write(R"({"op":"read","name":"chatView"})" "\n");
+      s.flush();
+      // Bounded only so that a client that never answers ends the probe.
+      while (!s.canReadLine() && t.elapsed() < 30000 && s.state() == QLocalSocket::ConnectedState) s.waitForReadyRead(10);
+      if (!s.canReadLine()) {
+        ++_unanswered;
+        return;
+      }
+      s.readLine();
+      _worst = std::max<qint64>(_worst, t.elapsed());
+      ++_answers;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  QString _path;
+  std::thread _thread;
+  std::atomic<bool> _stop{true};
+  std::atomic<qint64> _worst{0};
+  std::atomic<int> _answers{0};
+  std::atomic<int> _unanswered{0};
+};
+
+// Olena of the demo project, on her messenger account.
+inline DemoUser olenaDemo() { return {"olena.demo", "olena-demo-pw", "101", 523, "lumo-501"}; }
+
+// A suite of one real client on its main page, made once for the suite;
+// a failed case leaves a screenshot and the end of the client's log.
+class OneClientSuite : public ::testing::Test {
+ protected:
+  static void startClient(const QString& logFolder, const DemoUser& user = olenaDemo()) {
+    folder = logFolder;
+    ASSERT_TRUE(stage.start());
+    client = stage.client(user, logFolder);
+    ASSERT_TRUE(onMainPage(*client));
+  }
+  static void TearDownTestSuite() {
+    client.reset();
+    stage.stop();
+  }
+  void TearDown() override {
+    if (!HasFailure() || !client) return;
+    client->grab(folder + QStringLiteral("_failed"));
+    std::cerr << client->output().toStdString() << "\n";
+  }
+  // One round trip through the automation socket, in milliseconds (-1: no answer).
+  static qint64 answerMs() {
+    QElapsedTimer t;
+    t.start();
+    const QJsonObject a = client->ask({{"op", "read"}, {"name", "chatView"}});
+    return a.isEmpty() ? -1 : t.elapsed();
+  }
+
+  static inline ClientStage stage;
+  static inline std::unique_ptr<ClientProcess> client;
+  static inline QString folder;
+  static LocalService& service() { return *stage.service; }
+};
 
 }  // namespace testing_support

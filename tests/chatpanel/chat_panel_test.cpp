@@ -97,7 +97,10 @@ class ChatPager : public QObject {
 class ChatFeed : public QObject {
   Q_OBJECT
  public:
-  ChatMessageModel* model = nullptr;
+  ChatFeed(ChatUserPtr manager, ChatUserPtr customer) : manager(std::move(manager)), customer(std::move(customer)) {
+    model.setCurrentUserId(this->manager->id);
+  }
+  ChatMessageModel model;
   ChatUserPtr manager, customer;
   QList<ChatMessage> list;  // newest first
   int next = 1000;
@@ -109,7 +112,7 @@ class ChatFeed : public QObject {
     m.createdAt = at;
     m.customProperties = QVariantMap{{QStringLiteral("id"), QString::number(++next)}};
     list.prepend(m);
-    model->setMessages(list);
+    model.setMessages(list);
   }
   Q_INVOKABLE void send(const QString& text) { add(manager, text); }
 };
@@ -154,6 +157,7 @@ class ChatViews : public ::testing::Test {
   }
   void TearDown() override {
     views.clear();
+    for (const QString& name : {u"messages"_s, u"feed"_s, u"pager"_s}) engine.rootContext()->setContextProperty(name, nullptr);
     EmojiRecents::setStorage(nullptr);
     waitUntil([] { return transfer::FileTransferService::instance().runningCount() == 0; }, 20000);
   }
@@ -171,6 +175,12 @@ class ChatViews : public ::testing::Test {
     views.emplace_back(item);
     testing_support::spin(50);
     return item;
+  }
+  // The chat view over the feed's messages, as a chat screen shows them; `more`: further lines of the view.
+  QQuickItem* showFeed(ChatFeed& feed, const QByteArray& more = {}) {
+    engine.rootContext()->setContextProperty(u"messages"_s, &feed.model);
+    engine.rootContext()->setContextProperty(u"feed"_s, &feed);
+    return load("ChatView {\n    currentUser: ({ id: \"" + feed.manager->id.toUtf8() + "\" })\n    model: messages\n" + more + "}\n");
   }
   QQuickItem* find(const QString& name) { return findVisible(window, name); }
   QList<QQuickItem*> all(QQuickItem* root, const QString& name) {
@@ -780,12 +790,7 @@ ChatView {
 TEST_F(ChatViews, ALinkOpensWhatTheMessageHoldsAndTheTextIsSelectable) {
   const auto me = person("me", "Olena");
   const auto client = person("c", "Maria");
-  ChatMessageModel model;
-  model.setCurrentUserId(u"me"_s);
-  ChatFeed feed;
-  feed.model = &model;
-  feed.manager = me;
-  feed.customer = client;
+  ChatFeed feed(me, client);
   const QDateTime base = QDateTime::currentDateTime().addSecs(-7200);
   for (int i = 0; i < 25; ++i) feed.add(i % 3 ? client : me, u"message number %1 of the earlier talk"_s.arg(i), base.addSecs(i * 60));
   const QString order = u"Order  #A-1042\n   Kyiv,   Khreshchatyk 1"_s;
@@ -793,13 +798,7 @@ TEST_F(ChatViews, ALinkOpensWhatTheMessageHoldsAndTheTextIsSelectable) {
   const QString linkId = QString::number(feed.next);
   feed.add(client, order);
   const QString orderId = QString::number(feed.next);
-  engine.rootContext()->setContextProperty(u"messages"_s, &model);
-  QQuickItem* view = load(R"(
-ChatView {
-    currentUser: ({ id: "me" })
-    model: messages
-}
-)");
+  QQuickItem* view = showFeed(feed);
   ASSERT_TRUE(view);
   auto* tools = engine.singletonInstance<ChatTools*>(qmlTypeId("Voxline.ZoriChat", 1, 0, "ChatTools"));
   ASSERT_TRUE(tools);
@@ -810,7 +809,7 @@ ChatView {
   testing_support::spin(200);
 
   // The link, tapped where it is drawn, opens the address with its "&" as written.
-  QQuickItem* linkText = findVisible(rowShown(window, listView, model.rowCount(), linkId), u"messageText"_s);
+  QQuickItem* linkText = findVisible(rowShown(window, listView, feed.model.rowCount(), linkId), u"messageText"_s);
   ASSERT_TRUE(linkText);
   QPointF onLink;
   for (qreal y = 2; y < linkText->height() && onLink.isNull(); y += 3)
@@ -829,7 +828,7 @@ ChatView {
   EXPECT_TRUE(opened[0][1].toBool());
 
   // Dragging over a message selects its text; blanks stay as written.
-  QQuickItem* orderText = findVisible(rowShown(window, listView, model.rowCount(), orderId), u"messageText"_s);
+  QQuickItem* orderText = findVisible(rowShown(window, listView, feed.model.rowCount(), orderId), u"messageText"_s);
   ASSERT_TRUE(orderText);
   const QPoint from = orderText->mapToScene(QPointF(1, 8)).toPoint();
   const QPoint to = orderText->mapToScene(QPointF(orderText->width() - 1, 8)).toPoint();
@@ -862,28 +861,15 @@ ChatView {
   QWheelEvent wheel(over, window.mapToGlobal(over), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(&window, &wheel);
   EXPECT_TRUE(waitUntil([&] { return listView->property("contentY").toReal() < before - 10; }, 5000));
-  views.clear();
-  engine.rootContext()->setContextProperty(u"messages"_s, nullptr);
 }
 
 TEST_F(ChatViews, AMessageOfAnyLengthOpensAtOnceAndReadsOnInSteps) {
   const auto me = person("me", "Olena");
   const auto client = person("c", "Maria");
-  ChatMessageModel model;
-  model.setCurrentUserId(u"me"_s);
-  ChatFeed feed;
-  feed.model = &model;
-  feed.manager = me;
-  feed.customer = client;
+  ChatFeed feed(me, client);
   const QDateTime base = QDateTime::currentDateTime().addSecs(-7200);
   for (int i = 0; i < 6; ++i) feed.add(client, u"short message %1"_s.arg(i), base.addSecs(i * 60));
-  engine.rootContext()->setContextProperty(u"messages"_s, &model);
-  QQuickItem* view = load(R"(
-ChatView {
-    currentUser: ({ id: "me" })
-    model: messages
-}
-)");
+  QQuickItem* view = showFeed(feed);
   ASSERT_TRUE(view);
   QQuickItem* listView = find(u"messageListView"_s);
   ASSERT_TRUE(listView);
@@ -931,31 +917,18 @@ ChatView {
   std::cout << "longest wait of the UI thread for a 400 KB message: " << watch.longest() << " ms\n";
   EXPECT_LT(watch.longest(), kResponsiveMs) << "the UI thread waited " << watch.longest() << " ms for a 400 KB message";
   shoot(u"long_message"_s);
-  views.clear();
-  engine.rootContext()->setContextProperty(u"messages"_s, nullptr);
 }
 
 TEST_F(ChatViews, AfterASendTheNewMessageIsWholeOnScreen) {
   const auto me = person("lumo-502", "Taras");
   const auto client = person("c", "Maria");
-  ChatMessageModel model;
-  model.setCurrentUserId(me->id);
-  ChatFeed feed;
-  feed.model = &model;
-  feed.manager = me;
-  feed.customer = client;
+  ChatFeed feed(me, client);
   const QDateTime base = QDateTime::currentDateTime().addSecs(-7200);
   for (int i = 0; i < 30; ++i)
     feed.add(i % 2 ? client : me, u"an earlier message %1, long enough to wrap at this width of the window"_s.arg(i), base.addSecs(i * 60));
-  engine.rootContext()->setContextProperty(u"messages"_s, &model);
-  engine.rootContext()->setContextProperty(u"feed"_s, &feed);
-  QQuickItem* view = load(R"(
-ChatView {
-    currentUser: ({ id: "lumo-502" })
-    model: messages
+  QQuickItem* view = showFeed(feed, R"(
     attachAction: function() {}
     sendAction: function(message, field) { feed.send(message.text) }
-}
 )");
   ASSERT_TRUE(view);
   QQuickItem* listView = find(u"messageListView"_s);
@@ -981,30 +954,7 @@ ChatView {
     EXPECT_TRUE(bottomInside()) << answer.toStdString();
   }
   shoot(u"after_send"_s);
-  views.clear();
-  engine.rootContext()->setContextProperty(u"messages"_s, nullptr);
-  engine.rootContext()->setContextProperty(u"feed"_s, nullptr);
 }
-
-namespace {
-// A drag from outside over the item, dropped there or taken away again.
-void dragOver(QQuickWindow& window, QQuickItem* target, QMimeData* mime, bool drop) {
-  const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-  QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&window, &enter);
-  QDragMoveEvent move(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&window, &move);
-  testing_support::spin(50);
-  if (drop) {
-    QDropEvent d(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window, &d);
-  } else {
-    QDragLeaveEvent leave;
-    QCoreApplication::sendEvent(&window, &leave);
-  }
-  testing_support::spin(50);
-}
-}  // namespace
 
 TEST_F(ChatViews, ABrowsersPictureDragAddsAFileAndARefusedDragLeavesNoOverlay) {
   QQuickItem* region = load(R"(
@@ -1032,7 +982,7 @@ DropRegion {
     browser.setUrls({QUrl(u"https://shop.example.com/images/cat.png"_s)});
     browser.setHtml(u"<img src=\"https://shop.example.com/images/cat.png\">"_s);
     browser.setData(u"image/png"_s, png);
-    dragOver(window, region, &browser, true);
+    testing_support::dragOver(window, region, &browser, true);
   }
   ASSERT_TRUE(waitUntil([&] { return region->property("drops").toInt() == 1; }, 5000));
   const QList<PlatformFile> files = MessengerDialogChatViewModel::droppedFiles(

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <functional>
+#include <vector>
+
 #include "app/app_deep_linking.h"
 #include "chat_format.h"
 #include "chat_message_model.h"
@@ -463,6 +466,83 @@ TEST(MessageModel, NeighboursRunsAndATimeThatCannotBeRead) {
   EXPECT_TRUE(val(0, ChatMessageModel::OwnRole).toBool());
   EXPECT_FALSE(val(1, ChatMessageModel::OwnRole).toBool());
   EXPECT_EQ(val(1, ChatMessageModel::TimeTextRole).toString(), u"09:03"_s);
+}
+
+// A message that arrives in a long chat builds its own row and the
+// neighbours that see it; every other row stays the value it was (so its
+// delegate keeps its bindings), and the rows come out as a fresh build of
+// the same list would. A list with nothing in common with the shown one
+// replaces it in one reset.
+TEST(MessageModel, AChangeBuildsOnlyTheRowsItTouches) {
+  const auto me = user("m", "Olena");
+  const auto client = user("c", "Maria");
+  const QDateTime base(QDate(2026, 12, 14), QTime(20, 0));  // the list crosses a midnight
+  auto at = [&](double i) { return base.addSecs(qint64(i * 600)); };
+  QList<ChatMessage> start;  // newest first, runs of two per author
+  for (int i = 0; i < 40; ++i) start.prepend(message(i % 4 < 2 ? client : me, i, at(i)));
+
+  struct Case {
+    const char* name;
+    std::function<void(QList<ChatMessage>&)> change;
+    int built;                    // rows built again
+    int insertedAt = -1;          // the one insertion's first row, if any
+    int insertedCount = 0;
+    int removed = 0;
+    bool reset = false;
+  };
+  const std::vector<Case> cases = {
+      {"a newest message", [&](auto& l) { l.prepend(message(client, 100, at(40))); }, 2, 0, 1},
+      {"a newest message of the same author as the newest",
+       [&](auto& l) { l.prepend(message(l.first().user, 100, at(40))); }, 2, 0, 1},
+      {"three newest in one list", [&](auto& l) {
+         for (int k = 0; k < 3; ++k) l.prepend(message(client, 100 + k, at(40 + k)));
+       }, 4, 0, 3},
+      {"a message merged in between two", [&](auto& l) { l.insert(10, message(me, 100, at(29.5))); }, 3, 10, 1},
+      {"a message across the midnight", [&](auto& l) { l.insert(16, message(me, 100, at(23.9))); }, 3, 16, 1},
+      {"an older page", [&](auto& l) {
+         for (int i = -1; i >= -10; --i) l.append(message(client, i, at(i)));
+       }, 11, 40, 10},
+      {"an edited text", [&](auto& l) { l[5].text = u"edited"_s; }, 1},
+      {"a message gone (an echo its copy replaced)", [&](auto& l) { l.removeAt(7); }, 2, -1, 0, 1},
+      {"the same messages again, as another list", [&](auto& l) { l = QList<ChatMessage>(l.cbegin(), l.cend()); }, 0},
+      {"the newest out of order at the end", [&](auto& l) { l.append(message(client, 100, at(40))); }, 2, 0, 1},
+      {"another dialog", [&](auto& l) {
+         l.clear();
+         for (int i = 0; i < 30; ++i) l.prepend(message(client, 500 + i, at(i)));
+       }, 30, -1, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChatMessageModel model;
+    model.setCurrentUserId(u"m"_s);
+    model.setMessages(start);
+    ASSERT_EQ(model.rowCount(), 40);
+    QList<ChatMessage> list = start;
+    c.change(list);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removes(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+    const int builtBefore = model.rowsBuilt();
+    model.setMessages(list);
+    EXPECT_EQ(model.rowsBuilt() - builtBefore, c.built);
+    EXPECT_EQ(resets.size(), c.reset ? 1 : 0);
+    EXPECT_EQ(moves.size(), 0);
+    if (c.insertedAt >= 0) {
+      ASSERT_EQ(inserts.size(), 1);
+      EXPECT_EQ(inserts[0][1].toInt(), c.insertedAt);
+      EXPECT_EQ(inserts[0][2].toInt(), c.insertedAt + c.insertedCount - 1);
+    } else {
+      EXPECT_EQ(inserts.size(), 0);
+    }
+    EXPECT_EQ(removes.size(), c.removed);
+
+    ChatMessageModel fresh;
+    fresh.setCurrentUserId(u"m"_s);
+    fresh.setMessages(list);
+    ASSERT_EQ(model.rowCount(), fresh.rowCount());
+    for (int r = 0; r < fresh.rowCount(); ++r) EXPECT_EQ(model.get(r), fresh.get(r)) << "row " << r;
+  }
 }
 
 TEST(FileOpener, AllowedFilesOpenOthersShowTheirFolder) {

@@ -201,20 +201,7 @@ class DialogChatViewTest : public ::testing::Test {
   // A drag from the desktop over the item, dropped there or taken away again.
   void drag(QQuickItem* target, QMimeData* mime, bool drop = true) {
     ASSERT_TRUE(target);
-    const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-    QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window, &move);
-    testing_support::spin(50);
-    if (drop) {
-      QDropEvent d(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(&window, &d);
-    } else {
-      QDragLeaveEvent leave;
-      QCoreApplication::sendEvent(&window, &leave);
-    }
-    testing_support::spin(50);
+    testing_support::dragOver(window, target, mime, drop);
   }
   void dropFiles(QQuickItem* target, const QStringList& paths) {
     QMimeData mime;
@@ -851,6 +838,65 @@ TEST_F(DialogChatViewTest, AFailedSendAfterMoreTypingKeepsBothTexts) {
     return v && v->property("text").toString() == u"The first answer\nand a second thought"_s;
   }, 10000)) << item(u"chatView"_s)->property("text").toString().toStdString();
   shoot(u"unsent_above_draft"_s);
+}
+
+// The manager answers with a message of three lines at a width of 400: typed
+// into the input (which grows, then shrinks back when the text goes), sent
+// with the button, echoed and answered by the service. The new bubble, its
+// time line included, is whole inside the list and stays so.
+TEST_F(DialogChatViewTest, AfterASendTheNewestBubbleIsWholeOnScreen) {
+  open(dialog(u"d-1001"_s, u"telegram"_s, u"Maria Kovalenko"_s, u"+380501112233"_s));
+  ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
+  QQuickItem* listView = item(u"messageListView"_s);
+  ASSERT_TRUE(listView);
+  ASSERT_TRUE(waitUntil([&] { return !listView->property("moving").toBool(); }, 5000));
+  testing_support::spin(300);
+  const QString answer = u"Good afternoon! Let me check\nthe parcel for you,\nit will take a minute."_s;
+  QQuickItem* field = item(u"inputField"_s);
+  ASSERT_TRUE(field);
+  field->forceActiveFocus();
+  for (const QString& line : answer.split(u'\n')) {
+    if (line != answer.section(u'\n', 0, 0)) QTest::keyClick(&window, Qt::Key_Return, Qt::ShiftModifier);
+    for (const QChar ch : line) QTest::keyClick(&window, ch.toLatin1());
+  }
+  ASSERT_EQ(field->property("text").toString(), answer);
+  testing_support::spin(200);
+  click(u"chatSendButton"_s);
+  // The newest row: the one at the list's bottom.
+  auto newest = [&]() -> QQuickItem* {
+    QQuickItem* row = nullptr;
+    QMetaObject::invokeMethod(listView, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, 0));
+    return row;
+  };
+  auto newestIsTheAnswer = [&] {
+    QQuickItem* row = newest();
+    QQuickItem* piece = row ? testing_support::findVisible(row, u"messagePiece"_s) : nullptr;
+    return piece && piece->property("text").toString() == answer;
+  };
+  ASSERT_TRUE(waitUntil(newestIsTheAnswer, 10000));
+  auto whole = [&] {
+    QQuickItem* row = newest();
+    QQuickItem* time = row ? testing_support::findVisible(row, u"messageTime"_s) : nullptr;
+    QQuickItem* bubble = row ? testing_support::findVisible(row, u"bubble"_s) : nullptr;
+    if (!time || !bubble) return false;
+    const qreal bottom = time->mapToItem(listView, QPointF(0, time->height())).y();
+    const qreal top = bubble->mapToItem(listView, QPointF(0, 0)).y();
+    return top >= 0 && bottom <= listView->height() + 0.5;
+  };
+  auto where = [&] {
+    QQuickItem* row = newest();
+    QQuickItem* time = row ? testing_support::findVisible(row, u"messageTime"_s) : nullptr;
+    return time ? u"time line bottom at %1 of a list %2 high"_s.arg(time->mapToItem(listView, QPointF(0, time->height())).y())
+                      .arg(listView->height()).toStdString()
+                : std::string("no time line");
+  };
+  EXPECT_TRUE(waitUntil(whole, 5000)) << where();
+  // Sent, echoed, and the page settled: still whole.
+  ASSERT_TRUE(waitUntil([&] { return !sent(u"sendMessage"_s).empty(); }, 10000));
+  testing_support::spin(1500);
+  ASSERT_TRUE(newestIsTheAnswer());
+  EXPECT_TRUE(whole()) << where();
+  shoot(u"after_send"_s);
 }
 
 }  // namespace

@@ -11,52 +11,23 @@
 #include <algorithm>
 
 #include "../callscreen/client_process.h"
-#include "kamailio_fixture.h"
-#include "local_service.h"
 
 using testing_support::waitUntil;
 using json = nlohmann::ordered_json;
 
 namespace {
 
-class MessengerBurst : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "runs under xvfb-run";
-    kamailio = new testing_support::KamailioFixture(demoUsersFile());
-    ASSERT_TRUE(kamailio->start()) << kamailio->lastError().toStdString();
-    testing_support::LocalService::Options o;
-    o.runtimeDir = kamailio->runtimeDir();
-    service = new testing_support::LocalService(o);
-    client = new testing_support::ClientProcess({"olena.demo", "olena-demo-pw", "101", 523, "lumo-501"}, kamailio->address(),
-                                                service->configFile(), QStringLiteral("messenger_burst"));
-    ASSERT_TRUE(waitUntil([&] { return client->route() == "/core" && client->shown("avatarRing"); }, 90000))
-        << client->route().toStdString() << " showing " << client->shownNames().toStdString();
-  }
-  static void TearDownTestSuite() {
-    delete client;
-    client = nullptr;
-    delete service;
-    service = nullptr;
-    delete kamailio;
-    kamailio = nullptr;
-  }
-  void TearDown() override {
-    if (!HasFailure()) return;
-    client->grab(QStringLiteral("messenger_burst_failed"));
-    std::cerr << client->output().toStdString() << "\n";
-  }
-  // One round trip through the automation socket, in milliseconds (-1: no answer).
-  static qint64 answerMs() {
-    QElapsedTimer t;
-    t.start();
-    const QJsonObject a = client->ask({{"op", "read"}, {"name", "chatView"}});
-    return a.isEmpty() ? -1 : t.elapsed();
-  }
+// Within a second of its event the newest message shows in the optimised
+// build; under the sanitizers only a stall is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kShownMs = 5000;
+#else
+constexpr qint64 kShownMs = 1000;
+#endif
 
-  static inline testing_support::KamailioFixture* kamailio = nullptr;
-  static inline testing_support::LocalService* service = nullptr;
-  static inline testing_support::ClientProcess* client = nullptr;
+class MessengerBurst : public testing_support::OneClientSuite {
+ protected:
+  static void SetUpTestSuite() { startClient(QStringLiteral("messenger_burst")); }
 };
 
 TEST_F(MessengerBurst, AThousandMessagesInTenSecondsKeepTheWindowAnsweringAndCostAFewListLoads) {
@@ -65,40 +36,31 @@ TEST_F(MessengerBurst, AThousandMessagesInTenSecondsKeepTheWindowAnsweringAndCos
   ASSERT_TRUE(client->click("dialogRow_d-1001", 20000)) << client->shownNames().toStdString();
   ASSERT_TRUE(waitUntil([&] { return client->route() == "MessengerDialogChatView" && client->shown("chatView"); }, 20000));
   ASSERT_TRUE(waitUntil([&] {
-    const json open = service->control("GET", "ws");
+    const json open = service().control("GET", "ws");
     return open.dump().find("chat") != std::string::npos;
   }, 20000));
   testing_support::spin(1500);  // the chat's first page and lookups are done
-  service->clearRequests();
+  service().clearRequests();
 
   constexpr int kEvents = 1000;
   constexpr qint64 kSpanMs = 10000;
-  QList<qint64> answers;
-  int unanswered = 0;
+  testing_support::AnswerProbe probe(*client);
+  probe.start();
   QElapsedTimer burst;
   burst.start();
-  qint64 nextProbe = 0;
   for (int i = 0; i < kEvents; ++i) {
     // Paced over the span: event i is due at i * span / count.
-    while (burst.elapsed() < i * kSpanMs / kEvents) {
-      if (burst.elapsed() >= nextProbe) {
-        const qint64 ms = answerMs();
-        if (ms < 0) ++unanswered; else answers << ms;
-        nextProbe = burst.elapsed() + 100;
-      } else {
-        testing_support::spin(1);
-      }
-    }
+    while (burst.elapsed() < i * kSpanMs / kEvents) testing_support::spin(1);
     const std::string text = "Burst " + std::to_string(i);
     if (i % 2 == 0) {
-      service->control("POST", "messenger/event", {{"kind", "message"}, {"dialogId", "d-1001"}, {"text", text}});
+      service().control("POST", "messenger/event", {{"kind", "message"}, {"dialogId", "d-1001"}, {"text", text}});
     } else {
       const std::string now =
           QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz000")).toStdString();
       const json message = {{"message_id", 900000 + i}, {"text", text}, {"system", false}, {"direction", "1"},
                             {"timestamp", {{"date", now}, {"timezone_type", 3}, {"timezone", "UTC"}}},
                             {"dialog_session_id", ""}};
-      service->control("POST", "ws/send",
+      service().control("POST", "ws/send",
                        {{"channel", "chat"},
                         {"json", {{"eventid", "message_from_lumo"},
                                   {"text", {{"dialog_id", "d-1001"}, {"lastMessage", json::array({message})}, {"client", ""}}}}}});
@@ -110,24 +72,19 @@ TEST_F(MessengerBurst, AThousandMessagesInTenSecondsKeepTheWindowAnsweringAndCos
   last.start();
   ASSERT_TRUE(waitUntil([&] { return client->texts().contains("Burst 999"); }, 20000)) << client->shownNames().toStdString();
   const qint64 lastShownMs = last.elapsed();
-  for (int i = 0; i < 5; ++i) {
-    const qint64 ms = answerMs();
-    if (ms < 0) ++unanswered; else answers << ms;
-  }
+  testing_support::spin(500);
+  probe.stop();
   client->grab(QStringLiteral("messenger_burst_after"));
 
-  const qint64 worst = answers.isEmpty() ? -1 : *std::max_element(answers.cbegin(), answers.cend());
-  const auto lists = service->requests(QString(), "getOpenedDialogsByManager").size();
-  const auto counts = service->requests(QString(), "getDialogsWithOutManager").size();
-  std::cout << "burst: " << kEvents << " events in " << sentAllMs << " ms; " << answers.size()
-            << " probes, worst answer " << worst << " ms, unanswered " << unanswered << "; newest message shown "
+  const auto lists = service().requests(QString(), "getOpenedDialogsByManager").size();
+  const auto counts = service().requests(QString(), "getDialogsWithOutManager").size();
+  std::cout << "burst: " << kEvents << " events in " << sentAllMs << " ms; " << probe.answers()
+            << " answers, worst " << probe.worstMs() << " ms, unanswered " << probe.unanswered() << "; newest message shown "
             << lastShownMs << " ms after the burst; getOpenedDialogsByManager " << lists << ", getDialogsWithoutManager "
             << counts << "\n";
-  EXPECT_EQ(unanswered, 0);
-  // Bounds that catch a stall (18.9 s and 17.3 s before batching) also in the
-  // sanitizer build on a loaded two-core machine; the figures are printed above.
-  EXPECT_LT(worst, 3000) << "the UI thread answered the automation socket late";
-  EXPECT_LT(lastShownMs, 5000);
+  EXPECT_EQ(probe.unanswered(), 0);
+  EXPECT_LT(probe.worstMs(), testing_support::kUiAnswerMs) << "the UI thread answered the automation socket late";
+  EXPECT_LT(lastShownMs, kShownMs);
   EXPECT_LE(lists, 40u);
   EXPECT_LE(counts, 40u);
 }

@@ -14,8 +14,6 @@
 #include <QTemporaryDir>
 
 #include "../callscreen/client_process.h"
-#include "kamailio_fixture.h"
-#include "local_service.h"
 
 using testing_support::waitUntil;
 using json = nlohmann::ordered_json;
@@ -57,30 +55,22 @@ QString sha256(const QByteArray& bytes) { return QString::fromLatin1(QCryptograp
 class TwoClientsMessenger : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "runs under xvfb-run";
-    kamailio = new testing_support::KamailioFixture(demoUsersFile());
-    ASSERT_TRUE(kamailio->start()) << kamailio->lastError().toStdString();
-    testing_support::LocalService::Options o;
-    o.runtimeDir = kamailio->runtimeDir();
-    service = new testing_support::LocalService(o);
+    ASSERT_TRUE(stage.start());
+    service = stage.service.get();
     // An empty queue, so that the customer's new dialog is the one to take.
     while (!service->control("GET", "messenger/state")["waiting"].empty())
       service->control("POST", "messenger/event", {{"kind", "taken"}});
-    olena = new Client({"olena.demo", "olena-demo-pw", "101", 523, "lumo-501"}, kamailio->address(), service->configFile());
-    taras = new Client({"taras.demo", "taras-demo-pw", "103", 784, "lumo-502"}, kamailio->address(), service->configFile());
-    for (Client* c : {olena, taras})
-      ASSERT_TRUE(waitUntil([&] { return c->route() == "/core" && c->shown("avatarRing"); }, 90000))
-          << c->user.login.toStdString() << " at " << c->route().toStdString() << " showing " << c->shownNames().toStdString();
+    olena = new Client(testing_support::olenaDemo(), stage.kamailio->address(), service->configFile());
+    taras = new Client({"taras.demo", "taras-demo-pw", "103", 784, "lumo-502"}, stage.kamailio->address(), service->configFile());
+    for (Client* c : {olena, taras}) ASSERT_TRUE(testing_support::onMainPage(*c));
   }
   static void TearDownTestSuite() {
     delete taras;
     taras = nullptr;
     delete olena;
     olena = nullptr;
-    delete service;
     service = nullptr;
-    delete kamailio;
-    kamailio = nullptr;
+    stage.stop();
   }
   void TearDown() override {
     if (!HasFailure()) return;
@@ -107,7 +97,7 @@ class TwoClientsMessenger : public ::testing::Test {
     return false;
   }
 
-  static inline testing_support::KamailioFixture* kamailio = nullptr;
+  static inline testing_support::ClientStage stage;
   static inline testing_support::LocalService* service = nullptr;
   static inline Client* olena = nullptr;
   static inline Client* taras = nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QImage>
 #include <QMetaProperty>
@@ -280,6 +281,23 @@ QQuickItem* findVisible(QQuickItem* root, const QString& name) {
 QQuickItem* findVisible(QQuickWindow& window, const QString& name) {
   QQuickItem* content = window.contentItem();
   return findVisible(content->parentItem() ? content->parentItem() : content, name);
+}
+
+void dragOver(QQuickWindow& window, QQuickItem* target, QMimeData* mime, bool drop) {
+  const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+  QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&window, &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&window, &move);
+  spin(50);
+  if (drop) {
+    QDropEvent d(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &d);
+  } else {
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(&window, &leave);
+  }
+  spin(50);
 }
 
 }  // namespace testing_support

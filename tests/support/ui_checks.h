@@ -3,6 +3,7 @@
 // that run out of their box, out of the window or out of a clipping
 // ancestor, and texts cut with an ellipsis where the screen does not allow
 // it. Also the screenshot every screen test takes of each width.
+#include <QMimeData>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
@@ -40,5 +41,9 @@ QString screenshotPath(const QString& name);
 QQuickItem* findVisible(QQuickItem* root, const QString& name);
 // The same in the whole window, its overlay (popups, dialogs, sheets) included.
 QQuickItem* findVisible(QQuickWindow& window, const QString& name);
+
+// A drag from outside the window (the desktop, a browser) over the item's
+// middle: entered and moved over, then dropped there or taken away again.
+void dragOver(QQuickWindow& window, QQuickItem* target, QMimeData* mime, bool drop);
 
 }  // namespace testing_support

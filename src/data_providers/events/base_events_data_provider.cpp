@@ -101,10 +101,12 @@ void BaseEventsDataProvider::onData(const QString& frameText) {
   }
   const std::string id = frame["eventid"].get<std::string>();
   const auto textIt = frame.find("text");
-  AppLogs::d(kBaseEventsDataProviderTag, QStringLiteral("onData: eventid: %1 text: %2 listeners: %3")
-                       .arg(QString::fromStdString(id),
-                            textIt == frame.end() ? QStringLiteral("null") : QString::fromStdString(textIt->dump()))
-                       .arg(_listeners.size()));
+  // Only the start of a long payload: a customer's megabyte message would
+  // otherwise be dumped and written out whole on the UI thread.
+  QString text = textIt == frame.end() ? QStringLiteral("null") : QString::fromStdString(textIt->dump());
+  if (text.size() > 512) text = text.left(512) + QStringLiteral("… (%1 characters)").arg(text.size());
+  AppLogs::d(kBaseEventsDataProviderTag,
+             QStringLiteral("onData: eventid: %1 text: %2 listeners: %3").arg(QString::fromStdString(id), text).arg(_listeners.size()));
   // Delivered to the listeners registered when the frame arrived: one removed
   // by an earlier callback is skipped, the others still get the frame; one
   // added meanwhile gets the next frame.

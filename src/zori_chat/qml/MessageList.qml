@@ -16,6 +16,16 @@ Item {
     property bool scrollToBottomVisible: false
 
     readonly property real distanceFromNewest: Math.max(0, view.originY + view.contentHeight - view.contentY - view.height)
+    // Whether the newest message was whole in view at the list's last height.
+    // The list's height follows the input's (a line typed, a text sent), and
+    // the view can end such a resize clamped to its old bounds, short of the
+    // newest end: a list that was there is put back there.
+    property bool _atNewest: true
+    property real _heightSeen: 0
+
+    function _followHeight() {
+        if (list._atNewest && !view.moving) view.positionViewAtBeginning()
+    }
 
     function scrollToBottom() {
         toBottom.to = view.originY + view.contentHeight - view.height
@@ -23,6 +33,9 @@ Item {
     }
 
     function _onScroll() {
+        // Read directly: the bound distance may not have seen a new height yet.
+        if (view.height === list._heightSeen)
+            list._atNewest = view.originY + view.contentHeight - view.contentY - view.height < 1
         if (view.atYBeginning && view.contentHeight > view.height && list.loadEarlierAction && !list.loadingEarlier
                 && view.count > 0) {
             list.loadingEarlier = true
@@ -57,6 +70,10 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         onContentYChanged: list._onScroll()
+        onHeightChanged: {
+            list._heightSeen = height
+            if (list._atNewest) Qt.callLater(list._followHeight)
+        }
         onMovementEnded: list._onScroll()
 
         delegate: Item {

@@ -33,29 +33,39 @@ Item {
         font.pixelSize: 15
         onLinkActivated: (link) => ChatTools.openLink(link)
         // A selection ends when the focus goes elsewhere (the input, another message).
-        onActiveFocusChanged: if (!activeFocus && !menu.visible) body.deselect()
+        onActiveFocusChanged: if (!activeFocus && !(piece._menu && piece._menu.visible)) body.deselect()
         HoverHandler {
             cursorShape: body.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
         }
         TapHandler {
             acceptedButtons: Qt.RightButton
-            onTapped: (point) => menu.popup(body, point.position.x, point.position.y)
+            onTapped: (point) => piece._openMenu(point.position.x, point.position.y)
         }
     }
 
-    Menu {
-        id: menu
-        objectName: "messageMenu"
-        MenuItem {
-            objectName: "messageCopy"
-            text: qsTr("Copy")
-            enabled: body.selectedText !== ""
-            onTriggered: body.copy()
-        }
-        MenuItem {
-            objectName: "messageSelectAll"
-            text: qsTr("Select all")
-            onTriggered: body.selectAll()
+    // The menu is made at its first use: a list makes a delegate for every
+    // message that arrives, and a menu is most of what a delegate costs.
+    property Menu _menu: null
+    function _openMenu(x, y) {
+        if (!piece._menu) piece._menu = menuComponent.createObject(piece)
+        piece._menu.popup(body, x, y)
+    }
+
+    Component {
+        id: menuComponent
+        Menu {
+            objectName: "messageMenu"
+            MenuItem {
+                objectName: "messageCopy"
+                text: qsTr("Copy")
+                enabled: body.selectedText !== ""
+                onTriggered: body.copy()
+            }
+            MenuItem {
+                objectName: "messageSelectAll"
+                text: qsTr("Select all")
+                onTriggered: body.selectAll()
+            }
         }
     }
 }

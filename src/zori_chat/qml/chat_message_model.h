@@ -5,10 +5,14 @@
 // media tiles it shows.
 //
 // setMessages takes the caller's whole list every time (the chat list
-// service republishes it on every progress report); the keyed list model
-// applies it as row insertions, removals, moves and changes keyed by message
-// id: a progress report touches the one row whose media moved, never resets
-// the list, so the view keeps its delegates and the user's scroll position.
+// service republishes it on every progress report and every arriving
+// message); the keyed list model applies it as row insertions, removals,
+// moves and changes keyed by message id: a progress report touches the one
+// row whose media moved, never resets the list, so the view keeps its
+// delegates and the user's scroll position. Only the rows whose message or
+// neighbours changed are built again, so a message costs the same in a long
+// chat as in a short one; a list with nothing in common with the shown one
+// (another dialog) replaces it in one reset.
 #include <QDateTime>
 #include <QList>
 #include <QVariantList>
@@ -59,16 +63,25 @@ class ChatMessageModel : public KeyedListModel {
 
   // The key of a message: the caller's "id", else its time and text.
   static QString keyOf(const ChatMessage& m);
+  // How many rows were built so far (tests and benchmarks read it).
+  int rowsBuilt() const { return _rowsBuilt; }
 
  signals:
   void currentUserIdChanged();
   void separatorHoursChanged();
 
  private:
-  QList<Row> buildRows(const QList<ChatMessage>& messages) const;
+  // The rows of `list` (keys: its messages' keys); `reuse`: keep the shown
+  // rows whose message and neighbours are unchanged. `anyShown`: whether a
+  // key of `list` is shown now.
+  QList<Row> buildRows(const QList<ChatMessage>& list, const QStringList& keys, bool reuse, bool& anyShown);
+  void apply(QList<ChatMessage> list, QStringList keys, bool reuse);
   void refresh();
 
+  QList<ChatMessage> _given;  // the caller's last list, as given
   QList<ChatMessage> _messages;
+  QDate _builtOn;  // the day the separators' texts were written for
+  int _rowsBuilt = 0;
   QString _currentUserId;
   SeparatorFrequency _frequency = SeparatorFrequency::days;
 };
