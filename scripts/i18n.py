@@ -80,6 +80,8 @@ def shown_as_written():
     return [l for l in AS_WRITTEN_FILE.read_text(encoding="utf-8").splitlines() if l and not l.startswith("#")]
 
 
+# Between the plural forms of a count's translation ("%n ...") as read_ts keeps them.
+PLURAL_SEPARATOR = "\x1f"
 def read_ts(code):
     path = TS_DIR / f"{code}.ts"
     if not path.exists():
@@ -89,8 +91,13 @@ def read_ts(code):
     for msg in tree.getroot().iter("message"):
         src = msg.findtext("source") or ""
         tr = msg.find("translation")
-        finished = tr is not None and tr.get("type") not in ("unfinished", "obsolete", "vanished") and (tr.text or "")
-        out[src] = (tr.text or "") if tr is not None else ""
+        text = (tr.text or "") if tr is not None else ""
+        forms = [f.text or "" for f in tr.iter("numerusform")] if tr is not None else []
+        if forms:
+            # A count's plural forms, kept as one text; finished when every form is there.
+            text = PLURAL_SEPARATOR.join(forms) if all(forms) else ""
+        finished = tr is not None and tr.get("type") not in ("unfinished", "obsolete", "vanished") and text
+        out[src] = text
         if not finished:
             out[src] = None
     return out, path
@@ -101,9 +108,13 @@ def write_ts(code, table):
              f'<TS version="2.1" language="{code}">', "<context>", "    <name>voxline</name>"]
     for src in sorted(table):
         tr = table[src]
-        lines.append("    <message>")
+        numerus = "%n" in src
+        lines.append('    <message numerus="yes">' if numerus else "    <message>")
         lines.append(f"        <source>{html.escape(src, quote=False)}</source>")
-        if tr is None:
+        if numerus and tr is not None:
+            forms = "".join(f"<numerusform>{html.escape(f, quote=False)}</numerusform>" for f in tr.split(PLURAL_SEPARATOR))
+            lines.append(f"        <translation>{forms}</translation>")
+        elif tr is None:
             lines.append('        <translation type="unfinished"></translation>')
         else:
             lines.append(f"        <translation>{html.escape(tr, quote=False)}</translation>")

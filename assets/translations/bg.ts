@@ -15,6 +15,10 @@
         <source> and </source>
         <translation> и </translation>
     </message>
+    <message numerus="yes">
+        <source>%n calls</source>
+        <translation><numerusform>%n обаждане</numerusform><numerusform>%n обаждания</numerusform></translation>
+    </message>
     <message>
         <source>--help</source>
         <translation type="unfinished"></translation>
@@ -1548,6 +1552,10 @@ empty</source>
     <message>
         <source>for</source>
         <translation>за</translation>
+    </message>
+    <message numerus="yes">
+        <source>for %n days</source>
+        <translation><numerusform>за %n ден</numerusform><numerusform>за %n дни</numerusform></translation>
     </message>
     <message>
         <source>from</source>

@@ -11,6 +11,10 @@
         <source> and </source>
         <translation> and </translation>
     </message>
+    <message numerus="yes">
+        <source>%n calls</source>
+        <translation><numerusform>%n call</numerusform><numerusform>%n calls</numerusform></translation>
+    </message>
     <message>
         <source>--help</source>
         <translation>--help</translation>
@@ -1544,6 +1548,10 @@ empty</translation>
     <message>
         <source>for</source>
         <translation>for</translation>
+    </message>
+    <message numerus="yes">
+        <source>for %n days</source>
+        <translation><numerusform>for %n day</numerusform><numerusform>for %n days</numerusform></translation>
     </message>
     <message>
         <source>from</source>

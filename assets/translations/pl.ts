@@ -11,6 +11,10 @@
         <source> and </source>
         <translation> i </translation>
     </message>
+    <message numerus="yes">
+        <source>%n calls</source>
+        <translation><numerusform>%n połączenie</numerusform><numerusform>%n połączenia</numerusform><numerusform>%n połączeń</numerusform></translation>
+    </message>
     <message>
         <source>--help</source>
         <translation type="unfinished"></translation>
@@ -1544,6 +1548,10 @@ jest pusty</translation>
     <message>
         <source>for</source>
         <translation>w ciągu</translation>
+    </message>
+    <message numerus="yes">
+        <source>for %n days</source>
+        <translation><numerusform>w ciągu %n dnia</numerusform><numerusform>w ciągu %n dni</numerusform><numerusform>w ciągu %n dni</numerusform></translation>
     </message>
     <message>
         <source>from</source>

@@ -11,6 +11,10 @@
         <source> and </source>
         <translation> і </translation>
     </message>
+    <message numerus="yes">
+        <source>%n calls</source>
+        <translation><numerusform>%n дзвінок</numerusform><numerusform>%n дзвінки</numerusform><numerusform>%n дзвінків</numerusform></translation>
+    </message>
     <message>
         <source>--help</source>
         <translation type="unfinished"></translation>
@@ -1544,6 +1548,10 @@ empty</source>
     <message>
         <source>for</source>
         <translation>за</translation>
+    </message>
+    <message numerus="yes">
+        <source>for %n days</source>
+        <translation><numerusform>за %n день</numerusform><numerusform>за %n дні</numerusform><numerusform>за %n днів</numerusform></translation>
     </message>
     <message>
         <source>from</source>

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <tuple>
 #include <QQmlComponent>
 #include <QQmlEngine>
 
@@ -62,6 +63,52 @@ TEST(I18n, SwitchRetranslatesOpenViews) {
   EXPECT_FALSE(t.setLanguage("de"));  // unsupported: the language stays
   EXPECT_EQ(t.language(), "en");
   EXPECT_EQ(i18n::tr("A key nobody translated"), "A key nobody translated");
+}
+
+// A count's word follows the number by each language's rule (the real locale
+// files, through qsTr with a number); an unfinished plural form leaves the
+// message untranslated.
+TEST(I18n, CountsTakeTheLanguagesPluralForm) {
+  auto& t = i18n::Translations::instance();
+  t.setDirectory(":/i18n");
+  ASSERT_TRUE(t.init("en", "en"));
+  QQmlEngine engine;
+  t.attach(&engine);
+  QQmlComponent c(&engine);
+  c.setData(R"(
+    import QtQuick
+    QtObject {
+      property int n: 1
+      property string text: qsTr("%n calls", "", n) + " " + qsTr("for %n days", "", n)
+    })",
+            QUrl());
+  std::unique_ptr<QObject> o(c.create());
+  ASSERT_TRUE(o) << c.errorString().toStdString();
+  const std::vector<std::tuple<QString, int, QString>> cases{
+      {"en", 1, "1 call for 1 day"},           {"en", 0, "0 calls for 0 days"},
+      {"uk", 1, "1 дзвінок за 1 день"},        {"uk", 3, "3 дзвінки за 3 дні"},
+      {"uk", 5, "5 дзвінків за 5 днів"},       {"uk", 11, "11 дзвінків за 11 днів"},
+      {"uk", 21, "21 дзвінок за 21 день"},     {"uk", 112, "112 дзвінків за 112 днів"},
+      {"ru", 22, "22 звонка за 22 дня"},       {"ru", 7, "7 звонков за 7 дней"},
+      {"bg", 1, "1 обаждане за 1 ден"},        {"bg", 7, "7 обаждания за 7 дни"},
+      {"pl", 1, "1 połączenie w ciągu 1 dnia"}, {"pl", 22, "22 połączenia w ciągu 22 dni"},
+      {"pl", 12, "12 połączeń w ciągu 12 dni"}};
+  for (const auto& [code, n, text] : cases) {
+    ASSERT_TRUE(t.setLanguage(code));
+    o->setProperty("n", n);
+    EXPECT_EQ(o->property("text").toString(), text) << code.toStdString() << " " << n;
+  }
+  ASSERT_TRUE(t.setLanguage("en"));
+
+  const QByteArray ts = R"(<TS version="2.1" language="uk"><context><name>voxline</name>
+    <message numerus="yes"><source>%n files</source><translation><numerusform>%n файл</numerusform><numerusform>%n файли</numerusform><numerusform>%n файлів</numerusform></translation></message>
+    <message numerus="yes"><source>%n days</source><translation><numerusform>%n день</numerusform><numerusform></numerusform><numerusform>%n днів</numerusform></translation></message>
+  </context></TS>)";
+  QString error;
+  const auto table = i18n::parseTs(ts, &error);
+  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+  EXPECT_TRUE(table.contains("%n files"));
+  EXPECT_FALSE(table.contains("%n days"));
 }
 
 TEST(I18n, EveryLocaleFileIsEmbedded) {

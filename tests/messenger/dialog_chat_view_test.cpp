@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -696,6 +697,42 @@ TEST_F(DialogChatViewTest, DropsOntoTheChatAndThePopupPreviewAndSend) {
     click(u"mediaPopupClose"_s);
     ASSERT_TRUE(waitUntil([&] { return !item(u"mediaPopup"_s) && vm()->selectedFilesCount() == 0; }, 5000));
   }
+}
+
+// A language switch while the media popup is open remakes the rows of its
+// (closed) limits note; resizing the window afterwards must not reach the
+// rows the switch threw away, and the note then reads in the new language.
+TEST_F(DialogChatViewTest, ALanguageSwitchWithThePopupOpenSurvivesAResize) {
+  QTemporaryDir dir;
+  const QString picture = writeFile(dir.path() + u"/one.png"_s, png(320, 200, QColor("#3F8FD2")));
+  const QString pdf = writeFile(dir.path() + u"/report.pdf"_s, QByteArray("%PDF-1.4 demo\n"));
+  open(dialog(u"d-1001"_s, u"telegram"_s, u"Maria Kovalenko"_s, u"+380501112233"_s));
+  ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
+  dropFiles(item(u"dialogDropRegion"_s), {picture, pdf});
+  ASSERT_TRUE(waitUntil([&] { return item(u"mediaPreviewList"_s) != nullptr; }, 5000));
+
+  auto& translations = i18n::Translations::instance();
+  const QString before = translations.language().isEmpty() ? u"en"_s : translations.language();
+  // Back to the first language whatever fails below: the other cases read English.
+  const auto restore = qScopeGuard([&] { translations.setLanguage(before); });
+  for (const QString& language : {u"uk"_s, before, u"uk"_s}) {
+    ASSERT_TRUE(translations.setLanguage(language));
+    // The thrown-away rows are deleted by the event loop, before the resize.
+    testing_support::spin(100);
+    for (int w : {320, 600, 400}) {
+      window.resize(w, 700);
+      host->setSize(window.size());
+      ASSERT_TRUE(waitUntil([&] {
+        auto* popup = item(u"mediaPopup"_s);
+        return popup && qAbs(popup->width() - qMin(w - 24.0, 440.0)) < 1;
+      }, 3000)) << language.toStdString() << " " << w;
+    }
+  }
+  EXPECT_EQ(vm()->selectedFilesCount(), 2);
+  click(u"mediaLimitsLearnMore"_s);
+  ASSERT_TRUE(waitUntil([&] { return item(u"mediaLimit_1"_s) != nullptr; }, 3000));
+  EXPECT_EQ(item(u"mediaLimitsTitle"_s)->property("text").toString(), u"Обмеження файлів Telegram:"_s);
+  EXPECT_FALSE(item(u"mediaLimit_2"_s));
 }
 
 // A dropped file is checked against the dialog channel's own extensions, as a

@@ -9,20 +9,45 @@
 
 namespace i18n {
 
+namespace {
+
+// Between the plural forms of one translation as the table holds them.
+constexpr QChar kFormSeparator = QChar(0x1F);
+
+// Which of a language's plural forms (in the order the locale files list
+// them) goes with the number n.
+int pluralIndex(const QString& language, int n) {
+  n = n < 0 ? -n : n;
+  const int tens = n % 100, ones = n % 10;
+  const bool few = ones >= 2 && ones <= 4 && (tens < 12 || tens > 14);
+  if (language == u"uk" || language == u"ru") return ones == 1 && tens != 11 ? 0 : few ? 1 : 2;
+  if (language == u"pl") return n == 1 ? 0 : few ? 1 : 2;
+  return n == 1 ? 0 : 1;
+}
+
+// Of a translation with plural forms, the one for the number n.
+QString pluralForm(const QString& translation, const QString& language, int n) {
+  if (!translation.contains(kFormSeparator)) return translation;
+  const QStringList forms = translation.split(kFormSeparator);
+  // Without a number (n < 0), or with fewer forms than the language has: the first, the last.
+  return n < 0 ? forms.first() : forms.value(pluralIndex(language, n), forms.last());
+}
+
+}  // namespace
+
 class Translations::Translator : public QTranslator {
  public:
   explicit Translator(Translations* owner) : QTranslator(owner), _owner(owner) {}
   QString translate(const char* context, const char* sourceText, const char* disambiguation, int n) const override {
     Q_UNUSED(context);
     Q_UNUSED(disambiguation);
-    Q_UNUSED(n);
     if (!sourceText) return {};
     const QString key = QString::fromUtf8(sourceText);
     auto it = _owner->_table.constFind(key);
-    if (it != _owner->_table.constEnd()) return it.value();
+    if (it != _owner->_table.constEnd()) return pluralForm(it.value(), _owner->_language, n);
     if (_owner->_recordMisses) _owner->_misses.insert(key);
     it = _owner->_fallbackTable.constFind(key);
-    if (it != _owner->_fallbackTable.constEnd()) return it.value();
+    if (it != _owner->_fallbackTable.constEnd()) return pluralForm(it.value(), _owner->_fallback, n);
     return {};
   }
   bool isEmpty() const override { return false; }
@@ -64,7 +89,17 @@ QHash<QString, QString> parseTs(const QByteArray& xml, QString* error) {
       } else if (r.name() == u"translation") {
         const auto type = r.attributes().value(QStringLiteral("type"));
         unfinished = type == u"unfinished" || type == u"obsolete" || type == u"vanished";
-        translation = r.readElementText();
+        // Plain text, or the plural forms of a numerus message, each in a <numerusform>.
+        QStringList forms;
+        QString text;
+        while (!r.atEnd()) {
+          r.readNext();
+          if (r.isCharacters()) text += r.text();
+          else if (r.isStartElement() && r.name() == u"numerusform") forms << r.readElementText();
+          else if (r.isEndElement() && r.name() == u"translation") break;
+        }
+        if (!forms.isEmpty() && forms.contains(QString())) unfinished = true;
+        translation = forms.isEmpty() ? text : forms.join(kFormSeparator);
       }
     } else if (r.isEndElement() && r.name() == u"message") {
       if (!source.isEmpty() && !unfinished && !translation.isEmpty()) table.insert(source, translation);
@@ -139,10 +174,10 @@ void Translations::recordMisses(bool on) {
 
 QString Translations::translate(const QString& key) const {
   auto it = _table.constFind(key);
-  if (it != _table.constEnd()) return it.value();
+  if (it != _table.constEnd()) return pluralForm(it.value(), _language, -1);
   if (_recordMisses) _misses.insert(key);
   it = _fallbackTable.constFind(key);
-  if (it != _fallbackTable.constEnd()) return it.value();
+  if (it != _fallbackTable.constEnd()) return pluralForm(it.value(), _fallback, -1);
   return key;
 }
 

@@ -173,8 +173,9 @@ Item {
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
                 font.pixelSize: Styles.fontSizeMedium
-                text: view.shown ? view.shown.forPeriodCalls + " " + qsTr("calls") + " " + qsTr("for") + " "
-                                   + view.shown.periodInDays + " " + qsTr("days") : ""
+                // Each count with its word in the plural form its number takes (the period is a setting, held as text)
+                text: view.shown ? qsTr("%n calls", "", view.shown.forPeriodCalls) + " "
+                                   + qsTr("for %n days", "", Number(view.shown.periodInDays)) : ""
             }
             // The page seen last: green while the visitor is on the site.
             Rectangle {

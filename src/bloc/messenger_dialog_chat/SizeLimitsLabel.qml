@@ -62,12 +62,15 @@ Rectangle {
         background: Rectangle { color: "#3B3B3B"; radius: 6 }
         onOpened: hide.restart()
         Timer { id: hide; interval: 10000; onTriggered: tip.close() }
-        contentItem: ColumnLayout {
+        // A column, not a layout: the rows are made anew at a language switch
+        // while the note is closed (out of the window, so a layout never
+        // drops them), and a layout resized then reached the deleted rows.
+        contentItem: Column {
             spacing: 0
             Text {
                 textFormat: Text.PlainText
                 objectName: "mediaLimitsTitle"
-                Layout.fillWidth: true
+                width: parent.width
                 text: root.model ? I18n.format(qsTr("Messenger File limits"), { "title": root.model.channelTitle }) + ":" : ""
                 color: "white"
                 font.bold: true

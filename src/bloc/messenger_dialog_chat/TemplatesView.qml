@@ -101,6 +101,7 @@ Popup {
                         delegate: MenuItem {
                             objectName: "language_" + modelData
                             // The service's name of the language (or its code), as written
+                            readonly property bool shownAsWritten: true
                             text: sheet.languageNames[index] || modelData
                             checkable: true
                             checked: sheet.selectedLanguage === modelData
