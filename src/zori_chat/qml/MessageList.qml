@@ -22,6 +22,10 @@ Item {
     // newest end: a list that was there is put back there.
     property bool _atNewest: true
     property real _heightSeen: 0
+    // The same for the content: the newest row grows after it is laid out
+    // (its echo, its time line, a picture), and a list at the newest end
+    // follows it there.
+    property real _contentSeen: 0
 
     function _followHeight() {
         if (list._atNewest && !view.moving) view.positionViewAtBeginning()
@@ -34,7 +38,7 @@ Item {
 
     function _onScroll() {
         // Read directly: the bound distance may not have seen a new height yet.
-        if (view.height === list._heightSeen)
+        if (view.height === list._heightSeen && view.contentHeight === list._contentSeen)
             list._atNewest = view.originY + view.contentHeight - view.contentY - view.height < 1
         if (view.atYBeginning && view.contentHeight > view.height && list.loadEarlierAction && !list.loadingEarlier
                 && view.count > 0) {
@@ -72,6 +76,10 @@ Item {
         onContentYChanged: list._onScroll()
         onHeightChanged: {
             list._heightSeen = height
+            if (list._atNewest) Qt.callLater(list._followHeight)
+        }
+        onContentHeightChanged: {
+            list._contentSeen = contentHeight
             if (list._atNewest) Qt.callLater(list._followHeight)
         }
         onMovementEnded: list._onScroll()
