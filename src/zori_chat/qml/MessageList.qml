@@ -26,6 +26,10 @@ Item {
     // (its echo, its time line, a picture), and a list at the newest end
     // follows it there.
     property real _contentSeen: 0
+    // The position the last decision was taken at. After a resize the view
+    // settles its position by a rounding error (-534.0000000000002 to -534):
+    // that is no scroll away from the newest end, and a follow is on its way.
+    property real _positionJudged: NaN
 
     function _followHeight() {
         if (list._atNewest && !view.moving) view.positionViewAtBeginning()
@@ -36,10 +40,13 @@ Item {
         toBottom.restart()
     }
 
-    function _onScroll() {
+    function _onScroll(ended) {
         // Read directly: the bound distance may not have seen a new height yet.
-        if (view.height === list._heightSeen && view.contentHeight === list._contentSeen)
+        const moved = ended === true || !(Math.abs(view.contentY - list._positionJudged) < 0.5)
+        if (moved && view.height === list._heightSeen && view.contentHeight === list._contentSeen) {
+            list._positionJudged = view.contentY
             list._atNewest = view.originY + view.contentHeight - view.contentY - view.height < 1
+        }
         if (view.atYBeginning && view.contentHeight > view.height && list.loadEarlierAction && !list.loadingEarlier
                 && view.count > 0) {
             list.loadingEarlier = true
@@ -82,7 +89,7 @@ Item {
             list._contentSeen = contentHeight
             if (list._atNewest) Qt.callLater(list._followHeight)
         }
-        onMovementEnded: list._onScroll()
+        onMovementEnded: list._onScroll(true)
 
         delegate: Item {
             id: msg
