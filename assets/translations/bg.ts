@@ -146,6 +146,10 @@ existing</source>
         <translation>Удостоверяването е в ход</translation>
     </message>
     <message>
+        <source>B</source>
+        <translation>Б</translation>
+    </message>
+    <message>
         <source>BUSY</source>
         <translation>Заето</translation>
     </message>
@@ -540,6 +544,10 @@ contact</source>
         <translation>Пълно име</translation>
     </message>
     <message>
+        <source>GB</source>
+        <translation>ГБ</translation>
+    </message>
+    <message>
         <source>Gallery</source>
         <translation>Галерия</translation>
     </message>
@@ -578,6 +586,10 @@ contact</source>
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
         <translation>Невалиден номер на подателя или получателя. Опитайте отново или се свържете с </translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>КБ</translation>
     </message>
     <message>
         <source>Language</source>

@@ -142,6 +142,10 @@ existing</translation>
         <translation>Authentication in progress</translation>
     </message>
     <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
         <source>BUSY</source>
         <translation>BUSY</translation>
     </message>
@@ -536,6 +540,10 @@ contact</translation>
         <translation>Full name</translation>
     </message>
     <message>
+        <source>GB</source>
+        <translation>GB</translation>
+    </message>
+    <message>
         <source>Gallery</source>
         <translation>Gallery</translation>
     </message>
@@ -574,6 +582,10 @@ contact</translation>
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
         <translation>Invalid sender or recipient number. Please try again or contact </translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>KB</translation>
     </message>
     <message>
         <source>Language</source>

@@ -142,6 +142,10 @@ istniejącego</translation>
         <translation>Trwa uwierzytelnianie</translation>
     </message>
     <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
         <source>BUSY</source>
         <translation>Zajęte</translation>
     </message>
@@ -536,6 +540,10 @@ kontakt</translation>
         <translation>Imię i nazwisko</translation>
     </message>
     <message>
+        <source>GB</source>
+        <translation>GB</translation>
+    </message>
+    <message>
         <source>Gallery</source>
         <translation>Galeria</translation>
     </message>
@@ -574,6 +582,10 @@ kontakt</translation>
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
         <translation>Nieprawidłowy numer nadawcy lub odbiorcy. Spróbuj ponownie lub skontaktuj się z </translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>KB</translation>
     </message>
     <message>
         <source>Language</source>

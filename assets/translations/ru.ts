@@ -142,6 +142,10 @@ existing</source>
         <translation>Идёт аутентификация</translation>
     </message>
     <message>
+        <source>B</source>
+        <translation>Б</translation>
+    </message>
+    <message>
         <source>BUSY</source>
         <translation>Занято</translation>
     </message>
@@ -536,6 +540,10 @@ contact</source>
         <translation>Полное имя</translation>
     </message>
     <message>
+        <source>GB</source>
+        <translation>ГБ</translation>
+    </message>
+    <message>
         <source>Gallery</source>
         <translation>Галерея</translation>
     </message>
@@ -574,6 +582,10 @@ contact</source>
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
         <translation>Неверный номер отправителя или получателя. Попробуйте ещё раз или обратитесь в </translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>КБ</translation>
     </message>
     <message>
         <source>Language</source>

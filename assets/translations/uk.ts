@@ -142,6 +142,10 @@ existing</source>
         <translation>Триває автентифікація</translation>
     </message>
     <message>
+        <source>B</source>
+        <translation>Б</translation>
+    </message>
+    <message>
         <source>BUSY</source>
         <translation>Зайнято</translation>
     </message>
@@ -536,6 +540,10 @@ contact</source>
         <translation>Повне ім'я</translation>
     </message>
     <message>
+        <source>GB</source>
+        <translation>ГБ</translation>
+    </message>
+    <message>
         <source>Gallery</source>
         <translation>Галерея</translation>
     </message>
@@ -574,6 +582,10 @@ contact</source>
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
         <translation>Недійсний номер відправника або одержувача. Спробуйте ще раз або зверніться до </translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>КБ</translation>
     </message>
     <message>
         <source>Language</source>
