@@ -46,21 +46,21 @@ TEST(I18n, SwitchRetranslatesOpenViews) {
     import QtQuick
     import Voxline.I18n
     QtObject {
-      property string title: qsTr("Sign in")
+      property string title: qsTr("Cancel")
       property string lang: I18n.language
-      property string named: I18n.format(qsTr("Sign in"), {})
+      property string named: I18n.format(qsTr("Cancel"), {})
     })",
             QUrl());
   std::unique_ptr<QObject> o(c.create());
   ASSERT_TRUE(o) << c.errorString().toStdString();
-  EXPECT_EQ(o->property("title").toString(), "Sign in");
+  EXPECT_EQ(o->property("title").toString(), "Cancel");
   for (const auto& [code, text] : std::vector<std::pair<QString, QString>>{
-           {"uk", "Увійти"}, {"ru", "Войти"}, {"bg", "Вход"}, {"pl", "Zaloguj się"}, {"en", "Sign in"}}) {
+           {"uk", "Скасувати"}, {"ru", "Отмена"}, {"bg", "Отказ"}, {"pl", "Anuluj"}, {"en", "Cancel"}}) {
     ASSERT_TRUE(t.setLanguage(code));
     EXPECT_EQ(o->property("title").toString(), text) << code.toStdString();
     EXPECT_EQ(o->property("named").toString(), text);
     EXPECT_EQ(o->property("lang").toString(), code);
-    EXPECT_EQ(i18n::tr("Sign in"), text);
+    EXPECT_EQ(i18n::tr("Cancel"), text);
   }
   EXPECT_FALSE(t.setLanguage("de"));  // unsupported: the language stays
   EXPECT_EQ(t.language(), "en");
