@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Translation keys: `set KEY uk=.. ru=..` writes one key's texts; `check` fails when a key used in the code lacks a finished
-translation in any locale file, or when a locale file holds a key no code uses; `prune` drops those keys; `sync` adds missing keys to every file (as
-unfinished, to be translated) and lists them; `literals` fails when a QML or
+"""Translation keys: `set KEY uk=.. ru=..` writes one key's texts; `check`
+fails when a key used in the code lacks a finished translation in any locale
+file, or when a locale file holds a key no code uses; `prune` drops those
+keys; `sync` adds missing keys to every file (as unfinished, to be
+translated) and lists them; `literals` fails when a QML or
 JS text is handed to a visible text property, or to a snack bar, without
 going through the translation layer; `sources` fails when a text reaches a
 qsTr call with a non-literal argument (a component's property, a model's
