@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Translation keys: `set KEY uk=.. ru=..` writes one key's texts; `check` fails when a key used in the code lacks a finished
-translation in any locale file; `sync` adds missing keys to every file (as
-unfinished, to be translated) and lists them; `literals` fails when a QML or
+"""Translation keys: `set KEY uk=.. ru=..` writes one key's texts; `check`
+fails when a key used in the code lacks a finished translation in any locale
+file, or when a locale file holds a key no code uses; `prune` drops those
+keys; `sync` adds missing keys to every file (as unfinished, to be
+translated) and lists them; `literals` fails when a QML or
 JS text is handed to a visible text property, or to a snack bar, without
 going through the translation layer; `sources` fails when a text reaches a
 qsTr call with a non-literal argument (a component's property, a model's
@@ -20,7 +22,9 @@ PATTERNS = {
     # QT_TR_NOOP marks a key that the component it is given to translates (qsTr(root.text)).
     (".qml", ".js"): [re.compile(r"\b(?:qsTr|QT_TR_NOOP)\(\s*" + LIT),
                       re.compile(r'\b(?:qsTranslate|QT_TRANSLATE_NOOP)\(\s*"[^"]*"\s*,\s*' + LIT)],
-    (".cpp", ".h"): [re.compile(r"\bVX_TR\(\s*" + LIT), re.compile(r"\bVX_KEY\(\s*" + LIT)],
+    # i18n::tr with a literal key is how a text with named arguments is translated.
+    (".cpp", ".h"): [re.compile(r"\bVX_TR\(\s*" + LIT), re.compile(r"\bVX_KEY\(\s*" + LIT),
+                     re.compile(r'\bi18n::tr\(\s*(?:QStringLiteral\(\s*|u(?="))?' + LIT)],
 }
 
 
@@ -28,17 +32,26 @@ def unescape(s):
     return s.encode("utf-8").decode("unicode_escape").encode("latin-1").decode("utf-8")
 
 
-def code_keys():
+def code_keys(root=ROOT):
+    """Every key the client's code names, with the first file naming it. A key
+    reaches a translation only so: a non-literal qsTr argument is itself a
+    declared key (the `sources` check), and the C++ calls with a non-literal key
+    pass keys declared with VX_KEY."""
     keys = {}
     for base in ("src", "libs"):
-        for path in sorted((ROOT / base).rglob("*")):
+        for path in sorted((root / base).rglob("*")):
             for exts, pats in PATTERNS.items():
                 if path.suffix in exts and path.is_file():
                     text = path.read_text(encoding="utf-8")
                     for pat in pats:
                         for m in pat.finditer(text):
-                            keys.setdefault(unescape(m.group(1)), str(path.relative_to(ROOT)))
+                            keys.setdefault(unescape(m.group(1)), str(path.relative_to(root)))
     return keys
+
+
+def unused_keys(keys, table):
+    """The keys of one locale file that no code uses."""
+    return sorted(k for k in table if k not in keys)
 
 
 # Properties and map keys whose value the user reads.
@@ -172,18 +185,27 @@ def main():
         return 1 if found else 0
     keys = code_keys()
     bad = 0
+    unused = {}  # key -> the locale files that hold it
     for code in LOCALES:
         table, path = read_ts(code)
         missing = [k for k in keys if table.get(k) is None]
+        stale = unused_keys(keys, table)
         if cmd == "sync":
             for k in keys:
                 table.setdefault(k, k if code == "en" else None)
             write_ts(code, table)
+        if cmd == "prune":
+            write_ts(code, {k: v for k, v in table.items() if k in keys})
         for k in missing:
             print(f"{code}: no translation for {k!r} (used in {keys[k]})")
+        for k in stale:
+            unused.setdefault(k, []).append(code)
         bad += len(missing)
-    print(f"{len(keys)} keys, {len(LOCALES)} locales, {bad} missing translations")
-    return 1 if bad and cmd == "check" else 0
+    if cmd == "check":
+        for k, codes in unused.items():
+            print(f"{k!r} is in {', '.join(codes)} and no code uses it (`i18n.py prune` drops it)")
+    print(f"{len(keys)} keys, {len(LOCALES)} locales, {bad} missing translations, {len(unused)} unused keys")
+    return 1 if (bad or unused) and cmd == "check" else 0
 
 
 if __name__ == "__main__":

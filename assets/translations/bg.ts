@@ -4,10 +4,6 @@
 <context>
     <name>voxline</name>
     <message>
-        <source></source>
-        <translation>Редактирай контакт</translation>
-    </message>
-    <message>
         <source> (It's you)</source>
         <translation> (Това сте вие)</translation>
     </message>
@@ -20,16 +16,8 @@
         <translation><numerusform>%n обаждане</numerusform><numerusform>%n обаждания</numerusform></translation>
     </message>
     <message>
-        <source>--help</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>. To use your custom STUN-server with max priority, enter its address in the field.</source>
         <translation>. За да използвате собствен STUN сървър с най-висок приоритет, въведете адреса му в полето.</translation>
-    </message>
-    <message>
-        <source>6 SMS max.</source>
-        <translation>Най-много 6 SMS.</translation>
     </message>
     <message>
         <source>A message of blanks only is not sent</source>
@@ -146,6 +134,10 @@ existing</source>
         <translation>Удостоверяването е в ход</translation>
     </message>
     <message>
+        <source>B</source>
+        <translation>Б</translation>
+    </message>
+    <message>
         <source>BUSY</source>
         <translation>Заето</translation>
     </message>
@@ -166,10 +158,6 @@ existing</source>
         <translation>Обаждане</translation>
     </message>
     <message>
-        <source>Call </source>
-        <translation>Обаждане </translation>
-    </message>
-    <message>
         <source>Call History</source>
         <translation>История на обажданията</translation>
     </message>
@@ -186,10 +174,6 @@ existing</source>
         <translation>Обаждане</translation>
     </message>
     <message>
-        <source>Calls</source>
-        <translation>Обаждания</translation>
-    </message>
-    <message>
         <source>Campaign</source>
         <translation>Кампания</translation>
     </message>
@@ -204,10 +188,6 @@ existing</source>
     <message>
         <source>Choose file</source>
         <translation>Изберете файл</translation>
-    </message>
-    <message>
-        <source>City</source>
-        <translation>Град</translation>
     </message>
     <message>
         <source>Clear cache</source>
@@ -334,10 +314,6 @@ contact</source>
         <translation>Отдели</translation>
     </message>
     <message>
-        <source>Device</source>
-        <translation>Устройство</translation>
-    </message>
-    <message>
         <source>Devices</source>
         <translation>Устройства</translation>
     </message>
@@ -384,14 +360,6 @@ contact</source>
     <message>
         <source>Drop files here</source>
         <translation>Пуснете файловете тук</translation>
-    </message>
-    <message>
-        <source>EMAIL</source>
-        <translation>ИМЕЙЛ</translation>
-    </message>
-    <message>
-        <source>EXT. NUMBER</source>
-        <translation>ВЪТР. НОМЕР</translation>
     </message>
     <message>
         <source>EXTERNAL SIP</source>
@@ -540,6 +508,10 @@ contact</source>
         <translation>Пълно име</translation>
     </message>
     <message>
+        <source>GB</source>
+        <translation>ГБ</translation>
+    </message>
+    <message>
         <source>Gallery</source>
         <translation>Галерия</translation>
     </message>
@@ -578,6 +550,10 @@ contact</source>
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
         <translation>Невалиден номер на подателя или получателя. Опитайте отново или се свържете с </translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>КБ</translation>
     </message>
     <message>
         <source>Language</source>
@@ -626,10 +602,6 @@ contact</source>
     <message>
         <source>Link copied to clipboard</source>
         <translation>Връзката е копирана в клипборда</translation>
-    </message>
-    <message>
-        <source>Loading...</source>
-        <translation>Зареждане...</translation>
     </message>
     <message>
         <source>Log file: </source>
@@ -734,10 +706,6 @@ call</source>
         <translation>Няма кеширани файлове</translation>
     </message>
     <message>
-        <source>No data</source>
-        <translation>Няма данни</translation>
-    </message>
-    <message>
         <source>No data found for selected period</source>
         <translation>Няма данни за избрания период</translation>
     </message>
@@ -764,10 +732,6 @@ call</source>
     <message>
         <source>Not implement</source>
         <translation>Не е реализирано</translation>
-    </message>
-    <message>
-        <source>Not implemented yet</source>
-        <translation>Все още не е налично</translation>
     </message>
     <message>
         <source>Notifications and sounds</source>
@@ -808,10 +772,6 @@ call</source>
     <message>
         <source>PHONE</source>
         <translation>ТЕЛЕФОН</translation>
-    </message>
-    <message>
-        <source>Page views</source>
-        <translation>Прегледи на страници</translation>
     </message>
     <message>
         <source>Password</source>
@@ -1042,20 +1002,12 @@ call</source>
         <translation>Изпрати данните на клиента в CRM</translation>
     </message>
     <message>
-        <source>Send files</source>
-        <translation>Изпращане на файлове</translation>
-    </message>
-    <message>
         <source>Send timeout in connection with API server</source>
         <translation>Времето за изпращане към API сървъра изтече</translation>
     </message>
     <message>
         <source>Service unavailable</source>
         <translation>Услугата не е достъпна</translation>
-    </message>
-    <message>
-        <source>Sessions</source>
-        <translation>Сесии</translation>
     </message>
     <message>
         <source>Sessions per period</source>
@@ -1072,10 +1024,6 @@ call</source>
     <message>
         <source>Show more</source>
         <translation>Покажи още</translation>
-    </message>
-    <message>
-        <source>Sign in</source>
-        <translation>Вход</translation>
     </message>
     <message>
         <source>Sign in with</source>
@@ -1292,10 +1240,6 @@ call</source>
     <message>
         <source>Transfer to</source>
         <translation>Прехвърляне към</translation>
-    </message>
-    <message>
-        <source>Transfer to </source>
-        <translation>Прехвърли към </translation>
     </message>
     <message>
         <source>Type phone number</source>
@@ -1522,20 +1466,12 @@ empty</source>
         <translation>от връзката</translation>
     </message>
     <message>
-        <source>calls</source>
-        <translation>обаждания</translation>
-    </message>
-    <message>
         <source>calls waiting</source>
         <translation>обаждания чакат</translation>
     </message>
     <message>
         <source>coming_soon</source>
         <translation>Очаквайте скоро</translation>
-    </message>
-    <message>
-        <source>days</source>
-        <translation>дни</translation>
     </message>
     <message>
         <source>desktop</source>
@@ -1548,10 +1484,6 @@ empty</source>
     <message>
         <source>file</source>
         <translation>Файл</translation>
-    </message>
-    <message>
-        <source>for</source>
-        <translation>за</translation>
     </message>
     <message numerus="yes">
         <source>for %n days</source>

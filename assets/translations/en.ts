@@ -16,16 +16,8 @@
         <translation><numerusform>%n call</numerusform><numerusform>%n calls</numerusform></translation>
     </message>
     <message>
-        <source>--help</source>
-        <translation>--help</translation>
-    </message>
-    <message>
         <source>. To use your custom STUN-server with max priority, enter its address in the field.</source>
         <translation>. To use your custom STUN-server with max priority, enter its address in the field.</translation>
-    </message>
-    <message>
-        <source>6 SMS max.</source>
-        <translation>6 SMS max.</translation>
     </message>
     <message>
         <source>A message of blanks only is not sent</source>
@@ -142,6 +134,10 @@ existing</translation>
         <translation>Authentication in progress</translation>
     </message>
     <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
         <source>BUSY</source>
         <translation>BUSY</translation>
     </message>
@@ -162,10 +158,6 @@ existing</translation>
         <translation>Call</translation>
     </message>
     <message>
-        <source>Call </source>
-        <translation>Call </translation>
-    </message>
-    <message>
         <source>Call History</source>
         <translation>Call History</translation>
     </message>
@@ -182,10 +174,6 @@ existing</translation>
         <translation>Calling</translation>
     </message>
     <message>
-        <source>Calls</source>
-        <translation>Calls</translation>
-    </message>
-    <message>
         <source>Campaign</source>
         <translation>Campaign</translation>
     </message>
@@ -200,10 +188,6 @@ existing</translation>
     <message>
         <source>Choose file</source>
         <translation>Choose file</translation>
-    </message>
-    <message>
-        <source>City</source>
-        <translation>City</translation>
     </message>
     <message>
         <source>Clear cache</source>
@@ -330,10 +314,6 @@ contact</translation>
         <translation>Departments</translation>
     </message>
     <message>
-        <source>Device</source>
-        <translation>Device</translation>
-    </message>
-    <message>
         <source>Devices</source>
         <translation>Devices</translation>
     </message>
@@ -380,14 +360,6 @@ contact</translation>
     <message>
         <source>Drop files here</source>
         <translation>Drop files here</translation>
-    </message>
-    <message>
-        <source>EMAIL</source>
-        <translation>EMAIL</translation>
-    </message>
-    <message>
-        <source>EXT. NUMBER</source>
-        <translation>EXT. NUMBER</translation>
     </message>
     <message>
         <source>EXTERNAL SIP</source>
@@ -536,6 +508,10 @@ contact</translation>
         <translation>Full name</translation>
     </message>
     <message>
+        <source>GB</source>
+        <translation>GB</translation>
+    </message>
+    <message>
         <source>Gallery</source>
         <translation>Gallery</translation>
     </message>
@@ -574,6 +550,10 @@ contact</translation>
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
         <translation>Invalid sender or recipient number. Please try again or contact </translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>KB</translation>
     </message>
     <message>
         <source>Language</source>
@@ -622,10 +602,6 @@ contact</translation>
     <message>
         <source>Link copied to clipboard</source>
         <translation>Link copied to clipboard</translation>
-    </message>
-    <message>
-        <source>Loading...</source>
-        <translation>Loading...</translation>
     </message>
     <message>
         <source>Log file: </source>
@@ -730,10 +706,6 @@ call</translation>
         <translation>No cached files</translation>
     </message>
     <message>
-        <source>No data</source>
-        <translation>No data</translation>
-    </message>
-    <message>
         <source>No data found for selected period</source>
         <translation>No data found for selected period</translation>
     </message>
@@ -760,10 +732,6 @@ call</translation>
     <message>
         <source>Not implement</source>
         <translation>Not implement</translation>
-    </message>
-    <message>
-        <source>Not implemented yet</source>
-        <translation>Not implemented yet</translation>
     </message>
     <message>
         <source>Notifications and sounds</source>
@@ -804,10 +772,6 @@ call</translation>
     <message>
         <source>PHONE</source>
         <translation>PHONE</translation>
-    </message>
-    <message>
-        <source>Page views</source>
-        <translation>Page views</translation>
     </message>
     <message>
         <source>Password</source>
@@ -1038,20 +1002,12 @@ call</translation>
         <translation>Send client data to CRM</translation>
     </message>
     <message>
-        <source>Send files</source>
-        <translation>Send files</translation>
-    </message>
-    <message>
         <source>Send timeout in connection with API server</source>
         <translation>Send timeout in connection with API server</translation>
     </message>
     <message>
         <source>Service unavailable</source>
         <translation>Service unavailable</translation>
-    </message>
-    <message>
-        <source>Sessions</source>
-        <translation>Sessions</translation>
     </message>
     <message>
         <source>Sessions per period</source>
@@ -1068,10 +1024,6 @@ call</translation>
     <message>
         <source>Show more</source>
         <translation>Show more</translation>
-    </message>
-    <message>
-        <source>Sign in</source>
-        <translation>Sign in</translation>
     </message>
     <message>
         <source>Sign in with</source>
@@ -1288,10 +1240,6 @@ call</translation>
     <message>
         <source>Transfer to</source>
         <translation>Transfer to</translation>
-    </message>
-    <message>
-        <source>Transfer to </source>
-        <translation>Transfer to </translation>
     </message>
     <message>
         <source>Type phone number</source>
@@ -1518,20 +1466,12 @@ empty</translation>
         <translation>by link</translation>
     </message>
     <message>
-        <source>calls</source>
-        <translation>calls</translation>
-    </message>
-    <message>
         <source>calls waiting</source>
         <translation>calls waiting</translation>
     </message>
     <message>
         <source>coming_soon</source>
         <translation>Coming soon</translation>
-    </message>
-    <message>
-        <source>days</source>
-        <translation>days</translation>
     </message>
     <message>
         <source>desktop</source>
@@ -1544,10 +1484,6 @@ empty</translation>
     <message>
         <source>file</source>
         <translation>File</translation>
-    </message>
-    <message>
-        <source>for</source>
-        <translation>for</translation>
     </message>
     <message numerus="yes">
         <source>for %n days</source>

@@ -16,16 +16,8 @@
         <translation><numerusform>%n połączenie</numerusform><numerusform>%n połączenia</numerusform><numerusform>%n połączeń</numerusform></translation>
     </message>
     <message>
-        <source>--help</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>. To use your custom STUN-server with max priority, enter its address in the field.</source>
         <translation>. Aby używać własnego serwera STUN z najwyższym priorytetem, wpisz jego adres w polu.</translation>
-    </message>
-    <message>
-        <source>6 SMS max.</source>
-        <translation>Maks. 6 SMS.</translation>
     </message>
     <message>
         <source>A message of blanks only is not sent</source>
@@ -142,6 +134,10 @@ istniejącego</translation>
         <translation>Trwa uwierzytelnianie</translation>
     </message>
     <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
         <source>BUSY</source>
         <translation>Zajęte</translation>
     </message>
@@ -162,10 +158,6 @@ istniejącego</translation>
         <translation>Zadzwoń</translation>
     </message>
     <message>
-        <source>Call </source>
-        <translation>Zadzwoń </translation>
-    </message>
-    <message>
         <source>Call History</source>
         <translation>Historia połączeń</translation>
     </message>
@@ -182,10 +174,6 @@ istniejącego</translation>
         <translation>Łączenie</translation>
     </message>
     <message>
-        <source>Calls</source>
-        <translation>Połączenia</translation>
-    </message>
-    <message>
         <source>Campaign</source>
         <translation>Kampania</translation>
     </message>
@@ -200,10 +188,6 @@ istniejącego</translation>
     <message>
         <source>Choose file</source>
         <translation>Wybierz plik</translation>
-    </message>
-    <message>
-        <source>City</source>
-        <translation>Miasto</translation>
     </message>
     <message>
         <source>Clear cache</source>
@@ -330,10 +314,6 @@ kontakt</translation>
         <translation>Działy</translation>
     </message>
     <message>
-        <source>Device</source>
-        <translation>Urządzenie</translation>
-    </message>
-    <message>
         <source>Devices</source>
         <translation>Urządzenia</translation>
     </message>
@@ -380,14 +360,6 @@ kontakt</translation>
     <message>
         <source>Drop files here</source>
         <translation>Upuść pliki tutaj</translation>
-    </message>
-    <message>
-        <source>EMAIL</source>
-        <translation>E-MAIL</translation>
-    </message>
-    <message>
-        <source>EXT. NUMBER</source>
-        <translation>NR WEWN.</translation>
     </message>
     <message>
         <source>EXTERNAL SIP</source>
@@ -536,6 +508,10 @@ kontakt</translation>
         <translation>Imię i nazwisko</translation>
     </message>
     <message>
+        <source>GB</source>
+        <translation>GB</translation>
+    </message>
+    <message>
         <source>Gallery</source>
         <translation>Galeria</translation>
     </message>
@@ -574,6 +550,10 @@ kontakt</translation>
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
         <translation>Nieprawidłowy numer nadawcy lub odbiorcy. Spróbuj ponownie lub skontaktuj się z </translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>KB</translation>
     </message>
     <message>
         <source>Language</source>
@@ -622,10 +602,6 @@ kontakt</translation>
     <message>
         <source>Link copied to clipboard</source>
         <translation>Link skopiowany do schowka</translation>
-    </message>
-    <message>
-        <source>Loading...</source>
-        <translation>Ładowanie...</translation>
     </message>
     <message>
         <source>Log file: </source>
@@ -730,10 +706,6 @@ połączenie</translation>
         <translation>Brak plików w pamięci podręcznej</translation>
     </message>
     <message>
-        <source>No data</source>
-        <translation>Brak danych</translation>
-    </message>
-    <message>
         <source>No data found for selected period</source>
         <translation>Brak danych za wybrany okres</translation>
     </message>
@@ -760,10 +732,6 @@ połączenie</translation>
     <message>
         <source>Not implement</source>
         <translation>Nie zaimplementowano</translation>
-    </message>
-    <message>
-        <source>Not implemented yet</source>
-        <translation>Jeszcze niedostępne</translation>
     </message>
     <message>
         <source>Notifications and sounds</source>
@@ -804,10 +772,6 @@ połączenie</translation>
     <message>
         <source>PHONE</source>
         <translation>TELEFON</translation>
-    </message>
-    <message>
-        <source>Page views</source>
-        <translation>Odsłony</translation>
     </message>
     <message>
         <source>Password</source>
@@ -1038,20 +1002,12 @@ połączenie</translation>
         <translation>Wyślij dane klienta do CRM</translation>
     </message>
     <message>
-        <source>Send files</source>
-        <translation>Wyślij pliki</translation>
-    </message>
-    <message>
         <source>Send timeout in connection with API server</source>
         <translation>Przekroczono limit czasu wysyłania do serwera API</translation>
     </message>
     <message>
         <source>Service unavailable</source>
         <translation>Usługa niedostępna</translation>
-    </message>
-    <message>
-        <source>Sessions</source>
-        <translation>Sesje</translation>
     </message>
     <message>
         <source>Sessions per period</source>
@@ -1068,10 +1024,6 @@ połączenie</translation>
     <message>
         <source>Show more</source>
         <translation>Pokaż więcej</translation>
-    </message>
-    <message>
-        <source>Sign in</source>
-        <translation>Zaloguj się</translation>
     </message>
     <message>
         <source>Sign in with</source>
@@ -1288,10 +1240,6 @@ połączenie</translation>
     <message>
         <source>Transfer to</source>
         <translation>Przekaż do</translation>
-    </message>
-    <message>
-        <source>Transfer to </source>
-        <translation>Przekaż do </translation>
     </message>
     <message>
         <source>Type phone number</source>
@@ -1518,20 +1466,12 @@ jest pusty</translation>
         <translation>pod linkiem</translation>
     </message>
     <message>
-        <source>calls</source>
-        <translation>połączeń</translation>
-    </message>
-    <message>
         <source>calls waiting</source>
         <translation>połączeń oczekuje</translation>
     </message>
     <message>
         <source>coming_soon</source>
         <translation>Wkrótce</translation>
-    </message>
-    <message>
-        <source>days</source>
-        <translation>dni</translation>
     </message>
     <message>
         <source>desktop</source>
@@ -1544,10 +1484,6 @@ jest pusty</translation>
     <message>
         <source>file</source>
         <translation>Plik</translation>
-    </message>
-    <message>
-        <source>for</source>
-        <translation>w ciągu</translation>
     </message>
     <message numerus="yes">
         <source>for %n days</source>

@@ -16,16 +16,8 @@
         <translation><numerusform>%n звонок</numerusform><numerusform>%n звонка</numerusform><numerusform>%n звонков</numerusform></translation>
     </message>
     <message>
-        <source>--help</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>. To use your custom STUN-server with max priority, enter its address in the field.</source>
         <translation>. Чтобы использовать свой STUN-сервер с наивысшим приоритетом, введите его адрес в поле.</translation>
-    </message>
-    <message>
-        <source>6 SMS max.</source>
-        <translation>Не более 6 SMS.</translation>
     </message>
     <message>
         <source>A message of blanks only is not sent</source>
@@ -142,6 +134,10 @@ existing</source>
         <translation>Идёт аутентификация</translation>
     </message>
     <message>
+        <source>B</source>
+        <translation>Б</translation>
+    </message>
+    <message>
         <source>BUSY</source>
         <translation>Занято</translation>
     </message>
@@ -162,10 +158,6 @@ existing</source>
         <translation>Позвонить</translation>
     </message>
     <message>
-        <source>Call </source>
-        <translation>Позвонить </translation>
-    </message>
-    <message>
         <source>Call History</source>
         <translation>История звонков</translation>
     </message>
@@ -182,10 +174,6 @@ existing</source>
         <translation>Вызов</translation>
     </message>
     <message>
-        <source>Calls</source>
-        <translation>Звонки</translation>
-    </message>
-    <message>
         <source>Campaign</source>
         <translation>Кампания</translation>
     </message>
@@ -200,10 +188,6 @@ existing</source>
     <message>
         <source>Choose file</source>
         <translation>Выбрать файл</translation>
-    </message>
-    <message>
-        <source>City</source>
-        <translation>Город</translation>
     </message>
     <message>
         <source>Clear cache</source>
@@ -330,10 +314,6 @@ contact</source>
         <translation>Отделы</translation>
     </message>
     <message>
-        <source>Device</source>
-        <translation>Устройство</translation>
-    </message>
-    <message>
         <source>Devices</source>
         <translation>Устройства</translation>
     </message>
@@ -380,14 +360,6 @@ contact</source>
     <message>
         <source>Drop files here</source>
         <translation>Перетащите файлы сюда</translation>
-    </message>
-    <message>
-        <source>EMAIL</source>
-        <translation>EMAIL</translation>
-    </message>
-    <message>
-        <source>EXT. NUMBER</source>
-        <translation>ВНУТР. НОМЕР</translation>
     </message>
     <message>
         <source>EXTERNAL SIP</source>
@@ -536,6 +508,10 @@ contact</source>
         <translation>Полное имя</translation>
     </message>
     <message>
+        <source>GB</source>
+        <translation>ГБ</translation>
+    </message>
+    <message>
         <source>Gallery</source>
         <translation>Галерея</translation>
     </message>
@@ -574,6 +550,10 @@ contact</source>
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
         <translation>Неверный номер отправителя или получателя. Попробуйте ещё раз или обратитесь в </translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>КБ</translation>
     </message>
     <message>
         <source>Language</source>
@@ -622,10 +602,6 @@ contact</source>
     <message>
         <source>Link copied to clipboard</source>
         <translation>Ссылка скопирована в буфер обмена</translation>
-    </message>
-    <message>
-        <source>Loading...</source>
-        <translation>Загрузка...</translation>
     </message>
     <message>
         <source>Log file: </source>
@@ -730,10 +706,6 @@ call</source>
         <translation>Нет кэшированных файлов</translation>
     </message>
     <message>
-        <source>No data</source>
-        <translation>Нет данных</translation>
-    </message>
-    <message>
         <source>No data found for selected period</source>
         <translation>За выбранный период данных не найдено</translation>
     </message>
@@ -760,10 +732,6 @@ call</source>
     <message>
         <source>Not implement</source>
         <translation>Не реализовано</translation>
-    </message>
-    <message>
-        <source>Not implemented yet</source>
-        <translation>Ещё не реализовано</translation>
     </message>
     <message>
         <source>Notifications and sounds</source>
@@ -804,10 +772,6 @@ call</source>
     <message>
         <source>PHONE</source>
         <translation>ТЕЛЕФОН</translation>
-    </message>
-    <message>
-        <source>Page views</source>
-        <translation>Просмотры страниц</translation>
     </message>
     <message>
         <source>Password</source>
@@ -1038,20 +1002,12 @@ call</source>
         <translation>Отправить данные клиента в CRM</translation>
     </message>
     <message>
-        <source>Send files</source>
-        <translation>Отправить файлы</translation>
-    </message>
-    <message>
         <source>Send timeout in connection with API server</source>
         <translation>Истекло время отправки на сервер API</translation>
     </message>
     <message>
         <source>Service unavailable</source>
         <translation>Сервис недоступен</translation>
-    </message>
-    <message>
-        <source>Sessions</source>
-        <translation>Сеансы</translation>
     </message>
     <message>
         <source>Sessions per period</source>
@@ -1068,10 +1024,6 @@ call</source>
     <message>
         <source>Show more</source>
         <translation>Показать больше</translation>
-    </message>
-    <message>
-        <source>Sign in</source>
-        <translation>Войти</translation>
     </message>
     <message>
         <source>Sign in with</source>
@@ -1288,10 +1240,6 @@ call</source>
     <message>
         <source>Transfer to</source>
         <translation>Перевести на</translation>
-    </message>
-    <message>
-        <source>Transfer to </source>
-        <translation>Перевести на </translation>
     </message>
     <message>
         <source>Type phone number</source>
@@ -1518,20 +1466,12 @@ empty</source>
         <translation>по ссылке</translation>
     </message>
     <message>
-        <source>calls</source>
-        <translation>звонков</translation>
-    </message>
-    <message>
         <source>calls waiting</source>
         <translation>звонков ожидают</translation>
     </message>
     <message>
         <source>coming_soon</source>
         <translation>Скоро</translation>
-    </message>
-    <message>
-        <source>days</source>
-        <translation>дней</translation>
     </message>
     <message>
         <source>desktop</source>
@@ -1544,10 +1484,6 @@ empty</source>
     <message>
         <source>file</source>
         <translation>Файл</translation>
-    </message>
-    <message>
-        <source>for</source>
-        <translation>за</translation>
     </message>
     <message numerus="yes">
         <source>for %n days</source>

@@ -16,16 +16,8 @@
         <translation><numerusform>%n дзвінок</numerusform><numerusform>%n дзвінки</numerusform><numerusform>%n дзвінків</numerusform></translation>
     </message>
     <message>
-        <source>--help</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>. To use your custom STUN-server with max priority, enter its address in the field.</source>
         <translation>. Щоб використовувати власний STUN-сервер з найвищим пріоритетом, введіть його адресу в поле.</translation>
-    </message>
-    <message>
-        <source>6 SMS max.</source>
-        <translation>Не більше 6 SMS.</translation>
     </message>
     <message>
         <source>A message of blanks only is not sent</source>
@@ -142,6 +134,10 @@ existing</source>
         <translation>Триває автентифікація</translation>
     </message>
     <message>
+        <source>B</source>
+        <translation>Б</translation>
+    </message>
+    <message>
         <source>BUSY</source>
         <translation>Зайнято</translation>
     </message>
@@ -162,10 +158,6 @@ existing</source>
         <translation>Зателефонувати</translation>
     </message>
     <message>
-        <source>Call </source>
-        <translation>Подзвонити </translation>
-    </message>
-    <message>
         <source>Call History</source>
         <translation>Історія дзвінків</translation>
     </message>
@@ -182,10 +174,6 @@ existing</source>
         <translation>Виклик</translation>
     </message>
     <message>
-        <source>Calls</source>
-        <translation>Дзвінки</translation>
-    </message>
-    <message>
         <source>Campaign</source>
         <translation>Кампанія</translation>
     </message>
@@ -200,10 +188,6 @@ existing</source>
     <message>
         <source>Choose file</source>
         <translation>Вибрати файл</translation>
-    </message>
-    <message>
-        <source>City</source>
-        <translation>Місто</translation>
     </message>
     <message>
         <source>Clear cache</source>
@@ -330,10 +314,6 @@ contact</source>
         <translation>Відділи</translation>
     </message>
     <message>
-        <source>Device</source>
-        <translation>Пристрій</translation>
-    </message>
-    <message>
         <source>Devices</source>
         <translation>Пристрої</translation>
     </message>
@@ -380,14 +360,6 @@ contact</source>
     <message>
         <source>Drop files here</source>
         <translation>Перетягніть файли сюди</translation>
-    </message>
-    <message>
-        <source>EMAIL</source>
-        <translation>EMAIL</translation>
-    </message>
-    <message>
-        <source>EXT. NUMBER</source>
-        <translation>ВНУТР. НОМЕР</translation>
     </message>
     <message>
         <source>EXTERNAL SIP</source>
@@ -536,6 +508,10 @@ contact</source>
         <translation>Повне ім'я</translation>
     </message>
     <message>
+        <source>GB</source>
+        <translation>ГБ</translation>
+    </message>
+    <message>
         <source>Gallery</source>
         <translation>Галерея</translation>
     </message>
@@ -574,6 +550,10 @@ contact</source>
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
         <translation>Недійсний номер відправника або одержувача. Спробуйте ще раз або зверніться до </translation>
+    </message>
+    <message>
+        <source>KB</source>
+        <translation>КБ</translation>
     </message>
     <message>
         <source>Language</source>
@@ -622,10 +602,6 @@ contact</source>
     <message>
         <source>Link copied to clipboard</source>
         <translation>Посилання скопійовано в буфер обміну</translation>
-    </message>
-    <message>
-        <source>Loading...</source>
-        <translation>Завантаження...</translation>
     </message>
     <message>
         <source>Log file: </source>
@@ -730,10 +706,6 @@ call</source>
         <translation>Немає кешованих файлів</translation>
     </message>
     <message>
-        <source>No data</source>
-        <translation>Немає даних</translation>
-    </message>
-    <message>
         <source>No data found for selected period</source>
         <translation>За обраний період даних не знайдено</translation>
     </message>
@@ -760,10 +732,6 @@ call</source>
     <message>
         <source>Not implement</source>
         <translation>Не реалізовано</translation>
-    </message>
-    <message>
-        <source>Not implemented yet</source>
-        <translation>Ще не реалізовано</translation>
     </message>
     <message>
         <source>Notifications and sounds</source>
@@ -804,10 +772,6 @@ call</source>
     <message>
         <source>PHONE</source>
         <translation>ТЕЛЕФОН</translation>
-    </message>
-    <message>
-        <source>Page views</source>
-        <translation>Перегляди сторінок</translation>
     </message>
     <message>
         <source>Password</source>
@@ -1038,20 +1002,12 @@ call</source>
         <translation>Надіслати дані клієнта в CRM</translation>
     </message>
     <message>
-        <source>Send files</source>
-        <translation>Надіслати файли</translation>
-    </message>
-    <message>
         <source>Send timeout in connection with API server</source>
         <translation>Час надсилання до сервера API вичерпано</translation>
     </message>
     <message>
         <source>Service unavailable</source>
         <translation>Сервіс недоступний</translation>
-    </message>
-    <message>
-        <source>Sessions</source>
-        <translation>Сеанси</translation>
     </message>
     <message>
         <source>Sessions per period</source>
@@ -1068,10 +1024,6 @@ call</source>
     <message>
         <source>Show more</source>
         <translation>Показати більше</translation>
-    </message>
-    <message>
-        <source>Sign in</source>
-        <translation>Увійти</translation>
     </message>
     <message>
         <source>Sign in with</source>
@@ -1288,10 +1240,6 @@ call</source>
     <message>
         <source>Transfer to</source>
         <translation>Переадресувати на</translation>
-    </message>
-    <message>
-        <source>Transfer to </source>
-        <translation>Переадресувати на </translation>
     </message>
     <message>
         <source>Type phone number</source>
@@ -1518,20 +1466,12 @@ empty</source>
         <translation>за посиланням</translation>
     </message>
     <message>
-        <source>calls</source>
-        <translation>дзвінків</translation>
-    </message>
-    <message>
         <source>calls waiting</source>
         <translation>дзвінків очікують</translation>
     </message>
     <message>
         <source>coming_soon</source>
         <translation>Незабаром</translation>
-    </message>
-    <message>
-        <source>days</source>
-        <translation>днів</translation>
     </message>
     <message>
         <source>desktop</source>
@@ -1544,10 +1484,6 @@ empty</source>
     <message>
         <source>file</source>
         <translation>Файл</translation>
-    </message>
-    <message>
-        <source>for</source>
-        <translation>за</translation>
     </message>
     <message numerus="yes">
         <source>for %n days</source>

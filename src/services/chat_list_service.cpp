@@ -219,33 +219,34 @@ QString statusText(bool failed, const std::optional<MessengerMessageError>& erro
 }
 }  // namespace
 
+ChatMedia ChatListService::mediaOf(const MessengerDialogChatMessage& message, const MessengerDialogMedia& item,
+                                   const MediaStreamValue& v) {
+  const MediaStatus server = mediaStatusFromCode(item.status);
+  const bool failed = server == MediaStatus::error || message.error.has_value() ||
+                      v.taskStatus == TransferStatus::failed || v.errorType.has_value();
+  ChatMedia m;
+  m.url = v.url();
+  m.fileName = v.media.file ? v.media.file->name : item.fileName;
+  m.type = v.type();
+  m.isUploading = v.taskStatus == TransferStatus::running;
+  m.customProperties = QVariantMap{{QStringLiteral("media"), QVariant::fromValue(item)}};
+  const bool needDownload = (m.type == MediaType::image || v.taskStatus == TransferStatus::complete) ? false : !failed;
+  m.needDownload = needDownload;
+  m.sizeText = SizeHelper::readableSize(item.size);
+  m.statusText = statusText(failed, message.error, server, v.taskStatus, needDownload);
+  m.progress = v.progress;
+  m.mimeType = item.mimeType;
+  if (failed) m.error = QStringLiteral("error");
+  m.isProcessing = server == MediaStatus::processing && v.taskStatus != TransferStatus::complete;
+  m.isLottie = item.fileType == u"image" && item.mimeType == MimeRecord{MediaType::file, QStringLiteral("gzip")};
+  return m;
+}
+
 std::optional<QList<ChatMedia>> ChatListService::_getMessageMediaList(const MessengerDialogChatMessage& message, bool isGif) {
   if (isGif) return QList<ChatMedia>{ChatMedia::gif(message.text)};
   if (!message.media) return std::nullopt;
   QList<ChatMedia> out;
-  for (const MessengerDialogMedia& item : *message.media) {
-    const MediaStreamValue* v = _mediaStates ? _mediaStates->find(item.id) : nullptr;
-    if (!v) continue;
-    const MediaStatus server = mediaStatusFromCode(item.status);
-    const bool failed = server == MediaStatus::error || message.error.has_value() ||
-                        v->taskStatus == TransferStatus::failed || v->errorType.has_value();
-    ChatMedia m;
-    m.url = v->url();
-    m.fileName = v->media.file ? v->media.file->name : item.fileName;
-    m.type = v->type();
-    m.isUploading = v->taskStatus == TransferStatus::running;
-    m.customProperties = QVariantMap{{QStringLiteral("media"), QVariant::fromValue(item)}};
-    const bool needDownload =
-        (m.type == MediaType::image || v->taskStatus == TransferStatus::complete) ? false : !failed;
-    m.needDownload = needDownload;
-    m.sizeText = SizeHelper::readableSize(item.size);
-    m.statusText = statusText(failed, message.error, server, v->taskStatus, needDownload);
-    m.progress = v->progress;
-    m.mimeType = item.mimeType;
-    if (failed) m.error = QStringLiteral("error");
-    m.isProcessing = server == MediaStatus::processing && v->taskStatus != TransferStatus::complete;
-    m.isLottie = item.fileType == u"image" && item.mimeType == MimeRecord{MediaType::file, QStringLiteral("gzip")};
-    out << m;
-  }
+  for (const MessengerDialogMedia& item : *message.media)
+    if (const MediaStreamValue* v = _mediaStates ? _mediaStates->find(item.id) : nullptr) out << mediaOf(message, item, *v);
   return out;
 }

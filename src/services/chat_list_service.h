@@ -56,6 +56,10 @@ class ChatListService {
 
   // The transfer-state handler (also what a test or benchmark feeds directly).
   void _dataHandler(const MediaStreamValues& states);
+  // One media item of a message as its tile shows it, with its live transfer
+  // state: the status and size written in the interface language.
+  static ChatMedia mediaOf(const MessengerDialogChatMessage& message, const MessengerDialogMedia& item,
+                           const MediaStreamValue& state);
   // Off: every conversion starts from scratch (to measure the difference).
   void setReuseConverted(bool on) { _reuse = on; }
 

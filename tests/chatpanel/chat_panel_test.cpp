@@ -36,6 +36,7 @@
 #include "data_providers/preferences_local_storage.h"
 #include "data_providers/user_data_provider.h"
 #include "emoji_model.h"
+#include "i18n/i18n.h"
 #include "local_service.h"
 #include "messenger_dialog_chat_view_model.h"
 #include "qml_warnings.h"
@@ -131,6 +132,8 @@ class ChatViews : public ::testing::Test {
     run(appLogs().ensureInitialized());
     QQuickStyle::setStyle(u"Material"_s);
     ChatTools::setDryRun(true);
+    i18n::registerQmlTypes();
+    i18n::Translations::instance().init(u"en"_s, u"en"_s);
   }
   static void TearDownTestSuite() {
     delete service;
@@ -151,6 +154,7 @@ class ChatViews : public ::testing::Test {
     u.staffId = 7002;
     u.lumoId = u"lumo-502"_s;
     users->setUser(u);
+    i18n::Translations::instance().attach(&engine);
     window.resize(400, 700);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -397,40 +401,86 @@ ChatMessage said(const ChatUserPtr& u, int id, const QDateTime& at, const QStrin
   m.customProperties = QVariantMap{{u"id"_s, QString::number(id)}};
   return m;
 }
+// What the service says of a media item and its transfer state (by default: a
+// ready file of 64 KB, downloaded), made into its tile as the chat list does,
+// so that its status and size are in the interface language.
+using Served = std::function<void(MessengerDialogChatMessage&, MessengerDialogMedia&, MediaStreamValue&)>;
+ChatMedia served(const QString& name, const QString& type, const Served& change = {}) {
+  MessengerDialogChatMessage message;
+  MessengerDialogMedia item;
+  item.id = name;
+  item.fileName = name;
+  item.fileType = type;
+  item.size = 64 * 1024;
+  item.status = 1;
+  MediaStreamValue state;
+  state.media.media.mediaId = name;
+  state.media.media.type = type;
+  state.taskStatus = TransferStatus::complete;
+  if (change) change(message, item, state);
+  return ChatListService::mediaOf(message, item, state);
+}
+const Served waitingForDownload = [](auto&, auto&, MediaStreamValue& s) { s.taskStatus.reset(); };
+const Served processing = [](auto&, MessengerDialogMedia& i, MediaStreamValue& s) {
+  i.status = 0;
+  s.taskStatus.reset();
+};
+const Served tooBig = [](MessengerDialogChatMessage& m, auto&, auto&) { m.error = MessengerMessageError::tooBigFile; };
+Served moving(double progress) {
+  return [progress](auto&, auto&, MediaStreamValue& s) {
+    s.taskStatus = TransferStatus::running;
+    s.progress = progress;
+  };
+}
+// A model of `build()`'s messages that is built again on a language switch, as
+// the chat list writes its texts anew then.
+struct FollowedModel {
+  explicit FollowedModel(std::function<QList<ChatMessage>()> build) : build(std::move(build)) {
+    model.setCurrentUserId(u"me"_s);
+    model.setMessages(this->build());
+    QObject::connect(&i18n::Translations::instance(), &i18n::Translations::languageChanged, &follower,
+                     [this] { model.setMessages(this->build()); });
+  }
+  std::function<QList<ChatMessage>()> build;
+  ChatMessageModel model;
+  QObject follower;
+};
 }  // namespace
 
 TEST_F(ChatViews, BubblesOfARunAndEveryTileKindInEachState) {
   const auto me = person("me", "Olena");
   const auto anna = person("anna", "Anna");
   const QDateTime base = QDateTime::currentDateTime().addSecs(-3600);
-  QList<ChatMessage> list;  // oldest first here, reversed below
-  list << said(anna, 1, base, u"first of the run"_s) << said(anna, 2, base.addSecs(60), u"middle"_s)
-       << said(anna, 3, base.addSecs(120), u"last of the run"_s) << said(me, 4, base.addSecs(150), u"ok"_s);
-  auto withMedia = [&](int id, const ChatUserPtr& u, std::function<void(ChatMedia&)> change) {
-    ChatMessage m = said(u, id, base.addSecs(200 + id * 10), QString());
-    ChatMedia media;
-    media.fileName = u"report.pdf"_s;
-    media.type = MediaType::file;
-    media.sizeText = u"64 KB"_s;
-    media.statusText = u"Open"_s;
-    change(media);
-    m.medias = QList<ChatMedia>{media};
-    return m;
-  };
-  list << withMedia(10, anna, [](ChatMedia& m) { m.needDownload = true; m.statusText = u"Download"_s; });
-  list << withMedia(11, me, [](ChatMedia& m) { m.isUploading = true; m.progress = 0.35; m.statusText = u"Sending..."_s; });
-  list << withMedia(12, anna, [](ChatMedia& m) { m.isProcessing = true; m.statusText.reset(); });
-  list << withMedia(13, anna, [](ChatMedia& m) { m.error = u"e"_s; m.statusText = u"File is too big"_s; });
-  list << withMedia(14, anna, [](ChatMedia& m) { m.type = MediaType::audio; m.fileName = u"voice.ogg"_s; });
-  list << withMedia(15, anna, [](ChatMedia& m) { m.type = MediaType::video; m.fileName = u"clip.mp4"_s; });
-  list << withMedia(16, anna, [](ChatMedia& m) { m.type = MediaType::image; m.fileName = u"photo.jpg"_s; });  // no url yet
-  list << withMedia(17, anna, [](ChatMedia& m) { m.type = MediaType::image; m.fileName = u"logo.svg"_s; m.url = u"/tmp/logo.svg"_s; });
-  list << withMedia(18, anna, [](ChatMedia& m) { m.type = MediaType::file; m.statusText.reset(); });
-  list << withMedia(19, me, [](ChatMedia& m) { m = ChatMedia::gif(u"http://localhost/trick.gif"_s); });
-  std::reverse(list.begin(), list.end());
-  ChatMessageModel model;
-  model.setCurrentUserId(u"me"_s);
-  model.setMessages(list);
+  FollowedModel followed([&] {
+    QList<ChatMessage> list;  // oldest first here, reversed below
+    list << said(anna, 1, base, u"first of the run"_s) << said(anna, 2, base.addSecs(60), u"middle"_s)
+         << said(anna, 3, base.addSecs(120), u"last of the run"_s) << said(me, 4, base.addSecs(150), u"ok"_s);
+    auto withMedia = [&](int id, const ChatUserPtr& u, const ChatMedia& media) {
+      ChatMessage m = said(u, id, base.addSecs(200 + id * 10), QString());
+      m.medias = QList<ChatMedia>{media};
+      return m;
+    };
+    list << withMedia(10, anna, served(u"report.pdf"_s, u"file"_s, waitingForDownload));
+    list << withMedia(11, me, served(u"report.pdf"_s, u"file"_s, moving(0.35)));
+    list << withMedia(12, anna, served(u"report.pdf"_s, u"file"_s, processing));
+    list << withMedia(13, anna, served(u"report.pdf"_s, u"file"_s, tooBig));
+    list << withMedia(14, anna, served(u"voice.ogg"_s, u"audio"_s));
+    list << withMedia(15, anna, served(u"clip.mp4"_s, u"video"_s));
+    list << withMedia(16, anna, served(u"photo.jpg"_s, u"image"_s));  // no file yet
+    list << withMedia(17, anna, served(u"logo.svg"_s, u"image"_s, [](auto&, auto&, MediaStreamValue& s) {
+                        s.media.thumbnail = MediaThumbnailData{};
+                        s.media.thumbnail->filePath = u"/tmp/logo.svg"_s;
+                      }));
+    // A sent file's echo carries no status: its tile shows only the name.
+    ChatMedia echo;
+    echo.fileName = u"report.pdf"_s;
+    echo.type = MediaType::file;
+    list << withMedia(18, anna, echo);
+    list << withMedia(19, me, ChatMedia::gif(u"http://localhost/trick.gif"_s));
+    std::reverse(list.begin(), list.end());
+    return list;
+  });
+  ChatMessageModel& model = followed.model;
   engine.rootContext()->setContextProperty(u"messages"_s, &model);
   QQuickItem* view = load(R"(
 ZoriChat {
@@ -694,15 +744,6 @@ constexpr qint64 kResponsiveMs = 2000;
 constexpr qint64 kResponsiveMs = 500;
 #endif
 
-ChatMedia fileMedia(const QString& name, MediaType type, const std::function<void(ChatMedia&)>& change = {}) {
-  ChatMedia m;
-  m.fileName = name;
-  m.type = type;
-  m.sizeText = u"64 KB"_s;
-  m.statusText = u"Open"_s;
-  if (change) change(m);
-  return m;
-}
 }  // namespace
 
 // A row of the list, scrolled into view.
@@ -721,32 +762,33 @@ TEST_F(ChatViews, OwnFileTilesAreReadableInBothChats) {
   const QDateTime base = QDateTime::currentDateTime().addSecs(-3600);
   struct Own {
     int id;
-    ChatMedia media;
+    std::function<ChatMedia()> media;
     const char* tile;
   };
   const std::vector<Own> own = {
-      {1, fileMedia(u"contract.pdf"_s, MediaType::file), "fileTile"},
-      {2, fileMedia(u"voice.ogg"_s, MediaType::audio), "fileTile"},
-      {3, fileMedia(u"clip.mp4"_s, MediaType::video), "fileTile"},
-      {4, fileMedia(u"scan.pdf"_s, MediaType::file, [](ChatMedia& m) { m.isProcessing = true; m.statusText.reset(); }), "fileTile"},
-      {5, fileMedia(u"big.zip"_s, MediaType::file, [](ChatMedia& m) { m.error = u"e"_s; m.statusText = u"File is too big"_s; }), "fileTile"},
-      {6, fileMedia(u"price list.xlsx"_s, MediaType::file, [](ChatMedia& m) { m.isUploading = true; m.progress = 0.4; m.statusText = u"Sending..."_s; }), "fileTile"},
-      {7, ChatMedia::gif(u"http://localhost/party.gif"_s), "gifLink"},
+      {1, [] { return served(u"contract.pdf"_s, u"file"_s); }, "fileTile"},
+      {2, [] { return served(u"voice.ogg"_s, u"audio"_s); }, "fileTile"},
+      {3, [] { return served(u"clip.mp4"_s, u"video"_s); }, "fileTile"},
+      {4, [] { return served(u"scan.pdf"_s, u"file"_s, processing); }, "fileTile"},
+      {5, [] { return served(u"big.zip"_s, u"file"_s, tooBig); }, "fileTile"},
+      {6, [] { return served(u"price list.xlsx"_s, u"file"_s, moving(0.4)); }, "fileTile"},
+      {7, [] { return ChatMedia::gif(u"http://localhost/party.gif"_s); }, "gifLink"},
   };
-  QList<ChatMessage> list;
-  for (const Own& o : own) {
-    ChatMessage m = said(me, o.id, base.addSecs(o.id * 60), QString());
-    m.medias = QList<ChatMedia>{o.media};
-    list.prepend(m);
-  }
-  // The upload's echo: the customer's document beside the manager's, for contrast.
-  ChatMessage theirs = said(anna, 8, base.addSecs(600), QString());
-  theirs.medias = QList<ChatMedia>{fileMedia(u"their invoice.pdf"_s, MediaType::file, [](ChatMedia& m) { m.needDownload = true; })};
-  list.prepend(theirs);
-  list.prepend(said(me, 9, base.addSecs(660), u"Here are the documents"_s));
-  ChatMessageModel model;
-  model.setCurrentUserId(u"me"_s);
-  model.setMessages(list);
+  FollowedModel followed([&] {
+    QList<ChatMessage> list;
+    for (const Own& o : own) {
+      ChatMessage m = said(me, o.id, base.addSecs(o.id * 60), QString());
+      m.medias = QList<ChatMedia>{o.media()};
+      list.prepend(m);
+    }
+    // The customer's document beside the manager's, for contrast.
+    ChatMessage theirs = said(anna, 8, base.addSecs(600), QString());
+    theirs.medias = QList<ChatMedia>{served(u"their invoice.pdf"_s, u"file"_s, waitingForDownload)};
+    list.prepend(theirs);
+    list.prepend(said(me, 9, base.addSecs(660), u"Here are the documents"_s));
+    return list;
+  });
+  ChatMessageModel& model = followed.model;
   engine.rootContext()->setContextProperty(u"messages"_s, &model);
   for (const bool sms : {false, true}) {
     SCOPED_TRACE(sms ? "sms chat" : "dialog chat");

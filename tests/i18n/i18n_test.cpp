@@ -7,6 +7,8 @@
 #include <QQmlEngine>
 
 #include "i18n/i18n.h"
+#include "models/messenger/messenger_dialog.h"
+#include "services/size_helper.h"
 #include "test_support.h"
 
 TEST(I18n, NamedArguments) {
@@ -44,21 +46,21 @@ TEST(I18n, SwitchRetranslatesOpenViews) {
     import QtQuick
     import Voxline.I18n
     QtObject {
-      property string title: qsTr("Sign in")
+      property string title: qsTr("Cancel")
       property string lang: I18n.language
-      property string named: I18n.format(qsTr("Sign in"), {})
+      property string named: I18n.format(qsTr("Cancel"), {})
     })",
             QUrl());
   std::unique_ptr<QObject> o(c.create());
   ASSERT_TRUE(o) << c.errorString().toStdString();
-  EXPECT_EQ(o->property("title").toString(), "Sign in");
+  EXPECT_EQ(o->property("title").toString(), "Cancel");
   for (const auto& [code, text] : std::vector<std::pair<QString, QString>>{
-           {"uk", "Увійти"}, {"ru", "Войти"}, {"bg", "Вход"}, {"pl", "Zaloguj się"}, {"en", "Sign in"}}) {
+           {"uk", "Скасувати"}, {"ru", "Отмена"}, {"bg", "Отказ"}, {"pl", "Anuluj"}, {"en", "Cancel"}}) {
     ASSERT_TRUE(t.setLanguage(code));
     EXPECT_EQ(o->property("title").toString(), text) << code.toStdString();
     EXPECT_EQ(o->property("named").toString(), text);
     EXPECT_EQ(o->property("lang").toString(), code);
-    EXPECT_EQ(i18n::tr("Sign in"), text);
+    EXPECT_EQ(i18n::tr("Cancel"), text);
   }
   EXPECT_FALSE(t.setLanguage("de"));  // unsupported: the language stays
   EXPECT_EQ(t.language(), "en");
@@ -119,4 +121,36 @@ TEST(I18n, EveryLocaleFileIsEmbedded) {
     EXPECT_FALSE(i18n::parseTs(f.readAll(), &error).isEmpty()) << code.toStdString();
     EXPECT_TRUE(error.isEmpty());
   }
+}
+
+// Every size the client shows (a file's size in the chat and in the media
+// popup, the cache size, a channel's limits) is written with the same units
+// in each language, the language's own.
+TEST(I18n, SizesAreWrittenWithTheLanguagesOwnUnits) {
+  auto& t = i18n::Translations::instance();
+  t.setDirectory(":/i18n");
+  ASSERT_TRUE(t.init("en", "en"));
+  struct Units {
+    const char* code;
+    QString b, kb, mb, gb;
+  };
+  for (const Units& u : std::vector<Units>{{"en", "B", "KB", "MB", "GB"},
+                                           {"uk", "Б", "КБ", "МБ", "ГБ"},
+                                           {"ru", "Б", "КБ", "МБ", "ГБ"},
+                                           {"bg", "Б", "КБ", "МБ", "ГБ"},
+                                           {"pl", "B", "KB", "MB", "GB"}}) {
+    SCOPED_TRACE(u.code);
+    ASSERT_TRUE(t.setLanguage(QString::fromLatin1(u.code)));
+    const std::vector<std::pair<QString, QString>> shown{
+        {SizeHelper::readableSize(1023), "1023 " + u.b},
+        {SizeHelper::readableSize(1536), "1.50 " + u.kb},
+        {SizeHelper::readableSize(5 << 20), "5.00 " + u.mb},
+        {SizeHelper::readableSize(1LL << 30), "1.0 " + u.gb},
+        {SizeHelper::readableCacheSize(1536), "2 " + u.kb},
+        {SizeHelper::readableCacheSize(5 << 20), "5 " + u.mb},
+        {MessengerIntegrationRules::getReadableSizeLimit(MessengerIntegrations::telegram, MediaType::image), "5 " + u.mb},
+        {MessengerIntegrationRules::getReadableSizeLimit(MessengerIntegrations::telegram, MediaType::text), "0 " + u.b}};
+    for (const auto& [text, expected] : shown) EXPECT_EQ(text.toStdString(), expected.toStdString());
+  }
+  ASSERT_TRUE(t.setLanguage("en"));
 }

@@ -733,6 +733,17 @@ TEST_F(DialogChatViewTest, ALanguageSwitchWithThePopupOpenSurvivesAResize) {
   ASSERT_TRUE(waitUntil([&] { return item(u"mediaLimit_1"_s) != nullptr; }, 3000));
   EXPECT_EQ(item(u"mediaLimitsTitle"_s)->property("text").toString(), u"Обмеження файлів Telegram:"_s);
   EXPECT_FALSE(item(u"mediaLimit_2"_s));
+  // The files' sizes are written with the limits' units (bytes here), in the new language.
+  QStringList sizes;
+  std::function<void(QQuickItem*)> collect = [&](QQuickItem* i) {
+    if (i->objectName() == u"mediaFileSize"_s && i->isVisible()) sizes << i->property("text").toString();
+    for (QQuickItem* c : i->childItems()) collect(c);
+  };
+  collect(window.contentItem());
+  EXPECT_TRUE(sizes.contains(u"14 Б"_s)) << sizes.join(u", "_s).toStdString();
+  QStringList limits;
+  for (QQuickItem* t : item(u"mediaLimit_0"_s)->childItems()) limits << t->property("text").toString();
+  EXPECT_EQ(limits.last(), u"5 МБ"_s);
 }
 
 // A dropped file is checked against the dialog channel's own extensions, as a

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -145,10 +146,11 @@ TEST_F(MediaSettingsTest, SizeLineAndTheClearButtonFollowTheCacheSize) {
     qint64 bytes;  // -1: no cache folder at all
     const char* shown;
     bool clearEnabled;
+    const char* shownInUkrainian = nullptr;
   };
   for (const Case& c : {Case{"missing", -1, "No cached files", false}, Case{"empty", 0, "No cached files", false},
-                        Case{"tiny", 1000, "No cached files", true}, Case{"just_over", 1025, "1 KB", true},
-                        Case{"megabytes", 3 * 1024 * 1024 + 512 * 1024, "4 MB", true}}) {
+                        Case{"tiny", 1000, "No cached files", true}, Case{"just_over", 1025, "1 KB", true, "1 КБ"},
+                        Case{"megabytes", 3 * 1024 * 1024 + 512 * 1024, "4 MB", true, "4 МБ"}}) {
     SCOPED_TRACE(c.name);
     QDir(cache).removeRecursively();
     if (c.bytes >= 0) QDir().mkpath(cache + "/d-1001");
@@ -164,6 +166,13 @@ TEST_F(MediaSettingsTest, SizeLineAndTheClearButtonFollowTheCacheSize) {
       ASSERT_TRUE(item(u"mediaCacheSize"_s));
       EXPECT_EQ(item(u"mediaCacheSize"_s)->property("text").toString(), QString(c.shown));
       EXPECT_EQ(item(u"mediaCacheSizeLabel"_s)->property("text").toString(), u"Cache size: "_s);
+      // The size follows a language switch, in that language's units.
+      auto& translations = i18n::Translations::instance();
+      ASSERT_TRUE(translations.setLanguage(u"uk"_s));
+      const auto restore = qScopeGuard([&] { translations.setLanguage(u"en"_s); });
+      EXPECT_TRUE(waitUntil([&] {
+        return item(u"mediaCacheSize"_s)->property("text").toString() == QString::fromUtf8(c.shownInUkrainian);
+      }, 3000)) << item(u"mediaCacheSize"_s)->property("text").toString().toStdString();
     }
     ASSERT_TRUE(item(u"mediaClearCache"_s));
     EXPECT_EQ(item(u"mediaClearCache"_s)->isEnabled(), c.clearEnabled);

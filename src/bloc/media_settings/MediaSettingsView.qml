@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Voxline.Bloc
+import Voxline.I18n
 import Voxline.Ui
 
 // The page "Media settings": how much the messenger's media cache takes, and
@@ -73,7 +74,8 @@ SettingsPage {
             Text {
                 textFormat: Text.PlainText
                 objectName: "mediaCacheSize"
-                text: Helpers.readableCacheSize(page.cacheSize)
+                // Written anew on a language switch: the units are translated.
+                text: (I18n.language, Helpers.readableCacheSize(page.cacheSize))
                 color: "black"
                 font.bold: true
                 font.pixelSize: 1.1 * Styles.mediumFontSize

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Voxline.I18n
 import Voxline.Ui
 import Voxline.ZoriChat
 
@@ -198,8 +199,10 @@ Dialog {
                         }
                         Text {
                             textFormat: Text.PlainText
+                            objectName: "mediaFileSize"
                             Layout.fillWidth: true
-                            text: modelData.sizeText
+                            // Written anew on a language switch: the units are translated.
+                            text: (I18n.language, Helpers.readableSize(modelData.size))
                             font.pixelSize: Styles.smallFontSize
                             color: "#979797"
                         }

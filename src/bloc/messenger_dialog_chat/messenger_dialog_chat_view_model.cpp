@@ -8,7 +8,6 @@
 #include "base/async.h"
 #include "extensions/platform_file_extension.h"
 #include "i18n/i18n.h"
-#include "services/size_helper.h"
 #include "repositories/repository_list.h"
 
 namespace {
@@ -144,7 +143,6 @@ QVariantList MessengerDialogChatViewModel::selectedFiles() const {
                QString::fromLatin1(f.bytes->toBase64());
     out << QVariantMap{{QStringLiteral("name"), f.name},
                        {QStringLiteral("size"), double(f.size)},
-                       {QStringLiteral("sizeText"), SizeHelper::readableSize(f.size)},
                        {QStringLiteral("source"), source},
                        {QStringLiteral("renderImage"), PlatformFileExtension::isRenderImage(f.name)},
                        {QStringLiteral("svg"), f.path && f.path->toLower().endsWith(QStringLiteral(".svg"))},

@@ -31,7 +31,7 @@ class MessengerDialogChatViewModel : public QObject {
   Q_PROPERTY(QStringList allowedExtensions READ allowedExtensions NOTIFY dialogChanged)
   Q_PROPERTY(int selectedFilesCount READ selectedFilesCount NOTIFY changed)
   Q_PROPERTY(QStringList selectedFileNames READ selectedFileNames NOTIFY changed)
-  // The selection as the media popup shows it: [{name, size, sizeText, source
+  // The selection as the media popup shows it: [{name, size, source
   // (an image source: the file's address, or the bytes of a dropped picture),
   // renderImage, svg, iconCodePoint}], and whether a file was refused as too large.
   Q_PROPERTY(QVariantList selectedFiles READ selectedFiles NOTIFY changed)

@@ -4,6 +4,7 @@
 
 #include "i18n/i18n.h"
 #include "models/messenger/messenger_json.h"
+#include "services/size_helper.h"
 #include "services/transformer_helper.h"
 
 using Json = nlohmann::ordered_json;
@@ -75,8 +76,8 @@ qint64 MessengerIntegrationRules::getSizeLimit(MessengerIntegrations c, MediaTyp
 }
 
 QString MessengerIntegrationRules::getReadableSizeLimit(MessengerIntegrations c, MediaType t) {
-  if (t == MediaType::text) return QStringLiteral("0 B");
-  return QString::number(getSizeLimit(c, t) / MiB) + u' ' + VX_TR("MB");
+  if (t == MediaType::text) return SizeHelper::withUnit(QStringLiteral("0"), VX_TR("B"));
+  return SizeHelper::withUnit(QString::number(getSizeLimit(c, t) / MiB), VX_TR("MB"));
 }
 
 QList<QPair<MediaType, QStringList>> MessengerIntegrationRules::allowedExtensions(MessengerIntegrations c) {
