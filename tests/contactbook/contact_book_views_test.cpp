@@ -468,6 +468,48 @@ TEST_F(ContactBookViews, ScrollingTwelveThousandEmployeesIsSmoothAndGivesTheMemo
   service->control("POST", "staff/generate", {{"count", 0}});
 }
 
+// The clients tab of a project of 12,000 employees: the pages that a scroll
+// to the end of the clients loads, a key typed in the search and the online
+// filter switched off and on make no employee row again (each new state of
+// the book used to make all 12,000 and compare them: a stall each page), and
+// the scroll answers every input without a stall.
+TEST_F(ContactBookViews, TheClientsOfAProjectOfTwelveThousandEmployeesScrollWithoutRemakingTheStaff) {
+  ASSERT_GE(service->control("POST", "staff/generate", {{"count", 12000}}).value("staff", 0), 12000);
+  ASSERT_TRUE(openBook("main"));
+  ASSERT_TRUE(loaded(30000));
+  ContactBookModel* m = model();
+  ASSERT_TRUE(waitUntil([&] { return m->employees()->count() >= 12000 && rows("clientsList") == 50; }, 15000));
+  const int made = m->staffRowsMade();
+  EXPECT_GE(made, 12000);
+  QQuickItem* l = list("clientsList");
+  ASSERT_TRUE(l);
+  spin(300);
+  testing_support::FrameTimes frames(window);
+  testing_support::UserScroll run;
+  run.wheelSteps = 400;
+  run.dragSteps = 30;
+  run.flicks = 1;
+  testing_support::scrollLikeAUser(window, l, frames, run);
+  ASSERT_TRUE(waitUntil([&] { return rows("clientsList") == 120; }, 15000)) << rows("clientsList");
+  std::printf("clients over 12,000 employees: wheel %d steps (longest %.1f ms), scroll bar %d (longest %.1f ms), flicks %d (longest %.1f ms)\n",
+              run.wheel.steps, run.wheel.longestStepMs, run.drag.steps, run.drag.longestStepMs, run.flick.steps,
+              run.flick.longestStepMs);
+  EXPECT_FALSE(run.stalled()) << "an input got no frame";
+  EXPECT_LE(run.longestStepMs(), kLongestStepMs) << "a step of the scroll stalled";
+  // A key typed (one character: no search) and taken back; the online filter off and on again.
+  m->setSearchText("O");
+  m->setSearchText("");
+  m->setOnlyOnline(false);
+  ASSERT_TRUE(waitUntil([&] { return !m->onlyOnline() && machine()->activeHandlers() == 0 && !m->fetchingPage(); }, 15000));
+  m->setOnlyOnline(true);
+  ASSERT_TRUE(waitUntil([&] { return m->onlyOnline() && machine()->activeHandlers() == 0; }, 15000));
+  spin(300);
+  EXPECT_EQ(m->staffRowsMade() - made, 0) << "employee rows made again";
+  EXPECT_GE(m->employees()->count(), 12000);
+  book.reset();
+  service->control("POST", "staff/generate", {{"count", 0}});
+}
+
 TEST_F(ContactBookViews, AFailedLoadShowsTheErrorPageOnceAndTheReloadRecovers) {
   service->addRule({{"path", "/minicrm/*"}, {"status", 500}, {"json", {{"error", "broken"}}}, {"times", 2}});
   ASSERT_TRUE(openBook("main"));

@@ -166,7 +166,9 @@ void scrollLikeAUser(QQuickWindow& window, QQuickItem* list, FrameTimes& frames,
         }))
       break;
   // Until the wheel's flick has run out.
-  while (list->property("moving").toBool() && step(run.wheel, [] {})) {
+  QElapsedTimer coasting;
+  coasting.start();
+  while (list->property("moving").toBool() && coasting.elapsed() < 15000 && step(run.wheel, [] {})) {
   }
   run.wheelEndY = list->property("contentY").toReal();
 
