@@ -164,12 +164,16 @@ void BM_BookFirstFrame(benchmark::State& st) {
 
 testing_support::LocalService* service = nullptr;
 
+// The service serves a project of `staff` generated employees; false (the benchmark skipped) when it does not.
+bool largeProject(benchmark::State& st, int staff) {
+  if (service->control("POST", "staff/generate", {{"count", staff}}).value("staff", 0) >= staff) return true;
+  st.SkipWithError("the service made no large project");
+  return false;
+}
+
 void BM_ScrollClients(benchmark::State& st) {
   const int staff = int(st.range(0));
-  if (staff > 0 && service->control("POST", "staff/generate", {{"count", staff}}).value("staff", 0) < staff) {
-    st.SkipWithError("the service made no large project");
-    return;
-  }
+  if (staff > 0 && !largeProject(st, staff)) return;
   Scene s;
   for (auto _ : st) {
     st.PauseTiming();
@@ -233,12 +237,7 @@ void BM_ScrollClients(benchmark::State& st) {
 
 void BM_ScrollEmployees(benchmark::State& st) {
   const bool byInput = st.range(0) != 0;
-  const json generated = service->control("POST", "staff/generate", {{"count", 12000}});
-  const int staff = generated.value("staff", 0);
-  if (staff < 12000) {
-    st.SkipWithError("the service made no large project");
-    return;
-  }
+  if (!largeProject(st, 12000)) return;
   Scene s;
   for (auto _ : st) {
     st.PauseTiming();
