@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "chat_message_model.h"
+#include "scroll_input.h"
 #include "test_support.h"
 #include "voxline_qml_plugins.h"
 
@@ -102,11 +103,7 @@ struct Scene {
   }
   QQuickItem* list() { return view->findChild<QQuickItem*>(u"messageListView"_s); }
   int delegates() { return view->findChild<QObject*>(u"zoriChat"_s)->property("delegatesCreated").toInt(); }
-  bool waitFrame(int timeoutMs = 2000) {
-    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-    window.requestUpdate();
-    return testing_support::waitUntil([&] { return swapped.size() > 0; }, timeoutMs);
-  }
+  bool waitFrame(int timeoutMs = 2000) { return testing_support::waitFrame(window, timeoutMs); }
 };
 
 void BM_FirstFrame(benchmark::State& st) {
@@ -132,16 +129,7 @@ void BM_ScrollFrames(benchmark::State& st) {
   s.waitFrame();
   QQuickItem* list = s.list();
   for (auto _ : st) {
-    std::vector<double> frames;
-    qint64 syncAt = -1;
-    QElapsedTimer clock;
-    clock.start();
-    auto onSync = QObject::connect(&s.window, &QQuickWindow::beforeSynchronizing, &s.window,
-                                   [&] { syncAt = clock.nsecsElapsed(); }, Qt::DirectConnection);
-    auto onSwap = QObject::connect(&s.window, &QQuickWindow::frameSwapped, &s.window, [&] {
-      if (syncAt >= 0) frames.push_back((clock.nsecsElapsed() - syncAt) / 1e6);
-      syncAt = -1;
-    }, Qt::DirectConnection);
+    testing_support::FrameTimes frames(s.window);
     const int before = s.delegates();
     QMetaObject::invokeMethod(list, "positionViewAtBeginning");
     s.waitFrame();
@@ -155,15 +143,10 @@ void BM_ScrollFrames(benchmark::State& st) {
       ++steps;
     }
     st.SetIterationTime(t.nsecsElapsed() / 1e9);
-    QObject::disconnect(onSync);
-    QObject::disconnect(onSwap);
-    std::sort(frames.begin(), frames.end());
-    double sum = 0;
-    for (double f : frames) sum += f;
     st.counters["steps"] = steps;
-    st.counters["frame_mean_ms"] = frames.empty() ? 0 : sum / frames.size();
-    st.counters["frame_p95_ms"] = frames.empty() ? 0 : frames[size_t(frames.size() * 0.95)];
-    st.counters["frame_max_ms"] = frames.empty() ? 0 : frames.back();
+    st.counters["frame_mean_ms"] = frames.mean();
+    st.counters["frame_p95_ms"] = frames.p95();
+    st.counters["frame_max_ms"] = frames.longest();
     st.counters["delegates_made"] = s.delegates() - before;
   }
 }

@@ -28,6 +28,7 @@
 #include "bloc/provider.h"
 #include "i18n/i18n.h"
 #include "repositories/contact_book_repository.h"
+#include "scroll_input.h"
 #include "ui/snack_bar.h"
 #include "ui_checks.h"
 #include "voxline_qml_plugins.h"
@@ -415,14 +416,6 @@ TEST_F(ContactBookViews, TheOnlineAndDepartmentFiltersOfTheEmployeesTab) {
 }
 
 namespace {
-// The process's resident memory in MB.
-double residentMb() {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-  return 0;
-}
 // Bounds that a loaded machine meets in both builds and a stall does not (a
 // scroll stalled for 5 s and kept 360 MB); the figures belong to the benchmark
 // (bench/contactbook, ScrollEmployees). AddressSanitizer keeps freed memory in
@@ -437,8 +430,9 @@ constexpr double kKeptMb = 60;
 }  // namespace
 
 // A project of 12,000 employees (made by the local service): the employees tab
-// scrolls from its top to its end, a screen a frame, without a stall, and the
-// memory the rows took on the way is given back.
+// scrolled as a user scrolls it (fast wheel notches, the scroll bar dragged to
+// the end, flicks back) answers every input with a frame without a stall, and
+// the memory the rows took on the way is given back.
 TEST_F(ContactBookViews, ScrollingTwelveThousandEmployeesIsSmoothAndGivesTheMemoryBack) {
   const json generated = service->control("POST", "staff/generate", {{"count", 12000}});
   ASSERT_GE(generated.value("staff", 0), 12000) << generated.dump();
@@ -450,30 +444,68 @@ TEST_F(ContactBookViews, ScrollingTwelveThousandEmployeesIsSmoothAndGivesTheMemo
   QQuickItem* l = nullptr;
   ASSERT_TRUE(waitUntil([&] { return (l = list("employeesList")) != nullptr; }, 5000));
   spin(500);
-  const double shownMb = residentMb();
-  QElapsedTimer clock;
-  clock.start();
-  double longest = 0;
-  int steps = 0;
-  while (steps < 5000 && !l->property("atYEnd").toBool()) {
-    const qint64 at = clock.nsecsElapsed();
-    l->setProperty("contentY", l->property("contentY").toReal() + 640);
-    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-    window.requestUpdate();
-    waitUntil([&] { return !swapped.isEmpty(); }, 10000);
-    longest = std::max(longest, (clock.nsecsElapsed() - at) / 1e6);
-    ++steps;
-  }
-  EXPECT_TRUE(l->property("atYEnd").toBool()) << "the end of the list after " << steps << " steps";
-  const double endMb = residentMb();
+  const double shownMb = testing_support::residentMb();
+  testing_support::FrameTimes frames(window);
+  testing_support::UserScroll run;
+  testing_support::scrollLikeAUser(window, l, frames, run);
+  const double endMb = testing_support::residentMb();
   spin(2000);
-  const double settledMb = residentMb();
-  std::printf("12,000 employees: %d steps in %.0f ms, longest step %.1f ms; memory %.0f MB shown, %.0f MB at the end, %.0f MB 2 s later\n",
-              steps, clock.nsecsElapsed() / 1e6, longest, shownMb, endMb, settledMb);
-  EXPECT_LE(longest, kLongestStepMs) << "a step of the scroll stalled";
+  const double settledMb = testing_support::residentMb();
+  for (const auto& [name, part] : {std::pair{"wheel", run.wheel}, {"scroll bar", run.drag}, {"flicks", run.flick}})
+    std::printf("12,000 employees, %s: %d steps, longest %.1f ms (step %d), %d over 100 ms\n", name, part.steps,
+                part.longestStepMs, part.longestAt, part.over100Ms);
+  std::printf("12,000 employees: the wheel to y %.0f; %d frames, longest %.1f ms; memory %.0f MB shown, %.0f MB at the end, "
+              "%.0f MB 2 s later\n",
+              run.wheelEndY, frames.count(), frames.longest(), shownMb, endMb, settledMb);
+  EXPECT_FALSE(run.stalled()) << "an input got no frame";
+  EXPECT_TRUE(run.reachedEnd) << "the scroll bar took the list to its end";
+  EXPECT_LE(run.longestStepMs(), kLongestStepMs) << "a step of the scroll stalled";
   EXPECT_LE(settledMb - shownMb, kKeptMb) << "the scroll kept what its rows took";
-  // The end of the list shows its last employees.
-  EXPECT_TRUE(visibleItem("employeeRow_" + m->employees()->get(m->employees()->count() - 1).value("extensionNumber").toString()));
+  // The flicks went back up from the end; the wheel went down from the top.
+  EXPECT_GT(run.wheel.steps, 0);
+  EXPECT_FALSE(l->property("atYEnd").toBool()) << "the flicks moved the list";
+  book.reset();
+  service->control("POST", "staff/generate", {{"count", 0}});
+}
+
+// The clients tab of a project of 12,000 employees: the pages that a scroll
+// to the end of the clients loads, a key typed in the search and the online
+// filter switched off and on make no employee row again (each new state of
+// the book used to make all 12,000 and compare them: a stall each page), and
+// the scroll answers every input without a stall.
+TEST_F(ContactBookViews, TheClientsOfAProjectOfTwelveThousandEmployeesScrollWithoutRemakingTheStaff) {
+  ASSERT_GE(service->control("POST", "staff/generate", {{"count", 12000}}).value("staff", 0), 12000);
+  ASSERT_TRUE(openBook("main"));
+  ASSERT_TRUE(loaded(30000));
+  ContactBookModel* m = model();
+  ASSERT_TRUE(waitUntil([&] { return m->employees()->count() >= 12000 && rows("clientsList") == 50; }, 15000));
+  const int made = m->staffRowsMade();
+  EXPECT_GE(made, 12000);
+  QQuickItem* l = list("clientsList");
+  ASSERT_TRUE(l);
+  spin(300);
+  testing_support::FrameTimes frames(window);
+  testing_support::UserScroll run;
+  run.wheelSteps = 400;
+  run.dragSteps = 30;
+  run.flicks = 1;
+  testing_support::scrollLikeAUser(window, l, frames, run);
+  ASSERT_TRUE(waitUntil([&] { return rows("clientsList") == 120; }, 15000)) << rows("clientsList");
+  std::printf("clients over 12,000 employees: wheel %d steps (longest %.1f ms), scroll bar %d (longest %.1f ms), flicks %d (longest %.1f ms)\n",
+              run.wheel.steps, run.wheel.longestStepMs, run.drag.steps, run.drag.longestStepMs, run.flick.steps,
+              run.flick.longestStepMs);
+  EXPECT_FALSE(run.stalled()) << "an input got no frame";
+  EXPECT_LE(run.longestStepMs(), kLongestStepMs) << "a step of the scroll stalled";
+  // A key typed (one character: no search) and taken back; the online filter off and on again.
+  m->setSearchText("O");
+  m->setSearchText("");
+  m->setOnlyOnline(false);
+  ASSERT_TRUE(waitUntil([&] { return !m->onlyOnline() && machine()->activeHandlers() == 0 && !m->fetchingPage(); }, 15000));
+  m->setOnlyOnline(true);
+  ASSERT_TRUE(waitUntil([&] { return m->onlyOnline() && machine()->activeHandlers() == 0; }, 15000));
+  spin(300);
+  EXPECT_EQ(m->staffRowsMade() - made, 0) << "employee rows made again";
+  EXPECT_GE(m->employees()->count(), 12000);
   book.reset();
   service->control("POST", "staff/generate", {{"count", 0}});
 }
@@ -556,3 +588,4 @@ TEST_F(ContactBookViews, TheEmployeeCardCallsAndRefusesASixthCall) {
   ASSERT_TRUE(waitNoCalls(15000));
   context.voipBloc = nullptr;
 }
+

@@ -52,8 +52,7 @@ void ContactBookModel::apply() {
       _clients.setRows(KeyedListModel::rowsOf(book.clientsData.clients, clientKey));
     // Staff and departments follow the field at once (they are filtered here, not on the service).
     const QString local = effectiveSearch(_searchText);
-    _employees.setRows(KeyedListModel::rowsOf(book.getEmployees(local, s->onlyOnline, s->onlyDepartments),
-                                              [](const Employee& e) { return e.staffId; }));
+    showStaff(*s, local);
     _departments.setRows(
         KeyedListModel::rowsOf(book.getDepartment(local), [](const Department& d) { return d.id; }));
     QVariantList all;
@@ -66,6 +65,37 @@ void ContactBookModel::apply() {
     }
   }
   emit changed();
+}
+
+void ContactBookModel::showStaff(const ContactBookLoadedState& s, const QString& search) {
+  const QList<Employee>& staff = s.contactBook.employees;
+  const StaffFilter filter{search, s.onlyOnline, s.onlyDepartments};
+  // The same list (shared with the last state's, or equal to it) under the same filter: the rows stand.
+  const bool sameStaff = _staff == staff;
+  if (sameStaff && _staffShownFor == filter) return;
+  if (!sameStaff) {
+    // A new list: the rows of employees that did not change are kept, the others made again.
+    QHash<QString, StaffRow> rows;
+    rows.reserve(staff.size());
+    for (const Employee& e : staff) {
+      if (rows.contains(e.staffId)) continue;  // a staff id seen twice keeps its first row
+      const auto was = _staffRows.constFind(e.staffId);
+      if (was != _staffRows.cend() && was->employee == e) {
+        rows.insert(e.staffId, *was);
+      } else {
+        rows.insert(e.staffId, {e, toVariantMap(e)});
+        ++_staffRowsMade;
+      }
+    }
+    _staffRows = std::move(rows);
+    _staff = staff;
+  }
+  QList<KeyedListModel::Row> shown;
+  const QList<Employee> listed = s.contactBook.getEmployees(search, s.onlyOnline, s.onlyDepartments);
+  shown.reserve(listed.size());
+  for (const Employee& e : listed) shown.push_back({e.staffId, _staffRows.value(e.staffId).value});
+  _employees.setRows(std::move(shown));
+  _staffShownFor = filter;
 }
 
 QString ContactBookModel::effectiveSearch(const QString& text) { return text.size() >= 3 ? text : QString(); }

@@ -10,13 +10,19 @@
 // unfiltered book after the same pause. So a search never fires for a text
 // the field no longer holds, and `clientsShown` is false while the clients of
 // the book are of another text than the field's.
+#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
+#include "models/employee.h"
 #include "ui/keyed_list_model.h"
 
 class ContactBookBloc;
@@ -75,6 +81,9 @@ class ContactBookModel : public QObject {
   // The search a text asks for: itself when empty or 3 characters and more, else the unfiltered book.
   static QString effectiveSearch(const QString& text);
 
+  // How many employee rows were made (from an employee's record) so far: tests and benchmarks read it.
+  int staffRowsMade() const { return _staffRowsMade; }
+
   // The end of the clients list is reached: at most one page per new state.
   Q_INVOKABLE bool fetchNextPage();
   Q_INVOKABLE void setOnlyOnline(bool on);
@@ -92,6 +101,7 @@ class ContactBookModel : public QObject {
   std::shared_ptr<const ContactBookLoadedState> state() const;
   void onState();
   void apply();
+  void showStaff(const ContactBookLoadedState& s, const QString& search);
   void fireSearch();
 
   QPointer<QObject> _bloc;
@@ -104,6 +114,26 @@ class ContactBookModel : public QObject {
   int _searchesSent = 0;
   KeyedListModel _clients;
   KeyedListModel _employees;
+  // Each new state of the book (a page of clients, a key typed, a filter)
+  // would make every employee's row again and compare it with the shown one:
+  // for 12,000 employees a stall of hundreds of milliseconds at each page of a
+  // scroll through the clients. So an employee's row is made once and kept
+  // while the employee stays as it is, and an unchanged staff under an
+  // unchanged filter is not looked at again.
+  struct StaffRow {
+    Employee employee;
+    QVariantMap value;
+  };
+  QList<Employee> _staff;  // what the rows below were made of
+  QHash<QString, StaffRow> _staffRows;  // by staff id
+  struct StaffFilter {
+    QString search;
+    bool onlyOnline = false;
+    QSet<QString> departments;
+    bool operator==(const StaffFilter&) const = default;
+  };
+  std::optional<StaffFilter> _staffShownFor;  // the filter of the rows shown, for `_staff`
+  int _staffRowsMade = 0;
   KeyedListModel _departments;
   QVariantList _allDepartments;
 };
