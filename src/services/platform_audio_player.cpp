@@ -2,9 +2,10 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QCoreApplication>
 #include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QMetaObject>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -12,15 +13,34 @@ QByteArray& chosenOutput() {
   static QByteArray id;
   return id;
 }
+
+// The one thread of the client's Qt Multimedia objects, started with the first
+// player and stopped with the application (the players deleted by then go with it).
+QThread* soundThread() {
+  static QThread* thread = [] {
+    auto* t = new QThread();
+    t->setObjectName(QStringLiteral("vx-sound"));
+    t->start();
+    qAddPostRoutine([] {
+      QThread* s = soundThread();
+      s->quit();
+      s->wait();
+    });
+    return t;
+  }();
+  return thread;
+}
 }  // namespace
 
 void QtAudioPlayer::setChosenOutput(const QByteArray& id) { chosenOutput() = id; }
 
-QtAudioPlayer::QtAudioPlayer(QObject* parent, int warmUpMs) : QObject(parent) {
-  QTimer::singleShot(warmUpMs, this, [this] { ensurePlayer(); });
+// ---- on the sound thread
+
+void QtSoundEngine::warmUp(int delayMs) {
+  QTimer::singleShot(delayMs, this, [this] { ensurePlayer(); });
 }
 
-bool QtAudioPlayer::ensurePlayer() {
+bool QtSoundEngine::ensurePlayer() {
   if (_player) return true;
   if (_disposed) return false;
   _player = new QMediaPlayer(this);
@@ -28,32 +48,48 @@ bool QtAudioPlayer::ensurePlayer() {
   _player->setAudioOutput(_output);
   _player->setLoops(_mode == ReleaseMode::loop ? QMediaPlayer::Infinite : QMediaPlayer::Once);
   connect(_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+    report();
     if (status != QMediaPlayer::EndOfMedia || _mode != ReleaseMode::release) return;
     // Played once: free the source, outside the player's own notification.
     QMetaObject::invokeMethod(this, [this] {
       if (_player && _player->mediaStatus() == QMediaPlayer::EndOfMedia) _player->setSource(QUrl());
     }, Qt::QueuedConnection);
   });
-  connect(_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
-    if (onError) onError(text);
-  });
+  connect(_player, &QMediaPlayer::playbackStateChanged, this, &QtSoundEngine::report);
+  connect(_player, &QMediaPlayer::sourceChanged, this, &QtSoundEngine::report);
+  connect(_player, &QMediaPlayer::positionChanged, this, &QtSoundEngine::report);
+  connect(_output, &QAudioOutput::volumeChanged, this, &QtSoundEngine::report);
+  connect(_player, &QMediaPlayer::errorOccurred, this,
+          [this](QMediaPlayer::Error, const QString& text) { emit failed(text); });
+  report();
   return true;
 }
 
-QtAudioPlayer::~QtAudioPlayer() = default;
+void QtSoundEngine::report() {
+  QtPlayerReport r;
+  r.made = _player != nullptr;
+  if (_player) {
+    r.state = _player->playbackState();
+    r.status = _player->mediaStatus();
+    r.source = _player->source();
+    r.position = _player->position();
+  }
+  if (_output) r.volume = _output->volume();
+  emit reported(r);
+}
 
-void QtAudioPlayer::setReleaseMode(ReleaseMode mode) {
+void QtSoundEngine::setReleaseMode(ReleaseMode mode) {
   _mode = mode;
   if (_player) _player->setLoops(mode == ReleaseMode::loop ? QMediaPlayer::Infinite : QMediaPlayer::Once);
 }
 
-void QtAudioPlayer::play(const QUrl& source, double volume) {
+void QtSoundEngine::play(const QUrl& source, float volume, const QByteArray& chosen, ReleaseMode mode) {
   if (!ensurePlayer()) return;
+  setReleaseMode(mode);
   // The speaker chosen in the settings plays the ringtone and the previews
   // too. The media back end's idea of the default device is not updated when
   // the default changes, and it fails to pause a pipeline moved to another
   // device: so a new choice gets a new player, opened on that device.
-  const QByteArray chosen = chosenOutput();
   if (chosen != _playedOn) {
     _player->stop();
     delete _player;
@@ -65,9 +101,9 @@ void QtAudioPlayer::play(const QUrl& source, double volume) {
       if (d.id() == chosen) _output->setDevice(d);
     _playedOn = chosen;
   }
-  _output->setVolume(static_cast<float>(volume));
+  _output->setVolume(volume);
   // The loop that already sounds goes on (a ringtone while another call rings): a restart stops
-  // the media back end synchronously, which held the UI thread for seconds when calls came in a row.
+  // the media back end synchronously, which held the thread for seconds when calls came in a row.
   if (_mode == ReleaseMode::loop && _player->source() == source && _player->playbackState() == QMediaPlayer::PlayingState)
     return;
   _player->stop();
@@ -75,13 +111,13 @@ void QtAudioPlayer::play(const QUrl& source, double volume) {
   _player->play();
 }
 
-void QtAudioPlayer::stop() {
+void QtSoundEngine::stop() {
   if (!_player) return;
   _player->stop();
   _player->setSource(QUrl());
 }
 
-void QtAudioPlayer::dispose() {
+void QtSoundEngine::dispose() {
   _disposed = true;
   if (!_player) return;
   stop();
@@ -89,4 +125,49 @@ void QtAudioPlayer::dispose() {
   _player = nullptr;
   delete _output;
   _output = nullptr;
+  report();
+}
+
+// ---- on the caller's thread
+
+QtAudioPlayer::QtAudioPlayer(QObject* parent, int warmUpMs) : QObject(parent), _engine(new QtSoundEngine()) {
+  _engine->moveToThread(soundThread());
+  connect(_engine, &QtSoundEngine::reported, this, [this](const QtPlayerReport& r) {
+    _report = r;
+    emit reportChanged();
+  });
+  connect(_engine, &QtSoundEngine::failed, this, [this](const QString& error) {
+    if (onError) onError(error);
+  });
+  QMetaObject::invokeMethod(_engine, [e = _engine, warmUpMs] { e->warmUp(warmUpMs); }, Qt::QueuedConnection);
+}
+
+QtAudioPlayer::~QtAudioPlayer() {
+  // The engine's own thread deletes it after the commands already sent.
+  _engine->deleteLater();
+}
+
+void QtAudioPlayer::setReleaseMode(ReleaseMode mode) {
+  _mode = mode;
+  if (_disposed) return;
+  QMetaObject::invokeMethod(_engine, [e = _engine, mode] { e->setReleaseMode(mode); }, Qt::QueuedConnection);
+}
+
+void QtAudioPlayer::play(const QUrl& source, double volume) {
+  if (_disposed) return;
+  QMetaObject::invokeMethod(
+      _engine,
+      [e = _engine, source, v = static_cast<float>(volume), chosen = chosenOutput(), mode = _mode] { e->play(source, v, chosen, mode); },
+      Qt::QueuedConnection);
+}
+
+void QtAudioPlayer::stop() {
+  if (_disposed) return;
+  QMetaObject::invokeMethod(_engine, [e = _engine] { e->stop(); }, Qt::QueuedConnection);
+}
+
+void QtAudioPlayer::dispose() {
+  if (_disposed) return;
+  _disposed = true;
+  QMetaObject::invokeMethod(_engine, [e = _engine] { e->dispose(); }, Qt::QueuedConnection);
 }

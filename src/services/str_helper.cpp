@@ -52,6 +52,22 @@ QString StrHelper::leftCharacters(const QString& text, qsizetype n) {
   return text.left(characterBoundary(text, n));
 }
 
+QString StrHelper::beginning(const QString& text, qsizetype maxUnits) {
+  if (text.size() <= maxUnits) return text;
+  if (maxUnits <= 0) return {};
+  // A boundary depends on what precedes it and on the one unit after it.
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.constData(), maxUnits + 1);
+  finder.setPosition(maxUnits);
+  qsizetype end = finder.isAtBoundary() ? maxUnits : finder.toPreviousBoundary();
+  if (end <= 0) {
+    // One character longer than the whole beginning (a letter under a pile of marks):
+    // cut between its code points.
+    end = maxUnits;
+    if (text.at(end - 1).isHighSurrogate()) --end;
+  }
+  return text.left(end);
+}
+
 QString StrHelper::ellipsis(const QString& text, qsizetype n) {
   if (text.size() <= n) return text;
   const qsizetype end = characterBoundary(text, n);

@@ -19,6 +19,9 @@ class StrHelper {
   // The number of user-visible characters, and the first n of them.
   static qsizetype characterCount(const QString& text);
   static QString leftCharacters(const QString& text, qsizetype n);
+  // At most maxUnits code units of the text's beginning, ended where a character
+  // the user sees ends. Only that beginning is examined, whatever the text's length.
+  static QString beginning(const QString& text, qsizetype maxUnits);
 
   // The call texts, given a call's status name ("init", "progress", "ended",
   // ...) and its duration text; telephony passes its call record through the

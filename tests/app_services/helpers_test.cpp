@@ -67,6 +67,38 @@ TEST(StrHelper, EllipsisCountsUserVisibleCharacters) {
   }
 }
 
+// A long text's beginning for a preview: at most so many code units, never ending inside
+// a character the user sees.
+TEST(StrHelper, BeginningEndsBetweenUserVisibleCharacters) {
+  const QString a396 = QString(396, u'a');
+  struct Case {
+    QString in;
+    qsizetype units;
+    QString out;
+  };
+  for (const Case& c : std::vector<Case>{
+           {u"short"_s, 400, u"short"_s},
+           {a396 + u"bcde"_s, 400, a396 + u"bcde"_s},  // exactly the size
+           {a396 + u"bcdef"_s, 400, a396 + u"bcde"_s},
+           // a surrogate pair across the cut
+           {a396 + u"bcd😀z"_s, 400, a396 + u"bcd"_s},
+           // a flag (two regional indicators, four units) across the cut
+           {a396 + u"b🇺🇦z"_s, 400, a396 + u"b"_s},
+           // an emoji with a skin tone, and a letter with its accent
+           {a396 + u"b👍🏽z"_s, 400, a396 + u"b"_s},
+           {a396 + u"bcdéz"_s, 400, a396 + u"bcd"_s},
+           // a family joined by zero-width joiners
+           {a396 + u"👩‍👧z"_s, 400, a396},
+           // one character longer than the whole beginning: cut between its code points
+           {u"e"_s + QString(10, QChar(0x0301)), 4, u"é́́"_s},
+           {u"😀😀"_s, 1, u""_s},
+           {u"abc"_s, 0, u""_s}}) {
+    const QString out = StrHelper::beginning(c.in, c.units);
+    EXPECT_EQ(out, c.out) << qPrintable(c.in.right(8)) << " units=" << c.units;
+    EXPECT_EQ(QString::fromUtf8(out.toUtf8()), out) << "valid text, no lone surrogate";
+  }
+}
+
 TEST(StrHelper, PhoneNumbers) {
   EXPECT_EQ(StrHelper::getShortPhoneNumber(u"+380501234567"_s), u"501234567");
   EXPECT_EQ(StrHelper::getShortPhoneNumber(u"501234567"_s), u"501234567");

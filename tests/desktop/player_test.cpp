@@ -4,11 +4,14 @@
 #include <QAudioOutput>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QMediaPlayer>
+#include <QTimer>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <cstdio>
 #include <unistd.h>
 
@@ -44,6 +47,14 @@ const auto* gEnvironment = ::testing::AddGlobalTestEnvironment(new PulseEnvironm
 
 bool realBackend() { return gPulse && gPulse->isRunning(); }
 
+// A wait of the UI thread this long is a stall (the media back end's start held it 0.3 s here,
+// 1.1 s in the client).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kStallMs = 400;
+#else
+constexpr qint64 kStallMs = 150;
+#endif
+
 // A short 16-bit mono tone as a WAV file.
 void writeTone(const QString& path, int ms) {
   const int rate = 8000;
@@ -74,6 +85,11 @@ class SpyPlayer : public PlatformAudioPlayer {
         errors << e;
         if (onError) onError(e);
       };
+      // Every source seen playing: a short sound may end between two looks at the report.
+      QObject::connect(real.get(), &QtAudioPlayer::reportChanged, [this] {
+        const QtPlayerReport& r = real->report();
+        if (r.state == QMediaPlayer::PlayingState && !sounded.contains(r.source)) sounded << r.source;
+      });
     }
   }
   void setReleaseMode(ReleaseMode m) override {
@@ -93,10 +109,12 @@ class SpyPlayer : public PlatformAudioPlayer {
     disposed = true;
     if (real) real->dispose();
   }
-  QMediaPlayer* media() const { return real ? real->mediaPlayer() : nullptr; }
+  // What the real player last reported (null without a sound server).
+  const QtPlayerReport* media() const { return real ? &real->report() : nullptr; }
 
   std::unique_ptr<QtAudioPlayer> real;
   QList<QUrl> played;
+  QList<QUrl> sounded;
   QList<double> volumes;
   QStringList errors;
   ReleaseMode mode = ReleaseMode::release;
@@ -139,7 +157,10 @@ class PlayerTest : public ::testing::Test {
     player = std::make_unique<GeneralPlayer>(std::move(owned), 1.0);
   }
   bool reaches(QMediaPlayer::PlaybackState state, int ms = 5000) {
-    return waitUntil([&] { return spy->media()->playbackState() == state; }, ms);
+    // Playing: the source asked for last (the report follows the commands).
+    return waitUntil([&] {
+      return spy->media()->state == state && (state != QMediaPlayer::PlayingState || spy->media()->source == spy->played.last());
+    }, ms);
   }
   TempHome home;
   SpyPlayer* spy = nullptr;
@@ -147,6 +168,35 @@ class PlayerTest : public ::testing::Test {
 };
 
 }  // namespace
+
+// First in this process, so that the media back end is not up yet: starting it (its
+// plugin registry, its device monitor, the sound server) and the first sound keep the
+// UI thread free; the sound reaches the sound server. The registry is not built yet,
+// as at a first start.
+TEST_F(PlayerTest, StartingTheMediaBackEndLeavesTheUiThreadFree) {
+  if (!realBackend()) GTEST_SKIP() << "no sound server";
+  qputenv("GST_REGISTRY", (home.path() + QStringLiteral("/media-registry.bin")).toLocal8Bit());
+  writeTone(home.documents() + QStringLiteral("/first.wav"), 2000);
+  QElapsedTimer sinceTick;
+  qint64 worstGap = 0;
+  QTimer tick;
+  tick.setInterval(5);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    worstGap = std::max(worstGap, sinceTick.restart());
+  });
+  sinceTick.start();
+  tick.start();
+  QtAudioPlayer first(nullptr, 0);
+  first.play(QUrl::fromLocalFile(home.documents() + QStringLiteral("/first.wav")), 0.5);
+  EXPECT_TRUE(waitUntil([&] { return first.report().state == QMediaPlayer::PlayingState; }, 30000));
+  worstGap = std::max(worstGap, sinceTick.elapsed());  // the wait since the last tick, the player's own calls among it
+  tick.stop();
+  // (Asked after the ticks: the question runs a program of the sound server's.)
+  EXPECT_TRUE(waitUntil([&] { return gPulse->hasStream(); }, 10000)) << "no stream reaches the sound server";
+  std::cout << "the UI thread's longest wait while the media back end started: " << worstGap << " ms\n";
+  EXPECT_LT(worstGap, kStallMs);
+  first.stop();
+}
 
 TEST_F(PlayerTest, DocumentsFileWinsOverTheAssetOfTheSameName) {
   const QString mine = home.documents() + QStringLiteral("/busy.wav");
@@ -161,7 +211,7 @@ TEST_F(PlayerTest, DocumentsFileWinsOverTheAssetOfTheSameName) {
   if (realBackend()) {
     // The embedded MP3 really decodes and plays.
     ASSERT_TRUE(reaches(QMediaPlayer::PlayingState));
-    EXPECT_TRUE(waitUntil([&] { return spy->media()->position() > 200; }));
+    EXPECT_TRUE(waitUntil([&] { return spy->media()->position > 200; }));
     EXPECT_TRUE(spy->errors.isEmpty()) << spy->errors.join(u' ').toStdString();
     player->stop();
   }
@@ -224,11 +274,11 @@ TEST_F(PlayerTest, OncePlaysToTheEndAndLoopRepeatsUntilStop) {
   run(player->play(QStringLiteral("short.wav")));
   EXPECT_EQ(spy->mode, ReleaseMode::release);
   if (realBackend()) {
-    ASSERT_TRUE(waitUntil([&] { return spy->media()->mediaStatus() == QMediaPlayer::EndOfMedia ||
-                                       spy->media()->source().isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return spy->sounded.contains(spy->played.last()); }, 5000));
     // Played once, then the source is released.
-    EXPECT_TRUE(waitUntil([&] { return spy->media()->source().isEmpty(); }));
-    EXPECT_NE(spy->media()->playbackState(), QMediaPlayer::PlayingState);
+    EXPECT_TRUE(waitUntil([&] {
+      return spy->media()->source.isEmpty() && spy->media()->state != QMediaPlayer::PlayingState;
+    }));
   }
 
   run(player->play(QStringLiteral("short.wav"), true));
@@ -236,16 +286,16 @@ TEST_F(PlayerTest, OncePlaysToTheEndAndLoopRepeatsUntilStop) {
   if (realBackend()) {
     ASSERT_TRUE(reaches(QMediaPlayer::PlayingState));
     testing_support::spin(1200);  // four times the sound's length
-    EXPECT_EQ(spy->media()->playbackState(), QMediaPlayer::PlayingState);
+    EXPECT_EQ(spy->media()->state, QMediaPlayer::PlayingState);
     EXPECT_TRUE(gPulse->hasStream()) << "no stream reaches the sound server";
-    EXPECT_FALSE(spy->media()->source().isEmpty());
+    EXPECT_FALSE(spy->media()->source.isEmpty());
   }
 
   player->stop();
   EXPECT_EQ(spy->stops, 1);
   if (realBackend()) {
     EXPECT_TRUE(reaches(QMediaPlayer::StoppedState));
-    EXPECT_TRUE(spy->media()->source().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return spy->media()->source.isEmpty(); }));
   }
 
   // The player plays again after a stop.
@@ -265,7 +315,7 @@ TEST_F(PlayerTest, VolumeInPercentTakesEffectAtTheNextPlay) {
   run(player->play(QStringLiteral("busy.wav")));
   EXPECT_DOUBLE_EQ(spy->volumes.last(), 0.5);
   if (realBackend()) {
-    EXPECT_FLOAT_EQ(spy->real->audioOutput()->volume(), 0.5f);
+    EXPECT_TRUE(waitUntil([&] { return spy->media()->volume == 0.5f; })) << spy->media()->volume;
   }
 
   player->setRingtoneVolume(80);
@@ -273,7 +323,7 @@ TEST_F(PlayerTest, VolumeInPercentTakesEffectAtTheNextPlay) {
   run(player->play(QStringLiteral("busy.wav")));
   EXPECT_DOUBLE_EQ(spy->volumes.last(), 0.8);
   if (realBackend()) {
-    EXPECT_FLOAT_EQ(spy->real->audioOutput()->volume(), 0.8f);
+    EXPECT_TRUE(waitUntil([&] { return spy->media()->volume == 0.8f; })) << spy->media()->volume;
   }
   player->stop();
 }

@@ -4,6 +4,8 @@
 // the desktop notification service records, and what close undoes.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -379,6 +381,33 @@ TEST_F(MainWindow, MessengerServerEventsRecountRepublishAndNotify) {
   ASSERT_TRUE(waitUntil([&] { return items.contains(u"DialogTakenNotificationWSSCoreEvent"_s); }));
   EXPECT_TRUE(logText().contains(u"unreadable frame"_s));
   EXPECT_FALSE(bloc->isClosed());
+}
+
+// Messages that each come after the previous fetch of the lists has ended (a client typing
+// steadily) are spaced as a burst is: a fetch every half second, not one per message.
+TEST_F(MainWindow, SteadyChatMessagesCostAListFetchEveryHalfSecond) {
+  open();
+  online();
+  ASSERT_TRUE(waitUntil([] { return channelsLive(2); }));
+  ASSERT_TRUE(waitFor([](const CoreState& s) { return s.navigationMenuNotifyValues.value(0) == 6; }));
+  QStringList published;
+  const vx::Subscription texts = bloc->coreEventStream().listen([&](const std::shared_ptr<const CoreEvent>& e) {
+    if (auto m = std::dynamic_pointer_cast<const ChatMessageWSSCoreEvent>(e))
+      for (const auto& message : m->chat.lastMessage) published << message.text;
+  });
+  testing_support::spin(600);  // the start's own fetches are behind
+  const size_t before = requestsOf(u"getOpenedDialogsByManager"_s);
+  QElapsedTimer span;
+  span.start();
+  constexpr int kMessages = 20;
+  for (int i = 0; i < kMessages; ++i) {
+    service->control("POST", u"messenger/event"_s, {{"kind", "message"}, {"dialogId", "d-1002"}, {"text", "Steady " + std::to_string(i)}});
+    testing_support::spin(100);
+  }
+  ASSERT_TRUE(waitUntil([&] { return published.contains(u"Steady %1"_s.arg(kMessages - 1)); }, 10000)) << published.join(u", "_s).toStdString();
+  const size_t fetches = requestsOf(u"getOpenedDialogsByManager"_s) - before;
+  constexpr qint64 kSpacingMs = 500;  // the main window's spacing of these fetches
+  EXPECT_LE(fetches, size_t(span.elapsed() / kSpacingMs + 2)) << "in " << span.elapsed() << " ms";
 }
 
 TEST_F(MainWindow, AListenerRemovedDuringADeliveryDoesNotCostTheLaterOnesTheEvent) {

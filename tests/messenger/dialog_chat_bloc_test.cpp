@@ -131,8 +131,18 @@ class DialogChatBlocTest : public MessengerSuite {
   }
   // Every handler has ended but the chat list's forwarding.
   bool settled() const { return bloc && bloc->activeHandlers() == 1; }
+  // Returns once the client itself has taken the messenger channel's acceptance: a machine
+  // made afterwards sees no late "connected" (each one starts a catch-up, a page request of
+  // its own that a test counting page requests would take for another).
   void connectEvents() {
+    events->provider().setup(*users->getUser());
+    EventsWebSocketChannel* channel = events->provider().messengerChannel();
+    ASSERT_NE(channel, nullptr);
+    bool accepted = false;
+    const QMetaObject::Connection c = QObject::connect(channel, &EventsWebSocketChannel::connected, [&] { accepted = true; });
+    const auto disconnect = qScopeGuard([&] { QObject::disconnect(c); });
     testing_support::run(events->connect());
+    ASSERT_TRUE(waitUntil([&] { return accepted; }, 10000));
     ASSERT_TRUE(waitUntil([&] {
       const json open = service->control("GET", u"ws"_s);
       return open.dump().find("chat") != std::string::npos;

@@ -2,6 +2,8 @@
 // local service; the main window stood in for by a stream and two recorders.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -192,6 +194,66 @@ TEST_F(MessengerViewTest, ARowIsOneLineWhateverTheName) {
   EXPECT_EQ(name->property("lineCount").toInt(), 1);
   EXPECT_EQ(name->property("text").toString(), u"Olha Kovalenko from Lviv"_s);
   shoot(u"line_breaks"_s);
+}
+
+// A megabyte as a dialog's last message: the tab's row carries only its beginning (cut
+// between characters the user sees), and shows it as it would the whole text.
+TEST_F(MessengerViewTest, ALongLastMessageReachesTheRowAsItsBeginning) {
+  show(400);
+  ASSERT_TRUE(waitUntil([&] { return vm()->page() == u"loaded"_s; }, 10000));
+  const QString head = u"Beginning of a long one & <b>not bold</b> "_s;
+  const QString filler = QString(400 - head.size() - 1, u'x');
+  struct Case {
+    const char* what;
+    QString around400;  // what stands from unit 399 on
+    QString shownEnd;   // how the row's beginning ends
+  };
+  const std::vector<Case> cases{{"words", u"yz and more words"_s, u"xy"_s},
+                                {"an emoji across the cut", u"😀 and more"_s, u"x"_s},
+                                {"a flag across the cut", u"y🇺🇦 more"_s, u"xy"_s}};
+  for (const Case& c : cases) {
+    MessengerDialog mega;
+    mega.id = u"mega"_s;
+    mega.fio = u"Olha Kovalenko"_s;
+    mega.integrationName = u"telegram"_s;
+    mega.lastMessage = head + filler + c.around400;
+    while (mega.lastMessage.size() < 1000000) mega.lastMessage += u" word https://shop.example.com/item?id=1&ref=chat"_s;
+    stream.add(std::make_shared<DialogTakenNotificationWSSCoreEvent>(0, QList<MessengerDialog>{mega}));
+    ASSERT_TRUE(waitUntil([&] {
+      const int row = vm()->dialogs()->indexOf(u"mega"_s);
+      return row >= 0 && vm()->dialogs()->get(row).value(u"lastMessage"_s).toString().startsWith(head);
+    }, 10000)) << c.what;
+    const QString value = vm()->dialogs()->get(vm()->dialogs()->indexOf(u"mega"_s)).value(u"lastMessage"_s).toString();
+    EXPECT_LE(value.size(), 400) << c.what;
+    EXPECT_TRUE(mega.lastMessage.startsWith(value)) << c.what;
+    EXPECT_TRUE(value.endsWith(c.shownEnd)) << c.what << ": " << qPrintable(value.right(4));
+    // The row shows the beginning as written (the customer's markup as text).
+    testing_support::spin(50);
+    QQuickItem* row = item(u"dialogRow_mega"_s);
+    ASSERT_TRUE(row) << c.what;
+    QStringList shown;
+    const std::function<void(QQuickItem*)> collect = [&](QQuickItem* i) {
+      shown << i->property("text").toString();
+      for (QQuickItem* child : i->childItems()) collect(child);
+    };
+    collect(row);
+    EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [&](const QString& t) {
+      return t.contains(u"Beginning of a long one &amp; &lt;b&gt;not bold&lt;/b&gt;"_s);
+    })) << c.what << ": " << shown.join(u" | "_s).left(300).toStdString();
+    stream.add(std::make_shared<DialogClosedNotificationWSSCoreEvent>(0, QList<MessengerDialog>{}));
+    ASSERT_TRUE(waitUntil([&] { return vm()->dialogs()->count() == 0; })) << c.what;
+  }
+  stream.add(std::make_shared<DialogTakenNotificationWSSCoreEvent>(
+      0, QList<MessengerDialog>{[&] {
+        MessengerDialog d;
+        d.id = u"mega"_s;
+        d.fio = u"Olha Kovalenko"_s;
+        d.integrationName = u"telegram"_s;
+        d.lastMessage = head + QString(1000000, u'y');
+        return d;
+      }()}));
+  ASSERT_TRUE(waitUntil([&] { return item(u"dialogRow_mega"_s) != nullptr; }));
+  shoot(u"long_last_message"_s);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the cloud copy of the settings, the audio devices, and the listener through
 // which the server events reach the main window. It lives exactly as long as
 // the "/core" route.
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
@@ -201,5 +202,8 @@ class CoreBloc : public AbstractEventsBloc<CoreEvent, CoreState> {
   quint64 _dialogsFetches = 0;
   QList<MessengerWSSDialogChat> _pendingChats;
   bool _chatFetchRunning = false;
+  // Since the last fetch for chat messages, over every run of chatMessages(): messages that
+  // each come after the previous fetch has ended are spaced too.
+  QElapsedTimer _sinceChatFetch;
   quint64 _dialogsShown = 0;
 };

@@ -29,14 +29,14 @@ void CoreBloc::onChatMessage(const MessengerWSSDialogChat& chat) {
 
 QCoro::Task<> CoreBloc::chatMessages(QPointer<CoreBloc> self) {
   self->_chatFetchRunning = true;
-  QElapsedTimer since;
   while (self && !self->isClosed() && !self->_pendingChats.isEmpty()) {
     // A fetch at most every kChatFetchSpacingMs while messages keep coming.
+    const QElapsedTimer& since = self->_sinceChatFetch;
     if (since.isValid() && since.elapsed() < kChatFetchSpacingMs) {
       const bool waited = co_await self->delay(int(kChatFetchSpacingMs - since.elapsed()));
       if (!self || !waited) co_return;
     }
-    since.start();
+    self->_sinceChatFetch.start();
     const QList<MessengerWSSDialogChat> batch = std::exchange(self->_pendingChats, {});
     const quint64 generation = ++self->_dialogsFetches;
     const std::optional<Dialogs> d = co_await self->_getUpdatedDialogs();

@@ -59,8 +59,8 @@ Item {
                 // keys: the service names the media kind by a key of ours, VX_KEY in models/messenger/messenger_dialog.cpp
                 readonly property string body: model.lastMessageMediaType ? qsTr(model.lastMessageMediaType) : model.lastMessage
                 text: (model.fromManager ? "<font color=\"#4BAE50\">" + qsTr("You: ") + "</font>" : "")
-                      // Two lines show at most: a long message is cut before it is laid out.
-                      + String(body || "").substring(0, 400).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+                      // The model gives a long message's beginning only (two lines show at most).
+                      + String(body || "").replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
             }
         }
     }

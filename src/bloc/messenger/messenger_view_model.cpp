@@ -7,6 +7,21 @@
 #include "env/env.h"
 #include "models/qml_values.h"
 #include "repositories/repository_list.h"
+#include "services/str_helper.h"
+
+namespace {
+// A row shows two lines of the last message, never more than this many code units of it:
+// the row carries only that beginning, so a long message is neither copied into QML
+// nor laid out for the tab.
+constexpr qsizetype kLastMessagePreviewUnits = 400;
+
+KeyedListModel::Row rowOf(const MessengerDialog& d) {
+  QVariantMap value = toVariantMap(d);
+  if (d.lastMessage.size() > kLastMessagePreviewUnits)
+    value.insert(QStringLiteral("lastMessage"), StrHelper::beginning(d.lastMessage, kLastMessagePreviewUnits));
+  return {d.id, std::move(value)};
+}
+}  // namespace
 
 MessengerDialogsModel::MessengerDialogsModel(QObject* parent)
     : KeyedListModel({QStringLiteral("dialogName"), QStringLiteral("integrationName"), QStringLiteral("lastMessage"),
@@ -52,8 +67,12 @@ void MessengerViewModel::attach(MessengerCoreLink link) {
 
 void MessengerViewModel::onState() {
   if (_bloc) {
-    if (auto s = _bloc->stateAs<MessengerLoadedState>())
-      _dialogs->setRows(KeyedListModel::rowsOf(s->dialogs, [](const MessengerDialog& d) { return d.id; }));
+    if (auto s = _bloc->stateAs<MessengerLoadedState>()) {
+      QList<KeyedListModel::Row> rows;
+      rows.reserve(s->dialogs.size());
+      for (const MessengerDialog& d : s->dialogs) rows.push_back(rowOf(d));
+      _dialogs->setRows(std::move(rows));
+    }
     if (auto e = _bloc->stateAs<MessengerErrorState>()) emit failed(e->message);
   }
   emit changed();
