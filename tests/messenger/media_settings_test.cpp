@@ -124,6 +124,8 @@ class MediaSettingsTest : public ::testing::Test {
       window.resize(w, 700);
       host->setSize(window.size());
       testing_support::spin(250);
+      // A dialog that is still opening (faded in, moved in) is measured once it stands.
+      waitUntil([&] { return testing_support::clippedTexts(window).isEmpty(); }, 3000);
       EXPECT_EQ(testing_support::clippedTexts(window), QStringList()) << name.toStdString() << " at " << w;
       testing_support::saveScreenshot(window, u"media_settings_"_s + name + u"_"_s + QString::number(w));
     }
