@@ -241,6 +241,7 @@ class AnswerProbe {
     stop();
     _stop = false;
     _worst = 0;
+    _worstAt = 0;
     _answers = 0;
     _unanswered = 0;
     _thread = std::thread([this] { run(); });
@@ -250,6 +251,8 @@ class AnswerProbe {
     if (_thread.joinable()) _thread.join();
   }
   qint64 worstMs() const { return _worst; }
+  // When the worst answer was asked, in milliseconds after start().
+  qint64 worstAtMs() const { return _worstAt; }
   int answers() const { return _answers; }
   int unanswered() const { return _unanswered; }
 
@@ -261,9 +264,12 @@ class AnswerProbe {
       ++_unanswered;
       return;
     }
+    QElapsedTimer since;
+    since.start();
     while (!_stop) {
       QElapsedTimer t;
       t.start();
+      const qint64 askedAt = since.elapsed();
       s.write(R"({"op":"read","name":"chatView"})" "\n");
       s.flush();
       // Bounded only so that a client that never answers ends the probe.
@@ -273,7 +279,10 @@ class AnswerProbe {
         return;
       }
       s.readLine();
-      _worst = std::max<qint64>(_worst, t.elapsed());
+      if (t.elapsed() > _worst) {
+        _worst = t.elapsed();
+        _worstAt = askedAt;
+      }
       ++_answers;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -282,6 +291,7 @@ class AnswerProbe {
   std::thread _thread;
   std::atomic<bool> _stop{true};
   std::atomic<qint64> _worst{0};
+  std::atomic<qint64> _worstAt{0};
   std::atomic<int> _answers{0};
   std::atomic<int> _unanswered{0};
 };
