@@ -13,6 +13,14 @@ ChatMessageModel::ChatMessageModel(QObject* parent)
                       "isAfterDateSeparator", "isBeforeDateSeparator", "previousSameAuthor", "nextSameAuthor", "medias",
                       "mediaCount"},
                      parent) {
+  _pendingTimer.setSingleShot(true);
+  _pendingTimer.setInterval(kFrameMs);
+  connect(&_pendingTimer, &QTimer::timeout, this, [this] {
+    if (_pending.isEmpty()) return;
+    const QList<ChatMessage> next = std::exchange(_pending, {});
+    _given = {};
+    setMessages(next);
+  });
   // The separators' day and month names follow the interface language.
   connect(&i18n::Translations::instance(), &i18n::Translations::languageChanged, this, &ChatMessageModel::refresh);
 }
@@ -52,6 +60,8 @@ void ChatMessageModel::setSeparatorHours(bool hours) {
 void ChatMessageModel::setMessages(const QList<ChatMessage>& messages) {
   // Every state change of the caller hands its list over again; the same list is no news.
   if (messages.isSharedWith(_given) && !messages.isEmpty()) return;
+  _pending.clear();
+  _pendingTimer.stop();
   if (applyChangedWindow(messages)) {
     _given = messages;
     return;
@@ -103,6 +113,14 @@ bool ChatMessageModel::applyChangedWindow(const QList<ChatMessage>& list) {
   while (s < n - p && s < m - p && list[n - 1 - s] == old[m - 1 - s]) ++s;
   if (p == n && p == m) return true;
   if (p == 0 && s == 0) return false;  // nothing in common: the whole list is taken (in one reset)
+  // More new messages at the newest end than a frame makes rows for (a burst,
+  // a catch-up): the oldest of them now, the rest at the next frame. The view
+  // makes a delegate for each new row it shows in one layout pass.
+  if (p == 0 && s == m && n - m > kNewRowsPerFrame) {
+    _pending = list;
+    if (!_pendingTimer.isActive()) _pendingTimer.start();
+    return applyChangedWindow(list.mid(n - m - kNewRowsPerFrame));
+  }
   // The rows to build: the window and a neighbour on each side (they read the
   // window's author and time).
   const qsizetype from = std::max<qsizetype>(0, p - 1);

@@ -15,10 +15,12 @@
 // (another dialog) replaces it in one reset. When the shown list was given in
 // order, a new list is compared with it from both ends and only the window
 // between what they share is keyed and built (a burst of arriving messages
-// costs no pass that keys or hashes the whole list).
+// costs no pass that keys or hashes the whole list), and more new messages at
+// the newest end than a frame's worth go in a few at a time, a frame apart.
 #include <QDateTime>
 #include <QList>
 #include <QSet>
+#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -93,6 +95,11 @@ class ChatMessageModel : public KeyedListModel {
 
   QList<ChatMessage> _given;  // the caller's last list, as given
   QList<ChatMessage> _messages;
+  // New rows beyond a frame's worth wait for the next frame: the caller's latest list.
+  static constexpr qsizetype kNewRowsPerFrame = 4;
+  static constexpr int kFrameMs = 16;
+  QList<ChatMessage> _pending;
+  QTimer _pendingTimer;
   QSet<QString> _keys;         // the shown rows' keys
   bool _givenInOrder = false;  // the caller's last list was shown as given: in order, one per key
   QDate _builtOn;  // the day the separators' texts were written for
