@@ -20,6 +20,8 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "../webrtc/media_agent.h"
 #include "data_providers/preferences_local_storage.h"
@@ -242,6 +244,7 @@ class AnswerProbe {
     _stop = false;
     _worst = 0;
     _worstAt = 0;
+    _times.clear();
     _answers = 0;
     _unanswered = 0;
     _thread = std::thread([this] { run(); });
@@ -253,6 +256,13 @@ class AnswerProbe {
   qint64 worstMs() const { return _worst; }
   // When the worst answer was asked, in milliseconds after start().
   qint64 worstAtMs() const { return _worstAt; }
+  // The worst answer to a request asked `fromMs` or later after start() (read once stopped).
+  qint64 worstFromMs(qint64 fromMs) const {
+    qint64 worst = 0;
+    for (const auto& [at, ms] : _times)
+      if (at >= fromMs) worst = std::max(worst, ms);
+    return worst;
+  }
   int answers() const { return _answers; }
   int unanswered() const { return _unanswered; }
 
@@ -279,6 +289,7 @@ class AnswerProbe {
         return;
       }
       s.readLine();
+      _times.emplace_back(askedAt, t.elapsed());
       if (t.elapsed() > _worst) {
         _worst = t.elapsed();
         _worstAt = askedAt;
@@ -292,6 +303,7 @@ class AnswerProbe {
   std::atomic<bool> _stop{true};
   std::atomic<qint64> _worst{0};
   std::atomic<qint64> _worstAt{0};
+  std::vector<std::pair<qint64, qint64>> _times;  // asked at, answered after: the probe's thread only while it runs
   std::atomic<int> _answers{0};
   std::atomic<int> _unanswered{0};
 };

@@ -80,7 +80,7 @@ TEST_F(MessengerBurst, AThousandMessagesInTenSecondsKeepTheWindowAnsweringAndCos
   const auto lists = service().requests(QString(), "getOpenedDialogsByManager").size();
   const auto counts = service().requests(QString(), "getDialogsWithOutManager").size();
   std::cout << "burst: " << kEvents << " events in " << sentAllMs << " ms; " << probe.answers()
-            << " answers, worst " << probe.worstMs() << " ms (" << probe.worstAtMs() << " ms into the burst), unanswered " << probe.unanswered() << "; newest message shown "
+            << " answers, worst " << probe.worstMs() << " ms (" << probe.worstAtMs() << " ms into the burst; after its first two seconds " << probe.worstFromMs(2000) << " ms), unanswered " << probe.unanswered() << "; newest message shown "
             << lastShownMs << " ms after the burst; getOpenedDialogsByManager " << lists << ", getDialogsWithoutManager "
             << counts << "; message rows made " << delegates << "\n";
   EXPECT_EQ(probe.unanswered(), 0);
