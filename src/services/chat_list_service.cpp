@@ -167,9 +167,21 @@ void ChatListService::dispose() {
 
 QList<ChatMessage> ChatListService::_getChatMessagesList(const QList<MessengerDialogChatMessage>& messages) {
   AppLogs::d(this, QStringLiteral("_getChatMessagesList"));
+  // A file message whose media the transfer states do not know yet (a map the
+  // pipeline sent before it took a new upload) keeps the tile it shows, its
+  // echo, instead of turning into an empty row until they do.
+  QHash<QString, const ChatMessage*> tiles;
+  for (const ChatMessage& shown : std::as_const(_chatMessages))
+    if (shown.medias && !shown.medias->isEmpty() && shown.customProperties)
+      tiles.insert(shown.customProperties->value(QStringLiteral("id")).toString(), &shown);
   QList<ChatMessage> out;
   out.reserve(messages.size());
-  for (const MessengerDialogChatMessage& m : messages) out << convert(m);
+  for (const MessengerDialogChatMessage& m : messages) {
+    ChatMessage c = convert(m);
+    if (!c.medias && c.text.isEmpty() && m.media && !m.media->isEmpty())
+      if (const auto it = tiles.constFind(m.id); it != tiles.cend()) c = **it;
+    out << std::move(c);
+  }
   return out;
 }
 

@@ -21,46 +21,61 @@ QList<KeyedListModel::Row> unique(QList<KeyedListModel::Row> rows, QSet<QString>
 
 void KeyedListModel::setRows(QList<Row> rows) {
   QSet<QString> nextKeys;
-  const QList<Row> next = unique(std::move(rows), nextKeys);
+  replaceRange(0, count(), unique(std::move(rows), nextKeys), nextKeys);
+}
+
+void KeyedListModel::replaceRows(int first, int oldCount, QList<Row> rows) {
+  QSet<QString> nextKeys;
+  nextKeys.reserve(rows.size());
+  for (const Row& r : rows) nextKeys.insert(r.key);
+  replaceRange(first, oldCount, std::move(rows), nextKeys);
+}
+
+void KeyedListModel::replaceRange(int first, int oldCount, const QList<Row>& next, const QSet<QString>& nextKeys) {
   const int before = count();
 
   // Removals, from the end, a run of neighbours at a time.
-  for (int i = count() - 1; i >= 0; --i) {
+  int end = first + oldCount;  // one past the range's last row
+  for (int i = end - 1; i >= first; --i) {
     if (nextKeys.contains(_rows[i].key)) continue;
     const int last = i;
-    while (i > 0 && !nextKeys.contains(_rows[i - 1].key)) --i;
+    while (i > first && !nextKeys.contains(_rows[i - 1].key)) --i;
     beginRemoveRows({}, i, last);
     _rows.remove(i, last - i + 1);
     endRemoveRows();
     _stats.removed += last - i + 1;
+    end -= last - i + 1;
   }
 
-  // Every row left is in `next`: walk it, moving known rows up into place and
-  // inserting runs of new ones.
+  // Every row left in the range is in `next`: walk it, moving known rows up
+  // into place and inserting runs of new ones.
   QSet<QString> present;
-  for (const Row& r : _rows) present.insert(r.key);
-  for (int i = 0; i < next.size(); ++i) {
-    if (i < count() && _rows[i].key == next[i].key) {
-      update(i, next[i].value);
+  present.reserve(end - first);
+  for (int i = first; i < end; ++i) present.insert(_rows[i].key);
+  for (int n = 0; n < next.size(); ++n) {
+    const int i = first + n;
+    if (i < end && _rows[i].key == next[n].key) {
+      update(i, next[n].value);
       continue;
     }
-    if (present.contains(next[i].key)) {
+    if (present.contains(next[n].key)) {
       int j = i + 1;
-      while (_rows[j].key != next[i].key) ++j;
+      while (_rows[j].key != next[n].key) ++j;
       beginMoveRows({}, j, j, {}, i);
       _rows.move(j, i);
       endMoveRows();
       ++_stats.moved;
-      update(i, next[i].value);
+      update(i, next[n].value);
       continue;
     }
-    int end = i;
-    while (end + 1 < next.size() && !present.contains(next[end + 1].key)) ++end;
-    beginInsertRows({}, i, end);
-    for (int k = i; k <= end; ++k) _rows.insert(k, next[k]);
+    int last = n;
+    while (last + 1 < next.size() && !present.contains(next[last + 1].key)) ++last;
+    beginInsertRows({}, i, first + last);
+    for (int k = n; k <= last; ++k) _rows.insert(first + k, next[k]);
     endInsertRows();
-    _stats.inserted += end - i + 1;
-    i = end;
+    _stats.inserted += last - n + 1;
+    end += last - n + 1;
+    n = last;
   }
   if (count() != before) emit countChanged();
 }

@@ -17,6 +17,7 @@
 // per name given (`model.fullName`: record["fullName"]).
 #include <QAbstractListModel>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -76,9 +77,14 @@ class KeyedListModel : public QAbstractListModel {
   // The rows become `rows` (keys unique) in one reset: for a list replaced
   // as a whole, where row-by-row changes would only cost the view more.
   void resetRows(QList<Row> rows);
+  // The `oldCount` rows from `first` on become `rows`, applied as setRows
+  // does but within that range. The keys of `rows` are unique and none is
+  // the key of a row outside the range.
+  void replaceRows(int first, int oldCount, QList<Row> rows);
 
  private:
   void update(int row, const QVariantMap& value);
+  void replaceRange(int first, int oldCount, const QList<Row>& next, const QSet<QString>& nextKeys);
   QStringList _fieldRoles;
   QList<Row> _rows;
   Stats _stats;

@@ -20,6 +20,8 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "../webrtc/media_agent.h"
 #include "data_providers/preferences_local_storage.h"
@@ -241,6 +243,8 @@ class AnswerProbe {
     stop();
     _stop = false;
     _worst = 0;
+    _worstAt = 0;
+    _times.clear();
     _answers = 0;
     _unanswered = 0;
     _thread = std::thread([this] { run(); });
@@ -250,6 +254,15 @@ class AnswerProbe {
     if (_thread.joinable()) _thread.join();
   }
   qint64 worstMs() const { return _worst; }
+  // When the worst answer was asked, in milliseconds after start().
+  qint64 worstAtMs() const { return _worstAt; }
+  // The worst answer to a request asked `fromMs` or later after start() (read once stopped).
+  qint64 worstFromMs(qint64 fromMs) const {
+    qint64 worst = 0;
+    for (const auto& [at, ms] : _times)
+      if (at >= fromMs) worst = std::max(worst, ms);
+    return worst;
+  }
   int answers() const { return _answers; }
   int unanswered() const { return _unanswered; }
 
@@ -261,9 +274,12 @@ class AnswerProbe {
       ++_unanswered;
       return;
     }
+    QElapsedTimer since;
+    since.start();
     while (!_stop) {
       QElapsedTimer t;
       t.start();
+      const qint64 askedAt = since.elapsed();
       s.write(R"({"op":"read","name":"chatView"})" "\n");
       s.flush();
       // Bounded only so that a client that never answers ends the probe.
@@ -273,7 +289,11 @@ class AnswerProbe {
         return;
       }
       s.readLine();
-      _worst = std::max<qint64>(_worst, t.elapsed());
+      _times.emplace_back(askedAt, t.elapsed());
+      if (t.elapsed() > _worst) {
+        _worst = t.elapsed();
+        _worstAt = askedAt;
+      }
       ++_answers;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -282,6 +302,8 @@ class AnswerProbe {
   std::thread _thread;
   std::atomic<bool> _stop{true};
   std::atomic<qint64> _worst{0};
+  std::atomic<qint64> _worstAt{0};
+  std::vector<std::pair<qint64, qint64>> _times;  // asked at, answered after: the probe's thread only while it runs
   std::atomic<int> _answers{0};
   std::atomic<int> _unanswered{0};
 };

@@ -376,9 +376,10 @@ ChatView {
   saveScreenshot(window, u"chatpanel_scroll_to_bottom_400"_s);
   click(find(u"scrollToBottom"_s));
   ASSERT_TRUE(waitUntil([&] { return !find(u"scrollToBottom"_s); }, 5000));
-  // Hostile markup of the dialog shows as text.
+  // Hostile markup of the dialog shows as text: as plain text, or escaped in rich text.
   for (QQuickItem* t : all(window.contentItem(), u"messageText"_s))
-    EXPECT_FALSE(t->property("text").toString().contains(u"<img"_s));
+    if (t->property("textFormat").toInt() != 0 /* plain */)
+      EXPECT_FALSE(t->property("text").toString().contains(u"<img"_s));
   sub.cancel();
   engine.rootContext()->setContextProperty(u"pager"_s, nullptr);
   engine.rootContext()->setContextProperty(u"messages"_s, nullptr);

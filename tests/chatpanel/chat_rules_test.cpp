@@ -545,6 +545,50 @@ TEST(MessageModel, AChangeBuildsOnlyTheRowsItTouches) {
   }
 }
 
+// A burst of new messages (or a catch-up) makes as many new rows at the
+// newest end in one list: the view would make a delegate for each in one
+// layout pass. They go in a few at a time, a frame apart, the oldest first;
+// a newer list meanwhile takes the place of the rest, and the rows end as a
+// fresh build of the newest list.
+TEST(MessageModel, ManyNewestMessagesGoInAFewRowsAFrame) {
+  const auto me = user("m", "Olena");
+  const auto client = user("c", "Maria");
+  const QDateTime base(QDate(2026, 12, 15), QTime(9, 0));
+  QList<ChatMessage> list;
+  for (int i = 0; i < 40; ++i) list.prepend(message(i % 3 ? client : me, i, base.addSecs(i * 60)));
+  ChatMessageModel model;
+  model.setCurrentUserId(u"m"_s);
+  model.setMessages(list);
+  QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+  QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+  for (int i = 40; i < 55; ++i) list.prepend(message(client, i, base.addSecs(i * 60)));
+  model.setMessages(list);
+  ASSERT_EQ(inserts.size(), 1);
+  const int first = inserts[0][2].toInt() - inserts[0][1].toInt() + 1;
+  EXPECT_LE(first, 4);
+  EXPECT_EQ(model.rowCount(), 40 + first);
+  // The oldest of the new ones, next to what was shown.
+  EXPECT_EQ(model.data(model.index(0), ChatMessageModel::TextRole).toString(), u"message %1"_s.arg(39 + first));
+  // A newer list before the rest went in.
+  for (int i = 55; i < 60; ++i) list.prepend(message(me, i, base.addSecs(i * 60)));
+  model.setMessages(list);
+  ASSERT_TRUE(testing_support::waitUntil([&] { return model.rowCount() == 60; }, 5000));
+  EXPECT_GT(inserts.size(), 3);
+  for (const auto& in : inserts) EXPECT_LE(in[2].toInt() - in[1].toInt() + 1, 4);
+  EXPECT_EQ(resets.size(), 0);
+  ChatMessageModel fresh;
+  fresh.setCurrentUserId(u"m"_s);
+  fresh.setMessages(list);
+  for (int r = 0; r < fresh.rowCount(); ++r) EXPECT_EQ(model.get(r), fresh.get(r)) << "row " << r;
+  // A list of its own (another dialog) replaces the rest that waited.
+  for (int i = 60; i < 70; ++i) list.prepend(message(me, i, base.addSecs(i * 60)));
+  model.setMessages(list);
+  QList<ChatMessage> other = {message(client, 900, base)};
+  model.setMessages(other);
+  testing_support::spin(100);
+  EXPECT_EQ(model.rowCount(), 1);
+}
+
 TEST(FileOpener, AllowedFilesOpenOthersShowTheirFolder) {
   ChatTools::setDryRun(true);
   ChatTools tools;

@@ -384,6 +384,10 @@ TEST_F(DialogChatBlocTest, FilesAreCheckedByTheChannelAndSentInOrder) {
     return names;
   };
   EXPECT_EQ(panelOrder(), QStringList({u"terms.pdf"_s, u"picture.png"_s}));
+  // A transfer-state map that does not know the new files yet (one the pipeline sent
+  // before it took them) leaves their tiles, not two empty rows.
+  bloc->chatListService()->_dataHandler(noStates);
+  EXPECT_EQ(panelOrder(), QStringList({u"terms.pdf"_s, u"picture.png"_s}));
   const QString pdfId = s->dialog.messages[0].media->first().id;
   ASSERT_TRUE(waitUntil([&] {
     try {

@@ -76,12 +76,13 @@ TEST_F(MessengerBurst, AThousandMessagesInTenSecondsKeepTheWindowAnsweringAndCos
   probe.stop();
   client->grab(QStringLiteral("messenger_burst_after"));
 
+  const int delegates = client->ask({{"op", "read"}, {"name", "zoriChat"}, {"property", "delegatesCreated"}}).value("value").toInt();
   const auto lists = service().requests(QString(), "getOpenedDialogsByManager").size();
   const auto counts = service().requests(QString(), "getDialogsWithOutManager").size();
   std::cout << "burst: " << kEvents << " events in " << sentAllMs << " ms; " << probe.answers()
-            << " answers, worst " << probe.worstMs() << " ms, unanswered " << probe.unanswered() << "; newest message shown "
+            << " answers, worst " << probe.worstMs() << " ms (" << probe.worstAtMs() << " ms into the burst; after its first two seconds " << probe.worstFromMs(2000) << " ms), unanswered " << probe.unanswered() << "; newest message shown "
             << lastShownMs << " ms after the burst; getOpenedDialogsByManager " << lists << ", getDialogsWithoutManager "
-            << counts << "\n";
+            << counts << "; message rows made " << delegates << "\n";
   EXPECT_EQ(probe.unanswered(), 0);
   EXPECT_LT(probe.worstMs(), testing_support::kUiAnswerMs) << "the UI thread answered the automation socket late";
   EXPECT_LT(lastShownMs, kShownMs);

@@ -1,7 +1,9 @@
 #include "bloc/messenger_dialog_chat/messenger_dialog_chat_bloc.h"
 
+#include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "api/api_exception.h"
@@ -164,14 +166,16 @@ void MessengerDialogChatBloc::onChatMessage(const MessengerWSSDialogChat& chat) 
   _pushedChats << chat;
   if (_pushFlushQueued) return;
   _pushFlushQueued = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        _pushFlushQueued = false;
-        QList<MessengerWSSDialogChat> chats = std::exchange(_pushedChats, {});
-        if (!isClosed() && !chats.isEmpty()) add<_MessengerDialogNewMessageEvent>(std::move(chats));
-      },
-      Qt::QueuedConnection);
+  // The pushes of one frame go to the list as one change: a burst costs a
+  // list change and a layout per frame, not per message. The first push after
+  // a quiet frame goes at once.
+  const qint64 sinceFlush = _pushFlushedAt.isValid() ? _pushFlushedAt.elapsed() : kPushFrameMs;
+  QTimer::singleShot(std::max<qint64>(0, kPushFrameMs - sinceFlush), this, [this] {
+    _pushFlushQueued = false;
+    _pushFlushedAt.start();
+    QList<MessengerWSSDialogChat> chats = std::exchange(_pushedChats, {});
+    if (!isClosed() && !chats.isEmpty()) add<_MessengerDialogNewMessageEvent>(std::move(chats));
+  });
 }
 
 void MessengerDialogChatBloc::onChatMediaMessageError(const MessengerWSSMediaError& error) {
@@ -506,13 +510,21 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogNewMessageEvent(EventPt
   auto s = stateAs<Loaded>();
   if (!s || incoming.isEmpty()) co_return;
   QList<MessengerDialogChatMessage> list = s->dialog.messages;
+  // A few pushes (a frame's) are looked up in the list; only a large batch
+  // pays for a set of every id shown.
+  constexpr qsizetype kLookedUp = 16;
   QSet<QString> known;
-  for (const auto& m : list) known.insert(m.id);
+  if (incoming.size() > kLookedUp)
+    for (const auto& m : list) known.insert(m.id);
+  auto shown = [&](const QString& id) {
+    if (incoming.size() > kLookedUp) return known.contains(id);
+    return std::any_of(list.cbegin(), list.cend(), [&](const MessengerDialogChatMessage& m) { return m.id == id; });
+  };
   QList<MessengerDialogChatMessage> added;
   bool replaced = false;
   for (const MessengerDialogChatMessage& message : incoming) {
     // Once only: the catch-up may have brought it already, or the push came twice.
-    if (known.contains(message.id)) continue;
+    if (shown(message.id)) continue;
     known.insert(message.id);
     // The service's copy of a phone request takes the place of its echo.
     if (message.direction == MessengerDialogChatMessageDirection::fromManager) {

@@ -4,6 +4,7 @@
 // CRM lookup of the client and the chat list the panel shows; and the user's
 // actions (sending, files, close, transfer, phone and contact requests, the
 // CRM, downloads, templates). The dialog screen makes one and closes it.
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -145,4 +146,6 @@ class MessengerDialogChatBloc : public AbstractEventsBloc<MessengerDialogEvent, 
   // Pushes of this dialog waiting for the next turn of the event loop: a burst becomes one change.
   QList<MessengerWSSDialogChat> _pushedChats;
   bool _pushFlushQueued = false;
+  QElapsedTimer _pushFlushedAt;
+  static constexpr qint64 kPushFrameMs = 50;
 };

@@ -32,7 +32,26 @@ Item {
     property real _positionJudged: NaN
 
     function _followHeight() {
+        list._followPending = false
         if (list._atNewest && !view.moving) view.positionViewAtBeginning()
+    }
+    // The follow runs once a frame, right before the frame's layout: the
+    // heights change many times a frame while rows arrive and are made, and
+    // each repositioning lays the view out anew.
+    property bool _followPending: false
+    function _requestFollow() {
+        if (list._followPending) return
+        list._followPending = true
+        const w = list.Window.window
+        if (w && w.visible)
+            w.update()
+        else
+            Qt.callLater(list._followHeight)
+    }
+    Connections {
+        target: list.Window.window
+        enabled: list._followPending
+        function onAfterAnimating() { list._followHeight() }
     }
 
     function scrollToBottom() {
@@ -83,11 +102,11 @@ Item {
         onContentYChanged: list._onScroll()
         onHeightChanged: {
             list._heightSeen = height
-            if (list._atNewest) Qt.callLater(list._followHeight)
+            if (list._atNewest) list._requestFollow()
         }
         onContentHeightChanged: {
             list._contentSeen = contentHeight
-            if (list._atNewest) Qt.callLater(list._followHeight)
+            if (list._atNewest) list._requestFollow()
         }
         onMovementEnded: list._onScroll(true)
 

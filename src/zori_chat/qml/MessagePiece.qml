@@ -4,7 +4,8 @@ import Voxline.ZoriChat
 
 // One piece of a message's text: the linked text, selectable, with the
 // copy menu on the right button. `text` is the piece as written (what the
-// test automation and readers of the list see); the item draws it escaped.
+// test automation and readers of the list see); the item draws it as plain
+// text, or escaped with its links as rich text.
 Item {
     id: piece
     property string text: ""
@@ -24,9 +25,12 @@ Item {
         readOnly: true
         selectByMouse: true
         activeFocusOnPress: true
-        textFormat: TextEdit.RichText
+        // Plain text needs no markup (and no escaping): only a text with a
+        // link is written as rich text.
+        readonly property bool linked: ChatTools.hasLinks(piece.text)
+        textFormat: linked ? TextEdit.RichText : TextEdit.PlainText
         wrapMode: TextEdit.Wrap
-        text: ChatTools.linkedText(piece.text, piece.textColor)
+        text: linked ? ChatTools.linkedText(piece.text, piece.textColor) : piece.text
         color: piece.textColor
         selectionColor: Qt.rgba(0.2, 0.45, 0.9, 0.45)
         selectedTextColor: piece.textColor

@@ -52,17 +52,23 @@ Item {
             visible: !row.own && row.options.showUserNames && (!row.previousSameAuthor || row.isAfterDateSeparator)
             text: row.authorName
         }
-        MediaContainer {
+        // Made only for a message with media: most messages have none.
+        Loader {
             id: media
-            visible: row.medias && row.medias.length > 0
-            options: row.options
+            active: !!row.medias && row.medias.length > 0
+            visible: active
             y: name.visible ? name.implicitHeight : 0
-            medias: row.medias
-            own: row.own
-            row: row.index
-            screenWidth: row.screenWidth
-            screenHeight: row.screenHeight
             anchors.right: row.own ? parent.right : undefined
+            // The container has a property of the same name as this row's id.
+            readonly property Item message: row
+            sourceComponent: MediaContainer {
+                options: media.message.options
+                medias: media.message.medias
+                own: media.message.own
+                row: media.message.index
+                screenWidth: media.message.screenWidth
+                screenHeight: media.message.screenHeight
+            }
         }
         TextContainer {
             id: bubble

@@ -82,34 +82,42 @@ Item {
                     text: box.text.substring(0, col.ends[0])
                     textColor: col.textColor
                 }
-                Column {
+                // The further pieces and the link that asks for them are
+                // made only for a text of several pieces.
+                Loader {
                     id: rest
+                    active: col.ends.length > 1
                     y: first.height
                     anchors.right: parent.right
-                    Repeater {
-                        model: further
-                        MessagePiece {
-                            required property int index
-                            maxWidth: col.width
-                            text: box.text.substring(col.ends[index], col.ends[index + 1])
-                            textColor: col.textColor
+                    sourceComponent: Column {
+                        Repeater {
+                            model: further
+                            MessagePiece {
+                                required property int index
+                                maxWidth: col.width
+                                text: box.text.substring(col.ends[index], col.ends[index + 1])
+                                textColor: col.textColor
+                            }
                         }
                     }
                 }
             }
-            Text {
+            Loader {
                 id: more
-                objectName: "showMore"
-                visible: col.shown < col.ends.length
+                active: col.shown < col.ends.length
+                visible: active
                 anchors.right: parent.right
                 y: pieces.height + 5
-                textFormat: Text.PlainText
-                text: qsTr("Show more")
-                font.pixelSize: 14
-                font.underline: true
-                color: col.textColor
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
-                TapHandler { onTapped: if (col.shown < col.ends.length) further.append({ piece: col.shown }) }
+                sourceComponent: Text {
+                    objectName: "showMore"
+                    textFormat: Text.PlainText
+                    text: qsTr("Show more")
+                    font.pixelSize: 14
+                    font.underline: true
+                    color: col.textColor
+                    HoverHandler { cursorShape: Qt.PointingHandCursor }
+                    TapHandler { onTapped: if (col.shown < col.ends.length) further.append({ piece: col.shown }) }
+                }
             }
             Text {
                 textFormat: Text.PlainText

@@ -12,11 +12,19 @@
 // delegates and the user's scroll position. Only the rows whose message or
 // neighbours changed are built again, so a message costs the same in a long
 // chat as in a short one; a list with nothing in common with the shown one
-// (another dialog) replaces it in one reset.
+// (another dialog) replaces it in one reset. When the shown list was given in
+// order, a new list is compared with it from both ends and only the window
+// between what they share is keyed and built (a burst of arriving messages
+// costs no pass that keys or hashes the whole list), and more new messages at
+// the newest end than a frame's worth go in a few at a time, a frame apart.
 #include <QDateTime>
 #include <QList>
+#include <QSet>
+#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+#include <functional>
 
 #include "ui/keyed_list_model.h"
 #include "zori_chat/models/chat_models.h"
@@ -76,10 +84,24 @@ class ChatMessageModel : public KeyedListModel {
   // key of `list` is shown now.
   QList<Row> buildRows(const QList<ChatMessage>& list, const QStringList& keys, bool reuse, bool& anyShown);
   void apply(QList<ChatMessage> list, QStringList keys, bool reuse);
+  // The row of list[i]; `localOf`: the caller's local times of the list, if it keeps them.
+  Row buildRow(const QList<ChatMessage>& list, qsizetype i, const QString& key, const QDateTime& now,
+               const std::function<const QDateTime&(qsizetype)>* localOf = nullptr);
+  // Applies only what changed between the shown list and `list`; false: the
+  // whole list has to be taken (out of order, a key repeated, a new day).
+  bool applyChangedWindow(const QList<ChatMessage>& list);
+  static bool newerFirst(const ChatMessage& a, const ChatMessage& b);
   void refresh();
 
   QList<ChatMessage> _given;  // the caller's last list, as given
   QList<ChatMessage> _messages;
+  // New rows beyond a frame's worth wait for the next frame: the caller's latest list.
+  static constexpr qsizetype kNewRowsPerFrame = 4;
+  static constexpr int kFrameMs = 16;
+  QList<ChatMessage> _pending;
+  QTimer _pendingTimer;
+  QSet<QString> _keys;         // the shown rows' keys
+  bool _givenInOrder = false;  // the caller's last list was shown as given: in order, one per key
   QDate _builtOn;  // the day the separators' texts were written for
   int _rowsBuilt = 0;
   QString _currentUserId;

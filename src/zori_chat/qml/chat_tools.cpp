@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #include <zlib.h>
 
 #include "app/app_deep_linking.h"
@@ -31,6 +33,11 @@ void ChatTools::setDryRun(bool dryRun) { g_dryRun = dryRun; }
 QString ChatTools::linkedText(const QString& text, const QColor& linkColor) const {
   return QStringLiteral("<span style=\"white-space:pre-wrap\">") + zori::linkedRichText(text, linkColor) +
          QStringLiteral("</span>");
+}
+
+bool ChatTools::hasLinks(const QString& text) const {
+  const QList<zori::LinkPiece> pieces = zori::parseLinks(text);
+  return std::any_of(pieces.cbegin(), pieces.cend(), [](const zori::LinkPiece& p) { return p.type.has_value(); });
 }
 
 QList<int> ChatTools::pieceEnds(const QString& text) const { return zori::textPieceEnds(text); }

@@ -26,6 +26,9 @@ class ChatTools : public QObject {
 
   // The linked text as rich text that keeps its blanks and line breaks as written.
   Q_INVOKABLE QString linkedText(const QString& text, const QColor& linkColor) const;
+  // Whether a text has nothing to link: it then shows as plain text, which
+  // lays out without a markup pass (most messages of a busy chat).
+  Q_INVOKABLE bool hasLinks(const QString& text) const;
   // Where a message's text is cut into the pieces shown one at a time.
   Q_INVOKABLE QList<int> pieceEnds(const QString& text) const;
   Q_INVOKABLE bool openLink(const QString& address);
