@@ -248,6 +248,17 @@ function(voxline_moc_only_if_needed target)
   set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
 endfunction()
 
+# In the sanitizer tree a test's own units compile unoptimised and under
+# AddressSanitizer alone. Optimising them took more than half of their compile
+# (the larger part of that build), and UBSan's checks on the test code were a
+# third of what was left; neither buys anything for the client, whose own
+# units stay at -O1 under both sanitizers in its libraries.
+function(voxline_test_unit_flags target)
+  if(VOXLINE_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined)
+  endif()
+endfunction()
+
 # voxline_test(<name> LABEL <area> SOURCES ... [LIBS ...] [ENV ...] [QML] [XVFB] [TIMEOUT s] [RUN_SERIAL])
 # One GoogleTest executable under CTest, labelled with its area. XVFB runs it
 # on a virtual X server (xvfb-run, 1280x1024) instead of offscreen: screens
@@ -264,13 +275,7 @@ function(voxline_test name)
     voxline_link_qml_features(${name})
   endif()
   voxline_warnings(${name})
-  # In the sanitizer tree a test's own units compile unoptimised, still under
-  # both sanitizers: optimising them took more than half of their compile (the
-  # larger part of that build) and buys nothing, since the client's own code
-  # stays at -O1 in its libraries.
-  if(VOXLINE_SANITIZE)
-    target_compile_options(${name} PRIVATE -O0)
-  endif()
+  voxline_test_unit_flags(${name})
   voxline_fast_build(${name} PCH test)
   if(A_XVFB)
     add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
@@ -299,6 +304,12 @@ function(_voxline_test_properties name labels timeout serial env)
   if(serial)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
+  list(FIND VOXLINE_TEST_COSTS ${name} at)
+  if(at GREATER_EQUAL 0)
+    math(EXPR at "${at} + 1")
+    list(GET VOXLINE_TEST_COSTS ${at} cost)
+    set_tests_properties(${name} PROPERTIES COST ${cost})
+  endif()
 endfunction()
 
 # voxline_script_test(<name> LABEL <area> [LABELS ...] COMMAND ... [ENV ...])
@@ -322,4 +333,23 @@ function(voxline_benchmark name)
   endif()
   voxline_warnings(${name})
   voxline_fast_build(${name})
+endfunction()
+
+# The generated targets that only hold resources, the QML byte code or a
+# plugin's import unit declare no Qt class: automoc's scan and its empty unit
+# were spent for nothing there, a few hundred times a tree. Run once every
+# target exists (at the end of the top folder, after Qt's own finalizers).
+function(voxline_generated_without_moc)
+  set(dirs ${CMAKE_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t ${targets})
+      if(t MATCHES "(_resources_[0-9]+|_qmlcache|plugin_init)$")
+        set_target_properties(${t} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+      endif()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+  endwhile()
 endfunction()
