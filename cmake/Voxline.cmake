@@ -34,18 +34,17 @@ set(VOXLINE_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 option(VOXLINE_PCH "Use the shared precompiled headers" OFF)
 
 find_program(VOXLINE_CCACHE ccache)
-if(VOXLINE_CCACHE AND VOXLINE_PCH)
-  # The precompiled headers need these to be cached at all: ccache cannot see
-  # through a .gch which macros or time stamps a unit used, and it hashes the
-  # .gch itself (-fpch-preprocess below) instead of its time stamps.
+if(VOXLINE_CCACHE)
+  # The precompiled headers (the generated units' always, cmake/pch/ with
+  # VOXLINE_PCH) need these to be cached at all: ccache cannot see through a
+  # .gch which macros or time stamps a unit used, and it hashes the .gch
+  # itself (-fpch-preprocess) instead of its time stamps.
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
       "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
       ${VOXLINE_CCACHE})
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  if(VOXLINE_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-fpch-preprocess)
   endif()
-elseif(VOXLINE_CCACHE)
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${VOXLINE_CCACHE})
 endif()
 
 # voxline_fast_build(<target> [PCH app|test|base|none] [NO_UNITY]): unity batches and,
@@ -90,6 +89,51 @@ function(voxline_plain_generated target)
     set_source_files_properties(${bin}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
       PROPERTIES COMPILE_OPTIONS "${VOXLINE_PLAIN_FLAGS}" SKIP_PRECOMPILE_HEADERS ON)
   endif()
+endfunction()
+
+# voxline_generated_pch_for(<target> <kind> [sources...]): these generated
+# units of the target (all its .cpp units without sources) include the shared
+# precompiled header of that kind first. GCC takes it only where the flags
+# match and otherwise reads the header as it is (-Winvalid-pch says so).
+function(voxline_generated_pch_for target kind)
+  if(NOT VOXLINE_GENERATED_PCH OR NOT TARGET ${target})
+    return()
+  endif()
+  set(srcs ${ARGN})
+  if(NOT srcs)
+    get_target_property(srcs ${target} SOURCES)
+  endif()
+  set(dir ${CMAKE_BINARY_DIR}/CMakeFiles/voxline_pch_${kind}.dir)
+  foreach(src ${srcs})
+    if(src MATCHES "\\.cpp$")
+      set_property(SOURCE ${src} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
+        -include${dir}/cmake_pch.hxx -Winvalid-pch -fpch-preprocess)
+      set_property(SOURCE ${src} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS ${dir}/cmake_pch.hxx.gch)
+    endif()
+  endforeach()
+endfunction()
+
+# voxline_generated_pch_qml(<target>): the QML module's generated units.
+function(voxline_generated_pch_qml target)
+  # The module's own generated units stand alone only in the sanitizer tree;
+  # the optimised tree compiles them in its batches, which a source's own
+  # options would break up.
+  set(srcs "")
+  if(VOXLINE_SANITIZE)
+    get_target_property(srcs ${target} SOURCES)
+  endif()
+  set(own "")
+  foreach(src ${srcs})
+    if(src MATCHES "(_qmltyperegistrations\\.cpp|_qmlcache_batch_[0-9]+\\.cpp)$")
+      list(APPEND own ${src})
+    endif()
+  endforeach()
+  if(own)
+    voxline_generated_pch_for(${target} generated ${own})
+  endif()
+  voxline_generated_pch_for(${target}_qmlcache generated)
+  voxline_generated_pch_for(${target}plugin generated_plugin)
+  voxline_generated_pch_for(${target}plugin_init generated_plugin)
 endfunction()
 
 # voxline_plain_generated_qml(<target>): also the QML module's generated units.
@@ -215,6 +259,7 @@ function(voxline_qml_feature name)
   voxline_warnings(${target})
   voxline_fast_build(${target} PCH app)
   voxline_plain_generated_qml(${target})
+  voxline_generated_pch_qml(${target})
   set_property(GLOBAL APPEND PROPERTY VOXLINE_QML_FEATURES ${name})
 endfunction()
 
