@@ -34,18 +34,17 @@ set(VOXLINE_UNITY_BATCH 16 CACHE STRING "Sources per unity batch")
 option(VOXLINE_PCH "Use the shared precompiled headers" OFF)
 
 find_program(VOXLINE_CCACHE ccache)
-if(VOXLINE_CCACHE AND VOXLINE_PCH)
-  # The precompiled headers need these to be cached at all: ccache cannot see
-  # through a .gch which macros or time stamps a unit used, and it hashes the
-  # .gch itself (-fpch-preprocess below) instead of its time stamps.
+if(VOXLINE_CCACHE)
+  # The precompiled headers (the generated units' always, cmake/pch/ with
+  # VOXLINE_PCH) need these to be cached at all: ccache cannot see through a
+  # .gch which macros or time stamps a unit used, and it hashes the .gch
+  # itself (-fpch-preprocess) instead of its time stamps.
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
       "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
       ${VOXLINE_CCACHE})
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  if(VOXLINE_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-fpch-preprocess)
   endif()
-elseif(VOXLINE_CCACHE)
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${VOXLINE_CCACHE})
 endif()
 
 # voxline_fast_build(<target> [PCH app|test|base|none] [NO_UNITY]): unity batches and,
@@ -90,6 +89,51 @@ function(voxline_plain_generated target)
     set_source_files_properties(${bin}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
       PROPERTIES COMPILE_OPTIONS "${VOXLINE_PLAIN_FLAGS}" SKIP_PRECOMPILE_HEADERS ON)
   endif()
+endfunction()
+
+# voxline_generated_pch_for(<target> <kind> [sources...]): these generated
+# units of the target (all its .cpp units without sources) include the shared
+# precompiled header of that kind first. GCC takes it only where the flags
+# match and otherwise reads the header as it is (-Winvalid-pch says so).
+function(voxline_generated_pch_for target kind)
+  if(NOT VOXLINE_GENERATED_PCH OR NOT TARGET ${target})
+    return()
+  endif()
+  set(srcs ${ARGN})
+  if(NOT srcs)
+    get_target_property(srcs ${target} SOURCES)
+  endif()
+  set(dir ${CMAKE_BINARY_DIR}/CMakeFiles/voxline_pch_${kind}.dir)
+  foreach(src ${srcs})
+    if(src MATCHES "\\.cpp$")
+      set_property(SOURCE ${src} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
+        -include${dir}/cmake_pch.hxx -Winvalid-pch -fpch-preprocess)
+      set_property(SOURCE ${src} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS ${dir}/cmake_pch.hxx.gch)
+    endif()
+  endforeach()
+endfunction()
+
+# voxline_generated_pch_qml(<target>): the QML module's generated units.
+function(voxline_generated_pch_qml target)
+  # The module's own generated units stand alone only in the sanitizer tree;
+  # the optimised tree compiles them in its batches, which a source's own
+  # options would break up.
+  set(srcs "")
+  if(VOXLINE_SANITIZE)
+    get_target_property(srcs ${target} SOURCES)
+  endif()
+  set(own "")
+  foreach(src ${srcs})
+    if(src MATCHES "(_qmltyperegistrations\\.cpp|_qmlcache_batch_[0-9]+\\.cpp)$")
+      list(APPEND own ${src})
+    endif()
+  endforeach()
+  if(own)
+    voxline_generated_pch_for(${target} generated ${own})
+  endif()
+  voxline_generated_pch_for(${target}_qmlcache generated)
+  voxline_generated_pch_for(${target}plugin generated_plugin)
+  voxline_generated_pch_for(${target}plugin_init generated_plugin)
 endfunction()
 
 # voxline_plain_generated_qml(<target>): also the QML module's generated units.
@@ -215,6 +259,7 @@ function(voxline_qml_feature name)
   voxline_warnings(${target})
   voxline_fast_build(${target} PCH app)
   voxline_plain_generated_qml(${target})
+  voxline_generated_pch_qml(${target})
   set_property(GLOBAL APPEND PROPERTY VOXLINE_QML_FEATURES ${name})
 endfunction()
 
@@ -248,6 +293,17 @@ function(voxline_moc_only_if_needed target)
   set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
 endfunction()
 
+# In the sanitizer tree a test's own units compile unoptimised and under
+# AddressSanitizer alone. Optimising them took more than half of their compile
+# (the larger part of that build), and UBSan's checks on the test code were a
+# third of what was left; neither buys anything for the client, whose own
+# units stay at -O1 under both sanitizers in its libraries.
+function(voxline_test_unit_flags target)
+  if(VOXLINE_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined)
+  endif()
+endfunction()
+
 # voxline_test(<name> LABEL <area> SOURCES ... [LIBS ...] [ENV ...] [QML] [XVFB] [TIMEOUT s] [RUN_SERIAL])
 # One GoogleTest executable under CTest, labelled with its area. XVFB runs it
 # on a virtual X server (xvfb-run, 1280x1024) instead of offscreen: screens
@@ -264,13 +320,7 @@ function(voxline_test name)
     voxline_link_qml_features(${name})
   endif()
   voxline_warnings(${name})
-  # In the sanitizer tree a test's own units compile unoptimised, still under
-  # both sanitizers: optimising them took more than half of their compile (the
-  # larger part of that build) and buys nothing, since the client's own code
-  # stays at -O1 in its libraries.
-  if(VOXLINE_SANITIZE)
-    target_compile_options(${name} PRIVATE -O0)
-  endif()
+  voxline_test_unit_flags(${name})
   voxline_fast_build(${name} PCH test)
   if(A_XVFB)
     add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
@@ -299,6 +349,12 @@ function(_voxline_test_properties name labels timeout serial env)
   if(serial)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
+  list(FIND VOXLINE_TEST_COSTS ${name} at)
+  if(at GREATER_EQUAL 0)
+    math(EXPR at "${at} + 1")
+    list(GET VOXLINE_TEST_COSTS ${at} cost)
+    set_tests_properties(${name} PROPERTIES COST ${cost})
+  endif()
 endfunction()
 
 # voxline_script_test(<name> LABEL <area> [LABELS ...] COMMAND ... [ENV ...])
@@ -322,4 +378,23 @@ function(voxline_benchmark name)
   endif()
   voxline_warnings(${name})
   voxline_fast_build(${name})
+endfunction()
+
+# The generated targets that only hold resources, the QML byte code or a
+# plugin's import unit declare no Qt class: automoc's scan and its empty unit
+# were spent for nothing there, a few hundred times a tree. Run once every
+# target exists (at the end of the top folder, after Qt's own finalizers).
+function(voxline_generated_without_moc)
+  set(dirs ${CMAKE_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t ${targets})
+      if(t MATCHES "(_resources_[0-9]+|_qmlcache|plugin_init)$")
+        set_target_properties(${t} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+      endif()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+  endwhile()
 endfunction()
