@@ -338,5 +338,6 @@ QCoro::Task<ApiResponse> ApiClient::rpc(QString method, QString url, std::option
                                QStringLiteral("String"));
     throw ErrorResponse(QString::fromStdString(error["message"].get<std::string>()));
   }
-  co_return response;
+  // Moved: a history page may hold megabytes of text.
+  co_return std::move(response);
 }

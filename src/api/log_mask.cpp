@@ -6,6 +6,7 @@
 namespace log_mask {
 namespace {
 const QString kMask = QStringLiteral("***");
+constexpr std::size_t kShownTextBytes = 256;
 
 nlohmann::ordered_json masked(const nlohmann::ordered_json& j) {
   if (j.is_object()) {
@@ -18,6 +19,14 @@ nlohmann::ordered_json masked(const nlohmann::ordered_json& j) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
     for (const auto& item : j) out.push_back(masked(item));
     return out;
+  }
+  if (j.is_string()) {
+    // A long text (a customer's message, a file's contents) is logged by its start only.
+    const std::string& text = j.get_ref<const std::string&>();
+    if (text.size() <= kShownTextBytes) return j;
+    std::size_t cut = kShownTextBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    return text.substr(0, cut) + "… (" + std::to_string(text.size()) + " bytes)";
   }
   return j;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Secrets never reach the log: the values of secret keys in logged JSON data
-// and in URL query items are written as "***".
+// and in URL query items are written as "***". Nor does a whole long text.
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +13,8 @@ const QStringList& secretKeys();
 bool isSecretKey(const QString& key);
 
 QString url(const QString& url);
-// The data as one line of JSON with secret values masked, at any depth.
+// The data as one line of JSON with secret values masked, at any depth, and
+// each long text cut to its start (its length said).
 QString data(const nlohmann::ordered_json& data);
 
 }  // namespace log_mask

@@ -2,6 +2,8 @@
 
 #include "api/api_exception.h"
 #include "app/app_logs.h"
+#include "base/async.h"
+#include "base/bounded_json.h"
 #include "env/env.h"
 #include "models/messenger/messenger_json.h"
 
@@ -36,6 +38,38 @@ QList<T> readEach(const Json& list, const char* tag, Read read) {
   return out;
 }
 
+// The bytes of the messages' texts of a history page.
+std::size_t textBytes(const Json& page) {
+  std::size_t n = 0;
+  const auto messages = page.is_object() ? page.find("messages") : page.end();
+  if (messages == page.end() || !messages->is_array()) return 0;
+  for (const Json& m : *messages) {
+    if (!m.is_object()) continue;
+    const auto text = m.find("text");
+    if (text != m.end() && text->is_string()) n += text->get_ref<const std::string&>().size();
+  }
+  return n;
+}
+
+// A page that holds megabytes of text (one customer's message may) is read
+// into records in a turn of the event loop of its own and handed on in
+// another, so that the UI thread answers between receiving it, reading it
+// and showing it. Touches no provider: it may be gone by then.
+QCoro::Task<MessengerDialogChat> readPage(Json page, QString dialogId) {
+  const bool large = textBytes(page) >= vx::kJsonWorkerThreshold;
+  if (large) co_await vx::nextTurn();
+  MessengerDialogChat chat;
+  try {
+    chat = MessengerDialogChat::fromJson(page, dialogId);
+  } catch (...) {
+    AppLogs::eCurrent("MessengerAPIDataProvider", QStringLiteral("getMessages"));
+    ApiException::rethrow(std::current_exception());
+  }
+  page = Json();
+  if (large) co_await vx::nextTurn();
+  co_return chat;
+}
+
 QCoro::Task<bool> flagResult(QCoro::Task<Json> call) {
   Json r = co_await std::move(call);
   co_return asFlag(r);
@@ -45,7 +79,9 @@ QCoro::Task<bool> flagResult(QCoro::Task<Json> call) {
 QCoro::Task<Json> MessengerAPIDataProvider::call(QString, QString method, QString endpoint, Json params) {
   // The caller logs and maps a failure under its own name.
   ApiResponse response = co_await apiClient().rpc(method, endpoint, std::move(params));
-  co_return result(response.data);
+  // Moved out, not copied: a history page may hold megabytes of text.
+  (void)result(response.data);
+  co_return std::move(response.data["result"]);
 }
 
 QCoro::Task<MessengerDialogChat> MessengerAPIDataProvider::getMessages(QString dialogId, std::optional<QString> messageId) {
@@ -55,13 +91,15 @@ QCoro::Task<MessengerDialogChat> MessengerAPIDataProvider::getMessages(QString d
   p["dialogId"] = s(dialogId);
   p["messageId"] = messageId ? Json(s(*messageId)) : Json();
   p["limit"] = 25;
+  Json r;
   try {
-    Json r = co_await call(QStringLiteral("getMessages"), QStringLiteral("getClientHistoryMessages"), Env::lumo(), p);
-    co_return MessengerDialogChat::fromJson(r, dialogId);
+    r = co_await call(QStringLiteral("getMessages"), QStringLiteral("getClientHistoryMessages"), Env::lumo(), p);
   } catch (...) {
     AppLogs::eCurrent(this, QStringLiteral("getMessages"));
     ApiException::rethrow(std::current_exception());
   }
+  MessengerDialogChat chat = co_await readPage(std::move(r), std::move(dialogId));
+  co_return chat;
 }
 
 QCoro::Task<QList<MessengerDialog>> MessengerAPIDataProvider::getOpenedDialogsByManager(QString managerId) {

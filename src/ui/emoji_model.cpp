@@ -1,8 +1,10 @@
 #include "emoji_model.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QTextBoundaryFinder>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -85,6 +87,25 @@ const QList<EmojiEntry>& EmojiModel::table() {
 }
 
 namespace {
+// Every emoji and skin-tone form of the table, to its entry.
+const QHash<QString, const EmojiEntry*>& tableByEmoji() {
+  static const QHash<QString, const EmojiEntry*> byEmoji = [] {
+    QHash<QString, const EmojiEntry*> out;
+    for (const EmojiEntry& e : EmojiModel::table()) {
+      out.insert(e.emoji, &e);
+      for (const QString& t : e.tones) out.insert(t, &e);
+    }
+    return out;
+  }();
+  return byEmoji;
+}
+
+// The table is read once, on a worker thread as the application starts: read
+// where the first picker is made, they held the UI thread for tens of
+// milliseconds just as a dialog's page was being shown.
+void readTableEarly() { (void)QtConcurrent::run([] { (void)tableByEmoji(); }); }
+Q_COREAPP_STARTUP_FUNCTION(readTableEarly)
+
 // The interface language the user chose (English until the translations start).
 QString interfaceLanguage() {
   const QString l = i18n::Translations::instance().language();
@@ -198,11 +219,7 @@ void EmojiModel::rebuild() {
     }
     _shown = starts + contains;
   } else if (_category == QLatin1String("recent")) {
-    QHash<QString, const EmojiEntry*> byEmoji;
-    for (const EmojiEntry& e : all) {
-      byEmoji.insert(e.emoji, &e);
-      for (const QString& t : e.tones) byEmoji.insert(t, &e);
-    }
+    const QHash<QString, const EmojiEntry*>& byEmoji = tableByEmoji();
     const QStringList recents = EmojiRecents::list();
     _recentOnly.reserve(recents.size());  // pointers into it stay valid
     for (const QString& r : recents) {

@@ -220,6 +220,49 @@ TEST_F(EventChannels, EveryEventIdReachesEveryListenerInRegistrationOrder) {
   EXPECT_EQ(opened().size(), 2u);
 }
 
+// A long frame (a customer's long message) is read off the UI thread: the
+// frames after it wait for it, so every listener hears them in the order sent,
+// and the log holds only the start of the long one.
+TEST_F(EventChannels, LongFramesKeepTheirPlaceAmongShortOnesAndAreLoggedByTheirStart) {
+  signIn(u"lumo-501"_s);
+  EventsRepository events(users);
+  QStringList heard;
+  QList<qsizetype> textSizes;
+  events.addListener(recorder(u"A"_s, heard));
+  auto sizes = std::make_shared<EventsListener>();
+  sizes->onChatMessage = [&textSizes](const MessengerWSSDialogChat& c) {
+    textSizes << (c.lastMessage.isEmpty() ? -1 : c.lastMessage.first().text.size());
+  };
+  events.addListener(sizes);
+  testing_support::run(events.connect());
+  ASSERT_TRUE(testing_support::waitUntil(bothLive));
+
+  auto frame = [](const std::string& dialog, size_t textSize) {
+    std::string text = "Long text of " + dialog + ": ";
+    while (text.size() < textSize) text += "words and more words ";
+    text.resize(textSize);
+    const json message = {{"message_id", "m-" + dialog}, {"text", text}, {"system", false},
+                          {"timestamp", {{"date", "2026-12-15 10:00:00.000000"}, {"timezone_type", 3}, {"timezone", "UTC"}}},
+                          {"direction", "1"}, {"dialog_session_id", "s"}, {"media", nullptr}, {"error", nullptr}};
+    return json{{"eventid", "message_from_lumo"}, {"text", {{"dialog_id", dialog}, {"lastMessage", {message}}, {"client", "Olga"}}}}.dump();
+  };
+  const std::vector<std::pair<std::string, size_t>> sent = {
+      {"long1", 400 * 1024}, {"short1", 20}, {"short2", 20}, {"long2", 200 * 1024}, {"short3", 20}};
+  for (const auto& [dialog, size] : sent) send("chat", frame(dialog, size));
+  ASSERT_TRUE(testing_support::waitUntil([&] { return heard.size() == qsizetype(sent.size()); }, 10000)) << heard.join(u'\n').toStdString();
+  QStringList expected;
+  QList<qsizetype> expectedSizes;
+  for (const auto& [dialog, size] : sent) {
+    expected << u"A:chat(%1,Olga,1)"_s.arg(QString::fromStdString(dialog));
+    expectedSizes << qsizetype(size);
+  }
+  EXPECT_EQ(heard, expected);
+  EXPECT_EQ(textSizes, expectedSizes);
+  const QStringList logged = logLines(u"Long text of long1"_s);
+  ASSERT_FALSE(logged.isEmpty());
+  for (const QString& line : logged) EXPECT_LT(line.size(), 2000) << line.left(300).toStdString();
+}
+
 TEST_F(EventChannels, ChannelDroppedByTheServiceReconnectsWithTheSameAddress) {
   signIn(u"lumo-501"_s);
   EventsRepository events(users);

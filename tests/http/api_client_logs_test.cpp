@@ -94,6 +94,29 @@ TEST_F(ApiClientLogs, RequestLinesCarryUrlDataAndTime) {
                                      QStringLiteral(" error  ERROR: "))));
 }
 
+// A customer's or manager's long text (a message, a file's contents) is logged
+// by its start only, cut at a character, on the request and the answer line.
+TEST_F(ApiClientLogs, ALongTextIsLoggedByItsStartOnly) {
+  const qint64 start = logSize();
+  ApiClient client;
+  // Two-byte characters: a cut inside one would leave a broken character in the log.
+  std::string text = "Long one: ";
+  while (text.size() < 1000000) text += "word \xD0\xA9 ";
+  run(client.rpc(QStringLiteral("service.echo"), service->url(QStringLiteral("/rpc/backend")),
+                 json{{"text", text}, {"short", "kept whole"}}));
+  const QStringList lines = linesSince(start);
+  int shown = 0;
+  for (const QString& l : lines) {
+    if (!l.contains(QStringLiteral("Long one: "))) continue;
+    ++shown;
+    EXPECT_LT(l.size(), 1000) << l.left(300).toStdString();
+    EXPECT_TRUE(l.contains(QStringLiteral("… (%1 bytes)").arg(text.size()))) << l.left(600).toStdString();
+    EXPECT_TRUE(l.contains(QStringLiteral(R"("short":"kept whole")"))) << l.left(600).toStdString();
+    EXPECT_FALSE(l.contains(QChar::ReplacementCharacter)) << l.left(600).toStdString();
+  }
+  EXPECT_EQ(shown, 2) << "the request line and the answer line";
+}
+
 TEST_F(ApiClientLogs, JsonRpcErrorAnswersLogByCode) {
   service->addRule({{"path", "/rpc/backend"}, {"rpcMethod", "quiet"}, {"error", {{"code", -32000}, {"message", "x"}}}});
   service->addRule({{"path", "/rpc/backend"}, {"rpcMethod", "quiet2"}, {"error", {{"code", 32404}, {"message", "x2"}}}});

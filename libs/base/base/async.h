@@ -31,6 +31,20 @@ QString errorText(std::exception_ptr error);
 // Runs a started task to its end without anyone awaiting it; a failure is logged under `what`.
 void detach(QCoro::Task<> task, const QString& what);
 
+// Resumes the awaiting coroutine from the event loop, after the input and
+// sockets that are waiting there: a long piece of work split by it lets the
+// loop answer between its parts. A timer, not a posted call: the loop
+// delivers the calls posted meanwhile before it looks at sockets, so two
+// parts joined by one would still be one wait for a socket.
+struct NextTurn {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> h) const {
+    QTimer::singleShot(1, Qt::PreciseTimer, QCoreApplication::instance(), [h] { h.resume(); });
+  }
+  void await_resume() const noexcept {}
+};
+inline NextTurn nextTurn() { return {}; }
+
 // A value that is set once and can be awaited by any number of coroutines.
 // Awaiters resume from the event loop, never inside resolve(), so the code
 // that resolves is never re-entered.

@@ -5,6 +5,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoroFuture>
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -22,20 +23,25 @@ QCoro::Task<OJson> parseJsonAsync(QByteArray text, JsonLimits limits) {
     std::string error;
     bool tooLarge = false;
   };
-  auto work = [](QByteArray bytes, JsonLimits l) -> Done {
+  // Handed back by pointer: awaiting a future copies its result, and a copy
+  // of a large value on the UI thread is the stall this worker is for.
+  auto work = [](QByteArray bytes, JsonLimits l) -> std::shared_ptr<Done> {
+    auto done = std::make_shared<Done>();
     try {
-      return {parseJson(bytes, l), {}, false};
+      done->value = parseJson(bytes, l);
     } catch (const JsonTooLargeError& e) {
-      return {OJson(), e.what(), true};
+      done->error = e.what();
+      done->tooLarge = true;
     } catch (const std::exception& e) {
-      return {OJson(), e.what(), false};
+      done->error = e.what();
     }
+    return done;
   };
-  QFuture<Done> future = QtConcurrent::run(work, std::move(text), limits);
-  Done done = co_await future;
-  if (done.tooLarge) throw JsonTooLargeError(done.error);
-  if (!done.error.empty()) throw JsonInputError(done.error);
-  co_return std::move(done.value);
+  QFuture<std::shared_ptr<Done>> future = QtConcurrent::run(work, std::move(text), limits);
+  std::shared_ptr<Done> done = co_await future;
+  if (done->tooLarge) throw JsonTooLargeError(done->error);
+  if (!done->error.empty()) throw JsonInputError(done->error);
+  co_return std::move(done->value);
 }
 
 }  // namespace vx

@@ -255,11 +255,24 @@ Page {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
-        Loader {
-            id: chatLoader
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: vm.page === "loaded" ? chat : vm.page === "error" ? errorView : loadingView
+            // The chat is made while its page is fetched, a slice at a time
+            // between frames, and kept across reloads: made when the page
+            // came, it held the UI thread together with the page's rows.
+            Loader {
+                id: chatLoader
+                anchors.fill: parent
+                asynchronous: true
+                sourceComponent: chat
+                visible: vm.page === "loaded" && status === Loader.Ready
+            }
+            Loader {
+                anchors.fill: parent
+                active: !chatLoader.visible
+                sourceComponent: vm.page === "error" ? errorView : loadingView
+            }
         }
     }
 

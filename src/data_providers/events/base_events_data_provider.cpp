@@ -1,5 +1,9 @@
 #include "data_providers/events/base_events_data_provider.h"
 
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoroFuture>
+
 #include <algorithm>
 
 #include "app/app_logs.h"
@@ -81,30 +85,72 @@ bool BaseEventsDataProvider::hasListener(const std::shared_ptr<EventsListener>& 
 }
 
 void BaseEventsDataProvider::onData(const QString& frameText) {
+  if (_pending.empty() && frameText.size() < kWorkerFrameChars) {
+    dispatch(frameText, read(frameText));
+    return;
+  }
+  _pending.push_back(frameText);
+  if (!_draining) vx::detach(drain(), QStringLiteral("BaseEventsDataProvider:drain"));
+}
+
+BaseEventsDataProvider::ReadFrame BaseEventsDataProvider::read(const QString& frameText) {
   const vx::JsonLimits limits = vx::JsonLimits::eventFrame();
-  // A hostile frame is logged by its start only.
-  const QString shown = frameText.size() > 512 ? frameText.left(512) + QStringLiteral("… (%1 characters)").arg(frameText.size())
-                                               : frameText;
-  Json frame;
+  ReadFrame r;
   try {
     // Every character is at least one byte of UTF-8: a frame that is too long is refused before converting it.
     if (std::size_t(frameText.size()) > limits.maxBytes)
       throw vx::JsonInputError("JSON refused: a frame of " + std::to_string(frameText.size()) + " characters");
-    frame = vx::parseJson(frameText.toUtf8(), limits);
+    r.frame = vx::parseJson(frameText.toUtf8(), limits);
   } catch (const std::exception& e) {
-    AppLogs::e(kBaseEventsDataProviderTag, QStringLiteral("onData: unreadable frame: ") + shown, QString::fromUtf8(e.what()));
+    r.error = e.what();
+  }
+  return r;
+}
+
+QCoro::Task<> BaseEventsDataProvider::drain() {
+  _draining = true;
+  const std::weak_ptr<int> life = _life;
+  while (!_pending.empty()) {
+    const QString frameText = _pending.front();
+    ReadFrame r;
+    if (frameText.size() >= kWorkerFrameChars) {
+      // Handed back by pointer: awaiting a future copies its result.
+      QFuture<std::shared_ptr<ReadFrame>> future =
+          QtConcurrent::run([](const QString& text) { return std::make_shared<ReadFrame>(read(text)); }, frameText);
+      std::shared_ptr<ReadFrame> done = co_await future;
+      if (life.expired()) co_return;
+      r = std::move(*done);
+    } else {
+      r = read(frameText);
+    }
+    _pending.pop_front();
+    dispatch(frameText, std::move(r));
+    if (life.expired()) co_return;
+  }
+  _draining = false;
+}
+
+void BaseEventsDataProvider::dispatch(const QString& frameText, ReadFrame read) {
+  // A hostile frame is logged by its start only.
+  const QString shown = frameText.size() > 512 ? frameText.left(512) + QStringLiteral("… (%1 characters)").arg(frameText.size())
+                                               : frameText;
+  if (read.error) {
+    AppLogs::e(kBaseEventsDataProviderTag, QStringLiteral("onData: unreadable frame: ") + shown, QString::fromStdString(*read.error));
     return;
   }
+  const Json frame = std::move(read.frame);
   if (!frame.is_object() || !frame.contains("eventid") || !frame["eventid"].is_string()) {
     AppLogs::e(kBaseEventsDataProviderTag, QStringLiteral("onData: unreadable frame"), shown);
     return;
   }
   const std::string id = frame["eventid"].get<std::string>();
+  // A short frame's text is written out whole; of a long one only the start
+  // of the frame: a customer's message may be a megabyte, and dumping it
+  // would cost the UI thread as much as reading it.
   const auto textIt = frame.find("text");
-  // Only the start of a long payload: a customer's megabyte message would
-  // otherwise be dumped and written out whole on the UI thread.
-  QString text = textIt == frame.end() ? QStringLiteral("null") : QString::fromStdString(textIt->dump());
-  if (text.size() > 512) text = text.left(512) + QStringLiteral("… (%1 characters)").arg(text.size());
+  const QString text = frameText.size() > 512 ? shown
+                       : textIt == frame.end() ? QStringLiteral("null")
+                                               : QString::fromStdString(textIt->dump());
   AppLogs::d(kBaseEventsDataProviderTag,
              QStringLiteral("onData: eventid: %1 text: %2 listeners: %3").arg(QString::fromStdString(id), text).arg(_listeners.size()));
   // Delivered to the listeners registered when the frame arrived: one removed

@@ -121,7 +121,9 @@ void EventsWebSocketChannel::listen(QWebSocket* ws) {
     try {
       _onFrame(frame);
     } catch (...) {
-      AppLogs::eCurrent(this, QStringLiteral("onData: ") + frame);
+      // The start only: a frame may hold a customer's whole message.
+      AppLogs::eCurrent(this, QStringLiteral("onData: ") +
+                                  (frame.size() > 512 ? frame.left(512) + QStringLiteral("… (%1 characters)").arg(frame.size()) : frame));
     }
   });
   QObject::connect(ws, &QWebSocket::textFrameReceived, this, [this, ws](const QString& part, bool last) {

@@ -174,8 +174,9 @@ MessengerDialogChatMessage MessengerDialogChatMessage::fromJson(const Json& j) {
   m.id = mj::asText(mj::at(j, "message_id"));
   const Json& text = mj::at(j, "text");
   const bool hasMedia = !mj::at(j, "media").is_null();
-  if (text.is_string() && !text.get<std::string>().empty()) {
-    m.text = QString::fromStdString(text.get<std::string>());
+  // Read in place: a customer's text may be a megabyte.
+  if (text.is_string() && !text.get_ref<const std::string&>().empty()) {
+    m.text = QString::fromStdString(text.get_ref<const std::string&>());
   } else if (!text.is_null() && !text.is_string()) {
     mj::mismatch(text, "String?");
   } else {

@@ -1,9 +1,11 @@
 #include "chat_format.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "data_providers/media/media_data_provider.h"
 #include "i18n/i18n.h"
@@ -341,5 +343,15 @@ bool isPublicAddress(const QHostAddress& given) {
   if (b[0] == 0xFE && (b[1] & 0xC0) == 0x80) return false;  // fe80::/10
   return true;
 }
+
+namespace {
+// The link patterns are compiled (and JIT-compiled at their first match) on a
+// worker as the application starts: done where the first message was shown,
+// it held the UI thread for about ten milliseconds.
+void compilePatternsEarly() {
+  (void)QtConcurrent::run([] { (void)parseLinks(QStringLiteral("a@mail.com https://shop.com/a?b=1 www.shop.com 050 123 4567")); });
+}
+Q_COREAPP_STARTUP_FUNCTION(compilePatternsEarly)
+}  // namespace
 
 }  // namespace zori
