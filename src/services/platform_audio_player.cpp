@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include "app/app_logs.h"
+
 namespace {
 QByteArray& chosenOutput() {
   static QByteArray id;
@@ -18,6 +20,12 @@ QByteArray& chosenOutput() {
 // player and stopped with the application (the players deleted by then go with it).
 QThread* soundThread() {
   static QThread* thread = [] {
+    // The media back end checks its plugin registry at its start and, for a plugin it has to
+    // look at anew (every start here), forks a scanner from this process: the fork copies the
+    // page tables of the whole client and every page is then copied on its next write, which
+    // held the UI thread for hundreds of milliseconds in the second after (a burst of messages
+    // then answered late). The registry is looked at on the sound thread instead.
+    if (!qEnvironmentVariableIsSet("GST_REGISTRY_FORK")) qputenv("GST_REGISTRY_FORK", "no");
     auto* t = new QThread();
     t->setObjectName(QStringLiteral("vx-sound"));
     t->start();
@@ -133,6 +141,9 @@ void QtSoundEngine::dispose() {
 QtAudioPlayer::QtAudioPlayer(QObject* parent, int warmUpMs) : QObject(parent), _engine(new QtSoundEngine()) {
   _engine->moveToThread(soundThread());
   connect(_engine, &QtSoundEngine::reported, this, [this](const QtPlayerReport& r) {
+    // The back end's start is felt all over the client (it forks its plugin scanner, maps its
+    // plugins): the line says when it is over.
+    if (r.made && !_report.made) AppLogs::d(this, QStringLiteral("media player made"));
     _report = r;
     emit reportChanged();
   });
