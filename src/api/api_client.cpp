@@ -340,3 +340,5 @@ QCoro::Task<ApiResponse> ApiClient::rpc(QString method, QString url, std::option
   }
   co_return response;
 }
+
+#include "moc_api_client.cpp"

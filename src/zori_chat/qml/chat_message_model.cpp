@@ -176,3 +176,5 @@ QList<KeyedListModel::Row> ChatMessageModel::buildRows(const QList<ChatMessage>&
   }
   return rows;
 }
+
+#include "moc_chat_message_model.cpp"
