@@ -341,3 +341,5 @@ QCoro::Task<ApiResponse> ApiClient::rpc(QString method, QString url, std::option
   // Moved: a history page may hold megabytes of text.
   co_return std::move(response);
 }
+
+#include "moc_api_client.cpp"

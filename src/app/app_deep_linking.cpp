@@ -187,3 +187,5 @@ void AppDeepLinking::deliverOAuthCode(const QString& code) {
     });
   });
 }
+
+#include "moc_app_deep_linking.cpp"

@@ -236,3 +236,5 @@ void AppInternetConnectionChecker::removeListener(const std::shared_ptr<Internet
 bool AppInternetConnectionChecker::hasListener(const std::shared_ptr<InternetConnectionListener>& listener) const {
   return _listeners.contains(listener);
 }
+
+#include "moc_app_internet_connection_checker.cpp"

@@ -118,3 +118,5 @@ void AppLifecycle::didChangeAppLifecycleState(AppLifecycleState state) {
 void AppLifecycle::didChangeMetrics() { AppLogs::d(this, QStringLiteral("didChangeMetrics")); }
 void AppLifecycle::didHaveMemoryPressure() { AppLogs::d(this, QStringLiteral("didHaveMemoryPressure")); }
 void AppLifecycle::didChangeAccessibilityFeatures() { AppLogs::d(this, QStringLiteral("didChangeAccessibilityFeatures")); }
+
+#include "moc_app_lifecycle.cpp"

@@ -114,3 +114,5 @@ bool AppWindowManager::eventFilter(QObject* watched, QEvent* event) {
   }
   return QObject::eventFilter(watched, event);
 }
+
+#include "moc_app_window_manager.cpp"

@@ -52,3 +52,5 @@ void QmlNetworkAccess::install(QQmlEngine* engine) {
   static auto* factory = new QmlNetworkAccess();
   engine->setNetworkAccessManagerFactory(factory);
 }
+
+#include "moc_qml_network_access.cpp"

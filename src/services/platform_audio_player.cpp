@@ -182,3 +182,5 @@ void QtAudioPlayer::dispose() {
   _disposed = true;
   QMetaObject::invokeMethod(_engine, [e = _engine] { e->dispose(); }, Qt::QueuedConnection);
 }
+
+#include "moc_platform_audio_player.cpp"

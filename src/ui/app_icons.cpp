@@ -115,3 +115,5 @@ QString AppIcons::device(const QString& name) { return asset(_mapDevice(name)); 
 QString AppIcons::os(const QString& name) { return asset(_mapOS(name)); }
 QString AppIcons::browser(const QString& name) { return asset(_mapBrowser(name)); }
 QString AppIcons::messenger(const QString& channel) { return asset(_mapMessenger(channel)); }
+
+#include "moc_app_icons.cpp"

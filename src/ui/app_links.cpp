@@ -48,3 +48,5 @@ void AppLinks::setDryRun(bool on) { dryRun = on; }
 
 void AppClipboard::setText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
 QString AppClipboard::text() { return QGuiApplication::clipboard()->text(); }
+
+#include "moc_app_links.cpp"

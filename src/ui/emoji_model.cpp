@@ -242,3 +242,5 @@ void EmojiModel::rebuild() {
   endResetModel();
   if (before != _shown.size()) emit countChanged();
 }
+
+#include "moc_emoji_model.cpp"

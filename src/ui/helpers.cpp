@@ -76,3 +76,5 @@ bool Helpers::sameState(const QVariant& built, const QString& name, const QVaria
   const QVariantMap b = built.toMap();
   return !b.isEmpty() && b.value(QStringLiteral("name")).toString() == name && b.value(QStringLiteral("value")) == state;
 }
+
+#include "moc_helpers.cpp"

@@ -152,3 +152,5 @@ QHash<int, QByteArray> KeyedListModel::roleNames() const {
   for (int i = 0; i < _fieldRoles.size(); ++i) names.insert(FirstFieldRole + i, _fieldRoles[i].toUtf8());
   return names;
 }
+
+#include "moc_keyed_list_model.cpp"

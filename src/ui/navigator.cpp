@@ -237,3 +237,5 @@ void Navigator::updateVisibility() {
     }
   }
 }
+
+#include "moc_navigator.cpp"

@@ -114,3 +114,5 @@ QStringList RouteTable::fields(const QString& name) const {
     for (const RouteField& f : r->fields) out << f.name;
   return out;
 }
+
+#include "moc_route_table.cpp"

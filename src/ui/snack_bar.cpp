@@ -121,3 +121,5 @@ bool SnackBarAlert::dismiss(QQuickItem* context, const QString& message) {
   QMetaObject::invokeMethod(host, "dismiss");
   return true;
 }
+
+#include "moc_snack_bar.cpp"

@@ -92,3 +92,5 @@ bool SnackBarArea::barShown(QQuickWindow* window) {
     if (child->objectName() == u"snackBarHost" && child->isVisible()) return true;
   return false;
 }
+
+#include "moc_snack_bar_area.cpp"

@@ -186,3 +186,5 @@ QString Styles::userIconPath(const QString& text) const {
   if (!QFile::exists(QStringLiteral(":/assets/images/user/user_") + n + QStringLiteral(".svg"))) n = QStringLiteral("2");
   return QStringLiteral("qrc:/assets/images/user/user_") + n + QStringLiteral(".svg");
 }
+
+#include "moc_styles.cpp"

@@ -57,3 +57,5 @@ void BlocBase::handlerFinished() {
 }
 
 }  // namespace bloc
+
+#include "moc_bloc.cpp"

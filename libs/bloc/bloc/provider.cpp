@@ -62,3 +62,5 @@ void registerQmlTypes() {
 }
 
 }  // namespace bloc
+
+#include "moc_provider.cpp"

@@ -258,3 +258,5 @@ void LinkChannel::flushWaiting() {
 }
 
 }  // namespace desktop
+
+#include "moc_link_channel.cpp"

@@ -63,3 +63,5 @@ void NotificationService::onActionInvoked(quint32 id, const QString& actionKey) 
 void NotificationService::onNotificationClosed(quint32 id, quint32) { _ours.remove(id); }
 
 }  // namespace desktop
+
+#include "moc_notification_service.cpp"

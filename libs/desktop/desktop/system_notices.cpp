@@ -144,3 +144,5 @@ void SystemNotices::endHostWindow() {
 }
 
 }  // namespace desktop
+
+#include "moc_system_notices.cpp"

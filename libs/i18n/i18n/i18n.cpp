@@ -193,3 +193,5 @@ void registerQmlTypes() {
 }
 
 }  // namespace i18n
+
+#include "moc_i18n.cpp"

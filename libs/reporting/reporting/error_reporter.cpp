@@ -119,3 +119,5 @@ void ErrorReporter::send(Event event) {
 }
 
 }  // namespace reporting
+
+#include "moc_error_reporter.cpp"

@@ -88,3 +88,5 @@ std::unique_ptr<MediaSession> FixedSdpMediaEngine::createSession(const MediaOpti
 }
 
 }  // namespace sip
+
+#include "moc_fixed_sdp_media.cpp"

@@ -159,3 +159,5 @@ void UserAgent::finishStop() {
 std::vector<std::shared_ptr<Call>> UserAgent::calls() const { return _calls; }
 
 }  // namespace sip
+
+#include "moc_user_agent.cpp"

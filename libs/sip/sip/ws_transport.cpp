@@ -81,3 +81,5 @@ bool WsTransport::send(const QByteArray& message) {
 }
 
 }  // namespace sip
+
+#include "moc_ws_transport.cpp"

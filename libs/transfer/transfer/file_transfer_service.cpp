@@ -381,3 +381,5 @@ void FileTransferService::onDone(const QString& id, const TaskResult& r) {
 }
 
 }  // namespace transfer
+
+#include "moc_file_transfer_service.cpp"

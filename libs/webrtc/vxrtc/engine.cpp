@@ -663,3 +663,5 @@ QCoro::Task<bool> Engine::testCapture() {
 }
 
 }  // namespace vxrtc
+
+#include "moc_engine.cpp"

@@ -28,3 +28,5 @@ bool AboutInfo::pageExists(const QString& url) {
   if (u.scheme() != QStringLiteral("qrc")) return false;
   return QFile::exists(u':' + u.path());
 }
+
+#include "moc_about_info.cpp"

@@ -32,3 +32,5 @@ QVariantList Licenses::entriesVariant() const {
   }
   return out;
 }
+
+#include "moc_licenses.cpp"

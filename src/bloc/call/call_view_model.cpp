@@ -263,3 +263,5 @@ std::shared_ptr<const CRMCallData> CallViewModel::crmData() const {
 }
 
 QString CallViewModel::prettyNumber(const QString& number) const { return TransformerHelper::prettyDirectionTransformer(number); }
+
+#include "moc_call_view_model.cpp"

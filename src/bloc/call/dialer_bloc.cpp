@@ -16,3 +16,5 @@ QCoro::Task<> DialerBloc::_phoneNumberChangedDialerEvent(std::shared_ptr<const P
   emitter(s);
   co_return;
 }
+
+#include "moc_dialer_bloc.cpp"

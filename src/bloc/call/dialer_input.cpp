@@ -51,3 +51,5 @@ QVariantMap DialerInput::filter(const QString& oldText, const QString& editedTex
 }
 
 bool DialerInput::isFullNumber(const QString& text) { return checkNumberIsFull(text); }
+
+#include "moc_dialer_input.cpp"

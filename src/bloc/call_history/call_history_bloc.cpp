@@ -133,3 +133,5 @@ QCoro::Task<> CallHistoryBloc::_onCallHistoryDeferredUpdateMissedCallsListEvent(
   }
   co_return;
 }
+
+#include "moc_call_history_bloc.cpp"

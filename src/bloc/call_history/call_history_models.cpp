@@ -47,3 +47,5 @@ void CallHistoryModels::follow() {
     _missed.show(loaded->missedCallsList);
   }
 }
+
+#include "moc_call_history_models.cpp"

@@ -52,3 +52,5 @@ QCoro::Task<> CallHistorySettingsBloc::_callHistorySettingsUpdateCallsLimitEvent
   update({.callsLimit = e->value}, emitter);
   co_return;
 }
+
+#include "moc_call_history_settings_bloc.cpp"

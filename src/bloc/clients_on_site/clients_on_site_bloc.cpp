@@ -60,3 +60,5 @@ QCoro::Task<> ClientsOnSiteBloc::_onClientsOnSiteDeferredUpdateEvent(std::shared
     AppLogs::e(this, QStringLiteral("_onClientsOnSiteDeferredUpdateEvent"), vx::currentExceptionText());
   }
 }
+
+#include "moc_clients_on_site_bloc.cpp"

@@ -32,3 +32,5 @@ void ClientsOnSiteModel::follow() {
   if (!b) return;
   if (const auto loaded = b->stateAs<ClientsOnSiteLoadedState>()) show(loaded->list);
 }
+
+#include "moc_clients_on_site_model.cpp"

@@ -188,3 +188,5 @@ QCoro::Task<> ContactBookBloc::_onContactBookMiniCrmRemoveContactEvent(
     fail("_onContactBookMiniCrmRemoveContactEvent", emitter);
   }
 }
+
+#include "moc_contact_book_bloc.cpp"

@@ -189,3 +189,5 @@ void ContactBookModel::setDepartment(const QString& id, bool on) {
 void ContactBookModel::reload() {
   if (auto* m = machine()) m->add<ContactBookLoadEvent>();
 }
+
+#include "moc_contact_book_model.cpp"

@@ -62,3 +62,5 @@ bool TileActions::transfer(const QString& number) {
   bloc()->add<BlindTransferVoipEvent>(dialNumber(number));
   return true;
 }
+
+#include "moc_tile_actions.cpp"

@@ -21,3 +21,5 @@ QString TransferDialogHandOff::send(QObject* parentBloc, const QString& dialogId
   if (!bloc->add(event, fields)) return VX_TR("This chat cannot transfer dialogs");
   return {};
 }
+
+#include "moc_transfer_dialog_hand_off.cpp"

@@ -52,3 +52,5 @@ void ClientCardModel::finish() {
   _removing = 0;
   emit removingChanged();
 }
+
+#include "moc_client_card_model.cpp"

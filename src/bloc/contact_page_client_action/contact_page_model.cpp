@@ -212,3 +212,5 @@ void ContactPageModel::reload() {
   if (!_bloc) return;
   _bloc->add<ContactPageClientActionLoadEvent>(&RepositoryList::instance().miniCrmRepository(), true, true);
 }
+
+#include "moc_contact_page_model.cpp"

@@ -138,3 +138,5 @@ void CoreCallBars::autoRouteHandled() {
 void CoreCallBars::clearVoIPError() {
   if (auto* m = machine()) m->add<SetVoIPErrorEvent>();
 }
+
+#include "moc_core_call_bars.cpp"

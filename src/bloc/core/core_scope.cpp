@@ -73,3 +73,5 @@ void CoreScope::componentComplete() {
     if (b) QQmlEngine::setObjectOwnership(b, QQmlEngine::CppOwnership);
   emit blocsChanged();
 }
+
+#include "moc_core_scope.cpp"

@@ -136,3 +136,5 @@ QString navigationTitle(int index) {
   }
   return VX_TR("Dialer");
 }
+
+#include "moc_core_state.cpp"

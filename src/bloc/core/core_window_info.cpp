@@ -19,3 +19,5 @@ void CoreWindowInfo::closeWindow() {
   DesktopSleepHelper::terminateWindow();
   appWindowManager().close();
 }
+
+#include "moc_core_window_info.cpp"

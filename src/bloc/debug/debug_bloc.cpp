@@ -196,3 +196,5 @@ QCoro::Task<> DebugBloc::_reloadStateDebugEvent(std::shared_ptr<const ReloadStat
   addLoads();
   co_return;
 }
+
+#include "moc_debug_bloc.cpp"

@@ -71,3 +71,5 @@ QStringList DebugState::permissionLines() const {
     out << QString::fromLatin1(key) + QStringLiteral(": null");
   return out;
 }
+
+#include "moc_debug_state.cpp"

@@ -120,3 +120,5 @@ void InsideInfoCRMBloc::onContactsSyncedMiniCrm() {
   if (!_user || !stateIs<InsideInfoCRMLoadedState>() || _user->crmIntegrationExists) return;
   add<InsideInfoCRMRequestEvent>(_number);
 }
+
+#include "moc_inside_info_crm_bloc.cpp"

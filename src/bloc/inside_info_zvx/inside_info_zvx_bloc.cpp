@@ -85,3 +85,5 @@ void InsideInfoZVXBloc::onInternetOnline() {
   // A panel whose load failed (the internet was gone, say) tries again too.
   if (stateAs<InsideInfoZVXErrorState>() && !_requestedClientId.isEmpty()) add<InsideInfoZVXRequestEvent>(_requestedClientId);
 }
+
+#include "moc_inside_info_zvx_bloc.cpp"

@@ -40,3 +40,5 @@ QVariantList LoginState::accountsVariant() const {
   }
   return list;
 }
+
+#include "moc_login_state.cpp"

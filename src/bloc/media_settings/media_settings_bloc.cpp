@@ -53,3 +53,5 @@ QCoro::Task<> MediaSettingsBloc::_onClearCache(std::shared_ptr<const MediaSettin
     emitter(MediaSettingsError());
   }
 }
+
+#include "moc_media_settings_bloc.cpp"

@@ -118,3 +118,5 @@ void MessengerViewModel::chatClosed(const QVariant&) {
 QString MessengerViewModel::telegramLink() const { return Env::telegramIntegration() + QString::number(projectId()); }
 QString MessengerViewModel::viberLink() const { return Env::viberIntegration() + QString::number(projectId()); }
 QString MessengerViewModel::messengerLink() const { return Env::messengerIntegration() + QString::number(projectId()); }
+
+#include "moc_messenger_view_model.cpp"

@@ -451,3 +451,5 @@ void MessengerDialogChatViewModel::tapMedia(int row, int mediaIndex) {
   }
   emit openFile(path, media.fileName);
 }
+
+#include "moc_messenger_dialog_chat_view_model.cpp"

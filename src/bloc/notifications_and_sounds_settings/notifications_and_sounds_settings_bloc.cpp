@@ -261,3 +261,5 @@ QCoro::Task<> NotificationsAndSoundsSettingsBloc::_notificationsAndSoundsSetting
   emitter(state()->copyWith(Changes{.coreStateHash = e->coreStateHash}));
   co_return;
 }
+
+#include "moc_notifications_and_sounds_settings_bloc.cpp"

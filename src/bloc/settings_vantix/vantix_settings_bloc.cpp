@@ -75,3 +75,5 @@ QCoro::Task<> VantixSettingsBloc::_vantixSettingsUpdateAllSessionsForPeriodEvent
   update(QStringLiteral("_vantixSettingsUpdateAllSessionsForPeriodEvent"), {.enabledAllSessionsForPeriod = e->value}, emitter);
   co_return;
 }
+
+#include "moc_vantix_settings_bloc.cpp"

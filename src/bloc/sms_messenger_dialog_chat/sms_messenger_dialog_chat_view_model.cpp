@@ -222,3 +222,5 @@ bool SMSMessengerDialogChatViewModel::loadOlder() {
 void SMSMessengerDialogChatViewModel::closeDialog() {
   if (_bloc && !_bloc->isClosed() && hasDialog()) _bloc->add<SMSMessengerDialogChatCloseDialogEvent>(dialogId());
 }
+
+#include "moc_sms_messenger_dialog_chat_view_model.cpp"

@@ -112,3 +112,5 @@ ExtendedCallPtr VoIPState::getCallByNumber(const QString& number) const {
     if (c->number == number) return c;
   return nullptr;
 }
+
+#include "moc_voip_state.cpp"

@@ -90,3 +90,5 @@ QCoro::Task<> VoIPSettingsBloc::_resetUserSTUNServerFormEvent(std::shared_ptr<co
   emitter(VoIPSettingsState::fromSettings(_settingsRepository.getSettings().voIPSettings));
   co_return;
 }
+
+#include "moc_voip_settings_bloc.cpp"

@@ -220,3 +220,5 @@ NotificationsEventsWebSocketChannel::NotificationsEventsWebSocketChannel(FrameCa
 
 MessengerEventsWebSocketChannel::MessengerEventsWebSocketChannel(FrameCallback onFrame, QObject* parent)
     : EventsWebSocketChannel(Env::wssMessageChat(), handshakeHeaders(), std::move(onFrame), parent) {}
+
+#include "moc_events_web_socket_channel.cpp"

@@ -174,3 +174,5 @@ class Response : public QQuickImageResponse {
 QQuickImageResponse* ChatImageProvider::requestImageResponse(const QString& id, const QSize& requestedSize) {
   return new Response(QUrl::fromPercentEncoding(id.toUtf8()), requestedSize);
 }
+
+#include "moc_chat_image_cache.cpp"

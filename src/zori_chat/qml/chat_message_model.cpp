@@ -282,3 +282,5 @@ KeyedListModel::Row ChatMessageModel::buildRow(const QList<ChatMessage>& list, q
   v.insert(QStringLiteral("medias"), medias);
   return {key, std::move(v)};
 }
+
+#include "moc_chat_message_model.cpp"

@@ -136,3 +136,5 @@ QString ChatTools::stickerSource(const QString& source) const {
   if (!out.open(QIODevice::WriteOnly) || out.write(json) != json.size() || !out.commit()) return {};
   return QUrl::fromLocalFile(unpacked).toString();
 }
+
+#include "moc_chat_tools.cpp"
