@@ -31,7 +31,6 @@
 #include "scroll_input.h"
 #include "ui/snack_bar.h"
 #include "ui_checks.h"
-#include "voxline_qml_plugins.h"
 
 using testing_support::spin;
 using testing_support::waitUntil;
@@ -366,8 +365,9 @@ TEST_F(ContactBookViews, AClientRowOpensTheVisitorInsightPageWithDataWithoutData
   // With the client's number, the CRM panel of that number above.
   auto* page = nav->property("currentItem").value<QQuickItem*>();
   ASSERT_TRUE(page);
-  if (!page->property("number").isNull())
+  if (!page->property("number").isNull()) {
     EXPECT_TRUE(waitUntil([&] { return visibleItem("crmLoaded"); }, 15000));
+  }
   // The page scrolls (its sessions below the window are clipped by design): one look at 400.
   testing_support::saveScreenshot(window, "contactbook_insight_page_from_row_400");
   back();

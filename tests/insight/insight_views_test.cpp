@@ -15,8 +15,8 @@ using testing_support::waitUntil;
 
 namespace {
 
-const QString kOlena = QStringLiteral("380973759477");
-const QString kVisitor = QStringLiteral("GA1.2.1000001.1700000001");
+const QString kOlenaNumber = QStringLiteral("380973759477");
+const QString kOlenaVisitor = QStringLiteral("GA1.2.1000001.1700000001");
 
 class InsightViews : public ViewsSuite {
  protected:
@@ -34,7 +34,7 @@ class InsightViews : public ViewsSuite {
 
 TEST_F(InsightViews, CrmPanelShowsTheCallerAndOffersOnlyWebLinks) {
   withCrmIntegration();
-  show(crmPanel(kOlena));
+  show(crmPanel(kOlenaNumber));
   ASSERT_TRUE(waitVisible("crmLoaded"));
   EXPECT_EQ(text(find("crmName")), "Олена Коваленко");
   EXPECT_TRUE(find("crmLeadButton"));
@@ -59,7 +59,7 @@ TEST_F(InsightViews, CrmPanelShortNumberFailureAndRetry) {
   ASSERT_TRUE(waitVisible("crmRetryButton"));
   EXPECT_EQ(text(find("crmIdleNumber")), "10123");
   service->addRule({{"path", "/minicrm/contacts"}, {"times", 1}, {"status", 500}});
-  show(crmPanel(kOlena));
+  show(crmPanel(kOlenaNumber));
   ASSERT_TRUE(waitVisible("crmRetryButton"));
   shootAtWidths("crm_panel_error");
   QMetaObject::invokeMethod(find("crmRetryButton"), "clicked");
@@ -67,7 +67,7 @@ TEST_F(InsightViews, CrmPanelShortNumberFailureAndRetry) {
 }
 
 TEST_F(InsightViews, VisitorInsightPageWithTheCallerSessionsAndPages) {
-  show(page(QStringLiteral("clientId: \"%1\"; number: \"%2\"").arg(kVisitor, kOlena)));
+  show(page(QStringLiteral("clientId: \"%1\"; number: \"%2\"").arg(kOlenaVisitor, kOlenaNumber)));
   ASSERT_TRUE(waitVisible("zvxGeneralInfo"));
   ASSERT_TRUE(waitVisible("crmLoaded"));
   EXPECT_TRUE(find("zvxTopPages"));
@@ -76,7 +76,7 @@ TEST_F(InsightViews, VisitorInsightPageWithTheCallerSessionsAndPages) {
   shootAtWidths("inside_info_page", 1000);
 
   // Without a number: only the visitor insight.
-  show(page(QStringLiteral("clientId: \"%1\"").arg(kVisitor)));
+  show(page(QStringLiteral("clientId: \"%1\"").arg(kOlenaVisitor)));
   ASSERT_TRUE(waitVisible("zvxGeneralInfo"));
   EXPECT_FALSE(find("InsideInfoCRMView"));
 }
@@ -88,7 +88,7 @@ TEST_F(InsightViews, VisitorInsightWithoutDataAndAFailureWithRetry) {
   shootAtWidths("inside_info_no_data");
 
   service->addRule({{"path", "/rpc/analytics"}, {"times", 1}, {"status", 503}});
-  show(page(QStringLiteral("clientId: \"%1\"").arg(kVisitor)));
+  show(page(QStringLiteral("clientId: \"%1\"").arg(kOlenaVisitor)));
   ASSERT_TRUE(waitVisible("zvxRetryButton"));
   EXPECT_FALSE(find("zvxNoData"));
   shootAtWidths("inside_info_error");
@@ -112,7 +112,7 @@ TEST_F(InsightViews, VantixSettingsPageChoicesAreStored) {
 // A page that another covers (an answered call over it) keeps its CRM panel:
 // no new lookup when it shows again.
 TEST_F(InsightViews, AVisitorInsightPageCoveredAndUncoveredLooksTheCallerUpOnce) {
-  show(page(QStringLiteral("clientId: \"%1\"; number: \"%2\"").arg(kVisitor, kOlena)));
+  show(page(QStringLiteral("clientId: \"%1\"; number: \"%2\"").arg(kOlenaVisitor, kOlenaNumber)));
   ASSERT_TRUE(waitVisible("crmLoaded"));
   const size_t lookups = service->requests("/minicrm/contacts").size();
   ASSERT_EQ(lookups, 1u);
@@ -129,7 +129,7 @@ TEST_F(InsightViews, AVisitorInsightPageCoveredAndUncoveredLooksTheCallerUpOnce)
 TEST_F(InsightViews, ASecondFailureAlertsAgainAndRetryKeepsItsSize) {
   QSignalSpy alerts(&SnackBarHub::instance(), &SnackBarHub::shown);
   service->addRule({{"path", "/minicrm/contacts"}, {"status", 500}});
-  show(crmPanel(kOlena));
+  show(crmPanel(kOlenaNumber));
   ASSERT_TRUE(waitVisible("crmRetryButton"));
   ASSERT_TRUE(waitUntil([&] { return alerts.size() == 1; }, 10000)) << alerts.size();
   QQuickItem* retry = find("crmRetryButton");
@@ -138,14 +138,14 @@ TEST_F(InsightViews, ASecondFailureAlertsAgainAndRetryKeepsItsSize) {
   testing_support::spin(300);  // the notice is acknowledged: the error now has show false
   // A "crmData" event that does not read fails at once, with no loading between the two errors.
   RepositoryList::instance().eventsRepository().onData(QString::fromStdString(
-      json{{"eventid", "crmData"}, {"text", {{"caller", kOlena.toStdString()}, {"firstName", 7}}}}.dump()));
+      json{{"eventid", "crmData"}, {"text", {{"caller", kOlenaNumber.toStdString()}, {"firstName", 7}}}}.dump()));
   EXPECT_TRUE(waitUntil([&] { return alerts.size() == 2; }, 10000)) << "the second failure shows its alert";
   ASSERT_TRUE(waitVisible("crmRetryButton"));
   service->clearRules();
 
   service->addRule({{"path", "/rpc/analytics"}, {"times", 1}, {"status", 503}});
   show(QStringLiteral("import QtQuick\nimport Voxline.InsideInfoZVX\nItem { InsideInfoZVXView { objectName: \"panel\"; "
-                      "width: parent.width - 32; x: 16; y: 16; clientId: \"%1\"; context: panelContext } }").arg(kVisitor));
+                      "width: parent.width - 32; x: 16; y: 16; clientId: \"%1\"; context: panelContext } }").arg(kOlenaVisitor));
   ASSERT_TRUE(waitVisible("zvxRetryButton"));
   QQuickItem* zvxRetry = find("zvxRetryButton");
   EXPECT_EQ(zvxRetry->width(), 160);
@@ -167,7 +167,7 @@ TEST_F(InsightViews, AThousandSessionsShowTheAskedTen) {
                         {"summarySession", {{"dateOfSession", 1700000000 + i}, {"geostation", "Kyiv"}}},
                         {"utmSession", {{"campaign", ""}, {"content", ""}, {"medium", ""}, {"referral", ""}, {"source", ""}, {"term", ""}}}});
   service->addRule({{"path", "/rpc/analytics"}, {"result", {{"city", "Kyiv"}, {"allSessions", sessions}}}});
-  show(page(QStringLiteral("clientId: \"%1\"").arg(kVisitor)));
+  show(page(QStringLiteral("clientId: \"%1\"").arg(kOlenaVisitor)));
   ASSERT_TRUE(waitVisible("zvxAllSessions"));
   testing_support::spin(200);
   EXPECT_EQ(find("zvxSessionRows")->property("count").toInt(), 10);

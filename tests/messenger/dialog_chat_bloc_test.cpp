@@ -514,7 +514,9 @@ TEST_F(DialogChatBlocTest, FileStatusesFollowALanguageSwitch) {
     ASSERT_TRUE(translations.setLanguage(QString::fromLatin1(language)));
     QStringList expected;
     for (const QString& text : english) expected << translations.translate(text);
-    if (qstrcmp(language, "en") != 0) ASSERT_NE(expected, english) << language;
+    if (qstrcmp(language, "en") != 0) {
+      ASSERT_NE(expected, english) << language;
+    }
     EXPECT_TRUE(waitUntil([&] { return statuses() == expected; }, 10000))
         << language << ": " << statuses().join(u", "_s).toStdString() << " instead of " << expected.join(u", "_s).toStdString();
   }

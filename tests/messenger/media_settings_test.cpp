@@ -25,7 +25,6 @@
 #include "repositories/settings_repository.h"
 #include "test_support.h"
 #include "ui_checks.h"
-#include "voxline_qml_plugins.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::run;
@@ -33,7 +32,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-const char* kHost = R"(
+const char* kSettingsHost = R"(
 import QtQuick
 import Voxline.Ui
 Item {
@@ -76,7 +75,7 @@ class MediaSettingsTest : public ::testing::Test {
     i18n::Translations::instance().attach(&engine);
     window.resize(400, 700);
     QQmlComponent c(&engine);
-    c.setData(kHost, QUrl("qrc:/media_settings_test.qml"));
+    c.setData(kSettingsHost, QUrl("qrc:/media_settings_test.qml"));
     host = qobject_cast<QQuickItem*>(c.create());
     ASSERT_TRUE(host) << c.errorString().toStdString();
     host->setParentItem(window.contentItem());

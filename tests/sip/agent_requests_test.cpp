@@ -14,7 +14,7 @@ using namespace siptest;
 namespace {
 
 // Waits that a loaded 2-core machine meets: they end as soon as the event comes.
-bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 20000) {
+bool waitLong(const std::function<bool()>& pred, int timeoutMs = 20000) {
   return testing_support::waitUntil(pred, timeoutMs);
 }
 
@@ -38,13 +38,13 @@ class SipPeer : public ::testing::Test {
     s.referSubscriptionSeconds = 2;
     agent.ua->start(s);
     ASSERT_TRUE(agent.recorder.waitFor(Report::Transport, "CONNECTED"));
-    ASSERT_TRUE(waitUntil([this] { return peer != nullptr; }));
+    ASSERT_TRUE(waitLong([this] { return peer != nullptr; }));
   }
   // Sends a request and answers the first line of the reply (empty when none comes in `waitMs`).
   QString ask(const QByteArray& request, int waitMs = 20000) {
     const qsizetype before = received.size();
     peer->sendTextMessage(QString::fromUtf8(QByteArray(request).replace("\n", "\r\n")));
-    waitUntil([&] { return received.size() > before; }, waitMs);
+    waitLong([&] { return received.size() > before; }, waitMs);
     return received.size() > before ? received.last().section(u'\r', 0, 0) : QString();
   }
 
@@ -136,7 +136,7 @@ TEST_F(SipPeer, AnswersA2xxUntilTheAckComesAndRefusesToSendHeaderInjections) {
                                     "v=0\r\ns=-\r\n");
   ask(invite);
   // 100, 180, 200, then the 200 again at T1 (and doubling) while no ACK comes.
-  ASSERT_TRUE(waitUntil([&] { return received.filter("SIP/2.0 200 OK").size() >= 3; }, 3000));
+  ASSERT_TRUE(waitLong([&] { return received.filter("SIP/2.0 200 OK").size() >= 3; }, 3000));
   EXPECT_EQ(received.filter("SIP/2.0 100 Trying").size(), 1);
   EXPECT_EQ(received.filter("SIP/2.0 180 Ringing").size(), 1);
   auto call = agent.recorder.lastCall();
@@ -159,7 +159,7 @@ TEST_F(SipPeer, AnswersA2xxUntilTheAckComesAndRefusesToSendHeaderInjections) {
   EXPECT_THROW(call->refer("103", std::nullopt, {"X-Evil: 1\r\nBYE sip:x SIP/2.0"}), std::invalid_argument);
   EXPECT_THROW(agent.ua->call("103", {"X-Evil: a\nb"}), std::invalid_argument);
   call->refer("1\r\n03", sip::ReplacesRef{"c\r\nid", "t", "f"});
-  ASSERT_TRUE(waitUntil([&] { return received.size() > before; }));
+  ASSERT_TRUE(waitLong([&] { return received.size() > before; }));
   const QString refer = received.last();
   EXPECT_TRUE(refer.startsWith("REFER "));
   EXPECT_TRUE(refer.contains("Refer-To: <sip:1%0D%0A03@127.0.0.1:5071?Replaces=c%0D%0Aid%3Bto-tag%3Dt%3Bfrom-tag%3Df>"))
@@ -174,7 +174,7 @@ TEST_F(SipPeer, BareLineEndsNeverMakeACall) {
   hidden.replace("\n", "\r\n").replace("@@", "\n");
   const qsizetype before = received.size();
   peer->sendTextMessage(QString::fromUtf8(hidden));
-  ASSERT_TRUE(waitUntil([&] { return received.size() > before; }));
+  ASSERT_TRUE(waitLong([&] { return received.size() > before; }));
   EXPECT_EQ(received.last().section(u'\r', 0, 0), "SIP/2.0 400 Bad Request");
   EXPECT_FALSE(received.last().contains("evil"));
   // A whole message with bare LF line ends gets no answer at all, and a bare CR likewise.
@@ -229,12 +229,12 @@ TEST_F(SipPeer, StopAnswersAChallengedUnregisterAndReportsWhatReallyHappened) {
     if (!agent.ua->isStarted()) {
       peer = nullptr;
       agent.ua->start(agent.ua->settings());
-      ASSERT_TRUE(waitUntil([this] { return peer != nullptr; }));
+      ASSERT_TRUE(waitLong([this] { return peer != nullptr; }));
     }
     Registrar registrar{peer, {"200"}, {}};
     QObject::connect(peer, &QWebSocket::textMessageReceived, [&registrar](const QString& m) { registrar.answer(m); });
     agent.ua->registerNow();
-    ASSERT_TRUE(waitUntil([&] { return agent.ua->isRegistered(); }));
+    ASSERT_TRUE(waitLong([&] { return agent.ua->isRegistered(); }));
     agent.recorder.reports.clear();
     registrar.script = c.unregisterAnswers;
     agent.ua->stop();
@@ -278,7 +278,7 @@ TEST_F(SipPeer, AReplacesNamingAnEarlyDialogReplacesOnlyOurOwn) {
   // An early dialog that rings here was not made by us: 481, and it keeps ringing.
   const QByteArray ringing = request("INVITE", kOffer, "v=0\r\ns=-\r\n");
   ask(ringing);
-  ASSERT_TRUE(waitUntil([&] { return !received.filter("SIP/2.0 180 Ringing").isEmpty(); }));
+  ASSERT_TRUE(waitLong([&] { return !received.filter("SIP/2.0 180 Ringing").isEmpty(); }));
   const sip::Message ring = sip::Message::parse(received.filter("SIP/2.0 180 Ringing").last().toUtf8());
   auto incoming = agent.recorder.lastCall();
   ASSERT_NE(incoming, nullptr);
@@ -294,17 +294,17 @@ TEST_F(SipPeer, AReplacesNamingAnEarlyDialogReplacesOnlyOurOwn) {
   qsizetype before = received.size();
   auto outgoing = agent.ua->call(QStringLiteral("200"));
   ASSERT_NE(outgoing, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return !received.mid(before).filter(QRegularExpression("^INVITE ")).isEmpty(); }));
+  ASSERT_TRUE(waitLong([&] { return !received.mid(before).filter(QRegularExpression("^INVITE ")).isEmpty(); }));
   const QString invite = received.mid(before).filter(QRegularExpression("^INVITE ")).first();
   peer->sendTextMessage(answerTo(invite, "180 Ringing", "early1"));
-  ASSERT_TRUE(waitUntil([&] { return outgoing->state() == sip::CallState::Progress; }));
+  ASSERT_TRUE(waitLong([&] { return outgoing->state() == sip::CallState::Progress; }));
   const sip::Message sent = sip::Message::parse(invite.toUtf8());
   const QByteArray replacesOurs = "Replaces: " + sent.callId().toUtf8() + ";to-tag=" + sent.from().tag().toUtf8() +
                                   ";from-tag=early1\n";
   before = received.size();
   peer->sendTextMessage(QString::fromUtf8(request("INVITE", replacesOurs + kOffer, "v=0\r\ns=-\r\n").replace("\n", "\r\n")));
-  ASSERT_TRUE(waitUntil([&] { return !received.mid(before).filter("SIP/2.0 200 OK").isEmpty(); }));
-  ASSERT_TRUE(waitUntil([&] { return !received.mid(before).filter(QRegularExpression("^CANCEL ")).isEmpty(); }));
+  ASSERT_TRUE(waitLong([&] { return !received.mid(before).filter("SIP/2.0 200 OK").isEmpty(); }));
+  ASSERT_TRUE(waitLong([&] { return !received.mid(before).filter(QRegularExpression("^CANCEL ")).isEmpty(); }));
   EXPECT_TRUE(received.mid(before).filter(QRegularExpression("^BYE ")).isEmpty());
   EXPECT_TRUE(outgoing->isOver());
   EXPECT_EQ(agent.recorder.last(Report::Call, "ENDED")->cause.reasonPhrase, "Replaced");
@@ -319,7 +319,7 @@ TEST_F(SipPeer, TheSubscriptionOfAnAcceptedReferExpires) {
   };
   const QByteArray invite = request("INVITE", kOffer, "v=0\r\ns=-\r\n");
   ask(invite);
-  ASSERT_TRUE(waitUntil([&] { return !received.filter("SIP/2.0 200 OK").isEmpty(); }));
+  ASSERT_TRUE(waitLong([&] { return !received.filter("SIP/2.0 200 OK").isEmpty(); }));
   const sip::Message ok = sip::Message::parse(received.filter("SIP/2.0 200 OK").last().toUtf8());
   const QByteArray toTag = ok.to().tag().toUtf8();
   QByteArray ack = QByteArray(invite).replace("INVITE sip:", "ACK sip:").replace("CSeq: 1 INVITE", "CSeq: 1 ACK");
@@ -334,14 +334,14 @@ TEST_F(SipPeer, TheSubscriptionOfAnAcceptedReferExpires) {
   refer.chop(10);  // no offer in a REFER
   const qsizetype before = received.size();
   ask(refer);
-  ASSERT_TRUE(waitUntil([&] { return !received.mid(before).filter("SIP/2.0 202 Accepted").isEmpty(); }));
+  ASSERT_TRUE(waitLong([&] { return !received.mid(before).filter("SIP/2.0 202 Accepted").isEmpty(); }));
   auto notifies = [&] { return received.mid(before).filter(QRegularExpression("^NOTIFY ")); };
-  ASSERT_TRUE(waitUntil([&] { return notifies().size() >= 1; }));
+  ASSERT_TRUE(waitLong([&] { return notifies().size() >= 1; }));
   EXPECT_TRUE(notifies()[0].contains("Subscription-State: active;expires=2\r\n")) << notifies()[0].toStdString();
   EXPECT_TRUE(notifies()[0].contains("SIP/2.0 100 Trying"));
   ASSERT_TRUE(call->pendingRefer().has_value());
   // Nobody follows it: at its expiry the last status goes as the final NOTIFY and the REFER is gone.
-  ASSERT_TRUE(waitUntil([&] { return notifies().size() >= 2; }, 5000));
+  ASSERT_TRUE(waitLong([&] { return notifies().size() >= 2; }, 5000));
   EXPECT_TRUE(notifies()[1].contains("Subscription-State: terminated;reason=timeout\r\n")) << notifies()[1].toStdString();
   EXPECT_TRUE(notifies()[1].contains("Event: refer;id=2\r\n"));
   EXPECT_FALSE(call->pendingRefer().has_value());

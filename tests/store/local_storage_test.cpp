@@ -26,7 +26,7 @@ namespace {
 
 const QString kSecret = QStringLiteral("S3cret-Pa55");
 
-User sampleUser() {
+User storedUser() {
   const Json account = Json::parse(R"({"id": 42, "kongAuthKey": "kong-1", "employeeFio": "Olena Petrenko",
     "lumoId": null, "extensionNumber": "101", "staffId": 5, "userId": 9, "server": "s1",
     "registrationServer": "sip.voxline.local", "host": "demo.voxline.local", "departments": [],
@@ -106,16 +106,16 @@ TEST_F(StoreTest, BothStoresRoundTripAndReadTheirWritesAtOnce) {
     UserDataProvider users(store);
     EXPECT_EQ(settings.getSettings(), Settings::defaultState());
     settings.setSettings(sampleSettings());
-    users.setUser(sampleUser());
+    users.setUser(storedUser());
     // Before the file write has finished.
     EXPECT_EQ(settings.getSettings(), sampleSettings());
-    EXPECT_EQ(users.getUser(), sampleUser());
+    EXPECT_EQ(users.getUser(), storedUser());
     store->waitForWrites();
     store.reset();
 
     std::shared_ptr<LocalStorage> again = encrypted ? std::shared_ptr<LocalStorage>(open()) : openPlain();
     EXPECT_EQ(SettingsDataProvider(again).getSettings(), sampleSettings());
-    EXPECT_EQ(UserDataProvider(again).getUser(), sampleUser());
+    EXPECT_EQ(UserDataProvider(again).getUser(), storedUser());
     UserDataProvider(again).clear();
     SettingsDataProvider(again).clear();
     EXPECT_FALSE(UserDataProvider(again).getUser());
@@ -126,7 +126,7 @@ TEST_F(StoreTest, BothStoresRoundTripAndReadTheirWritesAtOnce) {
 TEST_F(StoreTest, TheEncryptedFileShowsNoNameOrValue) {
   auto store = open();
   SettingsDataProvider(store).setSettings(sampleSettings());
-  UserDataProvider(store).setUser(sampleUser());
+  UserDataProvider(store).setUser(storedUser());
   AppInfoDataProvider(store).setAppInfo({"Voxline", "1.0.0", "main", "abc", "linux"});
   run(store->flush());
   const QByteArray raw = readFile(filePath());
@@ -168,7 +168,7 @@ TEST_F(StoreTest, AValueIsUnreadableWithAnotherKey) {
   // A file opened with another key: nothing of it is read, and the store works on.
   {
     auto store = open();
-    UserDataProvider(store).setUser(sampleUser());
+    UserDataProvider(store).setUser(storedUser());
     store->waitForWrites();
   }
   service->secrets[QStringLiteral("localStorageKey")] = k2;
@@ -181,7 +181,7 @@ TEST_F(StoreTest, AValueIsUnreadableWithAnotherKey) {
 TEST_F(StoreTest, ADeviceCheckMismatchClearsTheWholeFile) {
   {
     auto store = open();
-    UserDataProvider(store).setUser(sampleUser());
+    UserDataProvider(store).setUser(storedUser());
     store->waitForWrites();
   }
   Json file = fileJson();
@@ -206,7 +206,7 @@ TEST_F(StoreTest, ADamagedIvEntryCountsAsUnreadableAndOrphansNothing) {
     service->secrets.clear();
     {
       auto store = open();
-      UserDataProvider(store).setUser(sampleUser());
+      UserDataProvider(store).setUser(storedUser());
       store->waitForWrites();
     }
     Json file = fileJson();
@@ -229,7 +229,7 @@ TEST_F(StoreTest, ADamagedIvEntryCountsAsUnreadableAndOrphansNothing) {
 TEST_F(StoreTest, AMissingCheckEntryFailsTheCheckAndTheFileIsKeptAside) {
   {
     auto store = open();
-    UserDataProvider(store).setUser(sampleUser());
+    UserDataProvider(store).setUser(storedUser());
     store->waitForWrites();
   }
   Json file = fileJson();
@@ -250,7 +250,7 @@ TEST_F(StoreTest, AMissingCheckEntryFailsTheCheckAndTheFileIsKeptAside) {
 TEST_F(StoreTest, AnUnansweringSecretServiceNeverWipesTheStore) {
   {
     auto store = open();
-    UserDataProvider(store).setUser(sampleUser());
+    UserDataProvider(store).setUser(storedUser());
     store->waitForWrites();
   }
   const QByteArray before = readFile(filePath());
@@ -270,13 +270,13 @@ TEST_F(StoreTest, AnUnansweringSecretServiceNeverWipesTheStore) {
   EXPECT_FALSE(QFile::exists(keyFilePath()));
   service->available = true;
   auto store = open();
-  EXPECT_EQ(UserDataProvider(store).getUser(), sampleUser());
+  EXPECT_EQ(UserDataProvider(store).getUser(), storedUser());
 }
 
 TEST_F(StoreTest, AKeyThatIsGoneKeepsTheOldFileAside) {
   {
     auto store = open();
-    UserDataProvider(store).setUser(sampleUser());
+    UserDataProvider(store).setUser(storedUser());
     store->waitForWrites();
   }
   const QByteArray before = readFile(filePath());
@@ -296,7 +296,7 @@ TEST_F(StoreTest, WithoutASecretServiceTheKeyLivesInAUserOnlyFile) {
   {
     auto store = open();
     EXPECT_TRUE(store->persists());
-    UserDataProvider(store).setUser(sampleUser());
+    UserDataProvider(store).setUser(storedUser());
     store->waitForWrites();
   }
   ASSERT_TRUE(QFile::exists(keyFilePath()));
@@ -304,10 +304,10 @@ TEST_F(StoreTest, WithoutASecretServiceTheKeyLivesInAUserOnlyFile) {
             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   EXPECT_EQ(QFileInfo(filePath()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
   EXPECT_FALSE(readFile(keyFilePath()).isEmpty());
-  EXPECT_EQ(UserDataProvider(open()).getUser(), sampleUser());
+  EXPECT_EQ(UserDataProvider(open()).getUser(), storedUser());
   // Once the service answers again, the key file still wins: it holds the key the file was written with.
   service->available = true;
-  EXPECT_EQ(UserDataProvider(open()).getUser(), sampleUser());
+  EXPECT_EQ(UserDataProvider(open()).getUser(), storedUser());
   EXPECT_TRUE(service->secrets.isEmpty());
 }
 
@@ -326,18 +326,18 @@ TEST_F(StoreTest, AnEarlierFileIsMigratedWithoutLoss) {
     file["app.st"] = iv.toHex().toStdString();
     file["app.tt"] = legacyCheck ? c.encrypt("device-A", iv).toBase64().toStdString()
                                  : (checkIv + c.encrypt("device-A", checkIv)).toBase64().toStdString();
-    file[name("_user")] = legacyValue(sampleUser().toJson());
+    file[name("_user")] = legacyValue(storedUser().toJson());
     file[name("settings")] = legacyValue(sampleSettings().toJson());
     writeFile(filePath(), QByteArray::fromStdString(file.dump()));
 
     auto store = open();
-    EXPECT_EQ(UserDataProvider(store).getUser(), sampleUser());
+    EXPECT_EQ(UserDataProvider(store).getUser(), storedUser());
     EXPECT_EQ(SettingsDataProvider(store).getSettings(), sampleSettings());
     store->waitForWrites();
     EXPECT_FALSE(fileJson().contains("app.ts"));
     EXPECT_EQ(service->secrets.value(QStringLiteral("localStorageKey")), key);
     store.reset();
-    EXPECT_EQ(UserDataProvider(open()).getUser(), sampleUser());
+    EXPECT_EQ(UserDataProvider(open()).getUser(), storedUser());
   }
 }
 
