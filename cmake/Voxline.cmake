@@ -263,19 +263,28 @@ function(voxline_qml_feature name)
   set_property(GLOBAL APPEND PROPERTY VOXLINE_QML_FEATURES ${name})
 endfunction()
 
-# Link every QML feature into TARGET and generate the header that imports
-# their static plugins (include "voxline_qml_plugins.h" once in the program).
+# Link every QML feature into TARGET, with a generated unit that imports
+# their static plugins. A unit of the target's own, not a header for its code
+# to include: the tests of a folder share one executable, whose files would
+# import every plugin once each.
 function(voxline_link_qml_features target)
   get_property(features GLOBAL PROPERTY VOXLINE_QML_FEATURES)
-  set(content "// Generated: imports the static QML modules of the client.\n#pragma once\n#include <QtQml/qqmlextensionplugin.h>\n")
+  set(content "// Generated: imports the static QML modules of the client.\n#include <QtQml/qqmlextensionplugin.h>\n")
   foreach(f ${features})
     string(TOLOWER ${f} lower)
     target_link_libraries(${target} PRIVATE voxline_qml_${lower}plugin voxline_qml_${lower})
     string(REPLACE "." "_" cls "Voxline_${f}")
     string(APPEND content "Q_IMPORT_QML_PLUGIN(${cls}Plugin)\n")
   endforeach()
-  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/${target}/voxline_qml_plugins.h CONTENT "${content}")
-  target_include_directories(${target} PRIVATE ${CMAKE_BINARY_DIR}/generated/${target})
+  set(out ${CMAKE_BINARY_DIR}/generated/${target}/voxline_qml_plugins.cpp)
+  file(GENERATE OUTPUT ${out} CONTENT "${content}")
+  target_sources(${target} PRIVATE ${out})
+  set(options "")
+  if(VOXLINE_SANITIZE)
+    set(options ${VOXLINE_PLAIN_FLAGS})
+  endif()
+  set_source_files_properties(${out} TARGET_DIRECTORY ${target} PROPERTIES GENERATED ON
+    SKIP_UNITY_BUILD_INCLUSION ON SKIP_AUTOMOC ON COMPILE_OPTIONS "${options}")
 endfunction()
 
 # Most test executables declare no Qt class of their own: automoc's scan and
@@ -304,37 +313,144 @@ function(voxline_test_unit_flags target)
   endif()
 endfunction()
 
-# voxline_test(<name> LABEL <area> SOURCES ... [LIBS ...] [ENV ...] [QML] [XVFB] [TIMEOUT s] [RUN_SERIAL])
-# One GoogleTest executable under CTest, labelled with its area. XVFB runs it
-# on a virtual X server (xvfb-run, 1280x1024) instead of offscreen: screens
-# whose look is checked need it, offscreen rendering does not draw all of Material.
+# voxline_test(<name> LABEL <area> SOURCES ... [LIBS ...] [ENV ...] [QML] [XVFB] [TIMEOUT s] [RUN_SERIAL] [ALONE])
+# One GoogleTest test under CTest, labelled with its area. XVFB runs it on a
+# virtual X server (xvfb-run, 1280x1024) instead of offscreen: screens whose
+# look is checked need it, offscreen rendering does not draw all of Material.
+#
+# The tests of one folder share one executable, tests_<folder>, compiled in
+# unity batches: each test unit read most of the client's headers and
+# instantiated their templates again, and linked the whole client once more.
+# Each test stays a CTest test of its own name, labels and properties, which
+# runs that executable on its own suites (--gtest_filter); the target of its
+# name builds the folder's executable. A test stands alone (an executable of
+# its own) with ALONE, or where a file of it adds a global test environment
+# (one would start in every test of the folder).
+option(VOXLINE_TEST_FOLDERS "One test executable for the tests of a folder" ON)
 function(voxline_test name)
-  cmake_parse_arguments(A "QML;RUN_SERIAL;XVFB" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(A "QML;RUN_SERIAL;XVFB;ALONE" "LABEL;TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
   if(NOT A_LABEL)
     message(FATAL_ERROR "voxline_test(${name}): every test needs a LABEL")
   endif()
-  add_executable(${name} ${A_SOURCES})
-  voxline_moc_only_if_needed(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE voxline_test_support ${A_LIBS})
-  if(A_QML)
-    voxline_link_qml_features(${name})
+  set(sources "")
+  foreach(src ${A_SOURCES})
+    get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND sources ${abs})
+    if(abs MATCHES "\\.cpp$" AND EXISTS ${abs})
+      file(STRINGS ${abs} global REGEX "AddGlobalTestEnvironment" LIMIT_COUNT 1)
+      if(global)
+        set(A_ALONE ON)
+      endif()
+    endif()
+  endforeach()
+  if(NOT VOXLINE_TEST_FOLDERS OR A_ALONE)
+    _voxline_test_executable(${name} "${sources}" "${A_LIBS}" "${A_QML}")
+    _voxline_add_test(${name} ${name} "" "${A_XVFB}" "${A_LABEL};${A_LABELS}" "${A_TIMEOUT}" "${A_RUN_SERIAL}" "${A_ENV}")
+    return()
   endif()
-  voxline_warnings(${name})
-  voxline_test_unit_flags(${name})
-  voxline_fast_build(${name} PCH test)
-  if(A_XVFB)
-    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
-    list(APPEND A_ENV QT_QPA_PLATFORM=xcb)
+  # Built by its folder's executable, made once the folder's list is read.
+  add_custom_target(${name})
+  set_property(DIRECTORY APPEND PROPERTY VOXLINE_FOLDER_TESTS ${name})
+  foreach(key sources A_LIBS A_QML A_XVFB A_LABEL A_LABELS A_TIMEOUT A_RUN_SERIAL A_ENV)
+    set_property(DIRECTORY PROPERTY VOXLINE_TEST_${name}_${key} "${${key}}")
+  endforeach()
+  get_property(deferred DIRECTORY PROPERTY VOXLINE_FOLDER_DEFERRED)
+  if(NOT deferred)
+    set_property(DIRECTORY PROPERTY VOXLINE_FOLDER_DEFERRED ON)
+    cmake_language(DEFER CALL _voxline_folder_tests)
+  endif()
+endfunction()
+
+# The executable of a folder's tests, and a CTest test for each of them.
+function(_voxline_folder_tests)
+  get_property(tests DIRECTORY PROPERTY VOXLINE_FOLDER_TESTS)
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(exe tests_${folder})
+  set(all_sources "")
+  set(all_libs "")
+  set(qml "")
+  set(owners "")
+  foreach(name ${tests})
+    foreach(key sources A_LIBS A_QML)
+      get_property(${key} DIRECTORY PROPERTY VOXLINE_TEST_${name}_${key})
+    endforeach()
+    list(APPEND all_sources ${sources})
+    list(APPEND all_libs ${A_LIBS})
+    if(A_QML)
+      set(qml ON)
+    endif()
+    # The suites of the test's own files: its filter. A suite in two tests'
+    # files would run in both, so the folder refuses it.
+    set(filter "")
+    foreach(src ${sources})
+      if(NOT src MATCHES "\\.cpp$" OR NOT EXISTS ${src})
+        continue()
+      endif()
+      file(STRINGS ${src} lines REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t]*\\([ \t]*[A-Za-z_][A-Za-z_0-9]*")
+      foreach(line ${lines})
+        string(REGEX REPLACE "^[ \t]*[A-Z_]+[ \t]*\\([ \t]*([A-Za-z_][A-Za-z_0-9]*).*" "\\1" suite "${line}")
+        if(NOT suite IN_LIST filter)
+          get_property(owner DIRECTORY PROPERTY VOXLINE_SUITE_${suite})
+          if(owner AND NOT owner STREQUAL name)
+            message(FATAL_ERROR "${folder}: the suite ${suite} is in the files of ${owner} and ${name}; rename one")
+          endif()
+          set_property(DIRECTORY PROPERTY VOXLINE_SUITE_${suite} ${name})
+          list(APPEND filter ${suite})
+        endif()
+      endforeach()
+    endforeach()
+    if(NOT filter)
+      message(FATAL_ERROR "${name}: no test suite found in its sources")
+    endif()
+    set_property(DIRECTORY PROPERTY VOXLINE_TEST_${name}_filter "${filter}")
+  endforeach()
+  list(REMOVE_DUPLICATES all_sources)
+  list(REMOVE_DUPLICATES all_libs)
+  _voxline_test_executable(${exe} "${all_sources}" "${all_libs}" "${qml}")
+  foreach(name ${tests})
+    add_dependencies(${name} ${exe})
+    get_property(filter DIRECTORY PROPERTY VOXLINE_TEST_${name}_filter)
+    # Suite.Test, Prefix/Suite.Test/N (value-parameterised), Suite/N.Test (typed).
+    set(patterns "")
+    foreach(suite ${filter})
+      list(APPEND patterns "${suite}.*" "*/${suite}.*" "${suite}/*")
+    endforeach()
+    list(JOIN patterns ":" patterns)
+    foreach(key A_XVFB A_LABEL A_LABELS A_TIMEOUT A_RUN_SERIAL A_ENV)
+      get_property(${key} DIRECTORY PROPERTY VOXLINE_TEST_${name}_${key})
+    endforeach()
+    _voxline_add_test(${name} ${exe} "--gtest_filter=${patterns}" "${A_XVFB}" "${A_LABEL};${A_LABELS}"
+      "${A_TIMEOUT}" "${A_RUN_SERIAL}" "${A_ENV}")
+  endforeach()
+endfunction()
+
+function(_voxline_test_executable exe sources libs qml)
+  add_executable(${exe} ${sources})
+  voxline_moc_only_if_needed(${exe} ${sources})
+  target_link_libraries(${exe} PRIVATE voxline_test_support ${libs})
+  if(qml)
+    voxline_link_qml_features(${exe})
+  endif()
+  voxline_warnings(${exe})
+  voxline_test_unit_flags(${exe})
+  voxline_fast_build(${exe} PCH test)
+endfunction()
+
+# _voxline_add_test(<name> <executable> <arguments> <xvfb> <labels> <timeout> <serial> <env>)
+function(_voxline_add_test name exe arguments xvfb labels timeout serial env)
+  if(xvfb)
+    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${exe}> ${arguments})
+    list(APPEND env QT_QPA_PLATFORM=xcb)
   else()
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${exe} ${arguments})
   endif()
-  _voxline_test_properties(${name} "${A_LABEL};${A_LABELS}" "${A_TIMEOUT}" "${A_RUN_SERIAL}" "${A_ENV}")
+  _voxline_test_properties(${name} "${labels}" "${timeout}" "${serial}" "${env}")
   # A view test of VOXLINE_UKRAINIAN_PASS runs again as <name>_uk with every
   # screenshot of the screen in Ukrainian, its texts checked (ui_checks.h).
-  if(A_XVFB AND name IN_LIST VOXLINE_UKRAINIAN_PASS)
-    add_test(NAME ${name}_uk COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
-    _voxline_test_properties(${name}_uk "i18n;ui" "${A_TIMEOUT}" "${A_RUN_SERIAL}"
-      "${A_ENV};VOXLINE_TEST_LANGUAGE=uk;VOXLINE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots/uk")
+  if(xvfb AND name IN_LIST VOXLINE_UKRAINIAN_PASS)
+    add_test(NAME ${name}_uk COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${exe}> ${arguments})
+    _voxline_test_properties(${name}_uk "i18n;ui" "${timeout}" "${serial}"
+      "${env};VOXLINE_TEST_LANGUAGE=uk;VOXLINE_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots/uk")
   endif()
 endfunction()
 

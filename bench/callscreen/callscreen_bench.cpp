@@ -62,7 +62,6 @@
 #include "services/app_player.h"
 #include "test_support.h"
 #include "ui_checks.h"
-#include "voxline_qml_plugins.h"
 #include "vxrtc/engine.h"
 #include "vxrtc/test_audio.h"
 

@@ -28,7 +28,6 @@
 #include "chat_message_model.h"
 #include "scroll_input.h"
 #include "test_support.h"
-#include "voxline_qml_plugins.h"
 
 using namespace Qt::StringLiterals;
 

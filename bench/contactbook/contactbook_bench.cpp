@@ -51,7 +51,6 @@
 #include "scroll_input.h"
 #include "test_support.h"
 #include "ui_checks.h"
-#include "voxline_qml_plugins.h"
 
 using testing_support::spin;
 using testing_support::waitUntil;

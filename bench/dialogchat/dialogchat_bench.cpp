@@ -25,7 +25,6 @@
 #include "local_service.h"
 #include "repositories/repository_list.h"
 #include "test_support.h"
-#include "voxline_qml_plugins.h"
 
 using namespace Qt::StringLiterals;
 

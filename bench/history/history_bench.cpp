@@ -32,7 +32,6 @@
 #include "repositories/user_repository.h"
 #include "test_support.h"
 #include "ui_checks.h"
-#include "voxline_qml_plugins.h"
 
 using testing_support::spin;
 using testing_support::waitUntil;

@@ -45,7 +45,6 @@
 #include "test_support.h"
 #include "ui_checks.h"
 #include "ui/navigator.h"
-#include "voxline_qml_plugins.h"
 
 namespace {
 

@@ -31,7 +31,6 @@
 #include "bloc/power_dialer_settings/power_dialer_settings_bloc.h"
 #include "bloc/settings_vantix/vantix_settings_bloc.h"
 #include "bloc/voip_settings/voip_settings_bloc.h"
-#include "voxline_qml_plugins.h"
 
 namespace {
 QCoro::Task<> start(QElapsedTimer* sinceStart) {

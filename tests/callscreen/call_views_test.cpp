@@ -38,7 +38,6 @@
 #include "ui/app_links.h"
 #include "ui/snack_bar.h"
 #include "ui_checks.h"
-#include "voxline_qml_plugins.h"
 
 using testing_support::spin;
 using testing_support::waitUntil;

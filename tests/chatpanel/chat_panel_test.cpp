@@ -45,7 +45,6 @@
 #include "services/chat_list_service.h"
 #include "test_support.h"
 #include "ui_checks.h"
-#include "voxline_qml_plugins.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::findVisible;

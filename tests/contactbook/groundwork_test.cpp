@@ -23,7 +23,6 @@
 #include "ui/keyed_list_model.h"
 #include "ui/navigator.h"
 #include "ui/route_table.h"
-#include "voxline_qml_plugins.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "bloc/provider.h"
 #include "i18n/i18n.h"
 #include "test_support.h"
-#include "voxline_qml_plugins.h"
 
 using testing_support::spin;
 using testing_support::waitUntil;

@@ -36,7 +36,6 @@
 #include "repositories/settings_repository.h"
 #include "test_support.h"
 #include "ui_checks.h"
-#include "voxline_qml_plugins.h"
 
 // The contacts suite's demo user, for a suite that is no contacts suite.
 struct DemoAccount : ContactsSuite {

@@ -17,7 +17,6 @@
 #include "snack_bar.h"
 #include "test_support.h"
 #include "ui_checks.h"
-#include "voxline_qml_plugins.h"
 
 using testing_support::waitUntil;
 

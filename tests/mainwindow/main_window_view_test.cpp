@@ -43,7 +43,6 @@
 #include "test_support.h"
 #include "ui/navigator.h"
 #include "ui_checks.h"
-#include "voxline_qml_plugins.h"
 
 using testing_support::waitUntil;
 

@@ -35,7 +35,6 @@
 #include "ui/app_links.h"
 #include "zori_chat/qml/chat_tools.h"
 #include "ui_checks.h"
-#include "voxline_qml_plugins.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::run;

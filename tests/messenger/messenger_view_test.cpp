@@ -22,7 +22,6 @@
 #include "repositories/repository_list.h"
 #include "test_support.h"
 #include "ui_checks.h"
-#include "voxline_qml_plugins.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::run;

@@ -27,7 +27,6 @@
 #include "ui/helpers.h"
 #include "ui/snack_bar.h"
 #include "ui_checks.h"
-#include "voxline_qml_plugins.h"
 #include "zori_chat/qml/chat_message_model.h"
 
 using namespace Qt::StringLiterals;

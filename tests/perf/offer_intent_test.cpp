@@ -41,7 +41,6 @@
 #include "services/app_media_engine.h"
 #include "test_support.h"
 #include "ui_checks.h"
-#include "voxline_qml_plugins.h"
 
 using testing_support::waitUntil;
 

@@ -39,7 +39,6 @@
 #include "repositories/settings_repository.h"
 #include "test_support.h"
 #include "ui_checks.h"
-#include "voxline_qml_plugins.h"
 
 using testing_support::run;
 using testing_support::waitUntil;

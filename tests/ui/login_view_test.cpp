@@ -28,7 +28,6 @@
 #include "ui/app_links.h"
 #include "ui/snack_bar.h"
 #include "ui_checks.h"
-#include "voxline_qml_plugins.h"
 
 using testing_support::run;
 using testing_support::waitUntil;

@@ -8,7 +8,6 @@
 
 #include "test_support.h"
 #include "ui/navigator.h"
-#include "voxline_qml_plugins.h"
 
 namespace {
 

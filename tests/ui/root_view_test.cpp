@@ -20,7 +20,6 @@
 #include "repositories/repository_list.h"
 #include "test_support.h"
 #include "ui/navigator.h"
-#include "voxline_qml_plugins.h"
 
 using testing_support::run;
 using testing_support::waitUntil;

@@ -15,7 +15,6 @@
 #include "test_support.h"
 #include "ui/app_links.h"
 #include "ui/snack_bar.h"
-#include "voxline_qml_plugins.h"
 
 using testing_support::waitUntil;
 

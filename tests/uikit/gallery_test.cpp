@@ -15,7 +15,6 @@
 #include "ui/app_links.h"
 #include "ui/snack_bar.h"
 #include "ui_checks.h"
-#include "voxline_qml_plugins.h"
 
 TEST(Gallery, EveryComponentFitsAtEachWidth) {
   QQuickStyle::setStyle("Material");

@@ -13,7 +13,6 @@
 #include "test_support.h"
 #include "ui/app_icons.h"
 #include "ui/styles.h"
-#include "voxline_qml_plugins.h"
 
 namespace {
 
