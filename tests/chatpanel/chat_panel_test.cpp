@@ -949,6 +949,13 @@ TEST_F(ChatViews, AMessageOfAnyLengthOpensAtOnceAndReadsOnInSteps) {
     testing_support::spin(100);
     EXPECT_LT(watch.longest(), kResponsiveMs) << "step " << step << " waited " << watch.longest() << " ms";
   }
+  // The pieces read on follow one another with nothing left out or repeated;
+  // the delegate itself holds only the first (the rest stay in the model).
+  QString read;
+  for (QQuickItem* p : all(row, u"messagePiece"_s)) read += p->property("text").toString();
+  EXPECT_GT(read.size(), 6000);
+  EXPECT_TRUE(mega.startsWith(read)) << read.left(200).toStdString();
+  EXPECT_LE(row->property("text").toString().size(), 2000);
   // 400 KB arriving while the chat is open (a live event's message).
   const QString live = text(400 * 1024, u"Live: "_s);
   watch.start();

@@ -124,6 +124,7 @@ Item {
             required property bool previousSameAuthor
             required property bool nextSameAuthor
             required property var medias
+            required property var pieceEnds
 
             objectName: "message_" + messageId
             width: ListView.view.width
@@ -144,6 +145,8 @@ Item {
                 index: msg.index
                 own: msg.own
                 text: msg.text
+                textEnds: msg.pieceEnds
+                pieceAt: (piece) => list.model.textPiece(msg.messageId, piece)
                 timeText: msg.timeText
                 authorName: msg.authorName
                 medias: msg.medias

@@ -8,6 +8,10 @@ Item {
     property int index: -1
     property bool own: false
     property string text: ""
+    // Of a long text: where its pieces end, and the piece by its number
+    // (`text` is then its first piece only).
+    property var textEnds: []
+    property var pieceAt: null
     property string timeText: ""
     property string authorName: ""
     property var medias: []
@@ -80,6 +84,8 @@ Item {
             options: row.options
             own: row.own
             text: row.text
+            textEnds: row.textEnds
+            pieceAt: row.pieceAt
             timeText: row.timeText
             maxWidth: row.maxWidth
             previousSameAuthor: row.previousSameAuthor

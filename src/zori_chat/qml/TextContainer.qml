@@ -14,6 +14,10 @@ Item {
     property bool isAfterDateSeparator: false
     property bool isBeforeDateSeparator: false
     property string text: ""
+    // Given for a long text: where its pieces end, and a function that gives
+    // the piece of a number (`text` is then only the first piece).
+    property var textEnds: []
+    property var pieceAt: null
     property string timeText: ""
     property real maxWidth: 300
     property Component contentItem: null
@@ -57,7 +61,8 @@ Item {
             readonly property color textColor: box.own ? box.options.currentUserTextColor : "black"
             // A long text is laid out a piece at a time: the first piece at
             // once, each further one when the reader asks for it.
-            readonly property var ends: ChatTools.pieceEnds(box.text)
+            readonly property bool given: !!box.textEnds && box.textEnds.length > 1 && !!box.pieceAt
+            readonly property var ends: given ? box.textEnds : ChatTools.pieceEnds(box.text)
             // The pieces after the first that are shown: one is added at a
             // time, without making the shown ones anew.
             ListModel { id: further }
@@ -95,7 +100,8 @@ Item {
                             MessagePiece {
                                 required property int index
                                 maxWidth: col.width
-                                text: box.text.substring(col.ends[index], col.ends[index + 1])
+                                text: col.given ? box.pieceAt(index + 1)
+                                                : box.text.substring(col.ends[index], col.ends[index + 1])
                                 textColor: col.textColor
                             }
                         }

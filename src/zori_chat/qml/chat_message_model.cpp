@@ -11,7 +11,7 @@
 ChatMessageModel::ChatMessageModel(QObject* parent)
     : KeyedListModel({"messageId", "text", "own", "userId", "authorName", "timeText", "separatorText",
                       "isAfterDateSeparator", "isBeforeDateSeparator", "previousSameAuthor", "nextSameAuthor", "medias",
-                      "mediaCount"},
+                      "mediaCount", "pieceEnds"},
                      parent) {
   _pendingTimer.setSingleShot(true);
   _pendingTimer.setInterval(kFrameMs);
@@ -35,6 +35,16 @@ QString ChatMessageModel::keyOf(const ChatMessage& m) {
 
 const ChatMessage* ChatMessageModel::messageAt(int row) const {
   return row >= 0 && row < _messages.size() ? &_messages[row] : nullptr;
+}
+
+QString ChatMessageModel::textPiece(const QString& key, int piece) const {
+  const int row = indexOf(key);
+  const ChatMessage* m = messageAt(row);
+  if (!m || piece < 0) return {};
+  const QList<int> ends = zori::textPieceEnds(m->text);
+  if (piece >= ends.size()) return {};
+  const int from = piece == 0 ? 0 : ends[piece - 1];
+  return m->text.mid(from, ends[piece] - from);
 }
 
 QVariantMap ChatMessageModel::mediaAt(int row, int mediaIndex) const {
@@ -268,7 +278,10 @@ KeyedListModel::Row ChatMessageModel::buildRow(const QList<ChatMessage>& list, q
     for (const ChatMedia& media : *m.medias) medias.append(zori::mediaTile(media));
   QVariantMap v;
   v.insert(QStringLiteral("messageId"), key);
-  v.insert(QStringLiteral("text"), m.text);
+  // A short text whole; of a long one its first piece and where the pieces end.
+  const QList<int> ends = zori::textPieceEnds(m.text);
+  v.insert(QStringLiteral("text"), ends.size() > 1 ? m.text.left(ends.first()) : m.text);
+  v.insert(QStringLiteral("pieceEnds"), ends.size() > 1 ? QVariant::fromValue(ends) : QVariant::fromValue(QList<int>()));
   v.insert(QStringLiteral("own"), !_currentUserId.isNull() && author == _currentUserId);
   v.insert(QStringLiteral("userId"), author);
   v.insert(QStringLiteral("authorName"), m.user ? m.user->getFullName() : QString());

@@ -51,6 +51,7 @@ class ChatMessageModel : public KeyedListModel {
     NextSameAuthorRole,
     MediasRole,
     MediaCountRole,
+    PieceEndsRole,
   };
   Q_ENUM(Role)
 
@@ -63,6 +64,11 @@ class ChatMessageModel : public KeyedListModel {
   // The message of a row (for the send and tap callbacks).
   const ChatMessage* messageAt(int row) const;
   Q_INVOKABLE QVariantMap mediaAt(int row, int mediaIndex) const;
+  // A long text reaches the delegates as its first piece ("text") and where
+  // each piece ends ("pieceEnds"): a megabyte held by QML strings makes the
+  // script engine collect its garbage again and again. A further piece is
+  // asked for when the reader reads on; "" for a key or piece not shown.
+  Q_INVOKABLE QString textPiece(const QString& key, int piece) const;
 
   QString currentUserId() const { return _currentUserId; }
   void setCurrentUserId(const QString& id);
