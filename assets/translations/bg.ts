@@ -516,6 +516,10 @@ contact</source>
         <translation>Галерия</translation>
     </message>
     <message>
+        <source>Google sign-in is not set up in this installation</source>
+        <translation>Входът с Google не е настроен в тази инсталация</translation>
+    </message>
+    <message>
         <source>Hangup call</source>
         <translation>Затвори</translation>
     </message>
@@ -1156,6 +1160,10 @@ call</source>
     <message>
         <source>The speakers or microphone are not detected or are not working</source>
         <translation>Високоговорителите или микрофонът не са открити или не работят</translation>
+    </message>
+    <message>
+        <source>The system keyring did not answer: what you change in this run is not kept after the application closes.</source>
+        <translation>Системното хранилище за ключове не отговори: промените, направени при това стартиране, няма да се запазят след затваряне на приложението.</translation>
     </message>
     <message>
         <source>The transfer did not go through; the calls stay as they were</source>

@@ -516,6 +516,10 @@ contact</translation>
         <translation>Gallery</translation>
     </message>
     <message>
+        <source>Google sign-in is not set up in this installation</source>
+        <translation>Google sign-in is not set up in this installation</translation>
+    </message>
+    <message>
         <source>Hangup call</source>
         <translation>Hangup call</translation>
     </message>
@@ -1156,6 +1160,10 @@ call</translation>
     <message>
         <source>The speakers or microphone are not detected or are not working</source>
         <translation>The speakers or microphone are not detected or are not working</translation>
+    </message>
+    <message>
+        <source>The system keyring did not answer: what you change in this run is not kept after the application closes.</source>
+        <translation>The system keyring did not answer: what you change in this run is not kept after the application closes.</translation>
     </message>
     <message>
         <source>The transfer did not go through; the calls stay as they were</source>

@@ -516,6 +516,10 @@ kontakt</translation>
         <translation>Galeria</translation>
     </message>
     <message>
+        <source>Google sign-in is not set up in this installation</source>
+        <translation>Logowanie przez Google nie jest skonfigurowane w tej instalacji</translation>
+    </message>
+    <message>
         <source>Hangup call</source>
         <translation>Rozłącz</translation>
     </message>
@@ -1156,6 +1160,10 @@ połączenie</translation>
     <message>
         <source>The speakers or microphone are not detected or are not working</source>
         <translation>Nie wykryto głośników lub mikrofonu albo nie działają</translation>
+    </message>
+    <message>
+        <source>The system keyring did not answer: what you change in this run is not kept after the application closes.</source>
+        <translation>Systemowy magazyn kluczy nie odpowiedział: zmiany wprowadzone podczas tego uruchomienia nie zostaną zachowane po zamknięciu aplikacji.</translation>
     </message>
     <message>
         <source>The transfer did not go through; the calls stay as they were</source>

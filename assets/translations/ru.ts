@@ -516,6 +516,10 @@ contact</source>
         <translation>Галерея</translation>
     </message>
     <message>
+        <source>Google sign-in is not set up in this installation</source>
+        <translation>Вход через Google не настроен в этой установке</translation>
+    </message>
+    <message>
         <source>Hangup call</source>
         <translation>Завершить звонок</translation>
     </message>
@@ -1156,6 +1160,10 @@ call</source>
     <message>
         <source>The speakers or microphone are not detected or are not working</source>
         <translation>Динамики или микрофон не обнаружены или не работают</translation>
+    </message>
+    <message>
+        <source>The system keyring did not answer: what you change in this run is not kept after the application closes.</source>
+        <translation>Системное хранилище ключей не ответило: изменения, сделанные во время этого запуска, не сохранятся после закрытия приложения.</translation>
     </message>
     <message>
         <source>The transfer did not go through; the calls stay as they were</source>

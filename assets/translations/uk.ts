@@ -516,6 +516,10 @@ contact</source>
         <translation>Галерея</translation>
     </message>
     <message>
+        <source>Google sign-in is not set up in this installation</source>
+        <translation>Вхід через Google не налаштовано в цій інсталяції</translation>
+    </message>
+    <message>
         <source>Hangup call</source>
         <translation>Завершити дзвінок</translation>
     </message>
@@ -1156,6 +1160,10 @@ call</source>
     <message>
         <source>The speakers or microphone are not detected or are not working</source>
         <translation>Динаміки або мікрофон не виявлено чи вони не працюють</translation>
+    </message>
+    <message>
+        <source>The system keyring did not answer: what you change in this run is not kept after the application closes.</source>
+        <translation>Системне сховище ключів не відповіло: зміни, зроблені під час цього запуску, не збережуться після закриття застосунку.</translation>
     </message>
     <message>
         <source>The transfer did not go through; the calls stay as they were</source>

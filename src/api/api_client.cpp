@@ -64,6 +64,9 @@ std::exception_ptr replyFailure(QNetworkReply* reply, bool sslRefused) {
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::BackgroundRequestNotAllowedError:
+    // Qt 6.4 reports the socket's own failures (network unreachable, no address
+    // to bind) as this; a closed connection has a code of its own.
+    case QNetworkReply::UnknownNetworkError:
       return std::make_exception_ptr(SocketError(detail.toStdString()));
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyConnectionClosedError:

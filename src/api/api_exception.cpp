@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "i18n/i18n.h"
+#include "models/json_fields.h"
 
 #define VX_API_EXCEPTION_MESSAGE(Name, keyText) \
   QString Name::key() { return keyText; } \
@@ -51,6 +52,9 @@ std::shared_ptr<const ApiException> classify(std::exception_ptr error) {
   } catch (const std::bad_cast& e) {
     if (std::string_view(e.what()).find(kSubtype) != std::string_view::npos) return std::make_shared<UnableToProcess>();
     return std::make_shared<UnexpectedError>();
+  } catch (const JsonReadError&) {
+    // A provider's strict read of an answer: a value of the wrong type.
+    return std::make_shared<UnableToProcess>();
   } catch (const vx::JsonTooLargeError&) {
     return std::make_shared<AnswerTooLarge>();
   } catch (const SocketError&) {

@@ -30,7 +30,9 @@ QString EncryptedLocalStorage::machineDeviceId() { return QString::fromLatin1(QS
 
 std::shared_ptr<keystore::KeyStore> EncryptedLocalStorage::defaultKeyStore(const QString& storeFilePath) {
   const QString service = QCoreApplication::organizationName() + QStringLiteral(" ") + QCoreApplication::applicationName();
-  return std::make_shared<keystore::KeyStore>(std::make_shared<keystore::SystemSecretService>(service),
+  auto keeper = std::make_shared<keystore::PatientSecretService>(std::make_shared<keystore::SystemSecretService>(service),
+                                                                 std::make_shared<keystore::SessionBusPresence>());
+  return std::make_shared<keystore::KeyStore>(std::move(keeper),
                                               QStringLiteral("localStorageKey"),
                                               QFileInfo(storeFilePath).absolutePath() + QStringLiteral("/store.key"));
 }

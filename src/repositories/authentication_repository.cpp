@@ -42,10 +42,15 @@ QCoro::Task<QString> AuthenticationRepository::authSips(QString username, QStrin
   co_return zvxPassword;
 }
 
-void AuthenticationRepository::storeAccount(const Account& account, const QList<Account>& accounts) {
+void AuthenticationRepository::storeAccount(const Account& account, const QList<Account>& accounts,
+                                            bool keepDebugSettings) {
   Settings settings = account.settings();
-  // A copy from the service never brings a registration-server override (older clients sent theirs).
+  // A copy from the service never brings a registration-server override (older clients sent theirs);
+  // the one set on this computer stays until the user clears it, signs out or signs in anew.
   settings.debugSettings = DebugSettings::defaultState();
+  if (keepDebugSettings) {
+    if (const auto kept = _settings->getSettings()) settings.debugSettings = kept->debugSettings;
+  }
   settings.accountsSettings = settings.accountsSettings.copyWith(accounts);
   _settings->setSettings(settings);
 }
@@ -90,7 +95,7 @@ bool AuthenticationRepository::applyRelogin(const User& stored, const QList<Acco
     }
   }
   if (!mine) throw std::runtime_error("refreshUser: the answer has no account of the user's project");
-  storeAccount(*mine, accounts);
+  storeAccount(*mine, accounts, true);
   const auto again = _user->getUser();
   if (!again) return false;
   _user->setUser(User::fromAccount(*mine, again->appStatus, again->username, again->password, again->zvxPassword,

@@ -46,7 +46,7 @@ class AuthenticationRepository {
   void dispose();
 
  private:
-  void storeAccount(const Account& account, const QList<Account>& accounts);
+  void storeAccount(const Account& account, const QList<Account>& accounts, bool keepDebugSettings = false);
   bool applyRelogin(const User& stored, const QList<Account>& accounts);
 
   std::shared_ptr<AuthenticationAPIDataProvider> _api;

@@ -213,6 +213,8 @@ void Bootstrap::runner() {
   // 3. The translation root, then the root view with its shell.
   i18n::Translations::instance().init(_startLocale, _startLocale);
   _window->setProperty("supportUrl", Env::support());
+  if (const auto encrypted = std::dynamic_pointer_cast<EncryptedLocalStorage>(_storage))
+    _window->setProperty("storeKept", encrypted->persists());
   // The shell (and, with a stored user, the main page) takes longer to build
   // than a frame, and a window that has not drawn yet shows black meanwhile:
   // the window draws its background first, then the shell is built.

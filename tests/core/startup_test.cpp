@@ -24,6 +24,9 @@ ClientRun startClient(const QString& home, const QByteArray& debugEnv, const QBy
   QTemporaryDir tmp;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("HOME", home);
+  // A runtime folder of its own: the single-instance channel lives there, and a
+  // client the developer runs beside the tests would take this start's hand-over.
+  env.insert("XDG_RUNTIME_DIR", tmp.path());
   env.insert("XDG_DOCUMENTS_DIR", home + "/Documents");
   env.insert("XDG_DATA_HOME", home + "/.local/share");
   env.insert("XDG_CONFIG_HOME", home + "/.config");

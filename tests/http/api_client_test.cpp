@@ -83,6 +83,9 @@ TEST_F(ApiClientTest, EveryKindFromItsRealCause) {
            {429, "TooManyRequests"}, {500, "InternalServerError"}, {502, "UnexpectedError"}, {503, "ServiceUnavailable"}})
     cases.push_back({"status " + std::to_string(status), get(service->url(QStringLiteral("/minicrm/s%1").arg(status))), kind});
   cases.push_back({"refused connection", get(refused), "NoInternetConnection"});
+  // The kernel refuses a TCP connect to a multicast address as "network unreachable",
+  // whatever routes the machine has: the same failure as a network that is down.
+  cases.push_back({"unreachable network", get(QStringLiteral("https://224.0.0.1:443/minicrm/x")), "NoInternetConnection"});
   cases.push_back({"untrusted CA", get(untrusted.url(QStringLiteral("/minicrm/x"))), "BadCertificate"});
   cases.push_back({"malformed JSON body", get(service->url(QStringLiteral("/minicrm/malformed"))), "UnexpectedError"});
   cases.push_back({"dropped connection", get(service->url(QStringLiteral("/minicrm/dropped"))), "ServiceUnavailable"});

@@ -8,6 +8,7 @@
 #include "api/api_exception.h"
 #include "api/api_response.h"
 #include "i18n/i18n.h"
+#include "models/json_fields.h"
 #include "services/error_mapper.h"
 #include "services/translatable_error.h"
 
@@ -49,6 +50,8 @@ TEST(ApiErrors, CaughtErrorsAreClassifiedByCause) {
   EXPECT_EQ(kindOf(std::runtime_error("is not a subtype of")), "UnexpectedError") << "only program errors";
   EXPECT_EQ(kindOf(std::logic_error("anything")), "UnexpectedError");
   EXPECT_EQ(kindOf(42), "UnexpectedError");
+  EXPECT_EQ(kindOf(JsonReadError("\"result\": expected an object, got string")), "UnableToProcess")
+      << "a provider's strict read of an answer is a type error of that answer";
   EXPECT_EQ(kindOf(FormatError("bad")), "UnexpectedError") << "FormatException is for a format error of the classification itself";
   try {
     (void)nlohmann::ordered_json(nullptr).get<std::string>();

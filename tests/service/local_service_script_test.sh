@@ -8,6 +8,9 @@ trap 'rm -rf "$TMP"' EXIT
 # The registrar takes an address of its own (the SIP tests claim 127.0.0.100 and up).
 export HOME="$TMP/home" VOXLINE_SERVICE_DIR="$TMP/runtime" VOXLINE_SERVICE_PORT=0 VOXLINE_SIP_ADDRESS=127.0.0.99
 mkdir -p "$HOME"
+# A runtime folder of its own, so a client running on the same desktop does not take this one's start.
+export XDG_RUNTIME_DIR="$TMP/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 "$VOXLINE_SOURCE_DIR/scripts/local-service.sh" run "$BIN" bash -c '
   set -euo pipefail

@@ -120,6 +120,16 @@ TEST_F(SignInTest, WrongPasswordReachesTheCallerAndChangesNothing) {
     EXPECT_EQ(e.message(), "Wrong login or password");
   }
   EXPECT_EQ(settings->getSettings()->applicationSettings.lang, "uk");
+  // A "result" of the wrong type is data the client cannot process, not an unexpected error.
+  service->addRule({{"path", "/rpc/backend"}, {"rpcMethod", "zvxApplicationGetSips"}, {"result", "oops"}, {"times", 1}});
+  try {
+    run(repo->login("olena.demo", "olena-demo-pw", LoginType::credentials));
+    FAIL() << "a broken result must fail";
+  } catch (const ApiException& e) {
+    EXPECT_STREQ(e.kind(), "UnableToProcess");
+    EXPECT_EQ(e.message(), "Unable to process the data");
+  }
+  EXPECT_EQ(settings->getSettings()->applicationSettings.lang, "uk");
   EXPECT_THROW(run(repo->authSips("olena.demo", "olena-demo-pw", {"555"}, LoginType::credentials, 1001, std::nullopt)),
                ErrorResponse);  // a SIP login that is not hers
 }
@@ -154,6 +164,24 @@ TEST_F(SignInTest, RestartWithAStoredUserIsAuthenticatedAtOnceAndLogsInAgain) {
   EXPECT_EQ(relogin[0]["params"]["data"]["login"], "olena.demo");
   EXPECT_EQ(users->getUser()->zvxPassword, "demo-101-pw");  // the SIP login is not authorised again
   EXPECT_TRUE(service->requests("/rpc/backend", "zvxApplicationAuthSips").empty());
+}
+
+TEST_F(SignInTest, TheDebugServerOutlivesTheReloginAndANewSignInClearsIt) {
+  signIn(*repo);
+  Settings withServer = settings->getSettings().value();
+  withServer.debugSettings.registrationServer = "sip.debug.lan";
+  settings->setSettings(withServer);
+
+  // What a start or the return of the internet runs: the value set on the debug page stays.
+  auto restarted = makeRepository();
+  run(restarted->refreshUser());
+  ASSERT_EQ(service->requests("/rpc/backend", "zvxApplicationGetSips").size(), 2u);
+  EXPECT_EQ(settings->getSettings()->debugSettings.registrationServer, "sip.debug.lan");
+  EXPECT_EQ(settings->getSettings()->accountsSettings.accounts.size(), 4) << "the rest of the service's copy is taken";
+
+  // A new sign-in starts from the defaults.
+  signIn(*restarted);
+  EXPECT_EQ(settings->getSettings()->debugSettings.registrationServer, "");
 }
 
 TEST_F(SignInTest, RefusedReloginSignsOutButATransportFailureKeepsTheUser) {

@@ -261,11 +261,11 @@ TEST_F(LoginBlocTest, GoogleSignInTakesTheLatestNonceThroughTheGate) {
 }
 
 TEST_F(LoginBlocTest, GoogleFailuresAndALateCallback) {
-  // The browser does not open: the message alone, no "Exception: " before it, and the handler stays.
+  // The browser does not open: the plain exception's text, and the handler stays.
   browserOpens = false;
   bloc->add<RequestToGoogleSignIn>();
   EXPECT_EQ(now().formStatus, FormSubmissionStatus::failure);
-  EXPECT_EQ(now().error, i18n::tr("Not found request error occurred"));
+  EXPECT_EQ(now().error, "Exception: " + i18n::tr("Not found request error occurred"));
   EXPECT_EQ(appDeepLinking().oauthHandlerCount(), 1);
 
   // A code the service refuses (used twice): failure, and the handler is dropped.

@@ -3,7 +3,9 @@
 // migration of earlier files, and bad input.
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -15,6 +17,7 @@
 #include "data_providers/user_data_provider.h"
 #include "repositories/app_info_repository.h"
 #include "repositories/settings_repository.h"
+#include "../desktop/private_bus.h"
 #include "store_test_util.h"
 #include "test_support.h"
 
@@ -64,10 +67,14 @@ class StoreTest : public ::testing::Test {
   QString filePath() const { return dir.path() + QStringLiteral("/data/preferences.json"); }
   QString keyFilePath() const { return dir.path() + QStringLiteral("/data/store.key"); }
 
+  // When set, the store reaches `service` through it, as the client reaches the desktop's keyring.
+  std::shared_ptr<keystore::SecretService> keeper;
+
   std::shared_ptr<EncryptedLocalStorage> open() {
     EncryptedLocalStorage::Options o;
     o.filePath = filePath();
-    o.keys = std::make_shared<keystore::KeyStore>(service, QStringLiteral("localStorageKey"), keyFilePath());
+    o.keys = std::make_shared<keystore::KeyStore>(keeper ? keeper : service, QStringLiteral("localStorageKey"),
+                                                  keyFilePath());
     const QString id = device;
     o.deviceId = [id] { return id; };
     auto store = std::make_shared<EncryptedLocalStorage>(std::move(o));
@@ -271,6 +278,47 @@ TEST_F(StoreTest, AnUnansweringSecretServiceNeverWipesTheStore) {
   service->available = true;
   auto store = open();
   EXPECT_EQ(UserDataProvider(store).getUser(), storedUser());
+}
+
+TEST_F(StoreTest, AKeyringThatAsksForItsPasswordIsWaitedForAndOneThatIsAbsentIsNot) {
+  testing_support::PrivateBus bus;
+  ASSERT_TRUE(bus.isRunning()) << bus.error().toStdString();
+  // The keyring's daemon on the bus; its answers come from `service`.
+  QDBusConnection keyring = bus.connect(QStringLiteral("keyring-stand-in"));
+  ASSERT_TRUE(keyring.registerService(QStringLiteral("org.freedesktop.secrets")));
+  keeper = std::make_shared<keystore::PatientSecretService>(
+      service, std::make_shared<keystore::SessionBusPresence>(bus.address()));  // the client's 5 s limit
+  {
+    auto store = open();
+    UserDataProvider(store).setUser(storedUser());
+    store->waitForWrites();
+  }
+  const QByteArray before = readFile(filePath());
+
+  service->readDelayMs = 6000;  // the user takes 6 s to type the keyring's password
+  QElapsedTimer clock;
+  clock.start();
+  {
+    auto store = open();
+    EXPECT_GE(clock.elapsed(), 5900);
+    EXPECT_TRUE(store->persists());
+    EXPECT_EQ(UserDataProvider(store).getUser(), storedUser());
+  }
+
+  // No keyring daemon answers at all: out of reach after the limit, and the file is kept.
+  keyring.unregisterService(QStringLiteral("org.freedesktop.secrets"));
+  service->readDelayMs = 7000;
+  clock.restart();
+  {
+    auto store = open();
+    EXPECT_LT(clock.elapsed(), 6500);
+    EXPECT_FALSE(store->persists());
+    EXPECT_FALSE(UserDataProvider(store).getUser());
+  }
+  testing_support::spin(2000);  // the late answer comes and goes to nobody
+  EXPECT_EQ(readFile(filePath()), before);
+  service->readDelayMs = 0;
+  EXPECT_EQ(UserDataProvider(open()).getUser(), storedUser());
 }
 
 TEST_F(StoreTest, AKeyThatIsGoneKeepsTheOldFileAside) {

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QMap>
 #include <QTemporaryFile>
+#include <QCoroTimer>
+
+#include <chrono>
 
 #include <unistd.h>
 
@@ -48,8 +51,10 @@ class FakeSecretService : public keystore::SecretService {
   bool available = true;
   QMap<QString, QByteArray> secrets;
   int writes = 0;
+  int readDelayMs = 0;  // a keyring that asks for its password first
 
   QCoro::Task<keystore::SecretRead> read(const QString& name) override {
+    if (readDelayMs > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(readDelayMs));
     if (!available) co_return keystore::SecretRead{keystore::SecretStatus::Unavailable, {}, QStringLiteral("no answer")};
     if (!secrets.contains(name)) co_return keystore::SecretRead{keystore::SecretStatus::NotFound, {}, {}};
     co_return keystore::SecretRead{keystore::SecretStatus::Found, secrets.value(name), {}};

@@ -283,6 +283,6 @@ TEST_F(LoginViewTest, ABrowserThatCannotOpenShowsTheAlert) {
   const bool alerted = waitUntil([&] { return !alerts().isEmpty(); }, 10000);
   qputenv("PATH", path);
   ASSERT_TRUE(alerted);
-  EXPECT_EQ(alerts(), QStringList{i18n::tr("Not found request error occurred")}) << "no technical prefix";
+  EXPECT_EQ(alerts(), QStringList{"Exception: " + i18n::tr("Not found request error occurred")});
   EXPECT_TRUE(visible("googleButton"));
 }

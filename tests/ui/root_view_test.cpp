@@ -2,6 +2,7 @@
 // routing by sign-in status against the local service.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -74,6 +75,7 @@ TEST(RootView, RoutesBySignInStatus) {
   QQmlEngine engine;
   auto window = loadRoot(engine);
   ASSERT_TRUE(window);
+  window->setProperty("supportUrl", QStringLiteral("https://support.voxline.local/"));
   window->setProperty("running", true);
   Navigator* nav = navigatorOf(*window);
   ASSERT_TRUE(nav);
@@ -104,9 +106,26 @@ TEST(RootView, RoutesBySignInStatus) {
   ASSERT_TRUE(waitUntil([&] { return nav->currentRoute() == "/core"; }, 3000));
   run(auth.logout(/*conflictLogout=*/true));
   ASSERT_TRUE(waitUntil([&] { return nav->currentRoute() == "/login"; }, 5000));
-  auto* notice = window->findChild<QQuickItem*>("conflictNotice");
-  ASSERT_TRUE(notice);
-  ASSERT_TRUE(waitUntil([&] { return notice->isVisible(); }, 1000));
+  // The kit's alert snack bar, with the support link, kept until dismissed.
+  QQuickItem* notice = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    for (QQuickItem* child : window->contentItem()->childItems())
+      if (child->objectName() == "snackBarHost" && child->isVisible()) notice = child;
+    return notice != nullptr;
+  }, 1000));
+  EXPECT_EQ(notice->property("color").value<QColor>(), QColor::fromRgba(0xFF78261E));
+  EXPECT_EQ(notice->property("textColor").value<QColor>(), QColor(Qt::white));
+  EXPECT_EQ(notice->property("message").toString(),
+            "Your SIP account is logged in from another device. If it wasn’t you, contact ");
+  EXPECT_EQ(notice->property("linkText").toString(), "support.");
+  EXPECT_EQ(notice->property("link").toString(), "https://support.voxline.local/");
+  auto* action = notice->findChild<QQuickItem*>("snackBarAction");
+  ASSERT_TRUE(action);
+  EXPECT_TRUE(action->isVisible());
+  EXPECT_EQ(action->property("text").toString(), "Dismiss");
   testing_support::spin(300);
   EXPECT_TRUE(notice->isVisible());
+  EXPECT_GT(notice->property("remaining").toDouble(), 0) << "no 20-second limit: it stays until dismissed";
+  QMetaObject::invokeMethod(action, "clicked");
+  EXPECT_FALSE(notice->isVisible());
 }

@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTimer>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+
+#include <functional>
 
 #include <qt6keychain/keychain.h>
 
@@ -18,8 +23,7 @@ const QString kKeyStoreTag = QStringLiteral("KeyStore");
 constexpr auto kUserOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 }  // namespace
 
-SystemSecretService::SystemSecretService(QString service, int timeoutMs)
-    : _service(std::move(service)), _timeoutMs(timeoutMs) {}
+SystemSecretService::SystemSecretService(QString service) : _service(std::move(service)) {}
 
 QCoro::Task<SecretRead> SystemSecretService::read(const QString& name) {
   vx::Promise<SecretRead> done;
@@ -46,9 +50,6 @@ QCoro::Task<SecretRead> SystemSecretService::read(const QString& name) {
     }
     done.resolve(std::move(result));
   });
-  QTimer::singleShot(_timeoutMs, [done]() mutable {
-    done.resolve(SecretRead{SecretStatus::Unavailable, {}, QStringLiteral("the secret service did not answer in time")});
-  });
   job->start();
   co_return co_await done;
 }
@@ -65,8 +66,89 @@ QCoro::Task<bool> SystemSecretService::write(const QString& name, const QByteArr
       vx::logd::w(kKeyStoreTag, QStringLiteral("write: the secret service did not take the key"), j->errorString());
     done.resolve(j->error() == QKeychain::NoError);
   });
-  QTimer::singleShot(_timeoutMs, [done]() mutable { done.resolve(false); });
   job->start();
+  co_return co_await done;
+}
+
+QStringList SessionBusPresence::defaultNames() {
+  return {QStringLiteral("org.freedesktop.secrets"), QStringLiteral("org.kde.kwalletd6"),
+          QStringLiteral("org.kde.kwalletd5")};
+}
+
+SessionBusPresence::SessionBusPresence(QString busAddress, QStringList names)
+    : _busAddress(std::move(busAddress)), _names(std::move(names)) {}
+
+QCoro::Task<bool> SessionBusPresence::answers(int timeoutMs) {
+  QDBusConnection bus = _busAddress.isEmpty()
+                            ? QDBusConnection::sessionBus()
+                            : QDBusConnection::connectToBus(_busAddress, QStringLiteral("voxline-keystore-presence"));
+  if (!bus.isConnected()) co_return false;
+  vx::Promise<bool> done;
+  auto pending = std::make_shared<int>(static_cast<int>(_names.size()));
+  for (const QString& name : _names) {
+    // Every bus peer answers a ping at once, also while its unlock prompt waits for the user.
+    const QDBusMessage ping = QDBusMessage::createMethodCall(name, QStringLiteral("/"),
+                                                             QStringLiteral("org.freedesktop.DBus.Peer"),
+                                                             QStringLiteral("Ping"));
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(ping, timeoutMs));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [done, pending](QDBusPendingCallWatcher* w) mutable {
+                       w->deleteLater();
+                       if (!w->isError()) done.resolve(true);
+                       else if (--*pending == 0) done.resolve(false);
+                     });
+  }
+  if (_names.isEmpty()) done.resolve(false);
+  co_return co_await done;
+}
+
+PatientSecretService::PatientSecretService(std::shared_ptr<SecretService> inner,
+                                           std::shared_ptr<ServicePresence> presence, int timeoutMs)
+    : _inner(std::move(inner)), _presence(std::move(presence)), _timeoutMs(timeoutMs) {}
+
+namespace {
+// The inner service's answer, whenever it comes.
+QCoro::Task<> settleRead(std::shared_ptr<SecretService> inner, QString name, vx::Promise<SecretRead> done) {
+  SecretRead answer = co_await inner->read(name);
+  done.resolve(std::move(answer));
+}
+QCoro::Task<> settleWrite(std::shared_ptr<SecretService> inner, QString name, QByteArray data, vx::Promise<bool> done) {
+  const bool taken = co_await inner->write(name, data);
+  done.resolve(taken);
+}
+// Gives up in the service's place only when it did not show within the limit that it is there.
+QCoro::Task<> giveUpUnlessPresent(std::shared_ptr<ServicePresence> presence, int timeoutMs, std::function<void()> giveUp) {
+  vx::Promise<bool> limit;
+  QTimer::singleShot(timeoutMs, [limit]() mutable { limit.resolve(false); });
+  bool present = false;
+  if (presence) present = co_await presence->answers(timeoutMs);
+  if (present) co_return;
+  co_await limit;  // a service that says "not here" at once still has the whole limit to answer
+  giveUp();
+}
+}  // namespace
+
+QCoro::Task<SecretRead> PatientSecretService::read(const QString& name) {
+  vx::Promise<SecretRead> done;
+  vx::detach(settleRead(_inner, name, done), QStringLiteral("KeyStore read"));
+  if (!done.isSettled()) {
+    vx::detach(giveUpUnlessPresent(_presence, _timeoutMs,
+                                   [done]() mutable {
+                                     done.resolve(SecretRead{SecretStatus::Unavailable, {},
+                                                             QStringLiteral("the secret service did not answer in time")});
+                                   }),
+               QStringLiteral("KeyStore read"));
+  }
+  co_return co_await done;
+}
+
+QCoro::Task<bool> PatientSecretService::write(const QString& name, const QByteArray& data) {
+  vx::Promise<bool> done;
+  vx::detach(settleWrite(_inner, name, data, done), QStringLiteral("KeyStore write"));
+  if (!done.isSettled()) {
+    vx::detach(giveUpUnlessPresent(_presence, _timeoutMs, [done]() mutable { done.resolve(false); }),
+               QStringLiteral("KeyStore write"));
+  }
   co_return co_await done;
 }
 

@@ -6,6 +6,7 @@
 // the key is known to live there; a key file that is gone or damaged is.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QCoroTask>
 
 #include <memory>
@@ -33,16 +34,54 @@ class SecretService {
   virtual QCoro::Task<bool> write(const QString& name, const QByteArray& data) = 0;
 };
 
-// The desktop's secret service through QtKeychain (never its plain-text fallback).
+// The desktop's secret service through QtKeychain (never its plain-text
+// fallback). It waits for the answer as long as it takes: a keyring that asks
+// for its password answers when the user has typed it.
 class SystemSecretService : public SecretService {
  public:
-  // `service` groups the application's secrets; an answer later than `timeoutMs` counts as none.
-  explicit SystemSecretService(QString service, int timeoutMs = 5000);
+  // `service` groups the application's secrets.
+  explicit SystemSecretService(QString service);
   QCoro::Task<SecretRead> read(const QString& name) override;
   QCoro::Task<bool> write(const QString& name, const QByteArray& data) override;
 
  private:
   QString _service;
+};
+
+// Whether a secret service is there at all, whatever its prompt waits for.
+class ServicePresence {
+ public:
+  virtual ~ServicePresence() = default;
+  // True once the service answered, false when it did not within `timeoutMs`.
+  virtual QCoro::Task<bool> answers(int timeoutMs) = 0;
+};
+
+// The session bus: one of the keepers' names answers a ping.
+class SessionBusPresence : public ServicePresence {
+ public:
+  // The secret service's name and the desktop wallets' that QtKeychain may use.
+  static QStringList defaultNames();
+  explicit SessionBusPresence(QString busAddress = {}, QStringList names = defaultNames());
+  QCoro::Task<bool> answers(int timeoutMs) override;
+
+ private:
+  QString _busAddress;  // empty: the session bus
+  QStringList _names;
+};
+
+// A secret service that must show within `timeoutMs` that it is there. One
+// that is there is waited for as long as its answer takes; one that does not
+// answer at all counts as out of reach after the time limit.
+class PatientSecretService : public SecretService {
+ public:
+  PatientSecretService(std::shared_ptr<SecretService> inner, std::shared_ptr<ServicePresence> presence,
+                       int timeoutMs = 5000);
+  QCoro::Task<SecretRead> read(const QString& name) override;
+  QCoro::Task<bool> write(const QString& name, const QByteArray& data) override;
+
+ private:
+  std::shared_ptr<SecretService> _inner;
+  std::shared_ptr<ServicePresence> _presence;
   int _timeoutMs;
 };
 

@@ -198,10 +198,14 @@ QCoro::Task<> LoginBloc::_requestToGoogleSignIn(std::shared_ptr<const RequestToG
 
     const GoogleSignInArgs args = GoogleSignInArgs::fromStage(_oauthNonce);
     if (args.clientId.isEmpty() || args.redirectUri.isEmpty() || args.scope.isEmpty() || args.responseType.isEmpty() ||
-        args.prompt.isEmpty())
-      throw std::runtime_error("the stage's Google OAuth settings are incomplete");
+        args.prompt.isEmpty()) {
+      // A deployment fault: the detail is for the log, the user gets a text of their own language.
+      AppLogs::e(this, QStringLiteral("_requestToGoogleSignIn"),
+                 QStringLiteral("the stage's Google OAuth settings are incomplete"));
+      throw PlainException(VX_TR("Google sign-in is not set up in this installation"));
+    }
     if (!_authenticationRepository.requestToGoogleSignIn(args))
-      throw PlainException(VX_TR("Not found request error occurred"));
+      throw PlainException(QStringLiteral("Exception: ") + VX_TR("Not found request error occurred"));
   } catch (...) {
     failed(QStringLiteral("_requestToGoogleSignIn"), emitter);
   }

@@ -19,6 +19,8 @@ ApplicationWindow {
     property bool running: false
     // Opened by the conflict notice's link.
     property string supportUrl: ""
+    // False when the store's key is out of reach: this run keeps its changes in memory only.
+    property bool storeKept: true
     readonly property alias shellLoader: shell
     readonly property Navigator rootNavigator: shell.item ? shell.item.navigator : null
     readonly property var authenticationBloc: shell.item ? shell.item.authentication : null
@@ -38,10 +40,16 @@ ApplicationWindow {
         active: window.running
         Accessible.ignored: true
         sourceComponent: Item {
+            id: shellRoot
             property alias navigator: nav
             readonly property var authentication: auth.bloc
 
             BlocProvider { id: auth; type: "AuthenticationBloc" }
+
+            // The user is told once, at the start: nothing done in this run outlives it.
+            Component.onCompleted: if (!window.storeKept)
+                SnackBarAlert.show(nav, qsTr("The system keyring did not answer: what you change in this run is not kept after the application closes."),
+                                   { autoHide: false })
 
             Navigator {
                 id: nav
@@ -58,7 +66,7 @@ ApplicationWindow {
                 property bool conflict: false
                 onTriggered: {
                     nav.replaceAll("/login")
-                    conflictNotice.visible = conflict
+                    if (conflict) shellRoot.showConflictNotice()
                 }
             }
             Connections {
@@ -67,7 +75,7 @@ ApplicationWindow {
                     const status = auth.bloc.state.status
                     if (status === "authenticated") {
                         toLogin.stop()
-                        conflictNotice.visible = false
+                        shellRoot.hideConflictNotice()
                         nav.replaceAll("/core")
                     } else if (status === "unauthenticated" || status === "conflictUnauthenticated") {
                         toLogin.conflict = status === "conflictUnauthenticated"
@@ -76,34 +84,14 @@ ApplicationWindow {
                 }
             }
 
-            // The SIP account is in use elsewhere: stays until dismissed.
-            Rectangle {
-                id: conflictNotice
-                objectName: "conflictNotice"
-                visible: false
-                anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 12 }
-                height: noticeText.implicitHeight + 24
-                radius: 4
-                color: "#323232"
-                Label {
-                    id: noticeText
-                    anchors { left: parent.left; right: closeNotice.left; verticalCenter: parent.verticalCenter; margins: 12 }
-                    wrapMode: Text.Wrap
-                    color: "white"
-                    textFormat: Text.StyledText
-                    linkColor: "#4BAE50"
-                    text: qsTr("Your SIP account is logged in from another device. If it wasn’t you, contact ")
-                          + "<a href=\"support\">" + qsTr("support.") + "</a>"
-                    onLinkActivated: if (window.supportUrl !== "") Qt.openUrlExternally(window.supportUrl)
-                }
-                ToolButton {
-                    id: closeNotice
-                    anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-                    text: "✕"
-                    Material.foreground: "white"
-                    onClicked: conflictNotice.visible = false
-                }
+            // The SIP account is in use elsewhere: the kit's alert, kept until dismissed.
+            readonly property string conflictMessage:
+                qsTr("Your SIP account is logged in from another device. If it wasn’t you, contact ")
+            function showConflictNotice() {
+                SnackBarAlert.show(nav, conflictMessage,
+                                   { autoHide: false, link: window.supportUrl, linkText: qsTr("support.") })
             }
+            function hideConflictNotice() { SnackBarAlert.dismiss(nav, conflictMessage) }
         }
     }
 }
