@@ -14,6 +14,7 @@
 #include "app/app_logs.h"
 #include "root/bootstrap.h"
 #include "root/test_automation.h"
+#include "services/app_media_engine.h"
 #include "base/async.h"
 #include "desktop/link_channel.h"
 #include "bloc/application_settings/application_settings_bloc.h"
@@ -104,6 +105,14 @@ int main(int argc, char** argv) {
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { appLogs().flush(); });
 
   AppConfig::instance().ensureInitialized(std::make_unique<ProdStage>());
+  // A client driven by a test talks to peers on the same machine, maybe with no
+  // interface but loopback (an offline laptop, a network namespace): ICE may pair
+  // loopback addresses there. Set before the media engine is first made.
+  if (!qEnvironmentVariableIsEmpty("VOXLINE_TEST_AUTOMATION")) {
+    vxrtc::EngineOptions media;
+    media.allowLoopback = true;
+    AppMediaEngine::setOptions(media);
+  }
   // The state machines views create by name.
   AuthenticationBloc::registerFactory();
   LoginBloc::registerFactory();

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include <ctime>
 #include <functional>
 
 using testing_support::run;
@@ -17,6 +18,24 @@ namespace {
 
 class HistoryViews : public ViewsSuite {
  protected:
+  // The demo week counts back from now, and "today" is the local date: just
+  // after midnight the newest calls would be yesterday's. The suite and the
+  // service it starts run in a zone where it is about noon, at any hour of CI.
+  static void SetUpTestSuite() {
+    savedZone = qgetenv("TZ");
+    const int eastOfUtc = 12 - QDateTime::currentDateTimeUtc().time().hour();  // -11 to +12 hours
+    qputenv("TZ", QByteArray("VXT") + QByteArray::number(-eastOfUtc));  // POSIX counts west of UTC
+    tzset();
+    ViewsSuite::SetUpTestSuite();
+  }
+  static void TearDownTestSuite() {
+    ViewsSuite::TearDownTestSuite();
+    if (savedZone.isNull()) qunsetenv("TZ");
+    else qputenv("TZ", savedZone);
+    tzset();
+  }
+  static inline QByteArray savedZone;
+
   QString tab(const QString& type) {
     return QStringLiteral("import QtQuick\nimport Voxline.%1\n%1View { context: panelContext }").arg(type);
   }

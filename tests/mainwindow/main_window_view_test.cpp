@@ -97,7 +97,7 @@ class MainWindowViewTest : public ::testing::Test {
     ClientsOnSiteBloc::registerFactory();
     i18n::registerQmlTypes();
     bloc::registerQmlTypes();
-    ASSERT_TRUE(waitUntil([] { return peerRegistered("800"); }, 15000)) << peer->output().toStdString();
+    ASSERT_TRUE(waitUntil([] { return peerRegistered("800"); }, testing_support::MediaPeerProcess::kRegistrationLimitMs)) << peer->output().toStdString();
   }
   static void TearDownTestSuite() {
     delete peer;

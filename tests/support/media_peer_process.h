@@ -14,6 +14,10 @@ namespace testing_support {
 
 class MediaPeerProcess {
  public:
+  // How long a suite's set-up waits for the peer's lines to register: they
+  // come in seconds, but a cold run on two loaded cores has taken over 15 s.
+  static constexpr int kRegistrationLimitMs = 90000;
+
   MediaPeerProcess(const KamailioFixture& k, const LocalService& s, const QString& usersFile) {
     _p.setProcessChannelMode(QProcess::MergedChannels);
     endWithThisProcess(_p);

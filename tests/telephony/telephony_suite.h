@@ -87,7 +87,8 @@ class TelephonySuite : public ::testing::Test {
     // The stage's STUN server does not run here: answers go out with host candidates soon.
     e.iceGatheringTimeoutMs = 300;
     AppMediaEngine::setOptions(e);
-    ASSERT_TRUE(testing_support::waitUntil([] { return peerRegistered("900") && peerRegistered("800"); }, 15000))
+    ASSERT_TRUE(testing_support::waitUntil([] { return peerRegistered("900") && peerRegistered("800"); },
+                                           testing_support::MediaPeerProcess::kRegistrationLimitMs))
         << peer->output().toStdString();
   }
   static void TearDownTestSuite() {

@@ -20,6 +20,7 @@
 #include "repositories/authentication_repository.h"
 #include "repositories/repository_list.h"
 #include "test_support.h"
+#include "ui_checks.h"
 #include "ui/navigator.h"
 
 using testing_support::run;
@@ -56,6 +57,29 @@ TEST(RootView, ShowsTheSplashAndKnowsItsRoutes) {
     EXPECT_TRUE(nav->currentItem() != nullptr);
   }
   EXPECT_EQ(nav->currentItem()->objectName(), "CorePage");
+}
+
+TEST(RootView, ARunThatCannotKeepItsChangesSaysSoAtTheStart) {
+  i18n::registerQmlTypes();
+  bloc::registerQmlTypes();
+  QQmlEngine engine;
+  auto window = loadRoot(engine);
+  ASSERT_TRUE(window);
+  window->setProperty("storeKept", false);  // the keyring did not answer
+  window->setProperty("running", true);
+  QQuickItem* notice = nullptr;
+  for (QQuickItem* child : window->contentItem()->childItems())
+    if (child->objectName() == "snackBarHost" && child->isVisible()) notice = child;
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->property("message").toString(),
+            "The system keyring did not answer: what you change in this run is not kept after the application closes.");
+  EXPECT_EQ(notice->property("color").value<QColor>(), QColor::fromRgba(0xFF78261E));
+  EXPECT_GT(notice->property("remaining").toDouble(), 0) << "kept until dismissed";
+  window->show();
+  for (int width : {320, 400, 600}) {
+    window->setWidth(width);
+    testing_support::saveScreenshot(*window, QStringLiteral("root_store_not_kept_%1").arg(width));
+  }
 }
 
 TEST(RootView, RoutesBySignInStatus) {
@@ -126,6 +150,12 @@ TEST(RootView, RoutesBySignInStatus) {
   testing_support::spin(300);
   EXPECT_TRUE(notice->isVisible());
   EXPECT_GT(notice->property("remaining").toDouble(), 0) << "no 20-second limit: it stays until dismissed";
+  window->show();
+  for (int width : {320, 400, 600}) {
+    window->setWidth(width);
+    testing_support::saveScreenshot(*window, QStringLiteral("root_conflict_notice_%1").arg(width));
+    EXPECT_EQ(notice->width(), width);
+  }
   QMetaObject::invokeMethod(action, "clicked");
   EXPECT_FALSE(notice->isVisible());
 }

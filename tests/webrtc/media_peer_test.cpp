@@ -33,7 +33,8 @@ class MediaPeer : public ::testing::Test {
     o.runtimeDir = kamailio.runtimeDir();  // one CA for the registrar and the service, as under ./voxline run
     service = std::make_unique<LocalService>(o);
     peer = std::make_unique<MediaPeerProcess>(kamailio, *service, demoUsersFile());
-    ASSERT_TRUE(waitUntil([&] { return registered("900") && registered("800"); }, 15000)) << peer->output().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return registered("900") && registered("800"); },
+                          testing_support::MediaPeerProcess::kRegistrationLimitMs)) << peer->output().toStdString();
   }
   void TearDown() override {
     if (HasFailure()) {
