@@ -16,7 +16,9 @@ splash=()
 signin=()
 for ((i = 0; i < RUNS; i++)); do
   rm -rf "${home:?}"/* "$home"/.[!.]* 2>/dev/null || true
-  out="$(HOME="$home" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+  # A runtime folder of its own: a client running on the desktop would take the start over.
+  mkdir -m 700 "$home/run"
+  out="$(HOME="$home" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
     QT_LOGGING_RULES="qt.scenegraph.time.renderloop=true" QT_MESSAGE_PATTERN="%{time process} %{category}" \
     timeout 8 "$CLIENT" 2>&1 | grep renderloop || true)"
   # Seconds since the process started, per frame; the sign-in frame follows a pause of over half a second.

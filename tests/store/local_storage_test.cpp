@@ -300,7 +300,7 @@ TEST_F(StoreTest, AKeyringThatAsksForItsPasswordIsWaitedForAndOneThatIsAbsentIsN
   clock.start();
   {
     auto store = open();
-    EXPECT_GE(clock.elapsed(), 5900);
+    EXPECT_GE(clock.elapsed(), 5500) << "a coarse timer may fire 5 % early; past the 5 s limit all the same";
     EXPECT_TRUE(store->persists());
     EXPECT_EQ(UserDataProvider(store).getUser(), storedUser());
   }

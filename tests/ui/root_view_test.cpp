@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "app/app_config.h"
 #include "bloc/authentication/authentication_bloc.h"
@@ -66,6 +67,8 @@ TEST(RootView, ARunThatCannotKeepItsChangesSaysSoAtTheStart) {
   auto window = loadRoot(engine);
   ASSERT_TRUE(window);
   window->setProperty("storeKept", false);  // the keyring did not answer
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   window->setProperty("running", true);
   QQuickItem* notice = nullptr;
   for (QQuickItem* child : window->contentItem()->childItems())
@@ -75,10 +78,12 @@ TEST(RootView, ARunThatCannotKeepItsChangesSaysSoAtTheStart) {
             "The system keyring did not answer: what you change in this run is not kept after the application closes.");
   EXPECT_EQ(notice->property("color").value<QColor>(), QColor::fromRgba(0xFF78261E));
   EXPECT_GT(notice->property("remaining").toDouble(), 0) << "kept until dismissed";
-  window->show();
   for (int width : {320, 400, 600}) {
     window->setWidth(width);
+    waitUntil([&] { return window->contentItem()->width() == width; }, 2000);
     testing_support::saveScreenshot(*window, QStringLiteral("root_store_not_kept_%1").arg(width));
+    EXPECT_EQ(notice->width(), width);
+    EXPECT_EQ(notice->y() + notice->height(), window->height()) << "at the window's bottom";
   }
 }
 
@@ -100,6 +105,8 @@ TEST(RootView, RoutesBySignInStatus) {
   auto window = loadRoot(engine);
   ASSERT_TRUE(window);
   window->setProperty("supportUrl", QStringLiteral("https://support.voxline.local/"));
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   window->setProperty("running", true);
   Navigator* nav = navigatorOf(*window);
   ASSERT_TRUE(nav);
@@ -150,9 +157,9 @@ TEST(RootView, RoutesBySignInStatus) {
   testing_support::spin(300);
   EXPECT_TRUE(notice->isVisible());
   EXPECT_GT(notice->property("remaining").toDouble(), 0) << "no 20-second limit: it stays until dismissed";
-  window->show();
   for (int width : {320, 400, 600}) {
     window->setWidth(width);
+    waitUntil([&] { return window->contentItem()->width() == width; }, 2000);
     testing_support::saveScreenshot(*window, QStringLiteral("root_conflict_notice_%1").arg(width));
     EXPECT_EQ(notice->width(), width);
   }
