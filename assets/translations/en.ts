@@ -581,7 +581,7 @@ contact</translation>
     </message>
     <message>
         <source>Less than day ago</source>
-        <translation>Less than day ago</translation>
+        <translation>Less than a day ago</translation>
     </message>
     <message>
         <source>Less than hour ago</source>
@@ -723,7 +723,7 @@ call</translation>
     </message>
     <message>
         <source>No vantix info</source>
-        <translation>No vantix info</translation>
+        <translation>No Vantix info</translation>
     </message>
     <message>
         <source>Not found request error occurred</source>
@@ -975,11 +975,11 @@ call</translation>
     </message>
     <message>
         <source>Select files</source>
-        <translation>Select files</translation>
+        <translation>Select up to {limit} files (images up to {imageSize}, other files up to {fileSize})</translation>
     </message>
     <message>
         <source>Select files viber</source>
-        <translation>Select files viber</translation>
+        <translation>Select up to {limit} files (images up to {imageSize}, videos up to {videoSize}, other files up to {fileSize})</translation>
     </message>
     <message>
         <source>Selected</source>
