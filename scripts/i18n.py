@@ -32,12 +32,23 @@ def unescape(s):
     return s.encode("utf-8").decode("unicode_escape").encode("latin-1").decode("utf-8")
 
 
+# Lists built into the client whose texts the views translate: (file, field).
+DATA_KEYS = [("src/bloc/about/licenses_packages.json", "description")]
+
+
 def code_keys(root=ROOT):
     """Every key the client's code names, with the first file naming it. A key
     reaches a translation only so: a non-literal qsTr argument is itself a
     declared key (the `sources` check), and the C++ calls with a non-literal key
     pass keys declared with VX_KEY."""
+    import json
     keys = {}
+    for rel, field in DATA_KEYS:
+        path = root / rel
+        if path.is_file():
+            for entry in json.loads(path.read_text(encoding="utf-8")):
+                if entry.get(field):
+                    keys.setdefault(entry[field], rel)
     for base in ("src", "libs"):
         for path in sorted((root / base).rglob("*")):
             for exts, pats in PATTERNS.items():

@@ -97,6 +97,8 @@ Item {
             text: qsTr("Write message")
             font.pixelSize: 15
             color: "grey"
+            // The Loader gives the width that ends before the buttons; a Text does not clip.
+            elide: Text.ElideRight
         }
     }
     Component {

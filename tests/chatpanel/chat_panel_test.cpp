@@ -615,6 +615,27 @@ ZoriChat {
   views.clear();
 }
 
+// The placeholder of the message field ends before the emoji button, in the longest language at 320.
+TEST_F(ChatViews, ThePlaceholderStaysWithinItsField) {
+  QQuickItem* view = load("ChatView { currentUser: ({ id: \"me\" }); attachAction: function() {} }\n");
+  ASSERT_TRUE(view);
+  auto& t = i18n::Translations::instance();
+  for (const QString& language : {u"bg"_s, u"uk"_s, u"en"_s}) {
+    ASSERT_TRUE(t.setLanguage(language));
+    for (int w : {320, 400}) {
+      resize(w);
+      QQuickItem* label = find(u"writeMessageLabel"_s);
+      QQuickItem* emoji = find(u"emojiToggle"_s);
+      ASSERT_TRUE(label && emoji);
+      const qreal drawnRight = label->mapToScene(QPointF(std::min(label->property("contentWidth").toReal(), label->width()), 0)).x();
+      EXPECT_LE(label->property("contentWidth").toReal(), label->width() + 0.5) << language.toStdString() << " at " << w;
+      EXPECT_LE(drawnRight, emoji->mapToScene(QPointF(0, 0)).x()) << language.toStdString() << " at " << w;
+    }
+  }
+  t.setLanguage(u"en"_s);
+  views.clear();
+}
+
 TEST_F(ChatViews, EmojiPickerSearchRecentsAndTheSmsLock) {
   QQuickItem* view = load(R"(
 ChatView {
