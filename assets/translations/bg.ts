@@ -71,7 +71,7 @@ existing</source>
     </message>
     <message>
         <source>Add to existing</source>
-        <translation>Добавяне към съществуващ</translation>
+        <translation>Към съществуващ контакт</translation>
     </message>
     <message>
         <source>All</source>
@@ -705,7 +705,7 @@ contact</source>
     </message>
     <message>
         <source>Missed calls</source>
-        <translation>Пропуснати обаждания</translation>
+        <translation>Пропуснати</translation>
     </message>
     <message>
         <source>Mute</source>

@@ -705,7 +705,7 @@ kontakt</translation>
     </message>
     <message>
         <source>Missed calls</source>
-        <translation>Nieodebrane połączenia</translation>
+        <translation>Nieodebrane</translation>
     </message>
     <message>
         <source>Mute</source>

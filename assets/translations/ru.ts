@@ -705,7 +705,7 @@ contact</source>
     </message>
     <message>
         <source>Missed calls</source>
-        <translation>Пропущенные звонки</translation>
+        <translation>Пропущенные</translation>
     </message>
     <message>
         <source>Mute</source>

@@ -705,7 +705,7 @@ contact</source>
     </message>
     <message>
         <source>Missed calls</source>
-        <translation>Пропущені дзвінки</translation>
+        <translation>Пропущені</translation>
     </message>
     <message>
         <source>Mute</source>

@@ -15,6 +15,7 @@
 #include "root/bootstrap.h"
 #include "root/test_automation.h"
 #include "base/async.h"
+#include "desktop/file_chooser.h"
 #include "desktop/link_channel.h"
 #include "bloc/application_settings/application_settings_bloc.h"
 #include "bloc/authentication/authentication_bloc.h"
@@ -82,6 +83,8 @@ QCoro::Task<> start(QElapsedTimer* sinceStart) {
 int main(int argc, char** argv) {
   static QElapsedTimer sinceStart;
   sinceStart.start();
+  // Before the application object, which reads the platform theme once.
+  desktop::useDesktopFileChooser();
   QGuiApplication app(argc, argv);
   // Every line, the platform layers' included, goes through the one logger
   // from here on (before its start: to the platform's debug log).

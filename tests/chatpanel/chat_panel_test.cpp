@@ -666,6 +666,11 @@ ChatView {
   click(find(u"emojiSearchButton"_s));
   auto* search = find(u"emojiSearchField"_s);
   ASSERT_TRUE(search);
+  // Its text stands in the middle of its box, clear of the rounded edge.
+  QQuickItem* searchBox = search->parentItem();
+  EXPECT_NEAR(search->mapToScene(QPointF(0, search->height() / 2)).y(), searchBox->mapToScene(QPointF(0, searchBox->height() / 2)).y(), 1.0);
+  EXPECT_NEAR(search->property("topPadding").toReal(), search->property("bottomPadding").toReal(), 1.0);
+  EXPECT_GE(search->property("leftPadding").toReal(), 8.0);
   search->setProperty("text", u"серце"_s);
   view->findChild<QObject*>(u"emojiView"_s)->setProperty("language", u"uk"_s);
   testing_support::spin(100);

@@ -693,6 +693,9 @@ TEST_F(ContactCardViews, AnUnknownCallerIsSavedFromTheCallScreenAndTheCallTakesT
   click("createContactButton");
   ASSERT_TRUE(waitVisible("createContactModal"));
   EXPECT_EQ(textOf("selectActionTitle"), "Select action");
+  // As high as its title and two rows, with no empty area under them.
+  EXPECT_LE(findAnywhere("createContactModal")->height(), 56 + 2 * 57 + 24);
+  EXPECT_GE(findAnywhere("createContactModal")->height(), 56 + 2 * 57);
   screenshots("sheet_create_contact");
   click("createNewContact");
   ASSERT_TRUE(waitUntil([&] { return currentRoute() == "ContactPageClientActionView"; }, 3000));
