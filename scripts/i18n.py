@@ -32,12 +32,23 @@ def unescape(s):
     return s.encode("utf-8").decode("unicode_escape").encode("latin-1").decode("utf-8")
 
 
+# Lists built into the client whose texts the views translate: (file, field).
+DATA_KEYS = [("src/bloc/about/licenses_packages.json", "description")]
+
+
 def code_keys(root=ROOT):
     """Every key the client's code names, with the first file naming it. A key
     reaches a translation only so: a non-literal qsTr argument is itself a
     declared key (the `sources` check), and the C++ calls with a non-literal key
     pass keys declared with VX_KEY."""
+    import json
     keys = {}
+    for rel, field in DATA_KEYS:
+        path = root / rel
+        if path.is_file():
+            for entry in json.loads(path.read_text(encoding="utf-8")):
+                if entry.get(field):
+                    keys.setdefault(entry[field], rel)
     for base in ("src", "libs"):
         for path in sorted((root / base).rglob("*")):
             for exts, pats in PATTERNS.items():
@@ -47,6 +58,47 @@ def code_keys(root=ROOT):
                         for m in pat.finditer(text):
                             keys.setdefault(unescape(m.group(1)), str(path.relative_to(root)))
     return keys
+
+
+# Calls that fill a key with named arguments: the key names none of them itself,
+# so a translation equal to its key would drop them.
+ARGUMENT_CALLS = {
+    (".cpp", ".h"): re.compile(r'\bi18n::tr\(\s*(?:QStringLiteral\(\s*|u(?="))?' + LIT + r'\s*\)?\s*,'),
+    (".qml", ".js"): re.compile(r'\bI18n\.(?:format|tr)\(\s*(?:qsTr\(\s*' + LIT + r'\s*\)|' + LIT + r')\s*,'),
+}
+PLACEHOLDER = re.compile(r"\{(\w+)\}")
+
+
+def argument_keys(root=ROOT):
+    """Every key the code fills with named arguments, with the first file doing so."""
+    keys = {}
+    for base in ("src", "libs"):
+        for path in sorted((root / base).rglob("*")):
+            for exts, pat in ARGUMENT_CALLS.items():
+                if path.suffix in exts and path.is_file():
+                    for m in pat.finditer(path.read_text(encoding="utf-8")):
+                        key = next(g for g in m.groups() if g is not None)
+                        keys.setdefault(unescape(key), str(path.relative_to(root)))
+    return keys
+
+
+def argument_faults(keys, tables):
+    """(locale, key, why) for each argument-taking key whose translation is its
+    key (the arguments never shown) or names other arguments than the rest."""
+    found = []
+    for key in sorted(keys):
+        names = {}
+        for code, table in tables.items():
+            text = table.get(key)
+            if text is None:
+                continue  # a missing translation is the key check's report
+            if text == key and not PLACEHOLDER.search(key):
+                found.append((code, key, "is left equal to its key, so its arguments are never shown"))
+            names[code] = set(PLACEHOLDER.findall(text))
+        if names and len({frozenset(v) for v in names.values()}) > 1:
+            found.append((",".join(sorted(names)), key, "names different arguments: " +
+                          "; ".join(f"{c}: {sorted(v)}" for c, v in sorted(names.items()))))
+    return found
 
 
 def unused_keys(keys, table):
@@ -176,6 +228,13 @@ def main():
         for path, line, text in found:
             print(f"{path}:{line}: {text}")
         print(f"{len(found)} texts reach a translation without being declared keys")
+        return 1 if found else 0
+    if cmd == "arguments":
+        tables = {code: read_ts(code)[0] for code in LOCALES}
+        found = argument_faults(argument_keys(), tables)
+        for code, key, why in found:
+            print(f"{code}: {key!r} {why}")
+        print(f"{len(found)} argument faults")
         return 1 if found else 0
     if cmd == "literals":
         found = untranslated_literals()

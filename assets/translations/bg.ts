@@ -20,6 +20,14 @@
         <translation>. За да използвате собствен STUN сървър с най-висок приоритет, въведете адреса му в полето.</translation>
     </message>
     <message>
+        <source>1d</source>
+        <translation>1д</translation>
+    </message>
+    <message>
+        <source>1h</source>
+        <translation>1ч</translation>
+    </message>
+    <message>
         <source>A message of blanks only is not sent</source>
         <translation>Съобщение само от интервали не се изпраща</translation>
     </message>
@@ -63,7 +71,7 @@ existing</source>
     </message>
     <message>
         <source>Add to existing</source>
-        <translation>Добавяне към съществуващ</translation>
+        <translation>Към съществуващ контакт</translation>
     </message>
     <message>
         <source>All</source>
@@ -110,6 +118,10 @@ existing</source>
         <translation>Сигурни ли сте, че искате да приключите разговора?</translation>
     </message>
     <message>
+        <source>Audio and video codecs (libavcodec, libavformat, libavutil, libswresample, libswscale)</source>
+        <translation>Аудио и видео кодеци (libavcodec, libavformat, libavutil, libswresample, libswscale)</translation>
+    </message>
+    <message>
         <source>Audio devices are available again</source>
         <translation>Аудиоустройствата отново са налични</translation>
     </message>
@@ -148,6 +160,18 @@ existing</source>
     <message>
         <source>By continuing, you accept the</source>
         <translation>Продължавайки, приемате</translation>
+    </message>
+    <message>
+        <source>C++ common libraries used by the WebRTC library</source>
+        <translation>Общи библиотеки на C++, използвани от библиотеката WebRTC</translation>
+    </message>
+    <message>
+        <source>C++ wrapper of SQLite</source>
+        <translation>Обвивка на SQLite за C++</translation>
+    </message>
+    <message>
+        <source>C++20 coroutines for Qt</source>
+        <translation>Корутини на C++20 за Qt</translation>
     </message>
     <message>
         <source>Cache size</source>
@@ -218,6 +242,10 @@ existing</source>
         <translation>Общувайте с потребителите по канала, който им е най-удобен: по телефона или в месинджъри. Всички обаждания и съобщения постъпват в един интерфейс. Получавайте ценна информация за клиентите. Спестете около 5 часа работно време на месец за всеки мениджър.</translation>
     </message>
     <message>
+        <source>Compression library (animated stickers)</source>
+        <translation>Библиотека за компресия (анимирани стикери)</translation>
+    </message>
+    <message>
         <source>Connection receive timeout</source>
         <translation>Времето за получаване на данни изтече</translation>
     </message>
@@ -276,6 +304,10 @@ contact</source>
     <message>
         <source>Create new contact</source>
         <translation>Създаване на нов контакт</translation>
+    </message>
+    <message>
+        <source>Cryptography and TLS</source>
+        <translation>Криптография и TLS</translation>
     </message>
     <message>
         <source>Data successfully sent</source>
@@ -338,6 +370,10 @@ contact</source>
         <translation>Затвори</translation>
     </message>
     <message>
+        <source>DnD</source>
+        <translation>НБ</translation>
+    </message>
+    <message>
         <source>Do not disturb</source>
         <translation>Не безпокойте</translation>
     </message>
@@ -378,6 +414,10 @@ contact</source>
     <message>
         <source>Email copied to clipboard</source>
         <translation>Имейлът е копиран в клипборда</translation>
+    </message>
+    <message>
+        <source>Embedded SQL database engine</source>
+        <translation>Вграден двигател за SQL бази данни</translation>
     </message>
     <message>
         <source>Employees</source>
@@ -512,6 +552,10 @@ contact</source>
         <translation>ГБ</translation>
     </message>
     <message>
+        <source>GLib, GObject and GIO</source>
+        <translation>GLib, GObject и GIO</translation>
+    </message>
+    <message>
         <source>Gallery</source>
         <translation>Галерия</translation>
     </message>
@@ -554,6 +598,14 @@ contact</source>
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
         <translation>Невалиден номер на подателя или получателя. Опитайте отново или се свържете с </translation>
+    </message>
+    <message>
+        <source>JPEG image codec</source>
+        <translation>Кодек за изображения JPEG</translation>
+    </message>
+    <message>
+        <source>JSON for modern C++</source>
+        <translation>JSON за съвременния C++</translation>
     </message>
     <message>
         <source>KB</source>
@@ -616,6 +668,10 @@ contact</source>
         <translation>Вход</translation>
     </message>
     <message>
+        <source>Login and password are required</source>
+        <translation>Въведете потребителско име и парола</translation>
+    </message>
+    <message>
         <source>Logout</source>
         <translation>Изход</translation>
     </message>
@@ -653,7 +709,7 @@ contact</source>
     </message>
     <message>
         <source>Missed calls</source>
-        <translation>Пропуснати обаждания</translation>
+        <translation>Пропуснати</translation>
     </message>
     <message>
         <source>Mute</source>
@@ -706,6 +762,10 @@ call</source>
         <translation>Няма скорошни</translation>
     </message>
     <message>
+        <source>No SIP login to authorise</source>
+        <translation>Няма SIP потребителско име за вход</translation>
+    </message>
+    <message>
         <source>No cached files</source>
         <translation>Няма кеширани файлове</translation>
     </message>
@@ -736,6 +796,10 @@ call</source>
     <message>
         <source>Not implement</source>
         <translation>Не е реализирано</translation>
+    </message>
+    <message>
+        <source>Nothing found</source>
+        <translation>Няма намерени резултати</translation>
     </message>
     <message>
         <source>Notifications and sounds</source>
@@ -858,6 +922,26 @@ call</source>
         <translation>Въведете собствен сървър за регистрация</translation>
     </message>
     <message>
+        <source>Qt 6 SVG rendering</source>
+        <translation>Изобразяване на SVG в Qt 6</translation>
+    </message>
+    <message>
+        <source>Qt 6 WebSocket client</source>
+        <translation>Клиент за WebSocket в Qt 6</translation>
+    </message>
+    <message>
+        <source>Qt 6 audio playback</source>
+        <translation>Възпроизвеждане на звук в Qt 6</translation>
+    </message>
+    <message>
+        <source>Qt 6 base: core, GUI, network, D-Bus</source>
+        <translation>Основа на Qt 6: ядро, графичен интерфейс, мрежа, D-Bus</translation>
+    </message>
+    <message>
+        <source>Qt 6 declarative: QML, Quick, Quick Controls</source>
+        <translation>Декларативната част на Qt 6: QML, Quick, Quick Controls</translation>
+    </message>
+    <message>
         <source>Referrer</source>
         <translation>Откъде е преходът</translation>
     </message>
@@ -958,8 +1042,16 @@ call</source>
         <translation>Търсене</translation>
     </message>
     <message>
+        <source>Secret storage through the Secret Service</source>
+        <translation>Съхранение на тайни чрез Secret Service</translation>
+    </message>
+    <message>
         <source>Section "Summary"</source>
         <translation>Раздел „Обобщение“</translation>
+    </message>
+    <message>
+        <source>Secure RTP for call media</source>
+        <translation>Защитен RTP за медията на разговорите</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -1010,6 +1102,10 @@ call</source>
         <translation>Времето за изпращане към API сървъра изтече</translation>
     </message>
     <message>
+        <source>Serialization library used by the WebRTC library</source>
+        <translation>Библиотека за сериализация, използвана от библиотеката WebRTC</translation>
+    </message>
+    <message>
         <source>Service unavailable</source>
         <translation>Услугата не е достъпна</translation>
     </message>
@@ -1036,6 +1132,10 @@ call</source>
     <message>
         <source>Some files are too large and will not be sent</source>
         <translation>Някои файлове са твърде големи и няма да бъдат изпратени</translation>
+    </message>
+    <message>
+        <source>Sound-server devices and streams</source>
+        <translation>Устройства и потоци на звуковия сървър</translation>
     </message>
     <message>
         <source>Source</source>
@@ -1080,6 +1180,26 @@ call</source>
     <message>
         <source>Terms of Use</source>
         <translation>Условия за ползване</translation>
+    </message>
+    <message>
+        <source>The C library</source>
+        <translation>Библиотеката на C</translation>
+    </message>
+    <message>
+        <source>The C++ standard library and GCC support library</source>
+        <translation>Стандартната библиотека на C++ и помощната библиотека на GCC</translation>
+    </message>
+    <message>
+        <source>The GL vendor-neutral dispatch library (OpenGL, GLX)</source>
+        <translation>Библиотека за разпределяне на GL, независима от производителя (OpenGL, GLX)</translation>
+    </message>
+    <message>
+        <source>The Opus audio codec</source>
+        <translation>Аудио кодекът Opus</translation>
+    </message>
+    <message>
+        <source>The SIP login does not belong to the user</source>
+        <translation>Това SIP потребителско име не принадлежи на потребителя</translation>
     </message>
     <message>
         <source>The answer holds more entries than the application can show</source>
@@ -1282,6 +1402,10 @@ call</source>
         <translation>Неизвестно</translation>
     </message>
     <message>
+        <source>Unknown SIP login</source>
+        <translation>Непознато SIP потребителско име</translation>
+    </message>
+    <message>
         <source>Unknown error</source>
         <translation>Неизвестна грешка</translation>
     </message>
@@ -1328,6 +1452,10 @@ call</source>
     <message>
         <source>Username too short</source>
         <translation>Потребителското име е твърде кратко</translation>
+    </message>
+    <message>
+        <source>VP8 and VP9 codecs of the WebRTC library</source>
+        <translation>Кодеците VP8 и VP9 на библиотеката WebRTC</translation>
     </message>
     <message>
         <source>Value is too short</source>
@@ -1390,12 +1518,20 @@ empty</source>
         <translation>Опитваме се да се свържем, проверете връзката си</translation>
     </message>
     <message>
+        <source>WebRTC media engine: peer connections, echo cancellation, Opus</source>
+        <translation>Медиен двигател WebRTC: връзки между участниците, потискане на ехото, Opus</translation>
+    </message>
+    <message>
         <source>Write a message...</source>
         <translation>Напишете съобщение...</translation>
     </message>
     <message>
         <source>Write message</source>
         <translation>Напишете съобщение</translation>
+    </message>
+    <message>
+        <source>Wrong login or password</source>
+        <translation>Грешно потребителско име или парола</translation>
     </message>
     <message>
         <source>Yes</source>
@@ -1502,12 +1638,24 @@ empty</source>
         <translation>от</translation>
     </message>
     <message>
+        <source>home</source>
+        <translation>домашен</translation>
+    </message>
+    <message>
+        <source>libX11 and the X extension libraries (Xcomposite, Xdamage, Xext, Xfixes, Xrandr, Xrender, Xtst)</source>
+        <translation>libX11 и библиотеките с разширения на X (Xcomposite, Xdamage, Xext, Xfixes, Xrandr, Xrender, Xtst)</translation>
+    </message>
+    <message>
         <source>min</source>
         <translation>мин</translation>
     </message>
     <message>
         <source>mobile</source>
         <translation>мобилен</translation>
+    </message>
+    <message>
+        <source>personal</source>
+        <translation>личен</translation>
     </message>
     <message>
         <source>sec</source>

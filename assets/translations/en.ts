@@ -20,6 +20,14 @@
         <translation>. To use your custom STUN-server with max priority, enter its address in the field.</translation>
     </message>
     <message>
+        <source>1d</source>
+        <translation>1d</translation>
+    </message>
+    <message>
+        <source>1h</source>
+        <translation>1h</translation>
+    </message>
+    <message>
         <source>A message of blanks only is not sent</source>
         <translation>A message of blanks only is not sent</translation>
     </message>
@@ -110,6 +118,10 @@ existing</translation>
         <translation>Are you sure you want to end the conversation?</translation>
     </message>
     <message>
+        <source>Audio and video codecs (libavcodec, libavformat, libavutil, libswresample, libswscale)</source>
+        <translation>Audio and video codecs (libavcodec, libavformat, libavutil, libswresample, libswscale)</translation>
+    </message>
+    <message>
         <source>Audio devices are available again</source>
         <translation>Audio devices are available again</translation>
     </message>
@@ -148,6 +160,18 @@ existing</translation>
     <message>
         <source>By continuing, you accept the</source>
         <translation>By continuing, you accept the</translation>
+    </message>
+    <message>
+        <source>C++ common libraries used by the WebRTC library</source>
+        <translation>C++ common libraries used by the WebRTC library</translation>
+    </message>
+    <message>
+        <source>C++ wrapper of SQLite</source>
+        <translation>C++ wrapper of SQLite</translation>
+    </message>
+    <message>
+        <source>C++20 coroutines for Qt</source>
+        <translation>C++20 coroutines for Qt</translation>
     </message>
     <message>
         <source>Cache size</source>
@@ -218,6 +242,10 @@ existing</translation>
         <translation>Communicate with users through the channel that suits them best: by phone or in messengers. All calls and messages are routed to a single interface. Get valuable customer insights. Save about 5 hours of working time per month per manager.</translation>
     </message>
     <message>
+        <source>Compression library (animated stickers)</source>
+        <translation>Compression library (animated stickers)</translation>
+    </message>
+    <message>
         <source>Connection receive timeout</source>
         <translation>Connection receive timeout</translation>
     </message>
@@ -276,6 +304,10 @@ contact</translation>
     <message>
         <source>Create new contact</source>
         <translation>Create new contact</translation>
+    </message>
+    <message>
+        <source>Cryptography and TLS</source>
+        <translation>Cryptography and TLS</translation>
     </message>
     <message>
         <source>Data successfully sent</source>
@@ -338,6 +370,10 @@ contact</translation>
         <translation>Dismiss</translation>
     </message>
     <message>
+        <source>DnD</source>
+        <translation>DnD</translation>
+    </message>
+    <message>
         <source>Do not disturb</source>
         <translation>Do not disturb</translation>
     </message>
@@ -378,6 +414,10 @@ contact</translation>
     <message>
         <source>Email copied to clipboard</source>
         <translation>Email copied to clipboard</translation>
+    </message>
+    <message>
+        <source>Embedded SQL database engine</source>
+        <translation>Embedded SQL database engine</translation>
     </message>
     <message>
         <source>Employees</source>
@@ -512,6 +552,10 @@ contact</translation>
         <translation>GB</translation>
     </message>
     <message>
+        <source>GLib, GObject and GIO</source>
+        <translation>GLib, GObject and GIO</translation>
+    </message>
+    <message>
         <source>Gallery</source>
         <translation>Gallery</translation>
     </message>
@@ -556,6 +600,14 @@ contact</translation>
         <translation>Invalid sender or recipient number. Please try again or contact </translation>
     </message>
     <message>
+        <source>JPEG image codec</source>
+        <translation>JPEG image codec</translation>
+    </message>
+    <message>
+        <source>JSON for modern C++</source>
+        <translation>JSON for modern C++</translation>
+    </message>
+    <message>
         <source>KB</source>
         <translation>KB</translation>
     </message>
@@ -585,7 +637,7 @@ contact</translation>
     </message>
     <message>
         <source>Less than day ago</source>
-        <translation>Less than day ago</translation>
+        <translation>Less than a day ago</translation>
     </message>
     <message>
         <source>Less than hour ago</source>
@@ -614,6 +666,10 @@ contact</translation>
     <message>
         <source>Login</source>
         <translation>Login</translation>
+    </message>
+    <message>
+        <source>Login and password are required</source>
+        <translation>Login and password are required</translation>
     </message>
     <message>
         <source>Logout</source>
@@ -706,6 +762,10 @@ call</translation>
         <translation>No Recents</translation>
     </message>
     <message>
+        <source>No SIP login to authorise</source>
+        <translation>No SIP login to authorise</translation>
+    </message>
+    <message>
         <source>No cached files</source>
         <translation>No cached files</translation>
     </message>
@@ -727,7 +787,7 @@ call</translation>
     </message>
     <message>
         <source>No vantix info</source>
-        <translation>No vantix info</translation>
+        <translation>No Vantix info</translation>
     </message>
     <message>
         <source>Not found request error occurred</source>
@@ -736,6 +796,10 @@ call</translation>
     <message>
         <source>Not implement</source>
         <translation>Not implement</translation>
+    </message>
+    <message>
+        <source>Nothing found</source>
+        <translation>Nothing found</translation>
     </message>
     <message>
         <source>Notifications and sounds</source>
@@ -858,6 +922,26 @@ call</translation>
         <translation>Provide custom registration server</translation>
     </message>
     <message>
+        <source>Qt 6 SVG rendering</source>
+        <translation>Qt 6 SVG rendering</translation>
+    </message>
+    <message>
+        <source>Qt 6 WebSocket client</source>
+        <translation>Qt 6 WebSocket client</translation>
+    </message>
+    <message>
+        <source>Qt 6 audio playback</source>
+        <translation>Qt 6 audio playback</translation>
+    </message>
+    <message>
+        <source>Qt 6 base: core, GUI, network, D-Bus</source>
+        <translation>Qt 6 base: core, GUI, network, D-Bus</translation>
+    </message>
+    <message>
+        <source>Qt 6 declarative: QML, Quick, Quick Controls</source>
+        <translation>Qt 6 declarative: QML, Quick, Quick Controls</translation>
+    </message>
+    <message>
         <source>Referrer</source>
         <translation>Referrer</translation>
     </message>
@@ -958,8 +1042,16 @@ call</translation>
         <translation>Search</translation>
     </message>
     <message>
+        <source>Secret storage through the Secret Service</source>
+        <translation>Secret storage through the Secret Service</translation>
+    </message>
+    <message>
         <source>Section "Summary"</source>
         <translation>Section "Summary"</translation>
+    </message>
+    <message>
+        <source>Secure RTP for call media</source>
+        <translation>Secure RTP for call media</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -979,11 +1071,11 @@ call</translation>
     </message>
     <message>
         <source>Select files</source>
-        <translation>Select files</translation>
+        <translation>Select up to {limit} files (images up to {imageSize}, other files up to {fileSize})</translation>
     </message>
     <message>
         <source>Select files viber</source>
-        <translation>Select files viber</translation>
+        <translation>Select up to {limit} files (images up to {imageSize}, videos up to {videoSize}, other files up to {fileSize})</translation>
     </message>
     <message>
         <source>Selected</source>
@@ -1008,6 +1100,10 @@ call</translation>
     <message>
         <source>Send timeout in connection with API server</source>
         <translation>Send timeout in connection with API server</translation>
+    </message>
+    <message>
+        <source>Serialization library used by the WebRTC library</source>
+        <translation>Serialization library used by the WebRTC library</translation>
     </message>
     <message>
         <source>Service unavailable</source>
@@ -1036,6 +1132,10 @@ call</translation>
     <message>
         <source>Some files are too large and will not be sent</source>
         <translation>Some files are too large and will not be sent</translation>
+    </message>
+    <message>
+        <source>Sound-server devices and streams</source>
+        <translation>Sound-server devices and streams</translation>
     </message>
     <message>
         <source>Source</source>
@@ -1080,6 +1180,26 @@ call</translation>
     <message>
         <source>Terms of Use</source>
         <translation>Terms of Use</translation>
+    </message>
+    <message>
+        <source>The C library</source>
+        <translation>The C library</translation>
+    </message>
+    <message>
+        <source>The C++ standard library and GCC support library</source>
+        <translation>The C++ standard library and GCC support library</translation>
+    </message>
+    <message>
+        <source>The GL vendor-neutral dispatch library (OpenGL, GLX)</source>
+        <translation>The GL vendor-neutral dispatch library (OpenGL, GLX)</translation>
+    </message>
+    <message>
+        <source>The Opus audio codec</source>
+        <translation>The Opus audio codec</translation>
+    </message>
+    <message>
+        <source>The SIP login does not belong to the user</source>
+        <translation>The SIP login does not belong to the user</translation>
     </message>
     <message>
         <source>The answer holds more entries than the application can show</source>
@@ -1282,6 +1402,10 @@ call</translation>
         <translation>Unknown</translation>
     </message>
     <message>
+        <source>Unknown SIP login</source>
+        <translation>Unknown SIP login</translation>
+    </message>
+    <message>
         <source>Unknown error</source>
         <translation>Unknown error</translation>
     </message>
@@ -1328,6 +1452,10 @@ call</translation>
     <message>
         <source>Username too short</source>
         <translation>Username too short</translation>
+    </message>
+    <message>
+        <source>VP8 and VP9 codecs of the WebRTC library</source>
+        <translation>VP8 and VP9 codecs of the WebRTC library</translation>
     </message>
     <message>
         <source>Value is too short</source>
@@ -1390,12 +1518,20 @@ empty</translation>
         <translation>We are trying to connect, please check your connection</translation>
     </message>
     <message>
+        <source>WebRTC media engine: peer connections, echo cancellation, Opus</source>
+        <translation>WebRTC media engine: peer connections, echo cancellation, Opus</translation>
+    </message>
+    <message>
         <source>Write a message...</source>
         <translation>Write a message...</translation>
     </message>
     <message>
         <source>Write message</source>
         <translation>Write message</translation>
+    </message>
+    <message>
+        <source>Wrong login or password</source>
+        <translation>Wrong login or password</translation>
     </message>
     <message>
         <source>Yes</source>
@@ -1502,12 +1638,24 @@ empty</translation>
         <translation>from</translation>
     </message>
     <message>
+        <source>home</source>
+        <translation>home</translation>
+    </message>
+    <message>
+        <source>libX11 and the X extension libraries (Xcomposite, Xdamage, Xext, Xfixes, Xrandr, Xrender, Xtst)</source>
+        <translation>libX11 and the X extension libraries (Xcomposite, Xdamage, Xext, Xfixes, Xrandr, Xrender, Xtst)</translation>
+    </message>
+    <message>
         <source>min</source>
         <translation>min</translation>
     </message>
     <message>
         <source>mobile</source>
         <translation>mobile</translation>
+    </message>
+    <message>
+        <source>personal</source>
+        <translation>personal</translation>
     </message>
     <message>
         <source>sec</source>

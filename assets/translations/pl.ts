@@ -20,6 +20,14 @@
         <translation>. Aby używać własnego serwera STUN z najwyższym priorytetem, wpisz jego adres w polu.</translation>
     </message>
     <message>
+        <source>1d</source>
+        <translation>1d</translation>
+    </message>
+    <message>
+        <source>1h</source>
+        <translation>1h</translation>
+    </message>
+    <message>
         <source>A message of blanks only is not sent</source>
         <translation>Wiadomość składająca się tylko ze spacji nie zostanie wysłana</translation>
     </message>
@@ -110,6 +118,10 @@ istniejącego</translation>
         <translation>Czy na pewno chcesz zakończyć rozmowę?</translation>
     </message>
     <message>
+        <source>Audio and video codecs (libavcodec, libavformat, libavutil, libswresample, libswscale)</source>
+        <translation>Kodeki audio i wideo (libavcodec, libavformat, libavutil, libswresample, libswscale)</translation>
+    </message>
+    <message>
         <source>Audio devices are available again</source>
         <translation>Urządzenia audio są znowu dostępne</translation>
     </message>
@@ -148,6 +160,18 @@ istniejącego</translation>
     <message>
         <source>By continuing, you accept the</source>
         <translation>Kontynuując, akceptujesz</translation>
+    </message>
+    <message>
+        <source>C++ common libraries used by the WebRTC library</source>
+        <translation>Wspólne biblioteki C++ używane przez bibliotekę WebRTC</translation>
+    </message>
+    <message>
+        <source>C++ wrapper of SQLite</source>
+        <translation>Nakładka C++ na SQLite</translation>
+    </message>
+    <message>
+        <source>C++20 coroutines for Qt</source>
+        <translation>Korutyny C++20 dla Qt</translation>
     </message>
     <message>
         <source>Cache size</source>
@@ -218,6 +242,10 @@ istniejącego</translation>
         <translation>Komunikuj się z użytkownikami kanałem, który najbardziej im odpowiada: telefonicznie lub w komunikatorach. Wszystkie połączenia i wiadomości trafiają do jednego interfejsu. Zdobywaj cenne informacje o klientach. Oszczędzaj około 5 godzin pracy miesięcznie na każdego menedżera.</translation>
     </message>
     <message>
+        <source>Compression library (animated stickers)</source>
+        <translation>Biblioteka kompresji (animowane naklejki)</translation>
+    </message>
+    <message>
         <source>Connection receive timeout</source>
         <translation>Przekroczono limit czasu odbioru danych</translation>
     </message>
@@ -276,6 +304,10 @@ kontakt</translation>
     <message>
         <source>Create new contact</source>
         <translation>Utwórz nowy kontakt</translation>
+    </message>
+    <message>
+        <source>Cryptography and TLS</source>
+        <translation>Kryptografia i TLS</translation>
     </message>
     <message>
         <source>Data successfully sent</source>
@@ -338,6 +370,10 @@ kontakt</translation>
         <translation>Zamknij</translation>
     </message>
     <message>
+        <source>DnD</source>
+        <translation>NP</translation>
+    </message>
+    <message>
         <source>Do not disturb</source>
         <translation>Nie przeszkadzać</translation>
     </message>
@@ -378,6 +414,10 @@ kontakt</translation>
     <message>
         <source>Email copied to clipboard</source>
         <translation>E-mail skopiowany do schowka</translation>
+    </message>
+    <message>
+        <source>Embedded SQL database engine</source>
+        <translation>Wbudowany silnik bazy danych SQL</translation>
     </message>
     <message>
         <source>Employees</source>
@@ -512,6 +552,10 @@ kontakt</translation>
         <translation>GB</translation>
     </message>
     <message>
+        <source>GLib, GObject and GIO</source>
+        <translation>GLib, GObject i GIO</translation>
+    </message>
+    <message>
         <source>Gallery</source>
         <translation>Galeria</translation>
     </message>
@@ -554,6 +598,14 @@ kontakt</translation>
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
         <translation>Nieprawidłowy numer nadawcy lub odbiorcy. Spróbuj ponownie lub skontaktuj się z </translation>
+    </message>
+    <message>
+        <source>JPEG image codec</source>
+        <translation>Kodek obrazów JPEG</translation>
+    </message>
+    <message>
+        <source>JSON for modern C++</source>
+        <translation>JSON dla nowoczesnego C++</translation>
     </message>
     <message>
         <source>KB</source>
@@ -616,6 +668,10 @@ kontakt</translation>
         <translation>Zaloguj</translation>
     </message>
     <message>
+        <source>Login and password are required</source>
+        <translation>Wymagane są login i hasło</translation>
+    </message>
+    <message>
         <source>Logout</source>
         <translation>Wyloguj</translation>
     </message>
@@ -653,7 +709,7 @@ kontakt</translation>
     </message>
     <message>
         <source>Missed calls</source>
-        <translation>Nieodebrane połączenia</translation>
+        <translation>Nieodebrane</translation>
     </message>
     <message>
         <source>Mute</source>
@@ -706,6 +762,10 @@ połączenie</translation>
         <translation>Brak ostatnich</translation>
     </message>
     <message>
+        <source>No SIP login to authorise</source>
+        <translation>Brak loginu SIP do autoryzacji</translation>
+    </message>
+    <message>
         <source>No cached files</source>
         <translation>Brak plików w pamięci podręcznej</translation>
     </message>
@@ -736,6 +796,10 @@ połączenie</translation>
     <message>
         <source>Not implement</source>
         <translation>Nie zaimplementowano</translation>
+    </message>
+    <message>
+        <source>Nothing found</source>
+        <translation>Nic nie znaleziono</translation>
     </message>
     <message>
         <source>Notifications and sounds</source>
@@ -858,6 +922,26 @@ połączenie</translation>
         <translation>Podaj własny serwer rejestracji</translation>
     </message>
     <message>
+        <source>Qt 6 SVG rendering</source>
+        <translation>Renderowanie SVG w Qt 6</translation>
+    </message>
+    <message>
+        <source>Qt 6 WebSocket client</source>
+        <translation>Klient WebSocket Qt 6</translation>
+    </message>
+    <message>
+        <source>Qt 6 audio playback</source>
+        <translation>Odtwarzanie dźwięku Qt 6</translation>
+    </message>
+    <message>
+        <source>Qt 6 base: core, GUI, network, D-Bus</source>
+        <translation>Podstawa Qt 6: rdzeń, interfejs graficzny, sieć, D-Bus</translation>
+    </message>
+    <message>
+        <source>Qt 6 declarative: QML, Quick, Quick Controls</source>
+        <translation>Część deklaratywna Qt 6: QML, Quick, Quick Controls</translation>
+    </message>
+    <message>
         <source>Referrer</source>
         <translation>Strona odsyłająca</translation>
     </message>
@@ -958,8 +1042,16 @@ połączenie</translation>
         <translation>Szukaj</translation>
     </message>
     <message>
+        <source>Secret storage through the Secret Service</source>
+        <translation>Przechowywanie sekretów przez Secret Service</translation>
+    </message>
+    <message>
         <source>Section "Summary"</source>
         <translation>Sekcja „Podsumowanie”</translation>
+    </message>
+    <message>
+        <source>Secure RTP for call media</source>
+        <translation>Bezpieczny RTP dla multimediów połączeń</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -1010,6 +1102,10 @@ połączenie</translation>
         <translation>Przekroczono limit czasu wysyłania do serwera API</translation>
     </message>
     <message>
+        <source>Serialization library used by the WebRTC library</source>
+        <translation>Biblioteka serializacji używana przez bibliotekę WebRTC</translation>
+    </message>
+    <message>
         <source>Service unavailable</source>
         <translation>Usługa niedostępna</translation>
     </message>
@@ -1036,6 +1132,10 @@ połączenie</translation>
     <message>
         <source>Some files are too large and will not be sent</source>
         <translation>Niektóre pliki są za duże i nie zostaną wysłane</translation>
+    </message>
+    <message>
+        <source>Sound-server devices and streams</source>
+        <translation>Urządzenia i strumienie serwera dźwięku</translation>
     </message>
     <message>
         <source>Source</source>
@@ -1080,6 +1180,26 @@ połączenie</translation>
     <message>
         <source>Terms of Use</source>
         <translation>Warunki korzystania</translation>
+    </message>
+    <message>
+        <source>The C library</source>
+        <translation>Biblioteka C</translation>
+    </message>
+    <message>
+        <source>The C++ standard library and GCC support library</source>
+        <translation>Biblioteka standardowa C++ i biblioteka pomocnicza GCC</translation>
+    </message>
+    <message>
+        <source>The GL vendor-neutral dispatch library (OpenGL, GLX)</source>
+        <translation>Niezależna od producenta biblioteka wywołań GL (OpenGL, GLX)</translation>
+    </message>
+    <message>
+        <source>The Opus audio codec</source>
+        <translation>Kodek audio Opus</translation>
+    </message>
+    <message>
+        <source>The SIP login does not belong to the user</source>
+        <translation>Ten login SIP nie należy do użytkownika</translation>
     </message>
     <message>
         <source>The answer holds more entries than the application can show</source>
@@ -1282,6 +1402,10 @@ połączenie</translation>
         <translation>Nieznane</translation>
     </message>
     <message>
+        <source>Unknown SIP login</source>
+        <translation>Nieznany login SIP</translation>
+    </message>
+    <message>
         <source>Unknown error</source>
         <translation>Nieznany błąd</translation>
     </message>
@@ -1328,6 +1452,10 @@ połączenie</translation>
     <message>
         <source>Username too short</source>
         <translation>Nazwa użytkownika jest za krótka</translation>
+    </message>
+    <message>
+        <source>VP8 and VP9 codecs of the WebRTC library</source>
+        <translation>Kodeki VP8 i VP9 biblioteki WebRTC</translation>
     </message>
     <message>
         <source>Value is too short</source>
@@ -1390,12 +1518,20 @@ jest pusty</translation>
         <translation>Próbujemy się połączyć, sprawdź połączenie</translation>
     </message>
     <message>
+        <source>WebRTC media engine: peer connections, echo cancellation, Opus</source>
+        <translation>Silnik multimediów WebRTC: połączenia między uczestnikami, tłumienie echa, Opus</translation>
+    </message>
+    <message>
         <source>Write a message...</source>
         <translation>Napisz wiadomość...</translation>
     </message>
     <message>
         <source>Write message</source>
         <translation>Napisz wiadomość</translation>
+    </message>
+    <message>
+        <source>Wrong login or password</source>
+        <translation>Nieprawidłowy login lub hasło</translation>
     </message>
     <message>
         <source>Yes</source>
@@ -1502,12 +1638,24 @@ jest pusty</translation>
         <translation>od</translation>
     </message>
     <message>
+        <source>home</source>
+        <translation>domowy</translation>
+    </message>
+    <message>
+        <source>libX11 and the X extension libraries (Xcomposite, Xdamage, Xext, Xfixes, Xrandr, Xrender, Xtst)</source>
+        <translation>libX11 i biblioteki rozszerzeń X (Xcomposite, Xdamage, Xext, Xfixes, Xrandr, Xrender, Xtst)</translation>
+    </message>
+    <message>
         <source>min</source>
         <translation>min</translation>
     </message>
     <message>
         <source>mobile</source>
         <translation>telefon</translation>
+    </message>
+    <message>
+        <source>personal</source>
+        <translation>prywatny</translation>
     </message>
     <message>
         <source>sec</source>

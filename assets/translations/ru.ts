@@ -20,6 +20,14 @@
         <translation>. Чтобы использовать свой STUN-сервер с наивысшим приоритетом, введите его адрес в поле.</translation>
     </message>
     <message>
+        <source>1d</source>
+        <translation>1д</translation>
+    </message>
+    <message>
+        <source>1h</source>
+        <translation>1ч</translation>
+    </message>
+    <message>
         <source>A message of blanks only is not sent</source>
         <translation>Сообщение только из пробелов не отправляется</translation>
     </message>
@@ -110,6 +118,10 @@ existing</source>
         <translation>Вы уверены, что хотите завершить разговор?</translation>
     </message>
     <message>
+        <source>Audio and video codecs (libavcodec, libavformat, libavutil, libswresample, libswscale)</source>
+        <translation>Аудио- и видеокодеки (libavcodec, libavformat, libavutil, libswresample, libswscale)</translation>
+    </message>
+    <message>
         <source>Audio devices are available again</source>
         <translation>Аудиоустройства снова доступны</translation>
     </message>
@@ -148,6 +160,18 @@ existing</source>
     <message>
         <source>By continuing, you accept the</source>
         <translation>Продолжая, вы принимаете</translation>
+    </message>
+    <message>
+        <source>C++ common libraries used by the WebRTC library</source>
+        <translation>Общие библиотеки C++, которые использует библиотека WebRTC</translation>
+    </message>
+    <message>
+        <source>C++ wrapper of SQLite</source>
+        <translation>Обёртка SQLite для C++</translation>
+    </message>
+    <message>
+        <source>C++20 coroutines for Qt</source>
+        <translation>Сопрограммы C++20 для Qt</translation>
     </message>
     <message>
         <source>Cache size</source>
@@ -218,6 +242,10 @@ existing</source>
         <translation>Общайтесь с пользователями по тому каналу, который им удобнее всего: по телефону или в мессенджерах. Все звонки и сообщения поступают в единый интерфейс. Получайте ценные сведения о клиентах. Экономьте около 5 часов рабочего времени в месяц на каждого менеджера.</translation>
     </message>
     <message>
+        <source>Compression library (animated stickers)</source>
+        <translation>Библиотека сжатия (анимированные стикеры)</translation>
+    </message>
+    <message>
         <source>Connection receive timeout</source>
         <translation>Истекло время получения данных</translation>
     </message>
@@ -276,6 +304,10 @@ contact</source>
     <message>
         <source>Create new contact</source>
         <translation>Создать новый контакт</translation>
+    </message>
+    <message>
+        <source>Cryptography and TLS</source>
+        <translation>Криптография и TLS</translation>
     </message>
     <message>
         <source>Data successfully sent</source>
@@ -338,6 +370,10 @@ contact</source>
         <translation>Закрыть</translation>
     </message>
     <message>
+        <source>DnD</source>
+        <translation>НБ</translation>
+    </message>
+    <message>
         <source>Do not disturb</source>
         <translation>Не беспокоить</translation>
     </message>
@@ -378,6 +414,10 @@ contact</source>
     <message>
         <source>Email copied to clipboard</source>
         <translation>Email скопирован в буфер обмена</translation>
+    </message>
+    <message>
+        <source>Embedded SQL database engine</source>
+        <translation>Встроенный движок базы данных SQL</translation>
     </message>
     <message>
         <source>Employees</source>
@@ -512,6 +552,10 @@ contact</source>
         <translation>ГБ</translation>
     </message>
     <message>
+        <source>GLib, GObject and GIO</source>
+        <translation>GLib, GObject и GIO</translation>
+    </message>
+    <message>
         <source>Gallery</source>
         <translation>Галерея</translation>
     </message>
@@ -554,6 +598,14 @@ contact</source>
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
         <translation>Неверный номер отправителя или получателя. Попробуйте ещё раз или обратитесь в </translation>
+    </message>
+    <message>
+        <source>JPEG image codec</source>
+        <translation>Кодек изображений JPEG</translation>
+    </message>
+    <message>
+        <source>JSON for modern C++</source>
+        <translation>JSON для современного C++</translation>
     </message>
     <message>
         <source>KB</source>
@@ -616,6 +668,10 @@ contact</source>
         <translation>Войти</translation>
     </message>
     <message>
+        <source>Login and password are required</source>
+        <translation>Необходимо указать логин и пароль</translation>
+    </message>
+    <message>
         <source>Logout</source>
         <translation>Выйти</translation>
     </message>
@@ -653,7 +709,7 @@ contact</source>
     </message>
     <message>
         <source>Missed calls</source>
-        <translation>Пропущенные звонки</translation>
+        <translation>Пропущенные</translation>
     </message>
     <message>
         <source>Mute</source>
@@ -706,6 +762,10 @@ call</source>
         <translation>Нет недавних</translation>
     </message>
     <message>
+        <source>No SIP login to authorise</source>
+        <translation>Нет SIP-логина для авторизации</translation>
+    </message>
+    <message>
         <source>No cached files</source>
         <translation>Нет кэшированных файлов</translation>
     </message>
@@ -736,6 +796,10 @@ call</source>
     <message>
         <source>Not implement</source>
         <translation>Не реализовано</translation>
+    </message>
+    <message>
+        <source>Nothing found</source>
+        <translation>Ничего не найдено</translation>
     </message>
     <message>
         <source>Notifications and sounds</source>
@@ -858,6 +922,26 @@ call</source>
         <translation>Укажите свой сервер регистрации</translation>
     </message>
     <message>
+        <source>Qt 6 SVG rendering</source>
+        <translation>Отрисовка SVG в Qt 6</translation>
+    </message>
+    <message>
+        <source>Qt 6 WebSocket client</source>
+        <translation>Клиент WebSocket Qt 6</translation>
+    </message>
+    <message>
+        <source>Qt 6 audio playback</source>
+        <translation>Воспроизведение звука Qt 6</translation>
+    </message>
+    <message>
+        <source>Qt 6 base: core, GUI, network, D-Bus</source>
+        <translation>Основа Qt 6: ядро, графический интерфейс, сеть, D-Bus</translation>
+    </message>
+    <message>
+        <source>Qt 6 declarative: QML, Quick, Quick Controls</source>
+        <translation>Декларативная часть Qt 6: QML, Quick, Quick Controls</translation>
+    </message>
+    <message>
         <source>Referrer</source>
         <translation>Откуда переход</translation>
     </message>
@@ -958,8 +1042,16 @@ call</source>
         <translation>Поиск</translation>
     </message>
     <message>
+        <source>Secret storage through the Secret Service</source>
+        <translation>Хранение секретов через Secret Service</translation>
+    </message>
+    <message>
         <source>Section "Summary"</source>
         <translation>Раздел «Сводка»</translation>
+    </message>
+    <message>
+        <source>Secure RTP for call media</source>
+        <translation>Защищённый RTP для медиа звонков</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -1010,6 +1102,10 @@ call</source>
         <translation>Истекло время отправки на сервер API</translation>
     </message>
     <message>
+        <source>Serialization library used by the WebRTC library</source>
+        <translation>Библиотека сериализации, которую использует библиотека WebRTC</translation>
+    </message>
+    <message>
         <source>Service unavailable</source>
         <translation>Сервис недоступен</translation>
     </message>
@@ -1036,6 +1132,10 @@ call</source>
     <message>
         <source>Some files are too large and will not be sent</source>
         <translation>Некоторые файлы слишком большие и не будут отправлены</translation>
+    </message>
+    <message>
+        <source>Sound-server devices and streams</source>
+        <translation>Устройства и потоки звукового сервера</translation>
     </message>
     <message>
         <source>Source</source>
@@ -1080,6 +1180,26 @@ call</source>
     <message>
         <source>Terms of Use</source>
         <translation>Условия использования</translation>
+    </message>
+    <message>
+        <source>The C library</source>
+        <translation>Библиотека C</translation>
+    </message>
+    <message>
+        <source>The C++ standard library and GCC support library</source>
+        <translation>Стандартная библиотека C++ и вспомогательная библиотека GCC</translation>
+    </message>
+    <message>
+        <source>The GL vendor-neutral dispatch library (OpenGL, GLX)</source>
+        <translation>Библиотека диспетчеризации GL, независимая от поставщика (OpenGL, GLX)</translation>
+    </message>
+    <message>
+        <source>The Opus audio codec</source>
+        <translation>Аудиокодек Opus</translation>
+    </message>
+    <message>
+        <source>The SIP login does not belong to the user</source>
+        <translation>Этот SIP-логин не принадлежит пользователю</translation>
     </message>
     <message>
         <source>The answer holds more entries than the application can show</source>
@@ -1282,6 +1402,10 @@ call</source>
         <translation>Неизвестно</translation>
     </message>
     <message>
+        <source>Unknown SIP login</source>
+        <translation>Неизвестный SIP-логин</translation>
+    </message>
+    <message>
         <source>Unknown error</source>
         <translation>Неизвестная ошибка</translation>
     </message>
@@ -1328,6 +1452,10 @@ call</source>
     <message>
         <source>Username too short</source>
         <translation>Имя пользователя слишком короткое</translation>
+    </message>
+    <message>
+        <source>VP8 and VP9 codecs of the WebRTC library</source>
+        <translation>Кодеки VP8 и VP9 библиотеки WebRTC</translation>
     </message>
     <message>
         <source>Value is too short</source>
@@ -1390,12 +1518,20 @@ empty</source>
         <translation>Пытаемся подключиться, проверьте соединение</translation>
     </message>
     <message>
+        <source>WebRTC media engine: peer connections, echo cancellation, Opus</source>
+        <translation>Медиадвижок WebRTC: соединения между участниками, подавление эха, Opus</translation>
+    </message>
+    <message>
         <source>Write a message...</source>
         <translation>Напишите сообщение...</translation>
     </message>
     <message>
         <source>Write message</source>
         <translation>Напишите сообщение</translation>
+    </message>
+    <message>
+        <source>Wrong login or password</source>
+        <translation>Неверный логин или пароль</translation>
     </message>
     <message>
         <source>Yes</source>
@@ -1502,12 +1638,24 @@ empty</source>
         <translation>от</translation>
     </message>
     <message>
+        <source>home</source>
+        <translation>домашний</translation>
+    </message>
+    <message>
+        <source>libX11 and the X extension libraries (Xcomposite, Xdamage, Xext, Xfixes, Xrandr, Xrender, Xtst)</source>
+        <translation>libX11 и библиотеки расширений X (Xcomposite, Xdamage, Xext, Xfixes, Xrandr, Xrender, Xtst)</translation>
+    </message>
+    <message>
         <source>min</source>
         <translation>мин</translation>
     </message>
     <message>
         <source>mobile</source>
         <translation>мобильный</translation>
+    </message>
+    <message>
+        <source>personal</source>
+        <translation>личный</translation>
     </message>
     <message>
         <source>sec</source>

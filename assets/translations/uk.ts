@@ -20,6 +20,14 @@
         <translation>. Щоб використовувати власний STUN-сервер з найвищим пріоритетом, введіть його адресу в поле.</translation>
     </message>
     <message>
+        <source>1d</source>
+        <translation>1д</translation>
+    </message>
+    <message>
+        <source>1h</source>
+        <translation>1г</translation>
+    </message>
+    <message>
         <source>A message of blanks only is not sent</source>
         <translation>Повідомлення лише з пробілів не надсилається</translation>
     </message>
@@ -110,6 +118,10 @@ existing</source>
         <translation>Ви впевнені, що хочете завершити розмову?</translation>
     </message>
     <message>
+        <source>Audio and video codecs (libavcodec, libavformat, libavutil, libswresample, libswscale)</source>
+        <translation>Аудіо- та відеокодеки (libavcodec, libavformat, libavutil, libswresample, libswscale)</translation>
+    </message>
+    <message>
         <source>Audio devices are available again</source>
         <translation>Аудіопристрої знову доступні</translation>
     </message>
@@ -148,6 +160,18 @@ existing</source>
     <message>
         <source>By continuing, you accept the</source>
         <translation>Продовжуючи, ви приймаєте</translation>
+    </message>
+    <message>
+        <source>C++ common libraries used by the WebRTC library</source>
+        <translation>Загальні бібліотеки C++, які використовує бібліотека WebRTC</translation>
+    </message>
+    <message>
+        <source>C++ wrapper of SQLite</source>
+        <translation>Обгортка SQLite для C++</translation>
+    </message>
+    <message>
+        <source>C++20 coroutines for Qt</source>
+        <translation>Співпрограми C++20 для Qt</translation>
     </message>
     <message>
         <source>Cache size</source>
@@ -218,6 +242,10 @@ existing</source>
         <translation>Спілкуйтеся з користувачами тим каналом, який їм найзручніший: телефоном або в месенджерах. Усі дзвінки та повідомлення надходять в один інтерфейс. Отримуйте цінні відомості про клієнтів. Заощаджуйте близько 5 годин робочого часу на місяць на кожного менеджера.</translation>
     </message>
     <message>
+        <source>Compression library (animated stickers)</source>
+        <translation>Бібліотека стиснення (анімовані стікери)</translation>
+    </message>
+    <message>
         <source>Connection receive timeout</source>
         <translation>Час отримання даних вичерпано</translation>
     </message>
@@ -276,6 +304,10 @@ contact</source>
     <message>
         <source>Create new contact</source>
         <translation>Створити новий контакт</translation>
+    </message>
+    <message>
+        <source>Cryptography and TLS</source>
+        <translation>Криптографія і TLS</translation>
     </message>
     <message>
         <source>Data successfully sent</source>
@@ -338,6 +370,10 @@ contact</source>
         <translation>Закрити</translation>
     </message>
     <message>
+        <source>DnD</source>
+        <translation>НТ</translation>
+    </message>
+    <message>
         <source>Do not disturb</source>
         <translation>Не турбувати</translation>
     </message>
@@ -378,6 +414,10 @@ contact</source>
     <message>
         <source>Email copied to clipboard</source>
         <translation>Email скопійовано в буфер обміну</translation>
+    </message>
+    <message>
+        <source>Embedded SQL database engine</source>
+        <translation>Вбудований рушій бази даних SQL</translation>
     </message>
     <message>
         <source>Employees</source>
@@ -512,6 +552,10 @@ contact</source>
         <translation>ГБ</translation>
     </message>
     <message>
+        <source>GLib, GObject and GIO</source>
+        <translation>GLib, GObject і GIO</translation>
+    </message>
+    <message>
         <source>Gallery</source>
         <translation>Галерея</translation>
     </message>
@@ -554,6 +598,14 @@ contact</source>
     <message>
         <source>Invalid sender or recipient number. Please try again or contact </source>
         <translation>Недійсний номер відправника або одержувача. Спробуйте ще раз або зверніться до </translation>
+    </message>
+    <message>
+        <source>JPEG image codec</source>
+        <translation>Кодек зображень JPEG</translation>
+    </message>
+    <message>
+        <source>JSON for modern C++</source>
+        <translation>JSON для сучасного C++</translation>
     </message>
     <message>
         <source>KB</source>
@@ -616,6 +668,10 @@ contact</source>
         <translation>Увійти</translation>
     </message>
     <message>
+        <source>Login and password are required</source>
+        <translation>Потрібно вказати логін і пароль</translation>
+    </message>
+    <message>
         <source>Logout</source>
         <translation>Вийти</translation>
     </message>
@@ -653,7 +709,7 @@ contact</source>
     </message>
     <message>
         <source>Missed calls</source>
-        <translation>Пропущені дзвінки</translation>
+        <translation>Пропущені</translation>
     </message>
     <message>
         <source>Mute</source>
@@ -706,6 +762,10 @@ call</source>
         <translation>Немає нещодавніх</translation>
     </message>
     <message>
+        <source>No SIP login to authorise</source>
+        <translation>Немає SIP-логіна для авторизації</translation>
+    </message>
+    <message>
         <source>No cached files</source>
         <translation>Немає кешованих файлів</translation>
     </message>
@@ -736,6 +796,10 @@ call</source>
     <message>
         <source>Not implement</source>
         <translation>Не реалізовано</translation>
+    </message>
+    <message>
+        <source>Nothing found</source>
+        <translation>Нічого не знайдено</translation>
     </message>
     <message>
         <source>Notifications and sounds</source>
@@ -858,6 +922,26 @@ call</source>
         <translation>Вкажіть власний сервер реєстрації</translation>
     </message>
     <message>
+        <source>Qt 6 SVG rendering</source>
+        <translation>Відображення SVG у Qt 6</translation>
+    </message>
+    <message>
+        <source>Qt 6 WebSocket client</source>
+        <translation>Клієнт WebSocket Qt 6</translation>
+    </message>
+    <message>
+        <source>Qt 6 audio playback</source>
+        <translation>Відтворення звуку Qt 6</translation>
+    </message>
+    <message>
+        <source>Qt 6 base: core, GUI, network, D-Bus</source>
+        <translation>Основа Qt 6: ядро, графічний інтерфейс, мережа, D-Bus</translation>
+    </message>
+    <message>
+        <source>Qt 6 declarative: QML, Quick, Quick Controls</source>
+        <translation>Декларативна частина Qt 6: QML, Quick, Quick Controls</translation>
+    </message>
+    <message>
         <source>Referrer</source>
         <translation>Звідки перехід</translation>
     </message>
@@ -958,8 +1042,16 @@ call</source>
         <translation>Пошук</translation>
     </message>
     <message>
+        <source>Secret storage through the Secret Service</source>
+        <translation>Зберігання секретів через Secret Service</translation>
+    </message>
+    <message>
         <source>Section "Summary"</source>
         <translation>Розділ «Підсумок»</translation>
+    </message>
+    <message>
+        <source>Secure RTP for call media</source>
+        <translation>Захищений RTP для медіа дзвінків</translation>
     </message>
     <message>
         <source>Select SIP account:</source>
@@ -1010,6 +1102,10 @@ call</source>
         <translation>Час надсилання до сервера API вичерпано</translation>
     </message>
     <message>
+        <source>Serialization library used by the WebRTC library</source>
+        <translation>Бібліотека серіалізації, яку використовує бібліотека WebRTC</translation>
+    </message>
+    <message>
         <source>Service unavailable</source>
         <translation>Сервіс недоступний</translation>
     </message>
@@ -1036,6 +1132,10 @@ call</source>
     <message>
         <source>Some files are too large and will not be sent</source>
         <translation>Деякі файли завеликі й не будуть надіслані</translation>
+    </message>
+    <message>
+        <source>Sound-server devices and streams</source>
+        <translation>Пристрої та потоки звукового сервера</translation>
     </message>
     <message>
         <source>Source</source>
@@ -1080,6 +1180,26 @@ call</source>
     <message>
         <source>Terms of Use</source>
         <translation>Умови використання</translation>
+    </message>
+    <message>
+        <source>The C library</source>
+        <translation>Бібліотека C</translation>
+    </message>
+    <message>
+        <source>The C++ standard library and GCC support library</source>
+        <translation>Стандартна бібліотека C++ і допоміжна бібліотека GCC</translation>
+    </message>
+    <message>
+        <source>The GL vendor-neutral dispatch library (OpenGL, GLX)</source>
+        <translation>Бібліотека диспетчеризації GL, незалежна від постачальника (OpenGL, GLX)</translation>
+    </message>
+    <message>
+        <source>The Opus audio codec</source>
+        <translation>Аудіокодек Opus</translation>
+    </message>
+    <message>
+        <source>The SIP login does not belong to the user</source>
+        <translation>Цей SIP-логін не належить користувачеві</translation>
     </message>
     <message>
         <source>The answer holds more entries than the application can show</source>
@@ -1282,6 +1402,10 @@ call</source>
         <translation>Невідомо</translation>
     </message>
     <message>
+        <source>Unknown SIP login</source>
+        <translation>Невідомий SIP-логін</translation>
+    </message>
+    <message>
         <source>Unknown error</source>
         <translation>Невідома помилка</translation>
     </message>
@@ -1328,6 +1452,10 @@ call</source>
     <message>
         <source>Username too short</source>
         <translation>Ім'я користувача закоротке</translation>
+    </message>
+    <message>
+        <source>VP8 and VP9 codecs of the WebRTC library</source>
+        <translation>Кодеки VP8 і VP9 бібліотеки WebRTC</translation>
     </message>
     <message>
         <source>Value is too short</source>
@@ -1390,12 +1518,20 @@ empty</source>
         <translation>Намагаємося під'єднатися, перевірте з'єднання</translation>
     </message>
     <message>
+        <source>WebRTC media engine: peer connections, echo cancellation, Opus</source>
+        <translation>Медіарушій WebRTC: з'єднання між учасниками, придушення відлуння, Opus</translation>
+    </message>
+    <message>
         <source>Write a message...</source>
         <translation>Напишіть повідомлення...</translation>
     </message>
     <message>
         <source>Write message</source>
         <translation>Повідомлення</translation>
+    </message>
+    <message>
+        <source>Wrong login or password</source>
+        <translation>Неправильний логін або пароль</translation>
     </message>
     <message>
         <source>Yes</source>
@@ -1502,12 +1638,24 @@ empty</source>
         <translation>від</translation>
     </message>
     <message>
+        <source>home</source>
+        <translation>домашній</translation>
+    </message>
+    <message>
+        <source>libX11 and the X extension libraries (Xcomposite, Xdamage, Xext, Xfixes, Xrandr, Xrender, Xtst)</source>
+        <translation>libX11 і бібліотеки розширень X (Xcomposite, Xdamage, Xext, Xfixes, Xrandr, Xrender, Xtst)</translation>
+    </message>
+    <message>
         <source>min</source>
         <translation>хв</translation>
     </message>
     <message>
         <source>mobile</source>
         <translation>мобільний</translation>
+    </message>
+    <message>
+        <source>personal</source>
+        <translation>особистий</translation>
     </message>
     <message>
         <source>sec</source>

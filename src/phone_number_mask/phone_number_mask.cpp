@@ -53,6 +53,16 @@ const PhoneNumberMaskCountry* PhoneNumberMask::findCountry(const QString& digits
   return nullptr;
 }
 
+const QString& PhoneNumberMask::maskFor(const PhoneNumberMaskCountry& country, const QString& digits) {
+  const QStringView national = QStringView(digits).mid(country.dialCode.size() - 1);
+  for (const PhoneNumberMaskRule& rule : nationalRules(country.code)) {
+    if (rule.leading.isEmpty()) return rule.mask;
+    for (const QString& lead : rule.leading)
+      if (national.startsWith(lead)) return rule.mask;
+  }
+  return country.mask;
+}
+
 QString PhoneNumberMask::applyMask(const QString& mask, const QString& input) {
   QString out;
   out.reserve(mask.size() + input.size());
@@ -82,7 +92,8 @@ PhoneNumberMaskResult PhoneNumberMask::process(const QString& number) const {
   // the country's own dial code digits.
   const QString dial = country->dialCode.mid(1);
   digits.replace(0, std::min(dial.size(), digits.size()), dial);
-  QString formatted = applyMask(country->mask, digits);
+  const QString& mask = maskFor(*country, digits);
+  QString formatted = applyMask(mask, digits);
   const qsizetype plus = formatted.indexOf(u'+');
   if (plus >= 0) formatted.remove(plus, 1);
   PhoneNumberMaskResult r;
@@ -90,7 +101,7 @@ PhoneNumberMaskResult PhoneNumberMask::process(const QString& number) const {
   r.countryName = country->name;
   r.countryCode = country->code;
   r.dialCode = country->dialCode;
-  r.mask = country->mask;
+  r.mask = mask;
   return r;
 }
 

@@ -17,6 +17,15 @@ struct PhoneNumberMaskCountry {
   QString mask;
 };
 
+// A country's grouping for the national numbers that begin with one of
+// `leading` (the digits after the dial code; an empty list takes any): a
+// country whose mobile and landline numbers are written differently needs
+// more than its one mask.
+struct PhoneNumberMaskRule {
+  QStringList leading;
+  QString mask;
+};
+
 struct PhoneNumberMaskResult {
   QString formatted;
   std::optional<QString> countryName;
@@ -48,6 +57,10 @@ class PhoneNumberMask {
   static const QList<PhoneNumberMaskCountry>& countries();
   // The country a number's digits belong to, or none.
   static const PhoneNumberMaskCountry* findCountry(const QString& digits);
+  // The national groupings of a country code, tried in order before its row's mask.
+  static const QList<PhoneNumberMaskRule>& nationalRules(const QString& countryCode);
+  // The mask for a number of that country (digits beginning with its dial code).
+  static const QString& maskFor(const PhoneNumberMaskCountry& country, const QString& digits);
   // Walks mask and input together: "#" takes the next input character, any
   // other mask character is copied (a digit also consumes one input
   // character); leftover input follows after one blank.

@@ -2,6 +2,8 @@
 // first row wins a shared dial code.
 #include "phone_number_mask/phone_number_mask.h"
 
+#include <QHash>
+
 using namespace Qt::StringLiterals;
 
 const QList<PhoneNumberMaskCountry>& PhoneNumberMask::countries() {
@@ -243,4 +245,70 @@ const QList<PhoneNumberMaskCountry>& PhoneNumberMask::countries() {
       {u"Virgin Islands, U.S."_s, u"VI"_s, u"+1"_s, {u"+1340"_s}, u"+# (###) ### ####"_s},
   };
   return table;
+}
+
+// Countries whose mobile and landline numbers (or area codes of different
+// lengths) are grouped differently: the national numbering plans, by the
+// leading digits of the national number. The row's mask serves the rest.
+const QList<PhoneNumberMaskRule>& PhoneNumberMask::nationalRules(const QString& countryCode) {
+  static const QHash<QString, QList<PhoneNumberMaskRule>> rules = [] {
+    // Brazil's mobiles: a nine after the two-digit area code, nine digits in all.
+    QStringList brazilMobile;
+    for (int area = 11; area <= 99; ++area) brazilMobile << QString::number(area) + u'9';
+    return QHash<QString, QList<PhoneNumberMaskRule>>{
+        {u"AM"_s, {{{}, u"+### ## ######"_s}}},
+        {u"AT"_s, {{{u"1"_s}, u"+## # ########"_s}, {{u"6"_s}, u"+## ### ########"_s}}},
+        {u"AU"_s, {{{u"4"_s}, u"+## ### ### ###"_s}, {{}, u"+## # #### ####"_s}}},
+        {u"AZ"_s, {{{}, u"+### ## ### ## ##"_s}}},
+        {u"BE"_s, {{{u"45"_s, u"46"_s, u"47"_s, u"48"_s, u"49"_s}, u"+## ### ## ## ##"_s},
+                   {{u"2"_s, u"3"_s, u"4"_s, u"9"_s}, u"+## # ### ## ##"_s},
+                   {{}, u"+## ## ## ## ##"_s}}},
+        {u"BG"_s, {{{u"87"_s, u"88"_s, u"89"_s, u"98"_s, u"99"_s}, u"+### ## ### ####"_s},
+                   {{u"2"_s}, u"+### # ### ####"_s},
+                   {{}, u"+### ## ### ###"_s}}},
+        {u"BR"_s, {{brazilMobile, u"+## (##) #####-####"_s}}},
+        {u"CH"_s, {{{}, u"+## ## ### ## ##"_s}}},
+        {u"CN"_s, {{{u"10"_s, u"2"_s}, u"+## ## #### ####"_s}}},
+        {u"CZ"_s, {{{}, u"+### ### ### ###"_s}}},
+        {u"DE"_s, {{{u"15"_s}, u"+## #### #######"_s},
+                   {{u"16"_s, u"17"_s}, u"+## ### ########"_s},
+                   {{u"30"_s, u"40"_s, u"69"_s, u"89"_s}, u"+## ## ########"_s}}},
+        {u"DK"_s, {{{}, u"+## ## ## ## ##"_s}}},
+        {u"EE"_s, {{{u"5"_s}, u"+### #### ####"_s}, {{}, u"+### ### ####"_s}}},
+        {u"FI"_s, {{{u"9"_s}, u"+### # ### ####"_s}}},
+        {u"GB"_s, {{{u"2"_s}, u"+## ## #### ####"_s},
+                   {{u"11"_s, u"121"_s, u"131"_s, u"141"_s, u"151"_s, u"161"_s, u"171"_s, u"181"_s, u"191"_s},
+                    u"+## ### ### ####"_s}}},
+        {u"GE"_s, {{{}, u"+### ### ## ## ##"_s}}},
+        {u"GR"_s, {{{u"21"_s}, u"+## ## #### ####"_s}, {{}, u"+## ### ### ####"_s}}},
+        {u"HU"_s, {{{u"20"_s, u"30"_s, u"31"_s, u"50"_s, u"70"_s}, u"+## ## ### ####"_s},
+                   {{u"1"_s}, u"+## # ### ####"_s},
+                   {{}, u"+## ## ### ###"_s}}},
+        {u"IE"_s, {{{u"1"_s}, u"+### # ### ####"_s}}},
+        {u"IL"_s, {{{u"2"_s, u"3"_s, u"4"_s, u"8"_s, u"9"_s}, u"+### # ### ####"_s}}},
+        {u"IN"_s, {{{u"11"_s, u"22"_s, u"33"_s, u"44"_s}, u"+## ## #### ####"_s},
+                   {{u"6"_s, u"7"_s, u"8"_s, u"9"_s}, u"+## ##### #####"_s}}},
+        {u"IT"_s, {{{u"3"_s}, u"+## ### ### ####"_s}, {{u"02"_s, u"06"_s}, u"+## ## #### ####"_s}}},
+        {u"JP"_s, {{{u"70"_s, u"80"_s, u"90"_s}, u"+## ## #### ####"_s}, {{u"3"_s, u"6"_s}, u"+## # #### ####"_s}}},
+        {u"LT"_s, {{{u"6"_s}, u"+### ### #####"_s}, {{u"5"_s}, u"+### # ### ####"_s}, {{}, u"+### ## ######"_s}}},
+        {u"LV"_s, {{{}, u"+### ## ### ###"_s}}},
+        {u"MD"_s, {{{u"6"_s, u"7"_s}, u"+### ### ## ###"_s}, {{}, u"+### ## ### ###"_s}}},
+        {u"MX"_s, {{{u"33"_s, u"55"_s, u"56"_s, u"81"_s}, u"+## ## #### ####"_s}}},
+        {u"NL"_s, {{{u"6"_s}, u"+## # ########"_s}}},
+        {u"NO"_s, {{{u"4"_s, u"9"_s}, u"+## ### ## ###"_s}, {{}, u"+## ## ## ## ##"_s}}},
+        {u"NZ"_s, {{{u"2"_s}, u"+## ## ### ####"_s}}},
+        {u"PL"_s, {{{u"45"_s, u"50"_s, u"51"_s, u"53"_s, u"57"_s, u"60"_s, u"66"_s, u"69"_s, u"72"_s, u"73"_s, u"78"_s,
+                     u"79"_s, u"88"_s},
+                    u"+## ### ### ###"_s},
+                   {{}, u"+## ## ### ## ##"_s}}},
+        {u"PT"_s, {{{u"2"_s}, u"+### ## ### ####"_s}}},
+        {u"RO"_s, {{{u"21"_s, u"31"_s}, u"+## ## ### ####"_s}}},
+        {u"SE"_s, {{{u"7"_s}, u"+## ## ### ## ##"_s}, {{u"8"_s}, u"+## # ### ### ##"_s}}},
+        {u"SK"_s, {{{u"2"_s}, u"+### # #### ####"_s}, {{}, u"+### ### ### ###"_s}}},
+        {u"TR"_s, {{{}, u"+## ### ### ## ##"_s}}},
+    };
+  }();
+  static const QList<PhoneNumberMaskRule> none;
+  const auto it = rules.constFind(countryCode);
+  return it == rules.constEnd() ? none : it.value();
 }

@@ -16,6 +16,7 @@
 #include "root/test_automation.h"
 #include "services/app_media_engine.h"
 #include "base/async.h"
+#include "desktop/file_chooser.h"
 #include "desktop/link_channel.h"
 #include "bloc/application_settings/application_settings_bloc.h"
 #include "bloc/authentication/authentication_bloc.h"
@@ -83,6 +84,8 @@ QCoro::Task<> start(QElapsedTimer* sinceStart) {
 int main(int argc, char** argv) {
   static QElapsedTimer sinceStart;
   sinceStart.start();
+  // Before the application object, which reads the platform theme once.
+  desktop::useDesktopFileChooser();
   QGuiApplication app(argc, argv);
   // Every line, the platform layers' included, goes through the one logger
   // from here on (before its start: to the platform's debug log).

@@ -92,11 +92,18 @@ Item {
     Component {
         id: writeLabel
         Text {
+            id: writeText
             textFormat: Text.PlainText
             objectName: "writeMessageLabel"
             text: qsTr("Write message")
             font.pixelSize: 15
             color: "grey"
+            // The Loader gives the width that ends before the buttons; a Text does not clip.
+            elide: Text.ElideRight
+            // One line's height, fixed: the toolbar centres the label by its height, and an
+            // elided text laid out anew on that read would change it inside the binding.
+            height: Math.ceil(lineMetrics.height)
+            FontMetrics { id: lineMetrics; font: writeText.font }
         }
     }
     Component {

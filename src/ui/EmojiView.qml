@@ -77,10 +77,17 @@ Rectangle {
                 objectName: "emojiSearchField"
                 anchors.left: parent.left
                 anchors.right: closeSearch.left
-                anchors.verticalCenter: parent.verticalCenter
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
                 placeholderText: qsTr("Search")
                 background: null
                 font.pixelSize: 14
+                // Without the style's underline its padding left the text in the top left corner.
+                leftPadding: 12
+                rightPadding: 4
+                topPadding: 0
+                bottomPadding: 0
+                verticalAlignment: TextInput.AlignVCenter
             }
             ToolButton {
                 id: closeSearch

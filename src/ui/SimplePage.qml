@@ -26,7 +26,8 @@ Page {
     header: ToolBar {
         objectName: "simplePageBar"
         background: Rectangle { color: "white" }
-        implicitHeight: 56
+        // A long title in a narrow window takes a second line; the bar grows with it.
+        implicitHeight: Math.max(56, pageTitle.implicitHeight + 12)
         ToolButton {
             id: back
             objectName: "backButton"
@@ -42,14 +43,19 @@ Page {
         }
         Text {
             textFormat: Text.PlainText
+            id: pageTitle
             objectName: "simplePageTitle"
-            readonly property bool elides: true
+            // Which page this is stays readable: a title wraps to two lines; only
+            // a name shown as the title (not a key) may be cut after them.
+            readonly property bool elides: !page.titleIsKey
             anchors { left: back.visible ? back.right : parent.left; leftMargin: back.visible ? 8 : 16
                       right: actionsRow.left; rightMargin: actionsRow.width > 0 ? 4 : 12; verticalCenter: parent.verticalCenter }
             text: page.titleIsKey ? qsTr(page.title) : page.title
             font.family: "Open Sans"
             font.pixelSize: 20
             color: page.textColor
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             elide: Text.ElideRight
         }
     }

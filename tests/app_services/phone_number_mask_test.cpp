@@ -98,12 +98,13 @@ TEST(PhoneNumberMask, EveryRowIsReachedOrShadowedByAnEarlierRowOfItsCode) {
       EXPECT_EQ(*r.countryCode, expected->code) << qPrintable(digits);
       EXPECT_EQ(*r.countryName, expected->name);
       EXPECT_EQ(*r.dialCode, expected->dialCode);
-      EXPECT_EQ(*r.mask, expected->mask);
-      expectMasked(r.formatted, withDialCode(digits, *expected), expected->mask);
+      const QString& mask = PhoneNumberMask::maskFor(*expected, withDialCode(digits, *expected));
+      EXPECT_EQ(*r.mask, mask);
+      expectMasked(r.formatted, withDialCode(digits, *expected), mask);
       reached.insert(expected);
       // Longer than the mask: the rest follows after one blank.
       const PhoneNumberMaskResult longer = kMask.apply(digits + QStringLiteral("987"));
-      expectMasked(longer.formatted, withDialCode(digits + QStringLiteral("987"), *expected), expected->mask);
+      expectMasked(longer.formatted, withDialCode(digits + QStringLiteral("987"), *expected), mask);
     }
   }
   int codes = 0;
@@ -142,7 +143,7 @@ TEST(PhoneNumberMask, NamedCases) {
       {u"74951234567"_s, u"7 (495) 123 4567"_s, u"KZ"_s},    // bare +7: the first row of the code
       {u"89161234567"_s, u"7 (916) 123-45-67"_s, u"RU"_s},   // through +89, the 8 becomes a 7
       {u"447700123456"_s, u"44 (7) 7001 23456"_s, u"GG"_s},  // through +447700
-      {u"442012345678"_s, u"44 2012 345678"_s, u"GB"_s},     // bare +44
+      {u"442012345678"_s, u"44 20 1234 5678"_s, u"GB"_s},    // bare +44, a London number
       {u"17671234567"_s, u"1767 123 4567"_s, u"DM"_s},
       {u"0612345678"_s, u"06 1 234 5678"_s, u"HU"_s},         // the alternative Hungarian row
       {u"250123456789"_s, u"250 123 456 789"_s, u"RW"_s},    // a mask without "+"
@@ -155,6 +156,70 @@ TEST(PhoneNumberMask, NamedCases) {
   }
   EXPECT_EQ(kMask.apply(u"89161234567"_s).countryName.value_or(QString()), u"Russia");
   EXPECT_EQ(kMask.apply(u"0612345678"_s).countryName.value_or(QString()), u"Hungary (Alternative)");
+}
+
+// A mobile and a landline number of each country, grouped as the country
+// writes them (its national numbering plan).
+TEST(PhoneNumberMask, MobileAndLandlineNumbersInTheirNationalGrouping) {
+  struct Case {
+    QString country, mobile, mobileFormatted, landline, landlineFormatted;
+  };
+  const std::vector<Case> cases = {
+      {u"AM"_s, u"37477123456"_s, u"374 77 123456"_s, u"37410123456"_s, u"374 10 123456"_s},
+      {u"AT"_s, u"436641234567"_s, u"43 664 1234567"_s, u"43123456789"_s, u"43 1 23456789"_s},
+      {u"AU"_s, u"61412345678"_s, u"61 412 345 678"_s, u"61298765432"_s, u"61 2 9876 5432"_s},
+      {u"AZ"_s, u"994501234567"_s, u"994 50 123 45 67"_s, u"994121234567"_s, u"994 12 123 45 67"_s},
+      {u"BE"_s, u"32470123456"_s, u"32 470 12 34 56"_s, u"3221234567"_s, u"32 2 123 45 67"_s},
+      {u"BG"_s, u"359874719979"_s, u"359 87 471 9979"_s, u"35921234567"_s, u"359 2 123 4567"_s},
+      {u"BG"_s, u"359887123456"_s, u"359 88 712 3456"_s, u"35932123456"_s, u"359 32 123 456"_s},
+      {u"BR"_s, u"5511912345678"_s, u"55 (11) 91234-5678"_s, u"551123456789"_s, u"55 (11) 2345-6789"_s},
+      {u"BY"_s, u"375291234567"_s, u"375 (29) 123-45-67"_s, u"375171234567"_s, u"375 (17) 123-45-67"_s},
+      {u"CH"_s, u"41781234567"_s, u"41 78 123 45 67"_s, u"41441234567"_s, u"41 44 123 45 67"_s},
+      {u"CN"_s, u"8613800138000"_s, u"86 138 0013 8000"_s, u"861012345678"_s, u"86 10 1234 5678"_s},
+      {u"CZ"_s, u"420601123456"_s, u"420 601 123 456"_s, u"420212345678"_s, u"420 212 345 678"_s},
+      {u"DE"_s, u"4915123456789"_s, u"49 1512 3456789"_s, u"493012345678"_s, u"49 30 12345678"_s},
+      {u"DE"_s, u"491701234567"_s, u"49 170 1234567"_s, u"49891234567"_s, u"49 89 1234567"_s},
+      {u"DK"_s, u"4520123456"_s, u"45 20 12 34 56"_s, u"4532123456"_s, u"45 32 12 34 56"_s},
+      {u"EE"_s, u"37251234567"_s, u"372 5123 4567"_s, u"3726123456"_s, u"372 612 3456"_s},
+      {u"ES"_s, u"34612345678"_s, u"34 612 345 678"_s, u"34912345678"_s, u"34 912 345 678"_s},
+      {u"FI"_s, u"358401234567"_s, u"358 40 123 4567"_s, u"35891234567"_s, u"358 9 123 4567"_s},
+      {u"FR"_s, u"33612345678"_s, u"33 6 12 34 56 78"_s, u"33123456789"_s, u"33 1 23 45 67 89"_s},
+      {u"GB"_s, u"447911123456"_s, u"44 7911 123456"_s, u"442079460018"_s, u"44 20 7946 0018"_s},
+      {u"GB"_s, u"447400123456"_s, u"44 7400 123456"_s, u"441134960000"_s, u"44 113 496 0000"_s},
+      {u"GE"_s, u"995555123456"_s, u"995 555 12 34 56"_s, u"995322123456"_s, u"995 322 12 34 56"_s},
+      {u"GR"_s, u"306912345678"_s, u"30 691 234 5678"_s, u"302101234567"_s, u"30 21 0123 4567"_s},
+      {u"HU"_s, u"36201234567"_s, u"36 20 123 4567"_s, u"3612345678"_s, u"36 1 234 5678"_s},
+      {u"IE"_s, u"353851234567"_s, u"353 85 123 4567"_s, u"35312345678"_s, u"353 1 234 5678"_s},
+      {u"IL"_s, u"972501234567"_s, u"972 50 123 4567"_s, u"97231234567"_s, u"972 3 123 4567"_s},
+      {u"IN"_s, u"919876543210"_s, u"91 98765 43210"_s, u"911123456789"_s, u"91 11 2345 6789"_s},
+      {u"IT"_s, u"393123456789"_s, u"39 312 345 6789"_s, u"390612345678"_s, u"39 06 1234 5678"_s},
+      {u"JP"_s, u"819012345678"_s, u"81 90 1234 5678"_s, u"81312345678"_s, u"81 3 1234 5678"_s},
+      {u"LT"_s, u"37061234567"_s, u"370 612 34567"_s, u"37052123456"_s, u"370 5 212 3456"_s},
+      {u"LV"_s, u"37121234567"_s, u"371 21 234 567"_s, u"37167123456"_s, u"371 67 123 456"_s},
+      {u"MD"_s, u"37362112345"_s, u"373 621 12 345"_s, u"37322123456"_s, u"373 22 123 456"_s},
+      {u"MX"_s, u"523312345678"_s, u"52 33 1234 5678"_s, u"525512345678"_s, u"52 55 1234 5678"_s},
+      {u"NL"_s, u"31612345678"_s, u"31 6 12345678"_s, u"31201234567"_s, u"31 20 123 4567"_s},
+      {u"NO"_s, u"4741234567"_s, u"47 412 34 567"_s, u"4721234567"_s, u"47 21 23 45 67"_s},
+      {u"NZ"_s, u"64211234567"_s, u"64 21 123 4567"_s, u"6491234567"_s, u"64 (9) 123 4567"_s},
+      {u"PL"_s, u"48519174525"_s, u"48 519 174 525"_s, u"48221234567"_s, u"48 22 123 45 67"_s},
+      {u"PL"_s, u"48601234567"_s, u"48 601 234 567"_s, u"48581234567"_s, u"48 58 123 45 67"_s},
+      {u"PT"_s, u"351912345678"_s, u"351 912 345 678"_s, u"351212345678"_s, u"351 21 234 5678"_s},
+      {u"RO"_s, u"40712345678"_s, u"40 712 345 678"_s, u"40211234567"_s, u"40 21 123 4567"_s},
+      {u"RO"_s, u"40744123456"_s, u"40 744 123 456"_s, u"40264123456"_s, u"40 264 123 456"_s},
+      {u"RU"_s, u"89161234567"_s, u"7 (916) 123-45-67"_s, u"84951234567"_s, u"7 (495) 123-45-67"_s},
+      {u"SE"_s, u"46701234567"_s, u"46 70 123 45 67"_s, u"46812345678"_s, u"46 8 123 456 78"_s},
+      {u"SK"_s, u"421912123456"_s, u"421 912 123 456"_s, u"421212345678"_s, u"421 2 1234 5678"_s},
+      {u"TR"_s, u"905321234567"_s, u"90 532 123 45 67"_s, u"902121234567"_s, u"90 212 123 45 67"_s},
+      {u"UA"_s, u"380671234567"_s, u"380 67 123 4567"_s, u"380441234567"_s, u"380 44 123 4567"_s},
+      {u"US"_s, u"13105551234"_s, u"1 (310) 555 1234"_s, u"12125551234"_s, u"1 (212) 555 1234"_s},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [number, formatted] : {std::pair{c.mobile, c.mobileFormatted}, std::pair{c.landline, c.landlineFormatted}}) {
+      const auto r = kMask.apply(u'+' + number);
+      EXPECT_EQ(r.formatted, formatted) << qPrintable(c.country + u' ' + number);
+      EXPECT_EQ(r.countryCode.value_or(QString()), c.country) << qPrintable(number);
+    }
+  }
 }
 
 TEST(PhoneNumberMask, NoDigitsAndNoCountry) {

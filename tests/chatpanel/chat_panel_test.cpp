@@ -615,6 +615,27 @@ ZoriChat {
   views.clear();
 }
 
+// The placeholder of the message field ends before the emoji button, in the longest language at 320.
+TEST_F(ChatViews, ThePlaceholderStaysWithinItsField) {
+  QQuickItem* view = load("ChatView { currentUser: ({ id: \"me\" }); attachAction: function() {} }\n");
+  ASSERT_TRUE(view);
+  auto& t = i18n::Translations::instance();
+  for (const QString& language : {u"bg"_s, u"uk"_s, u"en"_s}) {
+    ASSERT_TRUE(t.setLanguage(language));
+    for (int w : {320, 400}) {
+      resize(w);
+      QQuickItem* label = find(u"writeMessageLabel"_s);
+      QQuickItem* emoji = find(u"emojiToggle"_s);
+      ASSERT_TRUE(label && emoji);
+      const qreal drawnRight = label->mapToScene(QPointF(std::min(label->property("contentWidth").toReal(), label->width()), 0)).x();
+      EXPECT_LE(label->property("contentWidth").toReal(), label->width() + 0.5) << language.toStdString() << " at " << w;
+      EXPECT_LE(drawnRight, emoji->mapToScene(QPointF(0, 0)).x()) << language.toStdString() << " at " << w;
+    }
+  }
+  t.setLanguage(u"en"_s);
+  views.clear();
+}
+
 TEST_F(ChatViews, EmojiPickerSearchRecentsAndTheSmsLock) {
   QQuickItem* view = load(R"(
 ChatView {
@@ -645,6 +666,11 @@ ChatView {
   click(find(u"emojiSearchButton"_s));
   auto* search = find(u"emojiSearchField"_s);
   ASSERT_TRUE(search);
+  // Its text stands in the middle of its box, clear of the rounded edge.
+  QQuickItem* searchBox = search->parentItem();
+  EXPECT_NEAR(search->mapToScene(QPointF(0, search->height() / 2)).y(), searchBox->mapToScene(QPointF(0, searchBox->height() / 2)).y(), 1.0);
+  EXPECT_NEAR(search->property("topPadding").toReal(), search->property("bottomPadding").toReal(), 1.0);
+  EXPECT_GE(search->property("leftPadding").toReal(), 8.0);
   search->setProperty("text", u"серце"_s);
   view->findChild<QObject*>(u"emojiView"_s)->setProperty("language", u"uk"_s);
   testing_support::spin(100);

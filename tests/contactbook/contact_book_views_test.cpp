@@ -285,11 +285,23 @@ TEST_F(ContactBookViews, SearchingWithNonLatinTextAndTheRuleOfOneOrTwoCharacters
   ASSERT_TRUE(waitUntil([&] { return m->search() == "" && m->clientsShown(); }, 5000));
   for (const auto& r : service->requests("/minicrm/*"))
     EXPECT_EQ(QString::fromStdString(r.dump()).contains(QUrl::toPercentEncoding("Олек")), false);
+  // A search without a match says so under the field.
+  EXPECT_FALSE(visibleItem("clientsNothingFound"));
+  m->setSearchText("Жжжжж");
+  ASSERT_TRUE(waitUntil([&] { return m->search() == "Жжжжж" && m->clientsShown(); }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("clientsNothingFound"); }, 3000));
+  EXPECT_EQ(rows("clientsList"), 0);
+  EXPECT_TRUE(visibleItem("clientsSearch"));
+  screenshots("clients_nothing_found");
+  m->setSearchText("");
+  ASSERT_TRUE(waitUntil([&] { return m->search() == "" && m->clientsShown(); }, 5000));
+  EXPECT_FALSE(visibleItem("clientsNothingFound"));
+  const int afterNoMatch = m->searchesSent();
   // Two letters on an unfiltered book send nothing.
   m->setSearchText("Т");
   m->setSearchText("Та");
   spin(1000);
-  EXPECT_EQ(m->searchesSent(), sent + 1);
+  EXPECT_EQ(m->searchesSent(), afterNoMatch);
 }
 
 // A search that failed is what the field still shows: the internet coming back

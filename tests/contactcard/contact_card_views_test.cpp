@@ -195,14 +195,16 @@ class ContactCardViews : public TelephonySuite {
   }
 
   // A stored client made through the mini-CRM, as another device would.
-  Client storeClient(const QString& name, const QStringList& phones, const QStringList& emails = {}) {
+  // Direction names in list order, phones first ("work" for those not named).
+  Client storeClient(const QString& name, const QStringList& phones, const QStringList& emails = {},
+                     const QStringList& names = {}) {
     QList<TextFieldData> fields;
     auto add = [&](ClientContactType t, const QString& v) {
       TextFieldData f;
       f.controller->text = v;
       f.id = fields.size() + 1;
       f.type = t;
-      f.name = QStringLiteral("work");
+      f.name = names.value(fields.size(), QStringLiteral("work"));
       f.isNew = true;
       fields << f;
     };
@@ -351,6 +353,33 @@ TEST_F(ContactCardViews, TheEditPageRenamesAddsAThirdPhoneDropsTheEmailAndStopsA
   EXPECT_FALSE(visibleItem("add_phone"));
   ASSERT_TRUE(visibleItem("limit_phone"));
   screenshots("editor_five_phones");
+}
+
+// The mini-CRM's direction names read in the interface's language, in capitals, and follow a switch.
+TEST_F(ContactCardViews, TheMiniCrmDirectionNamesAreTranslated) {
+  const Client stored = storeClient("Lesya Ukrainka", {"+380 67 000 22 11"}, {"lesya@ukrainka.ua", "lesya@home.ua"},
+                                    {"mobile", "personal", "home"});
+  ASSERT_TRUE(stored.id);
+  ASSERT_TRUE(push("ContactPageClientActionView", {{"kind", "edit"}, {"contactId", *stored.id}, {"isDisabledSave", false},
+                                                   {"number", "+380 67 000 22 11"}, {"callerContext", ctx()}}));
+  ASSERT_TRUE(waitVisible("contactPageForm"));
+  auto labelOf = [&](const QString& field) {
+    QQuickItem* i = findAnywhere(field);
+    return i ? i->property("label").toString() : QStringLiteral("<none: %1>").arg(field);
+  };
+  const QString phone = "direction_phone_" + directionKey("phones", 0);
+  const QString personal = "direction_email_" + directionKey("emails", 0);
+  const QString home = "direction_email_" + directionKey("emails", 1);
+  EXPECT_EQ(labelOf(personal), "PERSONAL");
+  auto& t = i18n::Translations::instance();
+  ASSERT_TRUE(t.setLanguage("uk"));
+  spin(100);
+  EXPECT_EQ(labelOf(phone), "МОБІЛЬНИЙ");
+  EXPECT_EQ(labelOf(personal), "ОСОБИСТИЙ");
+  EXPECT_EQ(labelOf(home), "ДОМАШНІЙ");
+  t.setLanguage("en");
+  spin(100);
+  EXPECT_EQ(labelOf(home), "HOME");
 }
 
 TEST_F(ContactCardViews, AFailedLoadShowsTheErrorWithAReloadAndAFullClientRefusesTheNumber) {
@@ -664,6 +693,9 @@ TEST_F(ContactCardViews, AnUnknownCallerIsSavedFromTheCallScreenAndTheCallTakesT
   click("createContactButton");
   ASSERT_TRUE(waitVisible("createContactModal"));
   EXPECT_EQ(textOf("selectActionTitle"), "Select action");
+  // As high as its title and two rows, with no empty area under them.
+  EXPECT_LE(findAnywhere("createContactModal")->height(), 56 + 2 * 57 + 24);
+  EXPECT_GE(findAnywhere("createContactModal")->height(), 56 + 2 * 57);
   screenshots("sheet_create_contact");
   click("createNewContact");
   ASSERT_TRUE(waitUntil([&] { return currentRoute() == "ContactPageClientActionView"; }, 3000));

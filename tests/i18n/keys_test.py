@@ -35,6 +35,31 @@ class Keys(unittest.TestCase):
         table.update({"calls": "дзвінків", "": "stray", "Shown ": "with a blank"})
         self.assertEqual(i18n.unused_keys(keys, table), ["", "Shown ", "calls"])
 
+    def test_a_key_filled_with_arguments_is_never_its_own_translation(self):
+        cpp = ('QString a() { return i18n::tr(QStringLiteral("Pick files"), {{QStringLiteral("limit"), 1}}); }\n'
+               'QString b() { return i18n::tr(QStringLiteral("Hello {name}"),\n    {{QStringLiteral("name"), n}}); }\n'
+               'QString c() { return i18n::tr(QStringLiteral("Plain")); }\n')
+        qml = 'Text { text: I18n.format(qsTr("Limits of"), { "title": t }) }\n'
+        with tempfile.TemporaryDirectory() as tmp:
+            root = pathlib.Path(tmp)
+            (root / "src").mkdir()
+            (root / "libs").mkdir()
+            (root / "src" / "a.cpp").write_text(cpp, encoding="utf-8")
+            (root / "src" / "A.qml").write_text(qml, encoding="utf-8")
+            keys = i18n.argument_keys(root)
+        self.assertEqual(sorted(keys), ["Hello {name}", "Limits of", "Pick files"])
+        tables = {
+            "en": {"Pick files": "Pick files", "Hello {name}": "Hello {name}", "Limits of": "{title} limits"},
+            "uk": {"Pick files": "Виберіть до {limit} файлів", "Hello {name}": "Привіт, {name}", "Limits of": "Обмеження"},
+            "bg": {"Pick files": None, "Hello {name}": "Здравей, {name}", "Limits of": "Ограничения {title}"},
+        }
+        faults = i18n.argument_faults(keys, tables)
+        self.assertEqual([(c, k) for c, k, _ in faults],
+                         [("bg,en,uk", "Limits of"), ("en", "Pick files"), ("en,uk", "Pick files")])
+        tables["en"]["Pick files"] = "Pick up to {limit} files"
+        tables["uk"]["Limits of"] = "Обмеження {title}"
+        self.assertEqual(i18n.argument_faults(keys, tables), [])
+
 
 if __name__ == "__main__":
     unittest.main()

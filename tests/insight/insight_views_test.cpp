@@ -86,6 +86,11 @@ TEST_F(InsightViews, VisitorInsightWithoutDataAndAFailureWithRetry) {
   ASSERT_TRUE(waitVisible("zvxNoData"));
   EXPECT_FALSE(find("zvxRetryButton")) << "no data is not a failure";
   shootAtWidths("inside_info_no_data");
+  // A page that fits shows no scroll band.
+  QQuickItem* bar = find("insideInfoScrollBar");
+  ASSERT_TRUE(bar);
+  EXPECT_GE(bar->property("size").toReal(), 1.0);
+  EXPECT_NE(bar->property("policy").toInt(), 2) << "ScrollBar.AlwaysOn over a page that fits";
 
   service->addRule({{"path", "/rpc/analytics"}, {"times", 1}, {"status", 503}});
   show(page(QStringLiteral("clientId: \"%1\"").arg(kOlenaVisitor)));

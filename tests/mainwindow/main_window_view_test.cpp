@@ -281,6 +281,17 @@ TEST_F(MainWindowViewTest, SignInCallsAndSignOut) {
   for (const char* entry : {"coreMenu_online", "coreMenu_dnd1h", "coreMenu_dnd1d", "coreMenu_dnd", "coreMenu_Settings",
                             "coreMenu_Support", "coreMenu_About", "coreMenu_Logout"})
     EXPECT_TRUE(visible(entry)) << entry;
+  // Each row's title and picture stand on one line, centred in the row.
+  for (const char* entry : {"coreMenu_online", "coreMenu_dnd1h", "coreMenu_Settings", "coreMenu_Logout"}) {
+    QQuickItem* row = item(entry);
+    ASSERT_TRUE(row) << entry;
+    auto* title = row->findChild<QQuickItem*>("coreMenuRowTitle");
+    auto* picture = row->findChild<QQuickItem*>("coreMenuRowPicture");
+    ASSERT_TRUE(title && picture) << entry;
+    const qreal rowMiddle = row->mapToScene(QPointF(0, row->height() / 2)).y();
+    EXPECT_NEAR(title->mapToScene(QPointF(0, title->height() / 2)).y(), rowMiddle, 1.5) << entry;
+    EXPECT_NEAR(picture->mapToScene(QPointF(0, picture->height() / 2)).y(), rowMiddle, 1.5) << entry;
+  }
   EXPECT_FALSE(visible("coreMenu_Debug"));
   screens("main_menu");
   click("coreMenu_dnd1d");
@@ -299,6 +310,24 @@ TEST_F(MainWindowViewTest, SignInCallsAndSignOut) {
   order();
   ASSERT_TRUE(waitUntil([&] { return visible("callBarRinging"); }, 20000)) << peer->output().right(2000).toStdString();
   EXPECT_TRUE(text("callBarRingingStatus").startsWith("Incoming call")) << text("callBarRingingStatus").toStdString();
+  // The status is whole before the duration in the longest languages, at the narrowest width too.
+  for (const char* language : {"uk", "bg", "en"}) {
+    ASSERT_TRUE(i18n::Translations::instance().setLanguage(language));
+    for (int width : {320, 400, 600}) {
+      window->resize(width, 710);
+      waitUntil([&] { return window->width() == width; });
+      testing_support::spin(100);
+      QQuickItem* status = item("callBarRingingStatus");
+      ASSERT_TRUE(status);
+      const std::string where = std::string(language) + " at " + std::to_string(width);
+      EXPECT_TRUE(status->property("text").toString().startsWith(i18n::tr("Incoming call") + " ")) << where;
+      EXPECT_FALSE(status->property("truncated").toBool()) << where;
+      EXPECT_LE(status->property("contentWidth").toReal(), status->width() + 0.5) << where;
+      EXPECT_LE(status->mapToScene(QPointF(status->width(), 0)).x(), item("callBarRingingAnswer")->mapToScene(QPointF(0, 0)).x()) << where;
+    }
+  }
+  i18n::Translations::instance().setLanguage("en");
+  window->resize(400, 710);
   EXPECT_TRUE(visible("callBarRingingAnswer"));
   EXPECT_TRUE(visible("callBarRingingDecline"));
   screens("bar_ringing");

@@ -344,6 +344,14 @@ TEST_F(SettingsViewsTest, NotificationsPageShowsTheMainWindowDevicesAndStoresIts
   EXPECT_FALSE(n.isMessengerSoundNotificationOnDialogueEnabled);
   EXPECT_FALSE(find(page, "defaultRingtoneButton")->isVisible()) << "the built-in ringtone has no reset";
   EXPECT_TRUE(pageText(page).contains("ringtone.mp3"));
+  // The ringtone's file name whole at every width, not cut after a few letters.
+  for (int width : {320, 400, 600}) {
+    window.resize(width, 710);
+    nav->setSize(window.size());
+    testing_support::spin(100);
+    EXPECT_EQ(find(page, "ringtoneName")->property("text").toString(), "ringtone.mp3") << width;
+    EXPECT_FALSE(find(page, "ringtoneName")->property("truncated").toBool()) << width;
+  }
   screenshots("notifications_and_sounds");
   leaveAndExpectCloudCopy(page);
 }
@@ -396,6 +404,13 @@ TEST_F(SettingsViewsTest, AboutPageChecksTheVersionOnceOnLeavingAndListsTheLicen
   ASSERT_EQ(nav->property("currentRoute").toString(), "LicensesView");
   QQuickItem* licenses = top();
   EXPECT_EQ(find(licenses, "licensesList")->property("count").toInt(), Licenses::entries().size());
+  // The descriptions read in the interface's language.
+  ASSERT_TRUE(i18n::Translations::instance().setLanguage("uk"));
+  testing_support::spin(100);
+  EXPECT_EQ(pageText(licenses).contains("Основа Qt 6: ядро, графічний інтерфейс, мережа, D-Bus"), true)
+      << pageText(licenses).toStdString();
+  i18n::Translations::instance().setLanguage("en");
+  testing_support::spin(100);
   screenshots("licenses", false);  // a scrolled list: the cards below the fold are clipped by design
   click(licenses, "license_0");
   settle();

@@ -173,6 +173,26 @@ TEST_F(LoginBlocTest, WrongPasswordShowsTheServiceTextAndTypingKeepsIt) {
   EXPECT_FALSE(now().error.value_or("").isEmpty());
 }
 
+// The service's known refusals read in the interface's language; an unknown one as the service sent it.
+TEST_F(LoginBlocTest, KnownRefusalsAreTranslatedAndOthersShownAsSent) {
+  auto& t = i18n::Translations::instance();
+  t.setDirectory(QStringLiteral(":/i18n"));
+  ASSERT_TRUE(t.init(QStringLiteral("uk"), QStringLiteral("en")));
+  type("olena.demo", "not-her-password");
+  bloc->add<LoginSubmitted>();
+  ASSERT_TRUE(waitUntil([&] { return settled(); }, 10000));
+  EXPECT_EQ(now().formStatus, FormSubmissionStatus::failure);
+  EXPECT_EQ(now().error, QStringLiteral("Неправильний логін або пароль"));
+
+  service->addRule({{"path", "/rpc/backend"}, {"rpcMethod", "zvxApplicationGetSips"},
+                    {"error", {{"code", -32000}, {"message", "Account is locked until 12:00"}}}, {"times", 1}});
+  bloc->add<LoginSubmitted>();
+  ASSERT_TRUE(waitUntil([&] { return settled(); }, 10000));
+  EXPECT_EQ(now().formStatus, FormSubmissionStatus::failure);
+  EXPECT_EQ(now().error, QStringLiteral("Account is locked until 12:00"));
+  t.setLanguage(QStringLiteral("en"));
+}
+
 TEST_F(LoginBlocTest, ChoosingASipLoginSignsTheUserIn) {
   type("olena.demo", "olena-demo-pw");
   bloc->add<LoginSubmitted>();

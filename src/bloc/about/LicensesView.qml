@@ -50,7 +50,8 @@ SimplePage {
                     Label {
                         textFormat: Text.PlainText
                         width: parent.width
-                        text: card.modelData.description
+                        // keys: the descriptions of licenses_packages.json
+                        text: qsTr(card.modelData.description)
                         font.pixelSize: Styles.fontSizeMedium
                         wrapMode: Text.Wrap
                         color: Styles.secondaryText

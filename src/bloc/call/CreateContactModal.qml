@@ -25,7 +25,8 @@ BottomSheet {
     property bool isSelectContact: false
     readonly property var voipBloc: context ? context.voipBloc : null
     readonly property var navigator: context ? context.navigator : null
-    sheetHeight: 550
+    // Step one is as high as its two rows; the book of step two takes the room it needs.
+    sheetHeight: isSelectContact ? 550 : stepOne.implicitHeight + 16
 
     function createNew() {
         if (!sheet.navigator) return
@@ -42,6 +43,7 @@ BottomSheet {
     contentItem: StackLayout {
         currentIndex: sheet.isSelectContact ? 1 : 0
         ColumnLayout {
+            id: stepOne
             spacing: 0
             Label {
                 objectName: "selectActionTitle"

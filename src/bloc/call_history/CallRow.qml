@@ -90,7 +90,9 @@ Column {
                         color: Styles.grey
                         HoverHandler { id: schemeHover }
                         PlainToolTip {
+                            // Only a scheme name the row cuts.
                             visible: !row.mine && schemeHover.hovered && row.record.schemeName !== ""
+                                     && Helpers.ellipsis(row.record.schemeName, 17) !== row.record.schemeName
                             text: row.mine ? "" : row.record.schemeName
                         }
                     }

@@ -6,7 +6,7 @@ import Voxline.ContactBook
 // The clients tab: the search field over the mini-CRM clients, paged at the
 // end of the list (also while a first page does not fill a tall view), one
 // row open at a time; the empty page when the project has no client and
-// nothing is searched.
+// nothing is searched, "Nothing found" under the field when a search has no match.
 // Properties: book (ContactBookView), model (ContactBookModel), actions (TileActions).
 Item {
     id: root
@@ -70,5 +70,12 @@ Item {
         onContentHeightChanged: Qt.callLater(checkEnd)
         onHeightChanged: Qt.callLater(checkEnd)
         Connections { target: root.model; function onChanged() { Qt.callLater(list.checkEnd) } }
+    }
+    NoDataView {
+        objectName: "clientsNothingFound"
+        anchors { left: parent.left; right: parent.right; top: search.bottom; bottom: parent.bottom; topMargin: 4 }
+        visible: !root.empty && root.model.search !== "" && root.model.clientsShown && list.count === 0
+                 && !root.model.hasMoreClients
+        text: qsTr("Nothing found")
     }
 }

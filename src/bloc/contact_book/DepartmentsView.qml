@@ -62,7 +62,12 @@ Item {
                         font.pixelSize: Styles.fontSizeMedium
                         color: "#DE000000"
                         HoverHandler { id: nameHover }
-                        PlainToolTip { visible: nameHover.hovered; text: row.record.name }
+                        // Only a name the row cuts: a whole one would be read twice, over the next rows.
+                        PlainToolTip {
+                            visible: nameHover.hovered && (parent.truncated
+                                     || Helpers.ellipsis(row.record.name, Styles.ellipsisFullName) !== row.record.name)
+                            text: row.record.name
+                        }
                     }
                     Text {
                         textFormat: Text.PlainText

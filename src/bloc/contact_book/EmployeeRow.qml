@@ -50,7 +50,13 @@ ItemDelegate {
                 font.pixelSize: Styles.fontSizeMedium
                 color: "#DE000000"
                 HoverHandler { id: nameHover }
-                PlainToolTip { objectName: "employeeNameTip"; visible: nameHover.hovered; text: row.record.fio }
+                // Only a name the row cuts: a whole one would be read twice, over the next rows.
+                PlainToolTip {
+                    objectName: "employeeNameTip"
+                    visible: nameHover.hovered && (parent.truncated
+                             || Helpers.ellipsis(row.record.fio, Styles.ellipsisFullName - (row.isMe ? 9 : 0)) !== row.record.fio)
+                    text: row.record.fio
+                }
             }
             Text {
                 textFormat: Text.PlainText

@@ -87,6 +87,11 @@ Dialog {
                 placeholderText: qsTr("Enter the text")
                 wrapMode: TextEdit.Wrap
                 font.pixelSize: Styles.fontSizeMedium
+                // An own background drops the style's padding: the text keeps clear of the border.
+                leftPadding: 12
+                rightPadding: 12
+                topPadding: 10
+                bottomPadding: 10
                 background: Rectangle { border.color: field.activeFocus ? Styles.green : "#9E9E9E"; border.width: 1; radius: 4 }
                 onTextChanged: {
                     modal.message = text

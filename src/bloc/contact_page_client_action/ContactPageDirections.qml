@@ -20,8 +20,9 @@ ColumnLayout {
     readonly property string icon: type === "phone" ? "phone" : type === "email" ? "alternate_email" : type === "messenger" ? "mail_outline" : "person"
     readonly property string hint: type === "phone" ? qsTr("Enter phone number") : type === "email" ? qsTr("Enter email address")
                                    : type === "messenger" ? qsTr("Enter messenger data") : qsTr("Enter name")
-    // Direction names come from the mini-CRM; the one the client makes is listed for translation.
-    readonly property var nameKeys: [QT_TR_NOOP("work")]
+    // Direction names come from the mini-CRM: the ones it uses are listed for
+    // translation (the client itself makes "work"); any other shows as sent.
+    readonly property var nameKeys: [QT_TR_NOOP("work"), QT_TR_NOOP("personal"), QT_TR_NOOP("home"), QT_TR_NOOP("mobile")]
 
     // The keys the checks answer.
     readonly property var errorKeys: [QT_TR_NOOP("Can't be blank"), QT_TR_NOOP("Value is too short"), QT_TR_NOOP("Invalid format")]

@@ -24,12 +24,12 @@ Rectangle {
     }
     TapHandler { onTapped: bar.activate() }
     Column {
-        anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
+        anchors { left: parent.left; leftMargin: 16; right: buttons.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
         Text {
             textFormat: Text.PlainText
             objectName: "callBarRingingName"
             readonly property bool elides: true
-            width: Styles.displayWidth * 0.6
+            width: Math.min(Styles.displayWidth * 0.6, parent.width)
             text: bar.call.name !== undefined ? bar.call.name : ""
             color: "white"
             font.pixelSize: Styles.fontSizeLarge
@@ -39,13 +39,20 @@ Rectangle {
         Text {
             textFormat: Text.PlainText
             objectName: "callBarRingingStatus"
-            text: (bar.incoming ? bar.host.ellipsis(qsTr("Incoming call")) : qsTr("Calling")) + " "
+            // Whole in every language: a status cut after a few letters ("Вхідний д…")
+            // told nobody what rang; a narrow bar sets it a little smaller instead.
+            width: parent.width
+            text: (bar.incoming ? qsTr("Incoming call") : qsTr("Calling")) + " "
                   + (bar.call.duration !== undefined ? bar.call.duration : "")
             color: "white"
             font.pixelSize: Styles.fontSizeMedium
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: Math.round(Styles.fontSizeMedium * 0.75)
+            elide: Text.ElideRight
         }
     }
     Row {
+        id: buttons
         anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
         spacing: 12
         PickUpPhone {

@@ -35,7 +35,7 @@ Rectangle {
         Text {
             textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
-            text: icon.status === "dnd1h" ? "1h" : icon.status === "dnd1d" ? "1d" : "DnD"
+            text: icon.status === "dnd1h" ? qsTr("1h") : icon.status === "dnd1d" ? qsTr("1d") : qsTr("DnD")
             font.pixelSize: icon.isSmall ? 8 : 11
             font.letterSpacing: icon.status === "dnd" ? 0.5 : 0.1
             lineHeight: 1.0

@@ -10,16 +10,21 @@ ItemDelegate {
     default property alias picture: box.data
     width: 250
     height: 40
+    // The style's own vertical padding would shrink the content to 24 of the 40:
+    // the 40-high picture box then hung below the title's line.
     padding: 0
+    verticalPadding: 0
     leftPadding: 8
     contentItem: Row {
         spacing: 10
         Item {
             id: box
+            objectName: "coreMenuRowPicture"
             width: 32
             height: 40
         }
         Text {
+            objectName: "coreMenuRowTitle"
             textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             // keys: the menu rows' titles, QT_TR_NOOP in CoreTopMenu.qml

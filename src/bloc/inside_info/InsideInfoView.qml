@@ -31,7 +31,11 @@ SimplePage {
         contentWidth: width
         contentHeight: body.implicitHeight + 32
         clip: true
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+        // Shown while there is more than the page holds; a page that fits has no scroll band.
+        ScrollBar.vertical: ScrollBar {
+            objectName: "insideInfoScrollBar"
+            policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        }
         ColumnLayout {
             id: body
             x: 16

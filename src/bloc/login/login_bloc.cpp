@@ -23,10 +23,21 @@ class PlainException : public std::runtime_error {
   explicit PlainException(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
+// The service's sign-in refusals that the user reads in the interface's
+// language; a refusal of any other text is shown as the service wrote it.
+const QStringList& knownRefusals() {
+  static const QStringList known{VX_KEY("Wrong login or password"), VX_KEY("Login and password are required"),
+                                 VX_KEY("Unknown SIP login"), VX_KEY("The SIP login does not belong to the user"),
+                                 VX_KEY("No SIP login to authorise")};
+  return known;
+}
+
 // The shown text of the failure in flight (call inside catch).
 QString currentFailureText() {
   try {
     throw;
+  } catch (const ErrorResponse& e) {
+    return knownRefusals().contains(e.message()) ? i18n::tr(e.message()) : e.message();
   } catch (const ApiException& e) {
     return e.message();
   } catch (const std::exception& e) {

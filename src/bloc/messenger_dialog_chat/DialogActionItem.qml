@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Voxline.Ui
 
 // One entry of the dialog's actions menu: its popup-menu icon, a gap of 20
-// and the title in the medium font, 48 high; an entry that is not shown takes
-// no room. Properties: value, title (translated), iconName, shown.
+// and the title in the medium font, 48 high (a title too long for the menu's
+// width takes a second line); an entry that is not shown takes no room. Properties: value, title (translated), iconName, shown.
 MenuItem {
     id: item
     property int value
@@ -13,7 +13,7 @@ MenuItem {
     property string iconName
     property bool shown: true
     visible: shown
-    height: shown ? 48 : 0
+    height: shown ? Math.max(48, label.implicitHeight + 16) : 0
     contentItem: RowLayout {
         spacing: 20
         AppIcon {
@@ -26,10 +26,12 @@ MenuItem {
             Layout.preferredHeight: 24
         }
         Text {
+            id: label
             textFormat: Text.PlainText
             Layout.fillWidth: true
-            readonly property bool elides: true
             text: item.title
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             font.pixelSize: Styles.fontSizeMedium
             color: Styles.dark

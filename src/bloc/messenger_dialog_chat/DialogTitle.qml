@@ -28,7 +28,8 @@ ColumnLayout {
         font.pixelSize: Styles.largeFontSize
         color: Styles.dark
         HoverHandler { id: titleHover }
-        PlainToolTip { visible: titleHover.hovered && root.name !== ""; text: root.name }
+        // Only a name the title cuts.
+        PlainToolTip { visible: titleHover.hovered && root.name !== "" && nameText.contentWidth > nameText.width + 0.5; text: root.name }
     }
     TextEdit {
         objectName: "dialogPhone"

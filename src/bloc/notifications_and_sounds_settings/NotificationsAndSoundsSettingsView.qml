@@ -135,7 +135,12 @@ SettingsPage {
             textFormat: Text.PlainText
             objectName: "ringtoneName"
             Layout.fillWidth: true
-            text: page.st ? AboutInfo.ellipsis(page.st.ringtoneName, Styles.ellipsisLengthFile) : ""
+            // The file's whole name, on a second line where the row is narrow; only
+            // a name longer than two lines is cut (a name is data).
+            readonly property bool elides: true
+            text: page.st ? page.st.ringtoneName : ""
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            maximumLineCount: 2
             elide: Text.ElideRight
             font: Styles.textStyleForSettingsSubTitle
         }
