@@ -23,7 +23,7 @@ class MessengerBlocTest : public MessengerSuite {
     userRepo = std::make_unique<UserRepository>(users);
   }
   std::unique_ptr<MessengerBloc> make() {
-    MessengerCoreLink link{&stream, [this](const QString& id) { openId = id; }, [this](int c) { counts << c; }};
+    MessengerCoreLink link{&stream, [this](const QString& id) { openId = id; }, [this](int c, quint64) { counts << c; }};
     return std::make_unique<MessengerBloc>(*userRepo, *api, *media, *events, link);
   }
   static std::shared_ptr<const MessengerLoadedState> loaded(MessengerBloc& b) { return b.stateAs<MessengerLoadedState>(); }
