@@ -694,3 +694,82 @@ TEST_F(DialogChatBlocTest, FilesWhoseSendCrossesAReloadAreReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// Templates in use: the text goes without an echo; another dialog's push ends the templates mode
+// (and reloads) before the service has stored the text; the text's own push must still show it.
+TEST_F(DialogChatBlocTest, ATemplateSendShowsThroughItsOwnPushAfterAnotherDialogsPush) {
+  connectEvents();
+  start(u"d-1001"_s);
+  ASSERT_TRUE(waitUntil([&] { return settled(); }, 10000));
+  bloc->add<MessengerDialogUseTemplatesEvent>(true);
+  ASSERT_TRUE(waitUntil([&] { return loaded() && loaded()->isUsingTemplates && settled(); }, 10000));
+  // The service stores the text (and pushes it) only when it answers.
+  service->addRule({{"path", "/rpc/*"}, {"rpcMethod", "sendMessage"}, {"delayMs", 1500}, {"times", 1}});
+  bloc->add<MessengerDialogSendTextMessageEvent>(u"Our prices are on the site"_s);
+  ASSERT_TRUE(waitUntil([&] { return !sent(u"sendMessage"_s).empty(); }, 10000));
+  clientWrites(u"d-1002"_s, u"A question in another dialog"_s);
+  ASSERT_TRUE(waitUntil([&] { return loaded() && !loaded()->isUsingTemplates; }, 10000));
+  ASSERT_TRUE(waitUntil([&] {
+    return loaded() && countText(loaded()->dialog.messages, u"Our prices are on the site"_s) == 1 &&
+           countText(loaded()->chatMessages, u"Our prices are on the site"_s) == 1;
+  }, 10000)) << "the template text the customer got is shown";
+  testing_support::spin(500);
+  EXPECT_EQ(countText(loaded()->dialog.messages, u"Our prices are on the site"_s), 1);
+}
+
+// A sent text, then more customer messages than a page while the channel is away: the catch-up's
+// page shares nothing with the list. The text shows once, in its place, also after older pages.
+TEST_F(DialogChatBlocTest, ASentTextShowsOnceAfterACatchUpWithoutCommonMessagesAndOlderPages) {
+  connectEvents();
+  start(u"d-1001"_s);
+  ASSERT_TRUE(waitUntil([&] { return settled(); }, 10000));
+  bloc->add<MessengerDialogSendTextMessageEvent>(u"I will check and write back"_s);
+  ASSERT_TRUE(waitUntil([&] { return !sent(u"sendMessage"_s).empty() && settled(); }, 10000));
+  testing_support::spin(300);  // the answer and the own push are in
+  ASSERT_EQ(countText(loaded()->dialog.messages, u"I will check and write back"_s), 1);
+  service->control("POST", u"ws/hold"_s, {{"channel", "chat"}});
+  for (int i = 0; i < 30; ++i) clientWrites(u"d-1001"_s, u"Customer line "_s + QString::number(i));
+  service->control("POST", u"ws/release"_s, {{"channel", "chat"}});
+  // The channel's return catches up by itself.
+  ASSERT_TRUE(waitUntil([&] {
+    return loaded() && !loaded()->dialog.messages.isEmpty() && loaded()->dialog.messages.first().text == u"Customer line 29"_s;
+  }, 20000));
+  ASSERT_TRUE(waitUntil([&] { return settled(); }, 10000));
+  EXPECT_EQ(countText(loaded()->dialog.messages, u"I will check and write back"_s), 0)
+      << "not at the newest end with a gap: its stored copy is older than the page";
+  for (int round = 0; round < 2 && !loaded()->dialog.isLastMessages; ++round) {
+    vx::Promise<bool> done;
+    bloc->add<MessengerDialogLoadMoreEvent>(loaded()->dialog.messages.last().id, done);
+    ASSERT_TRUE(waitUntil([&] { return done.isSettled(); }, 10000));
+  }
+  ASSERT_TRUE(waitUntil([&] { return loaded()->chatMessages.size() == loaded()->dialog.messages.size(); }, 10000));
+  EXPECT_EQ(countText(loaded()->dialog.messages, u"I will check and write back"_s), 1);
+  EXPECT_EQ(countText(loaded()->chatMessages, u"I will check and write back"_s), 1);
+  // In its place: right after the customer's older messages, before the first line written later.
+  const QStringList ids = idsOf(loaded()->dialog.messages);
+  const QStringList stored = storedIdsNewestFirst(u"d-1001"_s);
+  EXPECT_EQ(ids, stored.mid(0, ids.size()));
+}
+
+// A chat on its error page (the service away) loads again by itself when the event channel is back.
+TEST_F(DialogChatBlocTest, AChatOnItsErrorPageLoadsAgainWhenTheChannelIsBack) {
+  connectEvents();
+  start(u"d-1001"_s);
+  ASSERT_TRUE(waitUntil([&] { return settled(); }, 10000));
+  service->addRule({{"path", "/rpc/*"}, {"rpcMethod", "getClientHistoryMessages"}, {"status", 503}, {"times", 1}});
+  bloc->add<MessengerDialogLoadEvent>();
+  ASSERT_TRUE(waitUntil([&] { return bloc->stateIs<MessengerDialogChatErrorState>(); }, 10000));
+  service->control("POST", u"ws/hold"_s, {{"channel", "chat"}});
+  clientWrites(u"d-1001"_s, u"Are you still there?"_s);
+  testing_support::spin(300);
+  EXPECT_TRUE(bloc->stateIs<MessengerDialogChatErrorState>());
+  service->control("POST", u"ws/release"_s, {{"channel", "chat"}});
+  ASSERT_TRUE(waitUntil([&] {
+    return loaded() && countText(loaded()->dialog.messages, u"Are you still there?"_s) == 1;
+  }, 20000)) << "no tap on Reload";
+  ASSERT_TRUE(waitUntil([&] { return countText(loaded()->chatMessages, u"Are you still there?"_s) == 1; }, 10000));
+}
+
+}  // namespace

@@ -23,7 +23,7 @@ class MessengerBlocTest : public MessengerSuite {
     userRepo = std::make_unique<UserRepository>(users);
   }
   std::unique_ptr<MessengerBloc> make() {
-    MessengerCoreLink link{&stream, [this](const QString& id) { openId = id; }, [this](int c) { counts << c; }};
+    MessengerCoreLink link{&stream, [this](const QString& id) { openId = id; }, [this](int c, quint64) { counts << c; }};
     return std::make_unique<MessengerBloc>(*userRepo, *api, *media, *events, link);
   }
   static std::shared_ptr<const MessengerLoadedState> loaded(MessengerBloc& b) { return b.stateAs<MessengerLoadedState>(); }
@@ -156,4 +156,44 @@ TEST_F(MessengerBlocTest, TwoDialogsWithOneIdAreLogged) {
                                 0);
   ASSERT_TRUE(waitUntil([&] { return bloc->stateIs<MessengerLoadedState>(); }, 10000));
   EXPECT_TRUE(logText().contains(u"the dialog id d-7 is listed twice"_s));
+}
+
+// The first take still hangs when its wait ends: the button is back, and a press acts on it
+// (a second request), whatever the first one's answer does later.
+TEST_F(MessengerBlocTest, APressAfterTheWaitTakesAgainWhileTheFirstTakeStillHangs) {
+  auto bloc = make();
+  bloc->setTakeWaitMs(1500);
+  bloc->add<MessengerLoadEvent>();
+  ASSERT_TRUE(waitUntil([&] { return bloc->stateIs<MessengerLoadedState>(); }, 10000));
+  service->addRule({{"path", "/rpc/*"}, {"rpcMethod", "assignFreeDialogToManager"}, {"delayMs", 6000}, {"times", 1}});
+  bloc->add<MessengerGetFreeDialogEvent>();
+  ASSERT_TRUE(waitUntil([&] { return loaded(*bloc) && loaded(*bloc)->isTakingDialog; }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return loaded(*bloc) && !loaded(*bloc)->isTakingDialog; }, 10000)) << "the button is back";
+  ASSERT_EQ(sent(u"assignFreeDialogToManager"_s).size(), 1u);
+  bloc->add<MessengerGetFreeDialogEvent>();
+  ASSERT_TRUE(waitUntil([&] { return sent(u"assignFreeDialogToManager"_s).size() == 2; }, 5000)) << "the press acts";
+  ASSERT_TRUE(waitUntil([&] { return bloc->activeHandlers() == 0; }, 15000));
+  EXPECT_TRUE(bloc->stateIs<MessengerLoadedState>());
+  EXPECT_FALSE(loaded(*bloc)->isTakingDialog);
+}
+
+// The chat channel lost and back (the internet stayed up): the tab reads its list and count again.
+TEST_F(MessengerBlocTest, TheTabCatchesUpWhenAnEventChannelIsBack) {
+  events->provider().setup(*users->getUser());
+  testing_support::run(events->connect());
+  ASSERT_TRUE(waitUntil([&] { return service->control("GET", u"ws"_s).dump().find("chat") != std::string::npos; }, 10000));
+  MessengerCoreLink link{&stream, [](const QString&) {}, [this](int c, quint64) { counts << c; }, {},
+                         {events->provider().notificationsChannel(), events->provider().messengerChannel()}};
+  auto bloc = std::make_unique<MessengerBloc>(*userRepo, *api, *media, *events, link);
+  bloc->add<MessengerLoadEvent>();
+  ASSERT_TRUE(waitUntil([&] { return bloc->stateIs<MessengerLoadedState>() && bloc->activeHandlers() == 0; }, 10000));
+  const qint64 waiting = loaded(*bloc)->dialogsWithoutManager;
+  service->control("POST", u"ws/hold"_s, {{"channel", "chat"}});
+  service->control("POST", u"messenger/event"_s, {{"kind", "new_dialog"}, {"fio", "Late customer"}, {"text", "Hi"}});
+  testing_support::spin(300);
+  EXPECT_EQ(loaded(*bloc)->dialogsWithoutManager, waiting);
+  service->control("POST", u"ws/release"_s, {{"channel", "chat"}});
+  ASSERT_TRUE(waitUntil([&] { return loaded(*bloc)->dialogsWithoutManager == waiting + 1; }, 20000));
+  bloc->close();
+  testing_support::run(events->dispose());
 }

@@ -78,7 +78,7 @@ class MessengerViewTest : public ::testing::Test {
       view->setParentItem(window.contentItem());
       window.show();
       ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-      vm()->attach(MessengerCoreLink{&stream, [this](const QString& id) { openId = id; }, [this](int c) { counts << c; }});
+      vm()->attach(MessengerCoreLink{&stream, [this](const QString& id) { openId = id; }, [this](int c, quint64) { counts << c; }});
     }
     view->setSize(window.size());
   }

@@ -362,3 +362,60 @@ TEST_F(SmsChatBlocTest, TheTransferModalHandsOffOnlyToAnOpenChatMachine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two SMS a second apart or closer: each push starts a reload (a chain of requests); the first
+// reload's page, read before the second SMS was stored, answers first. The newer page shows.
+TEST_F(SmsChatBlocTest, TwoSmsPushedCloseTogetherBothShowWhenTheReloadsOverlap) {
+  startRelay();
+  auto& b = make(u"380671234567"_s);
+  b.add<SMSMessengerDialogChatLoadEvent>(b.phone());
+  ASSERT_TRUE(waitUntil([&] { return loadedWith(b, u"d-1003"_s) && b.activeHandlers() == 0; }, 10000));
+  // The newest page as the service holds it before the first SMS.
+  json page;
+  const json inbox = inboxState();
+  for (const json& d : inbox["dialogs"]) {
+    if (d.value("id", "") != "d-1003") continue;
+    const json& msgs = d["messages"];
+    json list = json::array();
+    for (qsizetype i = qsizetype(msgs.size()) - 1; i >= 0 && list.size() < 24; --i) list.push_back(msgs[size_t(i)]);
+    page = {{"messages", list}, {"client", d.value("client", json(""))}, {"fio", d.value("fio", json(""))},
+            {"phone", d.value("phone", json(""))}, {"smsNumber", d.value("smsNumber", json())},
+            {"needIntroduce", false}, {"isLastMessages", false}};
+  }
+  ASSERT_FALSE(page.is_null());
+  // The first push reaches the chat a little late (the main window reads the lists first), so
+  // the pages can be ordered: the first page asked for is the one read before the second SMS was
+  // stored and answers after the second reload began; the second page answers later still.
+  service->addRule({{"path", "/rpc/*"}, {"rpcMethod", "getOpenedDialogsByManager"}, {"delayMs", 400}, {"times", 1}});
+  const json first =
+      service->control("POST", u"messenger/event"_s, {{"kind", "sms"}, {"from", "+380671234567"}, {"text", "First SMS"}});
+  page["messages"].insert(page["messages"].begin(), first["message"]);
+  service->addRule({{"path", "/rpc/*"}, {"rpcMethod", "getClientHistoryMessages"}, {"result", page}, {"delayMs", 600},
+                    {"times", 1}});
+  service->addRule({{"path", "/rpc/*"}, {"rpcMethod", "getClientHistoryMessages"}, {"delayMs", 1500}, {"times", 1}});
+  testing_support::spin(100);
+  service->control("POST", u"messenger/event"_s, {{"kind", "sms"}, {"from", "+380671234567"}, {"text", "Second SMS"}});
+  ASSERT_TRUE(waitUntil([&] { return pageHas(b, u"Second SMS"_s) && pageHas(b, u"First SMS"_s); }, 10000))
+      << "the newer page is shown";
+  ASSERT_TRUE(waitUntil([&] { return b.activeHandlers() == 0; }, 10000));
+  EXPECT_TRUE(pageHas(b, u"Second SMS"_s)) << "and not replaced by the older one";
+  EXPECT_EQ(loaded(b)->dialog->messages.first().text, u"Second SMS"_s);
+}
+
+// The chat channel lost and back (the internet stayed up): the open SMS chat catches up.
+TEST_F(SmsChatBlocTest, AnSmsChatCatchesUpWhenTheChatChannelIsBack) {
+  startRelay();
+  auto& b = make(u"380671234567"_s);
+  b.add<SMSMessengerDialogChatLoadEvent>(b.phone());
+  ASSERT_TRUE(waitUntil([&] { return loadedWith(b, u"d-1003"_s) && b.activeHandlers() == 0; }, 10000));
+  service->control("POST", u"ws/hold"_s, {{"channel", "chat"}});
+  service->control("POST", u"messenger/event"_s, {{"kind", "sms"}, {"from", "+380671234567"}, {"text", "Sent while away"}});
+  testing_support::spin(300);
+  EXPECT_FALSE(pageHas(b, u"Sent while away"_s));
+  service->control("POST", u"ws/release"_s, {{"channel", "chat"}});
+  ASSERT_TRUE(waitUntil([&] { return pageHas(b, u"Sent while away"_s); }, 20000));
+}
+
+}  // namespace

@@ -462,3 +462,41 @@ TEST_F(SmsChatViewTest, AClientRowOpensTheChatOfItsNumberWithTheClientsName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The busy cover stops clicks, not the keyboard: what the manager types while a send is pending
+// is all the input holds afterwards, and a send that fails comes back above it.
+TEST_F(SmsChatViewTest, TextTypedWhileAnSmsIsSentIsAllTheInputHoldsAfterwards) {
+  startRelay();
+  auto* vm = open(u"380671234567"_s);
+  ASSERT_TRUE(vm);
+  ASSERT_TRUE(waitUntil([&] { return vm->page() == u"loaded"_s && vm->hasDialog(); }, 15000));
+  service->addRule({{"path", "/rpc/*"}, {"rpcMethod", "sendMessage"}, {"delayMs", 1500}, {"times", 1}});
+  type(u"Your order is ready"_s);
+  click(u"chatSendButton"_s);
+  ASSERT_TRUE(waitUntil([&] { return vm->busy(); }, 5000));
+  // Keys go on into the field while the cover shows.
+  chatView()->forceActiveFocus();
+  type(typed() + u"Pick it up"_s);
+  ASSERT_TRUE(waitUntil([&] {
+    const auto& m = vm->messages()->messages();
+    return vm->page() == u"loaded"_s && !m.isEmpty() && m.first().text == u"Your order is ready"_s;
+  }, 15000));
+  spin(200);
+  EXPECT_EQ(typed(), u"Pick it up"_s) << "the sent text is not sent again with the next one";
+
+  service->control("POST", u"messenger/options"_s, {{"sendAnswer", false}});
+  service->addRule({{"path", "/rpc/*"}, {"rpcMethod", "sendMessage"}, {"delayMs", 1000}, {"times", 1}});
+  type(u"Thanks for waiting"_s);
+  click(u"chatSendButton"_s);
+  ASSERT_TRUE(waitUntil([&] { return vm->busy(); }, 5000));
+  EXPECT_TRUE(typed().isEmpty());
+  type(typed() + u"Anything else?"_s);
+  ASSERT_TRUE(waitUntil([&] { return alerts().contains(u"Failed to send message"_s); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return vm->page() == u"loaded"_s; }, 10000));
+  EXPECT_EQ(typed(), u"Thanks for waiting\nAnything else?"_s);
+  shoot(u"typed_while_sending"_s);
+}
+
+}  // namespace

@@ -55,6 +55,9 @@ struct CoreBlocTimings {
 
 class CoreBloc : public AbstractEventsBloc<CoreEvent, CoreState> {
  public:
+  // The order number of a dialog fetch that starts now, for a count or list that another
+  // machine fetches itself (see DialogsWSSCoreEvent::generation).
+  quint64 nextDialogsFetch() { return ++_dialogsFetches; }
   struct Collaborators {
     UserRepository& user;
     NotificationTaskbarRepository& taskbar;

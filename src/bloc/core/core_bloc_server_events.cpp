@@ -51,7 +51,8 @@ QCoro::Task<> CoreBloc::chatMessages(QPointer<CoreBloc> self) {
       if (!seen) newest.prepend(*it);
     }
     for (const MessengerWSSDialogChat& chat : newest)
-      self->_coreEventStream.add(std::make_shared<const ChatMessageWSSCoreEvent>(d->withoutManager, d->opened, chat));
+      self->_coreEventStream.add(
+          std::make_shared<const ChatMessageWSSCoreEvent>(d->withoutManager, d->opened, chat, generation));
     // One notice per batch: the newest client message outside the chat in front.
     const MessengerWSSDialogChat* notice = nullptr;
     for (const MessengerWSSDialogChat& chat : newest) {
@@ -81,7 +82,7 @@ QCoro::Task<> CoreBloc::newDialog(QPointer<CoreBloc> self) {
   const std::optional<Dialogs> d = co_await self->_getUpdatedDialogs();
   if (!self || self->isClosed() || !d) co_return;
   self->_updateDialogsCount(*d, generation);
-  self->_coreEventStream.add(std::make_shared<const NewDialogNotificationWSSCoreEvent>(d->withoutManager));
+  self->_coreEventStream.add(std::make_shared<const NewDialogNotificationWSSCoreEvent>(d->withoutManager, generation));
 }
 
 void CoreBloc::onDialogTakenEvent() {
@@ -102,10 +103,11 @@ QCoro::Task<> CoreBloc::dialogTakenOrClosed(QPointer<CoreBloc> self, bool taken)
   if (!self || self->isClosed() || !d) co_return;
   self->_updateDialogsCount(*d, generation);
   if (taken)
-    self->_coreEventStream.add(std::make_shared<const DialogTakenNotificationWSSCoreEvent>(d->withoutManager, d->opened));
+    self->_coreEventStream.add(
+        std::make_shared<const DialogTakenNotificationWSSCoreEvent>(d->withoutManager, d->opened, generation));
   else
     self->_coreEventStream.add(
-        std::make_shared<const DialogClosedNotificationWSSCoreEvent>(d->withoutManager, d->opened));
+        std::make_shared<const DialogClosedNotificationWSSCoreEvent>(d->withoutManager, d->opened, generation));
 }
 
 void CoreBloc::onOutBoundCallEvent(const QString& to, const QString& from) {

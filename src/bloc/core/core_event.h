@@ -155,27 +155,33 @@ VOXLINE_CORE_DEVICE_EVENT(CoreUpdateAudioInputEvent);
 VOXLINE_CORE_DEVICE_EVENT(CoreUpdateAudioOutputEvent);
 
 // Items of the broadcast stream.
+// `generation`: the order of the dialog fetch the values came from (0: unknown), the
+// one the badge count uses; a listener drops values older than those it shows.
 struct ChatMessageWSSCoreEvent : bloc::ValueOf<ChatMessageWSSCoreEvent, CoreEvent> {
-  ChatMessageWSSCoreEvent(qint64 c, QList<MessengerDialog> o, MessengerWSSDialogChat ch)
-      : countWithoutManager(c), openedDialogs(std::move(o)), chat(std::move(ch)) {}
+  ChatMessageWSSCoreEvent(qint64 c, QList<MessengerDialog> o, MessengerWSSDialogChat ch, quint64 g = 0)
+      : countWithoutManager(c), openedDialogs(std::move(o)), chat(std::move(ch)), generation(g) {}
   qint64 countWithoutManager;
   QList<MessengerDialog> openedDialogs;
   MessengerWSSDialogChat chat;
+  quint64 generation;
 };
 struct NewDialogNotificationWSSCoreEvent : bloc::ValueOf<NewDialogNotificationWSSCoreEvent, CoreEvent> {
-  explicit NewDialogNotificationWSSCoreEvent(qint64 c) : countWithoutManager(c) {}
+  explicit NewDialogNotificationWSSCoreEvent(qint64 c, quint64 g = 0) : countWithoutManager(c), generation(g) {}
   qint64 countWithoutManager;
-  auto props() const { return std::tie(countWithoutManager); }
+  quint64 generation;
+  auto props() const { return std::tie(countWithoutManager, generation); }
 };
 struct DialogTakenNotificationWSSCoreEvent : bloc::ValueOf<DialogTakenNotificationWSSCoreEvent, CoreEvent> {
-  DialogTakenNotificationWSSCoreEvent(qint64 c, QList<MessengerDialog> o)
-      : countWithoutManager(c), openedDialogs(std::move(o)) {}
+  DialogTakenNotificationWSSCoreEvent(qint64 c, QList<MessengerDialog> o, quint64 g = 0)
+      : countWithoutManager(c), openedDialogs(std::move(o)), generation(g) {}
   qint64 countWithoutManager;
   QList<MessengerDialog> openedDialogs;
+  quint64 generation;
 };
 struct DialogClosedNotificationWSSCoreEvent : bloc::ValueOf<DialogClosedNotificationWSSCoreEvent, CoreEvent> {
-  DialogClosedNotificationWSSCoreEvent(qint64 c, QList<MessengerDialog> o)
-      : countWithoutManager(c), openedDialogs(std::move(o)) {}
+  DialogClosedNotificationWSSCoreEvent(qint64 c, QList<MessengerDialog> o, quint64 g = 0)
+      : countWithoutManager(c), openedDialogs(std::move(o)), generation(g) {}
   qint64 countWithoutManager;
   QList<MessengerDialog> openedDialogs;
+  quint64 generation;
 };

@@ -13,13 +13,19 @@
 
 MessengerCoreLink MessengerCoreLink::of(CoreBloc& core) {
   QPointer<CoreBloc> c(&core);
-  return MessengerCoreLink{&core.coreEventStream(),
-                           [c](const QString& id) {
-                             if (c) c->openedDialogId = id;
-                           },
-                           [c](int count) {
-                             if (c && !c->isClosed()) c->add<DialogsWSSCoreEvent>(count);
-                           }};
+  MessengerCoreLink link{&core.coreEventStream(),
+                         [c](const QString& id) {
+                           if (c) c->openedDialogId = id;
+                         },
+                         [c](int count, quint64 generation) {
+                           if (c && !c->isClosed()) c->add<DialogsWSSCoreEvent>(count, generation);
+                         },
+                         [c]() -> quint64 { return c ? c->nextDialogsFetch() : 0; },
+                         {}};
+  DesktopEventsDataProvider& p = core.eventsRepository().provider();
+  if (auto* n = p.notificationsChannel()) link.channels << n;
+  if (auto* m = p.messengerChannel()) link.channels << m;
+  return link;
 }
 
 namespace {
@@ -60,8 +66,8 @@ MessengerBloc::MessengerBloc(UserRepository& userRepository, MessengerAPIReposit
   });
   // Loads are not dropped while one runs: the handler keeps the newest for afterwards.
   on<MessengerLoadEvent>(&MessengerBloc::_onMessengerLoadEvent);
-  onIf<MessengerGetFreeDialogEvent, MessengerLoadedState>(&MessengerBloc::_onMessengerGetFreeDialogEvent,
-                                                          bloc::droppable());
+  // Not droppable: a take that the wait ended may still hang, and the next press must act.
+  onIf<MessengerGetFreeDialogEvent, MessengerLoadedState>(&MessengerBloc::_onMessengerGetFreeDialogEvent);
   on<MessengerOpenDialogChatEvent>(&MessengerBloc::_onMessengerOpenDialogChatEvent, bloc::droppable());
   on<MessengerCloseDialogChatEvent>(&MessengerBloc::_onMessengerCloseDialogChatEvent, bloc::droppable());
   on<MessengerNoLumoIdEvent>(&MessengerBloc::_onMessengerNoLumoIdEvent, bloc::droppable());
@@ -76,11 +82,25 @@ MessengerBloc::MessengerBloc(UserRepository& userRepository, MessengerAPIReposit
   namedEvent<MessengerGetFreeDialogEvent>(QStringLiteral("MessengerGetFreeDialogEvent"));
   namedEvent<MessengerOpenDialogChatEvent>(QStringLiteral("MessengerOpenDialogChatEvent"));
   namedEvent<MessengerCloseDialogChatEvent>(QStringLiteral("MessengerCloseDialogChatEvent"));
+  // An event channel back after a loss (a service restart, a proxy closing idle sockets):
+  // what was pushed meanwhile is gone, so the list and the count are read again.
+  for (QObject* channel : _core.channels)
+    if (auto* c = qobject_cast<EventsWebSocketChannel*>(channel))
+      _channelConnections << QObject::connect(c, &EventsWebSocketChannel::connected, this, [this] {
+        if (isClosed()) return;
+        AppLogs::d(this, QStringLiteral("event channel connected; reloading the list"));
+        add<MessengerLoadEvent>();
+      });
 }
 
-MessengerBloc::~MessengerBloc() { _subscription.cancel(); }
+MessengerBloc::~MessengerBloc() {
+  for (const auto& c : _channelConnections) QObject::disconnect(c);
+  _subscription.cancel();
+}
 
 void MessengerBloc::close() {
+  for (const auto& c : _channelConnections) QObject::disconnect(c);
+  _channelConnections.clear();
   _takeTimer.stop();
   _subscription.cancel();
   _subscription = {};
@@ -95,13 +115,13 @@ void MessengerBloc::onInternetOnline() {
 void MessengerBloc::onCoreEvent(const std::shared_ptr<const CoreEvent>& e) {
   if (isClosed() || !e) return;
   if (auto n = std::dynamic_pointer_cast<const NewDialogNotificationWSSCoreEvent>(e))
-    add<MessengerUpdateDialogsWithoutManagerEvent>(n->countWithoutManager);
+    add<MessengerUpdateDialogsWithoutManagerEvent>(n->countWithoutManager, n->generation);
   else if (auto t = std::dynamic_pointer_cast<const DialogTakenNotificationWSSCoreEvent>(e))
-    add<MessengerGetFreeDialogWSSEvent>(t->openedDialogs, t->countWithoutManager);
+    add<MessengerGetFreeDialogWSSEvent>(t->openedDialogs, t->countWithoutManager, t->generation);
   else if (auto c = std::dynamic_pointer_cast<const DialogClosedNotificationWSSCoreEvent>(e))
-    add<MessengerCloseDialogWSSEvent>(c->openedDialogs, c->countWithoutManager);
+    add<MessengerCloseDialogWSSEvent>(c->openedDialogs, c->countWithoutManager, c->generation);
   else if (auto m = std::dynamic_pointer_cast<const ChatMessageWSSCoreEvent>(e))
-    add<MessengerChatMessageWSSEvent>(m->openedDialogs, m->countWithoutManager);
+    add<MessengerChatMessageWSSEvent>(m->openedDialogs, m->countWithoutManager, m->generation);
 }
 
 QCoro::Task<> MessengerBloc::_onMessengerLoadEvent(std::shared_ptr<const MessengerLoadEvent> e, Emitter emitter) {
@@ -130,6 +150,10 @@ QCoro::Task<> MessengerBloc::_load(std::shared_ptr<const MessengerLoadEvent> e, 
       co_return;
     }
     if (!stateIs<MessengerLoadedState>()) emitter(std::make_shared<MessengerLoadingState>());
+    // A fetch here is numbered with the main window's fetches; given lists carry their own number.
+    const bool fetches = !e->dialogsWithoutManager || !e->openedDialogs;
+    quint64 generation = e->generation;
+    if (fetches && _core.beginDialogsFetch) generation = _core.beginDialogsFetch();
     // Both requests start before either is awaited.
     std::optional<QCoro::Task<qint64>> countTask;
     std::optional<QCoro::Task<QList<MessengerDialog>>> dialogsTask;
@@ -163,10 +187,22 @@ QCoro::Task<> MessengerBloc::_load(std::shared_ptr<const MessengerLoadEvent> e, 
         AppLogs::w(this, name, QStringLiteral("the dialog id %1 is listed twice; only its first row is shown").arg(d.id));
       openIds << d.id;
     }
+    if (generation != 0 && generation < _listShown) {
+      // The main window's fetches answer out of order: a newer list is shown already.
+      AppLogs::d(this, name, QStringLiteral("an older list is dropped"));
+      co_return;
+    }
+    if (generation != 0) _listShown = generation;
+    // A count read before the one shown (a new dialog pushed while this list was read) stays out.
+    if (generation != 0 && generation < _countShown) {
+      if (auto s = stateAs<MessengerLoadedState>()) count = s->dialogsWithoutManager;
+    } else if (generation != 0) {
+      _countShown = generation;
+    }
     if (_takenId && openIds.contains(*_takenId)) endTake();
     vx::detach(_removeClosedDialogsMedia(self, openIds), QStringLiteral("MessengerBloc media removal"));
     emitter(std::make_shared<MessengerLoadedState>(count, dialogs, _taking));
-    if ((countTask || dialogsTask) && _core.setDialogsCount) _core.setDialogsCount(int(count) + waitingAnswer);
+    if ((countTask || dialogsTask) && _core.setDialogsCount) _core.setDialogsCount(int(count) + waitingAnswer, generation);
   } catch (...) {
     const QString message = failureText(std::current_exception());
     if (!self) co_return;
@@ -200,6 +236,7 @@ QCoro::Task<> MessengerBloc::_onMessengerGetFreeDialogEvent(std::shared_ptr<cons
     co_return;
   }
   QPointer<MessengerBloc> self(this);
+  const quint64 take = ++_takes;
   _taking = true;
   _takeTimer.start();  // bounds the whole take, the request's answer included
   try {
@@ -207,7 +244,7 @@ QCoro::Task<> MessengerBloc::_onMessengerGetFreeDialogEvent(std::shared_ptr<cons
       emitter(std::make_shared<MessengerLoadedState>(s->copyWith(std::nullopt, true)));
     const QString taken = co_await _messenger.assignFreeDialogToManager();
     if (!self || isClosed()) co_return;
-    if (!_taking) {
+    if (!_taking || take != _takes) {
       // The wait ended first and reloaded; the next load lists the dialog.
       AppLogs::w(this, name, QStringLiteral("answered after the wait ended: ") + taken);
       add<MessengerLoadEvent>();
@@ -229,8 +266,8 @@ QCoro::Task<> MessengerBloc::_onMessengerGetFreeDialogEvent(std::shared_ptr<cons
   } catch (...) {
     const QString message = failureText(std::current_exception());
     if (!self) co_return;
-    const bool stillTaking = _taking;
-    endTake();
+    const bool stillTaking = _taking && take == _takes;
+    if (stillTaking) endTake();
     AppLogs::e(this, name, message);
     if (!stillTaking) co_return;  // the wait has already ended it with a reload
     emitter(std::make_shared<MessengerErrorState>(message));
@@ -240,6 +277,8 @@ QCoro::Task<> MessengerBloc::_onMessengerGetFreeDialogEvent(std::shared_ptr<cons
 QCoro::Task<> MessengerBloc::_onMessengerUpdateDialogsWithoutManagerEvent(
     std::shared_ptr<const MessengerUpdateDialogsWithoutManagerEvent> e, Emitter emitter) {
   AppLogs::d(this, QStringLiteral("_onMessengerUpdateDialogsWithoutManagerEvent"));
+  if (e->generation != 0 && e->generation < _countShown) co_return;  // a newer count is shown
+  if (e->generation != 0) _countShown = e->generation;
   if (auto s = stateAs<MessengerLoadedState>())
     emitter(std::make_shared<MessengerLoadedState>(s->copyWith(e->dialogsWithoutManager, std::nullopt)));
   co_return;
@@ -268,6 +307,6 @@ QCoro::Task<> MessengerBloc::_onMessengerNoLumoIdEvent(std::shared_ptr<const Mes
 
 template <class E>
 QCoro::Task<> MessengerBloc::_reloadWith(std::shared_ptr<const E> e, Emitter) {
-  add<MessengerLoadEvent>(e->dialogs, e->dialogsWithoutManager);
+  add<MessengerLoadEvent>(e->dialogs, e->dialogsWithoutManager, e->generation);
   co_return;
 }

@@ -23,7 +23,13 @@ class MediaRepository;
 struct MessengerCoreLink {
   vx::Broadcast<std::shared_ptr<const CoreEvent>>* stream = nullptr;
   std::function<void(const QString&)> setOpenDialogId;
-  std::function<void(int)> setDialogsCount;
+  // The count and the order number of the fetch it came from (0: none).
+  std::function<void(int, quint64)> setDialogsCount;
+  // The order number of a fetch that starts now, counted with the main window's own fetches,
+  // so a count or list read earlier never replaces one read later.
+  std::function<quint64()> beginDialogsFetch;
+  // The event channels, whose reconnection makes the tab catch up.
+  QList<QObject*> channels;
   static MessengerCoreLink of(CoreBloc& core);
 };
 
@@ -75,5 +81,12 @@ class MessengerBloc : public AbstractEventsBloc<MessengerEvent, MessengerState> 
   bool _taking = false;
   std::optional<QString> _takenId;  // answered, not listed yet
   QTimer _takeTimer;
+  // Each press's own number: an answer of an earlier take that the wait already ended
+  // changes nothing of a later one.
+  quint64 _takes = 0;
   void endTake();
+  // The order numbers of the list and of the count shown (0: none known).
+  quint64 _listShown = 0;
+  quint64 _countShown = 0;
+  QList<QMetaObject::Connection> _channelConnections;
 };

@@ -14,10 +14,13 @@ struct MessengerEvent : AbstractEvent {};
 
 // Lists given here are used as they are; a missing one is fetched.
 VOXLINE_MESSENGER_EVENT(MessengerLoadEvent) {
-  explicit MessengerLoadEvent(std::optional<QList<MessengerDialog>> d = std::nullopt, std::optional<qint64> c = std::nullopt)
-      : openedDialogs(std::move(d)), dialogsWithoutManager(c) {}
+  explicit MessengerLoadEvent(std::optional<QList<MessengerDialog>> d = std::nullopt, std::optional<qint64> c = std::nullopt,
+                              quint64 g = 0)
+      : openedDialogs(std::move(d)), dialogsWithoutManager(c), generation(g) {}
   std::optional<QList<MessengerDialog>> openedDialogs;
   std::optional<qint64> dialogsWithoutManager;
+  // The order of the main window's fetch the given lists came from (0: unknown).
+  quint64 generation = 0;
   auto props() const { return std::tie(dialogsWithoutManager); }
   static std::shared_ptr<const MessengerLoadEvent> fromVariant(const QVariantMap&) {
     return std::make_shared<MessengerLoadEvent>();
@@ -49,16 +52,19 @@ VOXLINE_MESSENGER_EVENT(MessengerNoLumoIdEvent) {
   auto props() const { return std::tie(projectId); }
 };
 VOXLINE_MESSENGER_EVENT(MessengerUpdateDialogsWithoutManagerEvent) {
-  explicit MessengerUpdateDialogsWithoutManagerEvent(qint64 c) : dialogsWithoutManager(c) {}
+  explicit MessengerUpdateDialogsWithoutManagerEvent(qint64 c, quint64 g = 0) : dialogsWithoutManager(c), generation(g) {}
   qint64 dialogsWithoutManager;
+  quint64 generation = 0;
   auto props() const { return std::tie(dialogsWithoutManager); }
 };
 // The three stream-driven reloads: a dialog taken, closed, or a message arrived.
 #define VOXLINE_MESSENGER_WSS_EVENT(Name)                                              \
   VOXLINE_MESSENGER_EVENT(Name) {                                                      \
-    Name(QList<MessengerDialog> d, qint64 c) : dialogs(std::move(d)), dialogsWithoutManager(c) {} \
+    Name(QList<MessengerDialog> d, qint64 c, quint64 g = 0)                            \
+        : dialogs(std::move(d)), dialogsWithoutManager(c), generation(g) {}            \
     QList<MessengerDialog> dialogs;                                                    \
     qint64 dialogsWithoutManager;                                                      \
+    quint64 generation;                                                                \
     auto props() const { return std::tie(dialogsWithoutManager); }                     \
   }
 VOXLINE_MESSENGER_WSS_EVENT(MessengerGetFreeDialogWSSEvent);

@@ -41,12 +41,17 @@ QCoro::Task<> MessengerDialogChatBloc::_sendWithTemplates(QPointer<MessengerDial
                                                           QString untrimmed) {
   // Not awaited by the handler; a false answer or a failure is still reported.
   bool ok = false;
+  // No echo shows for it: its own push (this screen's session id) must bring it.
+  self->_templateTexts << text;
   try {
     ok = co_await self->_messenger.sendMessage(self->_dialogId, text, self->_dialogSessionId);
   } catch (...) {
     if (self) AppLogs::e(self.data(), QStringLiteral("_onMessengerDialogChatSendMessageEvent"), vx::currentExceptionText());
   }
-  if (self && !ok) self->_handleMessageError(untrimmed);
+  if (self && !ok) {
+    self->_templateTexts.removeOne(text);
+    self->_handleMessageError(untrimmed);
+  }
 }
 
 QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogSendTextMessageEvent(EventPtr<MessengerDialogSendTextMessageEvent> e,
@@ -71,6 +76,8 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogSendTextMessageEvent(Ev
     list.prepend(echo);
     emitCopy(emitter, {.dialog = s->dialog.copyWith(list, std::nullopt, std::nullopt, std::nullopt)});
     ok = co_await _chatListService->onSendTextMessage(list, _dialogSessionId, text);
+    // Stored by the service now: a page that no longer reaches it answers for it.
+    if (self && ok && _localIds.contains(echo.id)) _storedEchoes.insert(echo.id);
   } catch (...) {
     const QString message = dialogChatFailureText(std::current_exception());
     if (!self) co_return;
@@ -218,6 +225,7 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogRequestPhoneNumberEvent
     list.prepend(echo);
     emitCopy(emitter, {.dialog = s->dialog.copyWith(list, std::nullopt, std::nullopt, std::nullopt)});
     ok = co_await _chatListService->onRequestPhoneNumber(list, e->text);
+    if (self && ok && _localIds.contains(echo.id)) _storedEchoes.insert(echo.id);
   } catch (...) {
     const QString message = dialogChatFailureText(std::current_exception());
     if (!self) co_return;

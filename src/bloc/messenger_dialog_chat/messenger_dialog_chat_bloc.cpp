@@ -111,10 +111,24 @@ MessengerDialogChatBloc::MessengerDialogChatBloc(QString dialogId, QString phone
   // sockets) catches up as the internet's return does: its pushes of meanwhile are gone.
   if (EventsWebSocketChannel* channel = events.provider().messengerChannel())
     _channelConnection = QObject::connect(channel, &EventsWebSocketChannel::connected, this, [this] {
-      if (isClosed()) return;
-      AppLogs::d(this, QStringLiteral("messenger channel connected"));
-      add<MessengerDialogUpdate>();
+      catchUp(QStringLiteral("messenger channel connected"));
     });
+}
+
+void MessengerDialogChatBloc::catchUp(const QString& why) {
+  if (isClosed()) return;
+  AppLogs::d(this, why);
+  // A chat that failed for want of the service loads again by itself (the draft stays in the screen).
+  if (stateIs<MessengerDialogChatErrorState>())
+    add<MessengerDialogLoadEvent>();
+  else
+    add<MessengerDialogUpdate>();
+}
+
+void MessengerDialogChatBloc::forgetEcho(const QString& echoId) {
+  _localIds.remove(echoId);
+  _phoneEchoes.remove(echoId);
+  _storedEchoes.remove(echoId);
 }
 
 MessengerDialogChatBloc::~MessengerDialogChatBloc() {
@@ -230,7 +244,7 @@ void MessengerDialogChatBloc::onCrmData(const QString& caller, const nlohmann::o
 
 void MessengerDialogChatBloc::onInternetOnline() {
   AbstractEventsBloc::onInternetOnline();
-  if (!isClosed()) add<MessengerDialogUpdate>();
+  catchUp(QStringLiteral("internet online"));
 }
 
 // --- loading ---
@@ -280,6 +294,7 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogLoadEvent(EventPtr<Mess
     } else {
       _localIds.clear();
       _phoneEchoes.clear();
+      _storedEchoes.clear();
       emitter(Loaded(withKnownClient(page), _manager));
       if (!_chatListService) {
         makeChatListService(page);
@@ -340,6 +355,11 @@ QList<MessengerDialogChatMessage> MessengerDialogChatBloc::mergeNewest(const QLi
     }
     return false;
   };
+  // A text sent with templates in use that the page brings needs no push any more.
+  for (const auto& m : page)
+    if (!currentIds.contains(m.id) && m.direction == MessengerDialogChatMessageDirection::fromManager &&
+        m.dialogSessionId == _dialogSessionId)
+      _templateTexts.removeOne(m.text);
   QList<MessengerDialogChatMessage> merged;
   // Newer than the page: what came after it was read, or echoes it does not answer yet.
   // Without a message in common (more new messages than a page) only pushes that came
@@ -349,11 +369,14 @@ QList<MessengerDialogChatMessage> MessengerDialogChatBloc::mergeNewest(const QLi
     const auto& m = current[i];
     if (_failedEchoes.contains(m.id) || pageIds.contains(m.id)) continue;
     if (_localIds.contains(m.id)) {
-      if (!answered(m)) {
-        merged << m;
+      if (answered(m)) {
+        forgetEcho(m.id);
+      } else if (firstCommon < 0 && _storedEchoes.contains(m.id)) {
+        // Stored, yet not in a page newer than everything shown: its copy is older than the
+        // page and comes back with an older page, under its own id.
+        forgetEcho(m.id);
       } else {
-        _localIds.remove(m.id);
-        _phoneEchoes.remove(m.id);
+        merged << m;
       }
     } else if (firstCommon >= 0 || _pushedAt.value(m.id, 0) > pushesBefore) {
       merged << m;
@@ -432,10 +455,28 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogLoadMoreEvent(EventPtr<
           QList<MessengerDialogChatMessage> added;
           for (const auto& m : older.messages)
             if (!known.contains(m.id)) added << m;
+          // A stored copy of a text still shown as an echo takes the echo's place.
+          bool echoGone = false;
+          for (const auto& m : added) {
+            if (m.direction != MessengerDialogChatMessageDirection::fromManager) continue;
+            const auto echo = std::find_if(list.cbegin(), list.cend(), [&](const MessengerDialogChatMessage& x) {
+              if (!_storedEchoes.contains(x.id) || (x.media && !x.media->isEmpty())) return false;
+              const bool sameText = m.text == x.text.trimmed() || m.text == x.text;
+              return sameText && (_phoneEchoes.contains(x.id) || m.dialogSessionId == _dialogSessionId);
+            });
+            if (echo == list.cend()) continue;
+            const QString echoId = echo->id;
+            list.removeIf([&](const MessengerDialogChatMessage& x) { return x.id == echoId; });
+            forgetEcho(echoId);
+            echoGone = true;
+          }
           list << added;
           // The name, phone and data the CRM lookup set stay; the page gives the messages and the end flag.
           emitCopy(emitter, {.dialog = now->dialog.copyWith(list, std::nullopt, std::nullopt, older.isLastMessages)});
-          _chatListService->addHistoryChatMessages(added);
+          if (echoGone)
+            _chatListService->requestChat(list);
+          else
+            _chatListService->addHistoryChatMessages(added);
         }
       }
     } catch (...) {
@@ -492,7 +533,9 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogNewMessageEvent(EventPt
   for (const MessengerWSSDialogChat& chat : e->chats) {
     if (chat.lastMessage.isEmpty()) continue;
     const MessengerDialogChatMessage message = chat.lastMessage.last();
-    if (message.direction == MessengerDialogChatMessageDirection::fromManager && message.dialogSessionId == _dialogSessionId)
+    // This screen's own text shows as its echo already; one sent with templates in use has none.
+    if (message.direction == MessengerDialogChatMessageDirection::fromManager &&
+        message.dialogSessionId == _dialogSessionId && !_templateTexts.removeOne(message.text))
       continue;
     if (message.media && !message.media->isEmpty()) {
       try {

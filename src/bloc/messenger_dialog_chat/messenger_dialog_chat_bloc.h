@@ -135,6 +135,16 @@ class MessengerDialogChatBloc : public AbstractEventsBloc<MessengerDialogEvent, 
   QHash<QString, QString> _phoneEchoes;
   // Echoes of sends that failed: a merge drops them.
   QSet<QString> _failedEchoes;
+  // Echoes of sends the service confirmed: stored there, so a newest page that shares no
+  // message with the list (its copy is older than the page) or an older page that holds
+  // the copy replaces them.
+  QSet<QString> _storedEchoes;
+  // Texts sent with templates in use (no echo): their own pushes are not dropped.
+  QStringList _templateTexts;
+  // The echo of `echoId` left the list: forget it everywhere.
+  void forgetEcho(const QString& echoId);
+  // Back from a lost connection: the catch-up, or a reload out of the error page.
+  void catchUp(const QString& why);
   // Pushed messages by the count of pushes when each came.
   quint64 _pushes = 0;
   QHash<QString, quint64> _pushedAt;

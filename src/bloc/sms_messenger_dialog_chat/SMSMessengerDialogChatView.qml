@@ -33,8 +33,8 @@ Page {
         }
         // keys: VX_KEY in sms_messenger_dialog_chat_bloc.cpp
         onFailed: (text, withLink) => Qt.callLater(() => page.alert(qsTr(text), withLink))
-        // Only a message the service took empties the input.
-        onSent: (text) => { if (chatView.text === text) chatView.text = "" }
+        // A send that failed gives its text back, above what was typed since.
+        onUnsent: (text) => { chatView.text = vm.withUnsentText(chatView.text, text) }
         onFinished: (transferred) => Qt.callLater(() => { if (page.navigator) page.navigator.pop(transferred) })
     }
     TileActions { id: calls; voipBloc: page.context ? page.context.voipBloc : null }
@@ -69,13 +69,19 @@ Page {
     // Sending: the model decides; the chooser asks for the sender when it must.
     function sendText(text) {
         const how = vm.send(text)
-        if (how === "chooser") page.openChooser(text)
+        // The text leaves the input at once: the busy cover stops clicks, not the keyboard,
+        // and what is typed meanwhile must not be sent again with it.
+        if (how === "send" || how === "initiate") chatView.text = ""
+        else if (how === "chooser") page.openChooser(text)
     }
     function openChooser(text) {
         const c = Qt.createComponent("qrc:/Voxline/SMSMessengerDialogChat/SmsSenderChooser.qml")
         const s = c.createObject(page, { "numbers": vm.numbers })
         if (!s) return null
-        s.picked.connect((index) => vm.sendFrom(index, text))
+        s.picked.connect((index) => {
+            const how = vm.sendFrom(index, text)
+            if ((how === "send" || how === "initiate") && chatView.text === text) chatView.text = ""
+        })
         s.open()
         return s
     }
@@ -237,7 +243,8 @@ Page {
                     SmsActionItem {
                         objectName: "smsActionInsight"; value: 0; iconName: "vantix_info"
                         title: vm.hasDialog ? qsTr("Vantix info") : qsTr("No vantix info")
-                        enabled: vm.hasDialog
+                        // Only when it can act: a dialog open and a visitor id to show.
+                        enabled: vm.hasDialog && (vm.stateClientId !== "" || page.clientId !== "")
                         onTriggered: page.act(value)
                     }
                     SmsActionItem {

@@ -116,22 +116,42 @@ SMSMessengerDialogChatBloc::SMSMessengerDialogChatBloc(QString phone, UserReposi
   namedEvent<SMSMessengerDialogChatSendMessageEvent>(QStringLiteral("SMSMessengerDialogChatSendMessageEvent"));
   namedEvent<SMSMessengerDialogChatCloseDialogEvent>(QStringLiteral("SMSMessengerDialogChatCloseDialogEvent"));
   namedEvent<SMSMessengerDialogChatTransferDialogEvent>(QStringLiteral("SMSMessengerDialogChatTransferDialogEvent"));
+  if (EventsWebSocketChannel* channel = eventsRepository.provider().messengerChannel())
+    _channelConnection = QObject::connect(channel, &EventsWebSocketChannel::connected, this,
+                                          [this] { catchUp(QStringLiteral("messenger channel connected")); });
 }
 
-SMSMessengerDialogChatBloc::~SMSMessengerDialogChatBloc() { _subscription.cancel(); }
+SMSMessengerDialogChatBloc::~SMSMessengerDialogChatBloc() {
+  QObject::disconnect(_channelConnection);
+  _subscription.cancel();
+}
 
 void SMSMessengerDialogChatBloc::close() {
+  QObject::disconnect(_channelConnection);
   _subscription.cancel();
   _subscription = {};
   _echoTimer.stop();
   _snackBars.close();
   _sent.close();
+  _unsent.close();
   AbstractEventsBloc::close();
 }
 
 void SMSMessengerDialogChatBloc::onInternetOnline() {
   AbstractEventsBloc::onInternetOnline();
-  if (!isClosed() && _dialogId) add<SMSMessengerDialogChatLoadEvent>(std::nullopt, _dialogId);
+  catchUp(QStringLiteral("internet online"));
+}
+
+void SMSMessengerDialogChatBloc::catchUp(const QString& why) {
+  if (isClosed()) return;
+  if (_dialogId) {
+    AppLogs::d(this, why + QStringLiteral(": reloading the dialog"));
+    add<SMSMessengerDialogChatLoadEvent>(std::nullopt, _dialogId);
+  } else if (stateIs<SMSMessengerDialogChatErrorState>()) {
+    // A chat that failed before any dialog was found loads its number again.
+    AppLogs::d(this, why + QStringLiteral(": loading the number again"));
+    add<SMSMessengerDialogChatLoadEvent>(_phone);
+  }
 }
 
 void SMSMessengerDialogChatBloc::onCoreEvent(const std::shared_ptr<const CoreEvent>& e) {
@@ -235,6 +255,8 @@ QCoro::Task<> SMSMessengerDialogChatBloc::_onLoadOpenedDialog(
       co_return;
     }
 
+    // Counted when the fresh page is asked for: the newest request's page wins.
+    const quint64 serial = ++_pageLoads;
     std::optional<Client> clientMiniCrm;
     if (!user.crmIntegrationExists) {
       const ClientsData found = co_await _miniCrm.getClientsList(_phone);
@@ -255,13 +277,14 @@ QCoro::Task<> SMSMessengerDialogChatBloc::_onLoadOpenedDialog(
     if (!self) co_return;
     if (e->integration) numbers << SMSMessengerNumber{e->integration->botName, e->integration->integrationName};
 
-    std::optional<QString> clientId;
+    std::optional<QString> clientId = _clientId;
     std::optional<QString> found;
     if (!e->dialogId) {
       for (const MessengerDialog& d : dialogs) {
         if (!e->phone || !samePhone(d.phone, *e->phone) || !d.isSmsMessengerDialog()) continue;
         found = d.id;
         clientId = d.googleClientId;
+        _clientId = clientId;
         if (d.integrationName == kTurboSms && e->fromAlias) numbers << SMSMessengerNumber{*e->fromAlias, kTurboSms};
         break;
       }
@@ -286,6 +309,11 @@ QCoro::Task<> SMSMessengerDialogChatBloc::_onLoadOpenedDialog(
     } else {
       loaded->client = makeUser(QStringLiteral("id"), QString());
     }
+    if (serial < _pageShown) {
+      AppLogs::d(this, name, QStringLiteral("a newer page is shown already; this one is dropped"));
+      co_return;
+    }
+    _pageShown = serial;
     emitter(loaded);
   } catch (...) {
     const auto error = std::current_exception();
@@ -318,6 +346,7 @@ QCoro::Task<> SMSMessengerDialogChatBloc::_onInitiateDialog(std::shared_ptr<cons
     const auto error = std::current_exception();
     if (!self) co_return;
     fail(name, emitter, error);
+    if (!isClosed()) _unsent.add(e->text);
   }
 }
 
@@ -339,11 +368,13 @@ QCoro::Task<> SMSMessengerDialogChatBloc::_onSendMessage(std::shared_ptr<const S
     const QString text = VX_TR("Failed to send message");
     AppLogs::w(this, name + QStringLiteral(". ") + text);
     notify(text);
+    if (!isClosed()) _unsent.add(e->text);
     reloadOpenDialog();
   } catch (...) {
     const auto error = std::current_exception();
     if (!self) co_return;
     fail(name, emitter, error);
+    if (!isClosed()) _unsent.add(e->text);
     reloadOpenDialog();
   }
 }

@@ -49,6 +49,8 @@ class SMSMessengerDialogChatBloc
   // The text of each message the service accepted (a send, or the first SMS of
   // a new dialog): the screen empties its input then, and only then.
   vx::Broadcast<QString>& sentStream() { return _sent; }
+  // The text of each send that failed or was refused: the screen gives it back to the input.
+  vx::Broadcast<QString>& unsentStream() { return _unsent; }
   void setEchoWaitMs(int ms) { _echoWaitMs = ms; }
 
  protected:
@@ -71,6 +73,8 @@ class SMSMessengerDialogChatBloc
   // The service's answer to a close or a transfer.
   void ended(const QString& handler, bool ok, bool transferred, const Emitter& emitter);
   void notify(const QString& text, bool alert = true, bool link = false);
+  // Back from a lost connection (internet or event channel): what was pushed meanwhile is gone.
+  void catchUp(const QString& why);
 
   QString _phone;
   UserRepository& _users;
@@ -81,6 +85,13 @@ class SMSMessengerDialogChatBloc
   QString _dialogSessionId;
   vx::Broadcast<SMSChatNotice> _snackBars;
   vx::Broadcast<QString> _sent;
+  vx::Broadcast<QString> _unsent;
+  // Reloads overlap (each push starts one): a page older than the one shown is dropped.
+  quint64 _pageLoads = 0;
+  quint64 _pageShown = 0;
+  // The dialog's visitor id, found with the dialog by its number; reloads by id keep it.
+  std::optional<QString> _clientId;
+  QMetaObject::Connection _channelConnection;
   vx::Subscription _subscription;
   QTimer _echoTimer;
   int _echoWaitMs = kEchoWaitMs;

@@ -154,9 +154,11 @@ struct SMSMessengerDialogChatLoadedState : bloc::ValueOf<SMSMessengerDialogChatL
   }
   // The chat panel's messages of the loaded page, in the page's order.
   QList<ChatMessage> getZoriChatList() const;
-  // The manager, the dialog and the client compare by what the panel shows of them.
+  // The manager and the client compare by what the panel shows of them. The page
+  // counts too: a reload that brings a newer page must never be taken for the last one.
   auto props() const {
-    return std::make_tuple(manager.id, manager.firstName, dialogId, client.id, client.firstName, isLoadingMore);
+    return std::make_tuple(manager.id, manager.firstName, dialogId, client.id, client.firstName, isLoadingMore, dialog,
+                           clientId, numbers, clientMiniCrm, crmIntegrationExists, projectId);
   }
 };
 

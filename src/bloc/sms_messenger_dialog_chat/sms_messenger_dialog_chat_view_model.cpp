@@ -15,6 +15,7 @@ SMSMessengerDialogChatViewModel::SMSMessengerDialogChatViewModel(QObject* parent
 SMSMessengerDialogChatViewModel::~SMSMessengerDialogChatViewModel() {
   _notices.cancel();
   _sentTexts.cancel();
+  _unsentTexts.cancel();
   _bloc.reset();
 }
 
@@ -59,6 +60,9 @@ void SMSMessengerDialogChatViewModel::start(SMSMessengerDialogChatBloc::CoreStre
   });
   _sentTexts = _bloc->sentStream().listen([self](const QString& text) {
     if (self) emit self->sent(text);
+  });
+  _unsentTexts = _bloc->unsentStream().listen([self](const QString& text) {
+    if (self) emit self->unsent(text);
   });
   _bloc->add<SMSMessengerDialogChatLoadEvent>(_phone);
   emit startedChanged();
@@ -211,6 +215,12 @@ QString SMSMessengerDialogChatViewModel::sendFrom(int index, const QString& text
   _bloc->add<SMSMessengerInitiateDialogEvent>(n.nAlias, TransformerHelper::clearedPhoneNumber(_phone), text,
                                               n.integration);
   return QStringLiteral("initiate");
+}
+
+QString SMSMessengerDialogChatViewModel::withUnsentText(const QString& draft, const QString& unsent) {
+  if (unsent.isEmpty() || draft.startsWith(unsent)) return draft;
+  if (draft.trimmed().isEmpty()) return unsent;
+  return unsent + u'\n' + draft;
 }
 
 bool SMSMessengerDialogChatViewModel::loadOlder() {

@@ -7,8 +7,9 @@
 // Sending follows one rule (send / sendFrom): an open dialog gets the
 // message (no chooser: a pick would not change where it goes); no dialog and
 // one sender starts a dialog from it; no dialog and several senders ask the
-// screen for the sender chooser. A text of blanks only is refused with a notice. The input is emptied by the screen on `sent`, that
-// is when the service accepted the message, never before.
+// screen for the sender chooser. A text of blanks only is refused with a notice. The input is emptied by the screen as soon
+// as a message goes to the machine (the busy cover does not stop the keyboard), and a send that fails gives its text back
+// (`unsent`), above what was typed since.
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -94,6 +95,8 @@ class SMSMessengerDialogChatViewModel : public QObject {
   // Asks for the older page when one can come; answers whether it asked.
   Q_INVOKABLE bool loadOlder();
   Q_INVOKABLE void closeDialog();
+  // The input after a failed send: the unsent text, with what was typed since below it.
+  Q_INVOKABLE static QString withUnsentText(const QString& draft, const QString& unsent);
 
  signals:
   void startedChanged();
@@ -104,6 +107,8 @@ class SMSMessengerDialogChatViewModel : public QObject {
   void failed(const QString& text, bool withSupportLink);
   // The service accepted a message with this text.
   void sent(const QString& text);
+  // A send with this text failed or was refused.
+  void unsent(const QString& text);
   // The dialog was closed (false) or transferred (true): the screen pops with it.
   void finished(bool transferred);
 
@@ -124,6 +129,7 @@ class SMSMessengerDialogChatViewModel : public QObject {
   ChatMessageModel* _messages;
   vx::Subscription _notices;
   vx::Subscription _sentTexts;
+  vx::Subscription _unsentTexts;
   bool _shownChat = false;
   bool _attached = false;
   std::shared_ptr<const SMSMessengerDialogChatState> _lastError;
