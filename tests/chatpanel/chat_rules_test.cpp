@@ -91,6 +91,16 @@ TEST(LinkedText, PatternsAsATableOfCases) {
       // A path ends at a quote or an angle bracket.
       {u"<https://a.example.com/x>"_s, u"https://a.example.com/x"_s},
       {u"\"https://a.example.com/y\"z"_s, u"https://a.example.com/y"_s},
+      // Punctuation after an address is the sentence's, not the address's.
+      {u"Order here: https://shop.example.com, then call us"_s, u"https://shop.example.com"_s},
+      {u"(details: https://example.com)"_s, u"https://example.com"_s},
+      {u"Look at https://example.com/a?x=1&y=2!"_s, u"https://example.com/a?x=1&y=2"_s},
+      {u"first https://example.com/p; then more"_s, u"https://example.com/p"_s},
+      {u"see example.com/path, or so"_s, u"http://example.com/path"_s},
+      {u"(example.org/x)."_s, u"http://example.org/x"_s},
+      {u"read https://example.com/page. Thanks"_s, u"https://example.com/page"_s},
+      // Brackets that belong to the address stay in it.
+      {u"https://en.example.org/wiki/Tone_(music), ok"_s, u"https://en.example.org/wiki/Tone_(music)"_s},
   };
   // Every address drawn as a link is one the opener opens.
   ChatTools::setDryRun(true);

@@ -15,6 +15,7 @@
 #include "messenger_suite.h"
 #include "repositories/media_repository.h"
 #include "repositories/messenger_api_repository.h"
+#include "services/chat_list_service.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::run;
@@ -247,7 +248,7 @@ TEST_F(MediaPipeline, UploadsGoOnlyToStorageHostsAndAFailedRegistrationLeavesNot
   EXPECT_THROW(run(provider->copyFileToAppMemory(u"/no/such/file"_s, u"d"_s)), std::exception);
 }
 
-TEST_F(MediaPipeline, ARestartMidTransferMarksTheItemFailedAndFetchesItAgain) {
+TEST_F(MediaPipeline, ARestartMidTransferFetchesThePictureAgainAndNeverTakesAPartialAsComplete) {
   register_(u"d-1001"_s, {u"m-pic-1"_s});
   const qint64 row = run(db->getMedia(u"m-pic-1"_s))->id;
   // As an earlier run left it: "running", its file gone.
@@ -263,7 +264,7 @@ TEST_F(MediaPipeline, ARestartMidTransferMarksTheItemFailedAndFetchesItAgain) {
   ASSERT_TRUE(after->file.has_value());  // fetched again, not taken as complete without a file
   EXPECT_TRUE(QFileInfo::exists(*after->file->filePath));
 
-  // Without the file and without the network it stays failed, never complete.
+  // Without the file and without the network it ends failed, never complete.
   run(db->removeMediaFile(row));
   QFile::remove(*after->file->filePath);
   run(db->updateMediaStatus(u"m-pic-1"_s, TransferStatus::running));
@@ -272,6 +273,170 @@ TEST_F(MediaPipeline, ARestartMidTransferMarksTheItemFailedAndFetchesItAgain) {
   run(third->requestMediaFiles(u"d-1001"_s, u"lumo-501"_s, withMedia(u"d-1001"_s, {u"m-pic-1"_s})), 60000);
   testing_support::spin(300);
   EXPECT_NE(run(db->getMedia(u"m-pic-1"_s))->downloadStatus, u"complete"_s);
+}
+
+// Every transfer ends "complete" and opens, or is offered again, whether its chat was closed
+// while it ran or the client stopped before it ended; no tile claims a failure.
+TEST_F(MediaPipeline, ATransferCutOffByAClosedChatOrARestartEndsCompleteOrIsOfferedAgain) {
+  enum class Kind { document, picture, upload };
+  enum class Cut { chatClosed, restart };
+  struct Case {
+    Kind kind;
+    Cut cut;
+    const char* name;
+  };
+  const Case cases[] = {
+      {Kind::document, Cut::chatClosed, "document, chat closed"}, {Kind::picture, Cut::chatClosed, "picture, chat closed"},
+      {Kind::upload, Cut::chatClosed, "upload, chat closed"},     {Kind::document, Cut::restart, "document, restart"},
+      {Kind::picture, Cut::restart, "picture, restart"},          {Kind::upload, Cut::restart, "upload, restart"}};
+  int uploads = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    service->reset();
+    run(db->clearDatabase());
+    QDir(media_paths::mediaCacheFolder()).removeRecursively();
+    if (auto d = media_paths::downloadsFolder()) QDir(*d).removeRecursively();
+    provider = std::make_shared<DesktopMediaDataProvider>(transfer::FileTransferService::instance(), db);
+    QString id = c.kind == Kind::document ? u"m-doc-1"_s : u"m-pic-1"_s;
+    if (c.kind == Kind::upload) {
+      const QString copy = run(provider->copyVirtualFileToAppMemory(QByteArray(200000, 'u'), u"d-1001"_s, u"offer.pdf"_s));
+      const QString url = run(api->getMediaUploadUrl(u"d-1001"_s));
+      id = QUrl(url).path().section(u'/', -1);
+      ++uploads;
+      if (c.cut == Cut::chatClosed) service->addRule({{"path", "/storage/upload/*"}, {"delayMs", 1500}, {"times", 1}});
+      auto sub = provider->dialogMediaStream(u"d-1001"_s, [](const MediaStreamValues&) {});
+      testing_support::spin(50);
+      run(provider->uploadMediaFiles(u"d-1001"_s, {{url, copy, PlatformFile{copy, u"offer.pdf"_s, 200000, {}}}}, u"lumo-501"_s));
+      sub.cancel();
+    } else {
+      if (c.kind == Kind::document) register_(u"d-1001"_s, {id});
+      if (c.cut == Cut::chatClosed) service->addRule({{"path", "/storage/file/*"}, {"delayMs", 1500}, {"times", 1}});
+      auto sub = provider->dialogMediaStream(u"d-1001"_s, [](const MediaStreamValues&) {});
+      testing_support::spin(50);
+      if (c.kind == Kind::document)
+        provider->downloadOnRequest(u"d-1001"_s, item(u"d-1001"_s, id));
+      else
+        provider->requestMediaFiles(u"d-1001"_s, u"lumo-501"_s, withMedia(u"d-1001"_s, {id}));
+      sub.cancel();
+    }
+    if (c.cut == Cut::chatClosed) {
+      ASSERT_TRUE(testing_support::waitUntil([&] {
+        const auto row = run(db->getMedia(id));
+        return row && row->downloadStatus == u"running"_s;
+      }, 10000));
+      provider->clearMediaCache();  // what closing the dialog chat does
+    }
+    ASSERT_TRUE(testing_support::waitUntil([] { return transfer::FileTransferService::instance().runningCount() == 0; }, 20000));
+    testing_support::spin(200);
+    if (c.cut == Cut::restart) {
+      // As a run that stopped mid-transfer leaves it: "running", and for a download no file row yet.
+      const qint64 row = run(db->getMedia(id))->id;
+      if (c.kind != Kind::upload) {
+        run(db->removeMediaFile(row));
+        QDir(media_paths::dialogCacheFolder(u"d-1001"_s)).removeRecursively();
+        if (auto d = media_paths::downloadsFolder()) QDir(*d).removeRecursively();
+      }
+      run(db->updateMediaStatus(id, TransferStatus::running));
+      provider = std::make_shared<DesktopMediaDataProvider>(transfer::FileTransferService::instance(), db);
+    }
+    // The chat opens again.
+    const QList<MessengerDialogChatMessage> messages = withMedia(u"d-1001"_s, {id});
+    ASSERT_EQ(messages.size(), 1);
+    auto sub = provider->dialogMediaStream(u"d-1001"_s, [](const MediaStreamValues&) {});
+    testing_support::spin(50);
+    run(provider->requestMediaFiles(u"d-1001"_s, u"lumo-501"_s, messages), 30000);
+    ASSERT_TRUE(testing_support::waitUntil([] { return transfer::FileTransferService::instance().runningCount() == 0; }, 20000));
+    run(provider->getStreamUpdatesFromDb(u"d-1001"_s));
+    const MediaStreamValue* v = provider->mediaStreamValues().find(id);
+    ASSERT_NE(v, nullptr);
+    const ChatMedia tile = ChatListService::mediaOf(messages[0], item(u"d-1001"_s, id), *v);
+    EXPECT_FALSE(tile.error.has_value()) << tile.statusText.value_or(QString()).toStdString();
+    const bool offeredAgain = c.kind == Kind::document && c.cut == Cut::restart;
+    if (offeredAgain) {
+      EXPECT_EQ(v->taskStatus, TransferStatus::enqueued);
+      EXPECT_EQ(tile.statusText.value_or(QString()), u"Download"_s);
+      EXPECT_TRUE(tile.needDownload.value_or(false));
+    } else {
+      EXPECT_EQ(run(db->getMedia(id))->downloadStatus, u"complete"_s);
+      ASSERT_TRUE(v->url().has_value());
+      EXPECT_TRUE(QFileInfo(*v->url()).isFile());
+      EXPECT_EQ(tile.statusText.value_or(QString()), u"Open"_s);
+    }
+    sub.cancel();
+  }
+}
+
+// Two different files of one name downloaded at the same time land as two files, each row with its own bytes.
+TEST_F(MediaPipeline, TwoDownloadsOfOneNameAtOnceKeepBothFiles) {
+  const QString dialog = u"../../escape"_s;
+  run(provider->requestMediaFiles(dialog, u"lumo-999"_s, run(api->getMessages(dialog)).messages), 60000);
+  const auto find = [&](const QString& id) {
+    for (const auto& m : run(api->getMessages(dialog)).messages)
+      if (m.media)
+        for (const auto& x : *m.media)
+          if (x.id == id) return x;
+    throw std::runtime_error("no item");
+  };
+  const MessengerDialogMedia a = find(u"h-6"_s), b = find(u"h-7"_s);
+  ASSERT_EQ(a.fileName, b.fileName);
+  const auto bytes = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  // The bytes of each item as its automatic download brought them; then only the downloads folder holds them.
+  QSet<QByteArray> expected;
+  for (const QString& id : {u"h-6"_s, u"h-7"_s}) {
+    const qint64 row = run(db->getMedia(id))->id;
+    const std::optional<QString> cached = run(db->getMediaFilePath(row));
+    ASSERT_TRUE(cached.has_value());
+    expected.insert(bytes(*cached));
+    QFile::remove(*cached);
+    run(db->removeMediaFile(row));
+  }
+  ASSERT_EQ(expected.size(), 2);
+  const QString folder = *media_paths::downloadsFolder();
+  QDir().mkpath(folder);
+  service->addRule({{"path", "/storage/file/*"}, {"delayMs", 600}, {"times", 2}});
+  bool doneA = false, doneB = false;
+  auto runOne = [](std::shared_ptr<DesktopMediaDataProvider> p, QString d, MessengerDialogMedia m, bool* done) -> QCoro::Task<> {
+    co_await p->downloadOnRequest(d, m);
+    *done = true;
+  };
+  auto ta = runOne(provider, dialog, a, &doneA);
+  auto tb = runOne(provider, dialog, b, &doneB);
+  ASSERT_TRUE(testing_support::waitUntil([&] { return doneA && doneB; }, 30000));
+  const QStringList files = QDir(folder).entryList(QDir::Files);
+  EXPECT_EQ(files, (QStringList{u"same (1).png"_s, u"same.png"_s}));
+  const auto pathOf = [&](const QString& id) {
+    const auto e = run(db->getMediaEntity(run(db->getMedia(id))->id));
+    return e && e->file && e->file->filePath ? *e->file->filePath : QString();
+  };
+  const QString pa = pathOf(u"h-6"_s), pb = pathOf(u"h-7"_s);
+  ASSERT_TRUE(pa.startsWith(folder)) << pa.toStdString();
+  ASSERT_TRUE(pb.startsWith(folder)) << pb.toStdString();
+  EXPECT_NE(pa, pb);
+  // Each row's file holds the bytes of its own item.
+  EXPECT_NE(bytes(pa), bytes(pb));
+  EXPECT_TRUE(expected.contains(bytes(pa)));
+  EXPECT_TRUE(expected.contains(bytes(pb)));
+
+  // A finished transfer never replaces a file it did not write: one that appeared meanwhile stays.
+  QFile::remove(pa);
+  run(db->removeMediaFile(run(db->getMedia(u"h-6"_s))->id));
+  service->addRule({{"path", "/storage/file/*"}, {"delayMs", 800}, {"times", 1}});
+  doneA = false;
+  auto tc = runOne(provider, dialog, a, &doneA);
+  testing_support::spin(300);
+  {
+    QFile mine(pa);
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("mine");
+  }
+  ASSERT_TRUE(testing_support::waitUntil([&] { return doneA; }, 30000));
+  EXPECT_EQ(bytes(pa), QByteArray("mine"));
+  const QString again = pathOf(u"h-6"_s);
+  EXPECT_NE(again, pa);
+  EXPECT_TRUE(expected.contains(bytes(again)));
 }
 
 TEST_F(MediaPipeline, HostileNamesAndDialogIdsLandSafely) {

@@ -128,6 +128,7 @@ class TransferWorker : public QObject {
     QByteArray errorBody;
     double lastProgress = -1;
     bool cancelled = false;
+    QString savedName;
   };
   using JobPtr = std::shared_ptr<Job>;
 
@@ -290,12 +291,28 @@ class TransferWorker : public QObject {
     }
     if (job->task.kind == TransferTask::Kind::download) {
       job->file->close();
-      const QString target = job->task.filePath();
-      if (QFileInfo::exists(target)) QFile::remove(target);
-      if (!QFile::rename(job->task.partialPath(), target)) {
+      // Never onto a file this task did not write: a file of that name that
+      // appeared meanwhile stays, and this one takes the next free name.
+      QString name = job->task.filename;
+      const qsizetype dot = name.lastIndexOf(u'.');
+      const QString stem = dot > 0 ? name.left(dot) : name;
+      const QString ext = dot > 0 ? name.mid(dot) : QString();
+      bool stored = false;
+      for (int n = 1; n < 1000 && !stored; ++n) {
+        // rename refuses an existing target, so a file created between the check and the move is safe too.
+        if (!QFileInfo::exists(job->task.directory + u'/' + name) &&
+            QFile::rename(job->task.partialPath(), job->task.directory + u'/' + name)) {
+          stored = true;
+          continue;
+        }
+        name = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(ext);
+        if (!isSafeFileName(name)) break;
+      }
+      if (!stored) {
         finish(job, TransferStatus::failed, TaskFailure{QStringLiteral("Cannot store ") + job->task.filename});
         return;
       }
+      job->savedName = name;
     }
     progress(*job, 1.0);
     finish(job, TransferStatus::complete, std::nullopt);
@@ -309,7 +326,7 @@ class TransferWorker : public QObject {
       job->file.reset();
     }
     status(*job, s);
-    TaskResult r{s, std::move(failure), job->bytes};
+    TaskResult r{s, std::move(failure), job->bytes, job->savedName};
     _jobs.remove(job->task.taskId);
     QMetaObject::invokeMethod(_service, [svc = _service, id = job->task.taskId, r] { svc->onDone(id, r); }, Qt::QueuedConnection);
   }

@@ -63,6 +63,9 @@ struct TaskResult {
   TransferStatus status = TransferStatus::failed;
   std::optional<TaskFailure> failure;
   qint64 bytes = 0;  // bytes moved in this run
+  // A finished download's file name: the task's, or a free one next to it when a
+  // file of that name appeared meanwhile (a finished transfer never replaces a file).
+  QString savedName;
 };
 
 // True when `name` is one usable path component (no separators, NUL or

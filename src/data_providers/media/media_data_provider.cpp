@@ -93,14 +93,18 @@ QString safeFileName(const QString& name) {
   return out;
 }
 
-QString uniqueFileName(const QString& folder, const QString& name) {
-  if (!QFileInfo::exists(folder + u'/' + name)) return name;
+QString uniqueFileName(const QString& folder, const QString& name, const QSet<QString>& reserved) {
+  const auto taken = [&](const QString& candidate) {
+    const QString path = folder + u'/' + candidate;
+    return QFileInfo::exists(path) || reserved.contains(path);
+  };
+  if (!taken(name)) return name;
   const qsizetype dot = name.lastIndexOf(u'.');
   const QString stem = dot > 0 ? name.left(dot) : name;
   const QString ext = dot > 0 ? name.mid(dot) : QString();
   for (int n = 1;; ++n) {
     const QString candidate = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(ext);
-    if (!QFileInfo::exists(folder + u'/' + candidate)) return candidate;
+    if (!taken(candidate)) return candidate;
   }
 }
 
@@ -245,8 +249,15 @@ QCoro::Task<> BaseMediaDataProvider::updateEntityIfNeeded(MessengerMediaData row
   auto self = shared_from_this();
   if (row.type != fileType) co_await _db->updateMediaFileType(mediaId, fileType);
   if (row.downloadStatus == u"running" && !_activeTransfers.contains(mediaId)) {
-    // Cut off (an earlier run ended mid-transfer): failed, so it is fetched again, never taken as complete.
-    vx::detach(_db->updateMediaStatus(mediaId, TransferStatus::failed), QStringLiteral("updateEntityIfNeeded"));
+    // Cut off (an earlier run ended mid-transfer): complete when its file is there, else offered
+    // again; a file row is written only once a download has finished, so a partial never counts.
+    const std::optional<QString> path = co_await _db->getMediaFilePath(row.id);
+    if (path && QFileInfo(*path).isFile()) {
+      co_await _db->updateMediaStatus(mediaId, TransferStatus::complete);
+    } else {
+      co_await _db->removeMediaFile(row.id);
+      co_await _db->updateMediaStatus(mediaId, TransferStatus::enqueued);
+    }
   }
   if (!row.messageId) co_await _db->updateMediaMessageId(mediaId, messageId);
 }
@@ -289,12 +300,16 @@ QCoro::Task<> BaseMediaDataProvider::downloadFile(QString dialogId, MessengerDia
   task.url = QUrl(joinUrl(Env::lumoStorage(), QStringLiteral("/file/") + encodedId(media.id)));
   task.headers = getHeaders(media.id, messageId);
   task.directory = QFileInfo(folder).absoluteFilePath();
-  task.filename = media_paths::uniqueFileName(task.directory, media_paths::safeFileName(media.fileName));
+  // Reserved from now on, so a second download of that name running at the same time takes another.
+  const QList<QString> reserved = _reservedPaths.values();
+  task.filename = media_paths::uniqueFileName(task.directory, media_paths::safeFileName(media.fileName),
+                                              QSet<QString>(reserved.begin(), reserved.end()));
   task.retries = 3;
   task.allowPause = true;
   task.resumeKey = media.id;
   _activeTransfers.insert(media.id, task.taskId);
   _downloadFolders.insert(task.taskId, task.directory);
+  _reservedPaths.insert(task.taskId, task.filePath());
   const QString mediaId = media.id;
   std::weak_ptr<BaseMediaDataProvider> weak = self;
   try {
@@ -306,11 +321,16 @@ QCoro::Task<> BaseMediaDataProvider::downloadFile(QString dialogId, MessengerDia
       if (auto s = weak.lock()) s->report(mediaId, st, std::nullopt, std::nullopt);
     };
     transfer::TaskResult result = co_await _transfers.run(task, onProgress, onStatus);
+    _reservedPaths.remove(task.taskId);
+    // Once the chat is closed its reports change nothing, so the end is stored here: a row left
+    // "running" would otherwise outlive the transfer.
+    if (!_values.contains(mediaId)) co_await _db->updateMediaStatus(mediaId, result.status);
     if (result.status == TransferStatus::complete) {
+      const QString name = result.savedName.isEmpty() ? task.filename : result.savedName;
       MediaFileCompanion f;
       f.messengerMediaId = entityId;
-      f.name = task.filename;
-      f.filePath = std::optional<QString>(task.filePath());
+      f.name = name;
+      f.filePath = std::optional<QString>(task.directory + u'/' + name);
       f.taskId = task.taskId;
       f.createdAt = std::optional<QDateTime>(QDateTime::currentDateTimeUtc());
       co_await _db->insertMediaFile(f);
@@ -321,6 +341,7 @@ QCoro::Task<> BaseMediaDataProvider::downloadFile(QString dialogId, MessengerDia
     AppLogs::eCurrent(kMediaDataProviderTag, QStringLiteral("downloadFile: Error downloading media file"));
     if (_activeTransfers.value(mediaId) == task.taskId) _activeTransfers.remove(mediaId);
     _downloadFolders.remove(task.taskId);
+    _reservedPaths.remove(task.taskId);
     ApiException::rethrow(std::current_exception());
   }
   if (_activeTransfers.value(mediaId) == task.taskId) _activeTransfers.remove(mediaId);

@@ -8,6 +8,7 @@
 // dialog) or the downloads folder, under names made safe and unique there.
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QCoroTask>
@@ -61,7 +62,8 @@ inline bool isBidiControl(QChar c) {
   return u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
 }
 // `name` when nothing of that name is in the folder, else "stem (n).ext".
-QString uniqueFileName(const QString& folder, const QString& name);
+// A name in `folder` that no file has and no running download has reserved (`reserved`: full paths).
+QString uniqueFileName(const QString& folder, const QString& name, const QSet<QString>& reserved = {});
 // True when the path, once resolved, lies inside the folder.
 bool isInside(const QString& folder, const QString& path);
 }  // namespace media_paths
@@ -141,6 +143,7 @@ class BaseMediaDataProvider : public MediaDataProvider, public std::enable_share
   MediaStreamValues _values;
   QHash<QString, QString> _activeTransfers;  // media id → task id
   QHash<QString, QString> _downloadFolders;  // task id → the folder its download writes to
+  QHash<QString, QString> _reservedPaths;    // task id → the path its download will take when it ends
   vx::Broadcast<MediaStreamValues> _controller;
 };
 

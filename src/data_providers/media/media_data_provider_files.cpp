@@ -154,6 +154,9 @@ void BaseMediaDataProvider::uploadMediaFile(QString mediaId, TransferTask task) 
             s->report(mediaId, std::nullopt, std::nullopt, type);
           }
         }
+        // A chat closed meanwhile no longer takes reports: the end is stored here, not left "running".
+        if (!s->_values.contains(mediaId))
+          vx::detach(s->_db->updateMediaStatus(mediaId, r.status), QStringLiteral("uploadMediaFile"));
         if (s->_activeTransfers.value(mediaId) == taskId) s->_activeTransfers.remove(mediaId);
       });
 }

@@ -63,9 +63,11 @@ struct Patterns {
   QString phone = QStringLiteral(R"((\+?( |-|\.)?\d{1,2}( |-|\.)?)?(\(?\d{3}\)?|\d{3})( |-|\.)?(\d{3}( |-|\.)?\d{4}))");
   // An address written with its scheme is taken whole (user, port and any
   // host); one without needs a listed top-level name, and may have a port.
-  QString url = QStringLiteral(
-                    R"((?:\bhttps?://[^\s<>"']+)|(?:\b(?:www\.)?(?:[\w-]+\.)+(?:%1)\b(?::\d{1,5}\b)?(?:[/?][^\s<>"']*)?))")
-                    .arg(QString::fromLatin1(kTopLevel));
+  // Either ends before trailing punctuation (",", ")", "!", ";" belong to the
+  // sentence); brackets that pair up inside the address stay in it.
+  QString tail = QStringLiteral(R"((?:[^\s<>"'()]|\([^\s<>"'()]*\))*(?:[^\s<>"'().,;:!?]|\([^\s<>"'()]*\)))");
+  QString url = QStringLiteral(R"((?:\bhttps?://%2)|(?:\b(?:www\.)?(?:[\w-]+\.)+(?:%1)\b(?::\d{1,5}\b)?(?:[/?](?:%2)?)?))")
+                    .arg(QString::fromLatin1(kTopLevel), tail);
   QRegularExpression::PatternOptions opts =
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
   QRegularExpression emailRe{email, opts}, urlRe{url, opts}, phoneRe{phone, opts};
