@@ -33,10 +33,10 @@ class SipWithSipp : public ::testing::Test {
             "-timeout", "30s", "-timeout_error"};
   }
   // A SIPp answering as user 200: it listens on its own port and registers that port.
-  void startAnswering(SippRun& uas, const QString& file) {
+  void startAnswering(SippRun& uas, const QString& file, const QString& timeout = QStringLiteral("30s")) {
     const int port = kamailio.freeUdpPort();
     ASSERT_TRUE(uas.start({"-sf", scenario(file), "-i", kamailio.address(), "-p", QString::number(port), "-m", "1",
-                           "-timeout", "30s", "-timeout_error"},
+                           "-timeout", timeout, "-timeout_error"},
                           newWorkDir()));
     SippRun reg;
     ASSERT_TRUE(reg.start(QStringList{kamailio.address() + ":5060", "-sf", scenario("register.xml"), "-s", "200",
@@ -103,6 +103,48 @@ TEST_F(SipWithSipp, OutgoingCallOutcomes) {
     }
     EXPECT_TRUE(agent.ua->calls().empty());
   }
+}
+
+TEST_F(SipWithSipp, AnUnansweredCallRingsUntilItsCallerCancelsIt) {
+  // 180 and then nothing: the INVITE transaction left Calling, so no timeout of ours may end the call
+  // (Timer B is 32 s); it rings until the caller hangs up, which sends CANCEL.
+  SippRun uas;
+  startAnswering(uas, "uas_ring_cancel.xml", QStringLiteral("60s"));
+  auto call = agent.ua->call("200");
+  ASSERT_NE(call, nullptr);
+  ASSERT_TRUE(agent.recorder.waitFor(Report::Call, "PROGRESS"));
+  EXPECT_FALSE(testing_support::waitUntil([&] { return call->isOver(); }, 34000))
+      << agent.recorder.callStates().join(u' ').toStdString();
+  EXPECT_TRUE(agent.sentRequests("CANCEL").isEmpty());
+  call->hangup();
+  ASSERT_EQ(uas.wait(), 0) << uas.output().toStdString();
+  EXPECT_EQ(agent.sentRequests("CANCEL").size(), 1);
+  const Report* end = agent.recorder.last(Report::Call, "FAILED");
+  ASSERT_NE(end, nullptr);
+  EXPECT_EQ(end->cause.reasonPhrase, "Canceled");
+  EXPECT_EQ(agent.recorder.count(Report::Call, "FAILED"), 1);
+}
+
+TEST_F(SipWithSipp, AnAnswerAfterTheCallerGaveUpIsAcknowledgedAndEndedWithBye) {
+  // The far end answers although the CANCEL reached it, and sends that 2xx again after the BYE: each
+  // 2xx gets its ACK, the unwanted dialog one BYE, and the caller's call stays cancelled.
+  SippRun uas;
+  startAnswering(uas, "uas_answer_after_cancel.xml");
+  {
+    // Held here only as long as the caller's screen would: the agent must not need the call to answer.
+    auto call = agent.ua->call("200");
+    ASSERT_NE(call, nullptr);
+    ASSERT_TRUE(agent.recorder.waitFor(Report::Call, "PROGRESS"));
+    call->hangup();
+  }
+  agent.recorder.reports.clear();
+  const int acksBefore = agent.sentRequests("ACK").size();  // a challenge's ACK, if the proxy asked
+  ASSERT_EQ(uas.wait(), 0) << uas.output().toStdString();
+  EXPECT_TRUE(testing_support::waitUntil([&] { return agent.sentRequests("ACK").size() >= acksBefore + 2; }, 3000));
+  EXPECT_EQ(agent.sentRequests("ACK").size(), acksBefore + 2);
+  EXPECT_EQ(agent.sentRequests("BYE").size(), 1);
+  EXPECT_TRUE(agent.recorder.reports.empty()) << agent.recorder.callStates().join(u' ').toStdString();
+  EXPECT_TRUE(agent.ua->calls().empty());
 }
 
 TEST_F(SipWithSipp, HoldAndUnholdByReinvite) {

@@ -182,6 +182,44 @@ TEST_F(Telephony, ACallWhileTalkingIsDeclinedOrWaitsAndTheUserSwitchesBetweenThe
   }
 }
 
+TEST_F(Telephony, ARingingCallKeepsItsRingtoneWhenAnotherCallEnds) {
+  // Whatever ends beside it (a second ringing call declined, a talking call hung up), the call that still
+  // rings goes on ringing: the last thing the player was told is the ringtone, not a stop.
+  settings.voIPSettings.declineInbound = false;
+  applySettings();
+  openBloc();
+  const QString ringtone = QStringLiteral("play ringtone.mp3 loop");
+  auto lastSound = [&] { return sounds.isEmpty() ? QString() : sounds.last(); };
+
+  // Two incoming calls ring; the first is declined.
+  order({{"X-Uniqueid", "ring.first"}}, 20000);
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.callingCalls->contains(QStringLiteral("ring.first")); }));
+  order({{"X-Uniqueid", "ring.second"}}, 20000);
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.callingCalls->contains(QStringLiteral("ring.second")); }));
+  bloc->add<DeclineCallControlVoIPEvent>(QStringLiteral("ring.first"));
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return !s.calls->contains(QStringLiteral("ring.first")); }));
+  spin(1200);  // past the delayed stop of the declined call's ringtone
+  EXPECT_TRUE(state().callingCalls->contains(QStringLiteral("ring.second")));
+  EXPECT_EQ(lastSound(), ringtone) << sounds.join(", ").toStdString();
+  bloc->add<DeclineCallControlVoIPEvent>(QStringLiteral("ring.second"));
+  ASSERT_TRUE(waitNoCalls());
+  EXPECT_TRUE(waitUntil([&] { return lastSound() == "stop"; }, 2000)) << sounds.join(", ").toStdString();
+
+  // A call to the echo talks while an incoming call rings; the echo is hung up.
+  bloc->add<CallTheNumberVoipEvent>(QStringLiteral("900"), QString(), ExtendedCallTypes::outgoing);
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+  const auto echo = state().activeCall;
+  order({{"X-Uniqueid", "ring.beside"}}, 20000);
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.callingCalls->contains(QStringLiteral("ring.beside")); }));
+  bloc->add<EndCallControlVoIPEvent>(echo->id, false);
+  ASSERT_TRUE(waitFor([&](const VoIPState& s) { return !s.calls->contains(echo->id); }));
+  spin(1200);
+  EXPECT_TRUE(state().callingCalls->contains(QStringLiteral("ring.beside")));
+  EXPECT_EQ(lastSound(), ringtone) << sounds.join(", ").toStdString();
+  bloc->add<EndAllCallsVoIPEvent>();
+  ASSERT_TRUE(waitNoCalls());
+}
+
 TEST_F(Telephony, OutgoingBusyAndFailedCallsEndTheirRecords) {
   openBloc();
   {

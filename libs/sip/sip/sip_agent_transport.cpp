@@ -39,7 +39,7 @@ void UserAgent::onTransportDisconnected(const QString& reason, bool byLocal) {
   if (_registration == RegistrationState::Registered) setRegistration(RegistrationState::Unregistered, {});
   VX_SIP_NOTIFY(transportStateChanged(TransportState::Disconnected, Cause{0, reason, !byLocal}));
   for (auto& tx : pending) {
-    if (!tx->onResponse) continue;
+    if (!tx->onResponse || tx->accepted) continue;  // an answered INVITE has nothing left to fail
     Message r = makeResponse(tx->request, 503, QStringLiteral("Connection Error"));
     r.setLocal(true);
     tx->onResponse(r);

@@ -201,6 +201,7 @@ void UserAgent::sendInvite(const std::shared_ptr<Call>& call, const QStringList&
   std::weak_ptr<Call> weak = call;
   sendRequest(r, [this, weak, extraHeaders](const Message& resp) {
     if (auto c = weak.lock()) onInviteResponse(c, resp, extraHeaders);
+    else if (resp.status() >= 200 && resp.status() < 300) ackUnwanted2xx(resp, true);  // answered after its owner let go
   });
 }
 
@@ -290,6 +291,9 @@ void UserAgent::sendCancel(const std::shared_ptr<Call>& call) {
   c.addHeader(QStringLiteral("Call-ID"), inv.header(u"Call-Id"));
   c.addHeader(QStringLiteral("CSeq"), QString::number(call->_inviteSeq) + QStringLiteral(" CANCEL"));
   sendRequest(c, {});
+  // An INVITE whose final answer never comes after the CANCEL is given up after 64*T1 (§9.1).
+  auto it = _clientTx.find(txKey(call->_inviteBranch, QStringLiteral("INVITE")));
+  if (it != _clientTx.end() && !it->second->accepted && it->second->timeout) it->second->timeout->start(kTimerB);
 }
 
 void UserAgent::onIncomingInvite(const Message& req) {

@@ -40,6 +40,11 @@ void UserAgent::sendRequest(Message request, std::function<void(const Message&)>
 void UserAgent::failClientTx(const QString& key, int status, const QString& reason) {
   auto it = _clientTx.find(key);
   if (it == _clientTx.end()) return;
+  if (it->second->accepted) {
+    // The end of the Accepted state: the answer was told long ago.
+    _clientTx.erase(it);
+    return;
+  }
   auto done = std::move(it->second);
   _clientTx.erase(it);
   Message r = makeResponse(done->request, status, reason);
@@ -121,18 +126,38 @@ void UserAgent::onResponse(const Message& response) {
   const CSeq cseq = response.cseq();
   const QString key = txKey(branch, cseq.method);
   auto it = _clientTx.find(key);
-  if (it == _clientTx.end()) {
-    // A retransmitted 2xx to an INVITE belongs to the dialog, not to a transaction (§13.2.2.4).
-    if (cseq.method == QLatin1String("INVITE") && response.status() >= 200 && response.status() < 300) {
-      auto call = findCall(response.callId(), response.fromTag(), response.toTag());
-      if (call && call->_dialog) sendAck(call, cseq.number);
+  const bool invite2xx =
+      cseq.method == QLatin1String("INVITE") && response.status() >= 200 && response.status() < 300;
+  if (invite2xx && (it == _clientTx.end() || it->second->accepted)) {
+    // A retransmitted 2xx, or another fork's, belongs to the dialog, not to the transaction (§13.2.2.4):
+    // every one is ACKed, and one that no call wants is ended with BYE.
+    const QString toTag = response.toTag();
+    auto call = findCall(response.callId(), response.fromTag(), toTag);
+    if (call && call->_dialog && call->_dialog->remoteTag == toTag) {
+      sendAck(call, cseq.number);
+      return;
     }
+    const bool seen = it != _clientTx.end() && it->second->answeredTags.contains(toTag);
+    if (it != _clientTx.end() && !seen) it->second->answeredTags.append(toTag);
+    ackUnwanted2xx(response, !seen);
     return;
   }
+  if (it == _clientTx.end()) return;
   ClientTx& tx = *it->second;
   if (response.status() < 200) {
     tx.provisional = true;
+    // Timer B guards only the Calling state: once the far end answered provisionally, the INVITE waits
+    // for its final answer or a CANCEL, however long it rings (§17.1.1.2).
+    if (tx.method == QLatin1String("INVITE")) tx.timeout->stop();
     if (tx.onResponse) tx.onResponse(response);
+    return;
+  }
+  if (invite2xx) {
+    tx.accepted = true;
+    tx.answeredTags.append(response.toTag());
+    tx.timeout->start(kTimerB);  // Timer M: how long retransmissions of the 2xx may still come
+    auto onResponse = tx.onResponse;  // the callback may send requests that change _clientTx
+    if (onResponse) onResponse(response);
     return;
   }
   auto done = std::move(it->second);
@@ -150,6 +175,32 @@ void UserAgent::onResponse(const Message& response) {
     send(ack);
   }
   if (done->onResponse) done->onResponse(response);
+}
+
+void UserAgent::ackUnwanted2xx(const Message& response, bool bye) {
+  Call::Dialog d;
+  try {
+    d.callId = response.callId();
+    d.localUri = response.from();
+    d.remoteUri = response.to();
+    const auto contacts = response.nameAddrs(u"Contact");
+    if (contacts.isEmpty()) {
+      log(QStringLiteral("a 2xx without Contact cannot be acknowledged"));
+      return;
+    }
+    d.remoteTarget = contacts.first().uri;
+    auto rr = response.nameAddrs(u"Record-Route");
+    std::reverse(rr.begin(), rr.end());
+    d.routeSet = rr;
+    d.localSeq = response.cseq().number;
+  } catch (const ParseError& e) {
+    log(QStringLiteral("an unusable 2xx: ") + QString::fromUtf8(e.what()));
+    return;
+  }
+  send(inDialogRequest(d, QStringLiteral("ACK")));
+  if (!bye) return;
+  log(QStringLiteral("a 2xx for a call no longer wanted: ACK and BYE"));
+  sendRequest(inDialogRequest(d, QStringLiteral("BYE")), {});
 }
 
 void UserAgent::onRequest(const Message& req) {

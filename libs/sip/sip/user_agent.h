@@ -299,6 +299,10 @@ class UserAgent : public QObject {
     std::function<void(const Message&)> onResponse;
     std::unique_ptr<QTimer> timeout;
     bool provisional = false;
+    // An INVITE answered 2xx stays (RFC 6026 "Accepted") to ACK the retransmitted 2xx and the answers of
+    // other forks; the remote tags it has seen.
+    bool accepted = false;
+    QStringList answeredTags;
   };
   struct ServerTx {
     QString key;
@@ -356,6 +360,9 @@ class UserAgent : public QObject {
   void finishStop();
   void sendCancel(const std::shared_ptr<Call>& call);
   void sendBye(const std::shared_ptr<Call>& call);
+  // ACKs a 2xx to an INVITE of ours that no call owns any more (given up, or another fork's answer), from
+  // the response alone; with `bye` the dialog it made is ended at once.
+  void ackUnwanted2xx(const Message& response, bool bye);
   void onIncomingInvite(const Message& request);
   QCoro::Task<> answerCall(std::shared_ptr<Call> call, MediaOptions options);
   void onAck(const Message& request);

@@ -225,8 +225,33 @@ void VoIPBloc::stopRingtoneLater() {
   const quint64 generation = _ringGeneration;
   QPointer<VoIPBloc> self(this);
   QTimer::singleShot(_timings.ringtoneStopMs, this, [self, generation] {
-    if (self && !self->isClosed() && self->_ringGeneration == generation) self->_player->stop();
+    // Nor is a call that still rings: one ringing incoming call keeps the ringtone going.
+    if (self && !self->isClosed() && self->_ringGeneration == generation && !self->_anotherCallRings(QString()))
+      self->_player->stop();
   });
+}
+
+bool VoIPBloc::_anotherCallRings(const QString& exceptKey) const {
+  if (!state()->callingCalls) return false;
+  for (const auto& [key, rec] : state()->callingCalls->entries())
+    if (key != exceptKey && rec && rec->isIncomingType() && rec->call && !rec->call->isOver()) return true;
+  return false;
+}
+
+void VoIPBloc::_ringtoneOrSilence(const QString& key) {
+  if (!_anotherCallRings(key)) {
+    _player->stop();
+    return;
+  }
+  // The ringback or busy tone of this call took the player: the ringing call gets its ringtone back.
+  try {
+    const Settings settings = readSettings();
+    _player->setRingtoneVolume(settings.notificationsAndSoundsSettings.ringtoneVolumeLevel);
+    ++_ringGeneration;
+    vx::detach(_player->play(settings.notificationsAndSoundsSettings.ringtoneFileName, true), QStringLiteral("play"));
+  } catch (...) {
+    AppLogs::eCurrent(this, QStringLiteral("_ringtoneOrSilence"));
+  }
 }
 
 void VoIPBloc::_powerDialerCallEndedEvent(const ExtendedCallPtr& record, sip::CallState sipState) {

@@ -108,6 +108,10 @@ class VoIPBloc : public AbstractInternetBloc<VoIPEvent, VoIPState>, public sip::
   void _stopTicker();
   void onTick();
   void stopRingtoneLater();
+  // Whether an incoming call other than `exceptKey` still rings (unanswered and not over).
+  bool _anotherCallRings(const QString& exceptKey) const;
+  // Once the sound of `key` is done: the ringtone again while another incoming call rings, else silence.
+  void _ringtoneOrSilence(const QString& key);
   void _powerDialerCallEndedEvent(const ExtendedCallPtr& record, sip::CallState sipState);
   void afterCallRemoved(const ExtendedCallPtr& record, sip::CallState lastState, bool unHold);
   void placeFailed(ExtendedCallTypes type);

@@ -159,7 +159,7 @@ void VoIPBloc::_incomingCall(const std::shared_ptr<sip::Call>& call, sip::CallSt
       stopRingtoneLater();
       raise<_EndCallVoIPEvent>(key, number);
     } else if (s == CS::Confirmed) {
-      _player->stop();
+      if (!_anotherCallRings(key)) _player->stop();
       raise<_ProgressCallVoIPEvent>(key, number);
     }
   } catch (...) {
@@ -193,7 +193,7 @@ void VoIPBloc::_outgoingCall(const std::shared_ptr<sip::Call>&, sip::CallState s
       raise<_ConnectingCallVoIPEvent>(key, number);
       break;
     case CS::Confirmed:
-      _player->stop();
+      _ringtoneOrSilence(key);
       _startTicker();
       raise<_ProgressCallVoIPEvent>(key, number);
       break;
@@ -208,7 +208,7 @@ void VoIPBloc::_outgoingCall(const std::shared_ptr<sip::Call>&, sip::CallState s
         raise<SetVoIPErrorEvent>(VoIPError::connectToSpyError);
         raise<_EndCallVoIPEvent>(key, number);
       } else {
-        _player->stop();
+        _ringtoneOrSilence(key);
         raise<_EndCallVoIPEvent>(key, number);
       }
       break;

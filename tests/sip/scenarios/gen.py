@@ -118,6 +118,12 @@ def refer(checks):
             '  <recv response="200"/>\n' +
             request('BYE', 2) + '  <recv response="200"/>\n')
 
+# A 2xx to the INVITE whatever came since, from what the INVITE's receive stored.
+INVITE_2XX = (reply(200, 'OK', SDP.format(ver=1, dir='sendrecv'), cseq='CSeq: [$seq] INVITE', to='To: [$to]')
+              .replace('[last_Via:]', 'Via: [$via1]\n      Via: [$via2]')
+              .replace('[last_Record-Route:]', 'Record-Route: [$rr1]\n      Record-Route: [$rr2]')
+              .replace('[last_From:]', 'From: [$remote]').replace('[last_Call-ID:]', 'Call-ID: [call_id]'))
+
 CHECKED = []
 SCENARIOS = {
     'uas_answer_wait_bye.xml': ('Answer one call, wait for the caller to hang up.', answer() + recv_bye()),
@@ -130,11 +136,26 @@ SCENARIOS = {
                             reply(200, 'OK') +
                             reply(487, 'Request Terminated', cseq='CSeq: [last_cseq_number] INVITE') +
                             '  <recv request="ACK"/>\n'),
+    'uas_answer_after_cancel.xml': (
+        'Ring, take the CANCEL, answer anyway, and send that 2xx again after the BYE: each 2xx ACKed, the call ended by BYE.',
+        # The proxy's CANCEL is its own hop: the 2xx repeat the INVITE's Vias, Record-Routes, To and CSeq.
+        # (the proxy's and the caller's: two of each)
+        recv_invite('      <ereg regexp=".*" search_in="hdr" header="Via:" assign_to="via1"/>\n'
+                    '      <ereg regexp=".*" search_in="hdr" header="Via:" occurrence="2" assign_to="via2"/>\n'
+                    '      <ereg regexp=".*" search_in="hdr" header="Record-Route:" assign_to="rr1"/>\n'
+                    '      <ereg regexp=".*" search_in="hdr" header="Record-Route:" occurrence="2" assign_to="rr2"/>\n'
+                    '      <ereg regexp=".*" search_in="hdr" header="To:" assign_to="to"/>\n'
+                    '      <ereg regexp="[0-9]+" search_in="hdr" header="CSeq:" assign_to="seq"/>\n') +
+        reply(180, 'Ringing') + '  <recv request="CANCEL"/>\n' + reply(200, 'OK') +
+        INVITE_2XX + '  <recv request="ACK"/>\n  <recv request="BYE"/>\n' + plain_reply(200, 'OK') +
+        INVITE_2XX + '  <recv request="ACK"/>\n'),
     'uas_hold.xml': ('Answer, then take a hold (sendonly) and an unhold (sendrecv) re-INVITE, then the BYE.',
                      answer() + reinvite('sendonly', 'recvonly', 2) + reinvite('sendrecv', 'sendrecv', 3) + recv_bye()),
     'uas_hold_491.xml': ('Answer, refuse the hold re-INVITE with 491 Request Pending, accept its retry, then the BYE.',
                          answer() + '  <recv request="INVITE"/>\n' +
                          plain_reply(491, 'Request Pending') + '  <recv request="ACK"/>\n' +
+                         '  <!-- The proxy acknowledges the 491 hop by hop and may relay the agent\'s own ACK as well. -->\n'
+                         '  <recv request="ACK" optional="true"/>\n' +
                          reinvite('sendonly', 'recvonly', 2) + recv_bye()),
     'uas_refer_blind.xml': ('Answer, take a blind REFER to 103 with our Referred-By, report success by NOTIFY, hang up.',
                             answer() + refer(check(r'Refer-To: *<sip:103@[^?>]*>', 'msg', 'rt') +
