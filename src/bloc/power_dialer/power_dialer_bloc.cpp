@@ -29,6 +29,8 @@ PowerDialerBloc::PowerDialerBloc(PowerDialerRepository& powerDialerRepository, U
   on<PowerDialerSetTimerValueEvent>(&PowerDialerBloc::_onPowerDialerSetTimerValueEvent);
   on<PowerDialerSetPauseEvent>(&PowerDialerBloc::_onPowerDialerSetPauseEvent);
   on<PowerDialerSendCallStatusEvent>(&PowerDialerBloc::_onPowerDialerSendCallStatusEvent);
+  // The main window loads it at each internet-up by name (it does not know this type).
+  namedEvent<PowerDialerLoadEvent>(QStringLiteral("PowerDialerLoadEvent"));
   namedEvent<PowerDialerStartEvent>(QStringLiteral("PowerDialerStartEvent"));
   namedEvent<PowerDialerSetPauseEvent>(QStringLiteral("PowerDialerSetPauseEvent"));
 }

@@ -99,6 +99,8 @@ VoIPBloc::VoIPBloc(Repositories repositories, std::unique_ptr<AppPlayer> player,
   on<_TransportConnectedEvent>(&VoIPBloc::_transportConnectedEvent);
   on<_TransportDisconnectedEvent>(&VoIPBloc::_transportDisconnectedEvent);
   on<_TransportRegistrationStatusChangedEvent>(&VoIPBloc::_transportRegistrationStatusChangedEvent);
+  // "Apply changes now" of the VoIP settings and the debug page's save restart the agent by name.
+  namedEvent<ReconnectVoIPEvent>(QStringLiteral("ReconnectVoIPEvent"));
 
   // 4. the agent starts and registers at once
   _repos.sipua.connect(this);
