@@ -37,6 +37,14 @@ TelephonyData TelephonyDataStoreRepository::getTelephonyData(const std::optional
   return TelephonyData::dummy(cleaned);
 }
 
+void TelephonyDataStoreRepository::removeTelephonyData(const QString& number) {
+  try {
+    _store.remove(numberKey(number));
+  } catch (...) {
+    AppLogs::eCurrent(kTelephonyDataStoreRepositoryTag, QStringLiteral("removeTelephonyData: number: ") + number);
+  }
+}
+
 void TelephonyDataStoreRepository::setTelephonyData(const QString& number, const TelephonyData& data) {
   AppLogs::d(kTelephonyDataStoreRepositoryTag, QStringLiteral("setTelephonyData: number:") + number + QStringLiteral(" name:") + data.name +
                        QStringLiteral(" clientId:") + data.clientId);

@@ -12,6 +12,8 @@ class TelephonyDataStoreRepository {
   TelephonyData getTelephonyData(const std::optional<QString>& number) const;
   void setTelephonyData(const QString& number, const TelephonyData& data);
   void clear();
+  // Forgets what is known about one number.
+  void removeTelephonyData(const QString& number);
   // Forgets the entries of one contact; live calls of other parties keep theirs.
   void removeClient(qint64 contactId);
   int size() const { return static_cast<int>(_store.size()); }

@@ -8,6 +8,7 @@
 
 #include "bloc/bloc.h"
 #include "bloc/provider.h"
+#include "qml_warnings.h"
 #include "test_support.h"
 
 namespace {
@@ -83,11 +84,15 @@ TEST(BlocQml, ItemReadsStateAndAddsEvents) {
   ASSERT_TRUE(testing_support::waitUntil([&] { return item->property("count").toInt() == 2; }));
   EXPECT_EQ(item->property("label").toString(), QStringLiteral("n=2"));
 
-  // Bad fields and unknown names are refused, and nothing changes.
+  // Bad fields and unknown names are refused, and nothing changes; a name
+  // nobody hears is a fault of the caller, which fails any test that meets it.
   QMetaObject::invokeMethod(item.get(), "bad", Q_RETURN_ARG(QVariant, ok));
   EXPECT_FALSE(ok.toBool());
+  testing_support::QmlWarnings::expect(QRegularExpression(QStringLiteral("^unheard event CountBloc\\.Nope$")));
   QMetaObject::invokeMethod(item.get(), "unknown", Q_RETURN_ARG(QVariant, ok));
   EXPECT_FALSE(ok.toBool());
+  EXPECT_TRUE(testing_support::QmlWarnings::seen().contains(QStringLiteral("unheard event CountBloc.Nope")))
+      << testing_support::QmlWarnings::seen().join(u'\n').toStdString();
   testing_support::spin(10);
   EXPECT_EQ(item->property("count").toInt(), 2);
 

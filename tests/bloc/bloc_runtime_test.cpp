@@ -5,6 +5,7 @@
 
 #include "base/async.h"
 #include "bloc/bloc.h"
+#include "qml_warnings.h"
 #include "test_support.h"
 
 using testing_support::waitUntil;
@@ -193,4 +194,30 @@ TEST(BlocHandlers, FailingHandlerIsLoggedAndTheMachineGoesOn) {
   f.add<Step>(4, 0);
   ASSERT_TRUE(waitUntil([&] { return f.activeHandlers() == 0; }));
   EXPECT_EQ(f.stateAs<Value>()->value, 4);
+}
+
+// By name: an event without fields needs no reader of fields; a name whose
+// event type has no handler is reported like a name nobody registered.
+TEST(BlocHandlers, NamedEventsReachTheirHandlerOrAreReported) {
+  struct Reset : bloc::ValueOf<Reset, CounterEvent> {};
+  struct Orphan : bloc::ValueOf<Orphan, CounterEvent> {};
+  class Named : public bloc::Bloc<CounterEvent, CounterState> {
+   public:
+    Named() : Bloc(std::make_shared<Value>(7)) {
+      on<Reset>(HandlerOf<Reset>([](auto, Emitter emitter) -> QCoro::Task<> {
+        emitter(Value(0));
+        co_return;
+      }));
+      namedEvent<Reset>(QStringLiteral("Reset"));
+      namedEvent<Orphan>(QStringLiteral("Orphan"));
+    }
+  };
+  Named n;
+  EXPECT_EQ(n.namedEvents(), (QStringList{"Orphan", "Reset"}));
+  EXPECT_TRUE(n.add(QStringLiteral("Reset")));
+  ASSERT_TRUE(waitUntil([&] { return n.stateAs<Value>()->value == 0; }));
+  testing_support::QmlWarnings::expect(QRegularExpression(QStringLiteral("^unheard event Named\\.(Orphan|Missing)$")));
+  n.add(QStringLiteral("Orphan"));
+  EXPECT_FALSE(n.add(QStringLiteral("Missing")));
+  EXPECT_EQ(testing_support::QmlWarnings::seen(), (QStringList{"unheard event Named.Orphan", "unheard event Named.Missing"}));
 }

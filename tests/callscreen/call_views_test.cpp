@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "bloc/inside_info_crm/inside_info_crm_bloc.h"
 #include "bloc/inside_info_zvx/inside_info_zvx_bloc.h"
 #include "bloc/power_dialer/power_dialer_bloc.h"
+#include "bloc/voip_settings/voip_settings_bloc.h"
 #include "bloc/core/core_voip_contacts.h"
 #include "bloc/provider.h"
 #include "models/crm_call_data.h"
@@ -33,6 +35,7 @@
 #include "repositories/clients_on_site_repository.h"
 #include "repositories/events_repository.h"
 #include "repositories/power_dialer_repository.h"
+#include "repositories/sipua_repository.h"
 #include "dialer_bloc.h"
 #include "i18n/i18n.h"
 #include "ui/app_links.h"
@@ -86,6 +89,7 @@ class CallViews : public TelephonySuite {
     delete nav;
     nav = nullptr;
     spin(50);
+    closePowerDialerBar();
     if (dialer) dialer->close();
     TelephonySuite::TearDown();
   }
@@ -207,6 +211,58 @@ class CallViews : public TelephonySuite {
     return top();
   }
 
+  // The telephony machine with a real power dialer behind it, signed in with
+  // access and numbers, and the bar standing on the main window's page with
+  // nothing pushed over it. Empty when the registration failed.
+  PowerDialerBloc* openPowerDialerBar(const json& rows, const QString& timeoutBetweenCalls) {
+    closeBloc();
+    User u = *RepositoryList::instance().userRepository().getUser();
+    u.hasAccessToPowerDialer = true;
+    u.campaignsHasNumbersForPowerDialer = true;
+    RepositoryList::instance().userRepository().setUser(u);
+    settings.powerDialerSettings.timeoutBetweenCalls = timeoutBetweenCalls;
+    applySettings();
+    service->control("POST", "powerdialer/campaign", {{"staffId", 7001}, {"rows", rows}});
+    auto& r = RepositoryList::instance();
+    PowerDialerTimings pt;
+    pt.ackRetryMs = 200;
+    powerDialerMachine = std::make_unique<PowerDialerBloc>(r.powerDialerRepository(), r.userRepository(),
+                                                           r.telephonyDataStoreRepository(), r.settingsRepository(),
+                                                           r.eventsRepository(), pt);
+    VoIPBloc::Repositories repos{r.sipuaRepository(), r.userRepository(), r.settingsRepository(), r.authenticationRepository(),
+                                 r.telephonyDataStoreRepository(), nullptr, powerDialerMachine.get()};
+    bloc = std::make_unique<VoIPBloc>(repos, std::make_unique<RecordingPlayer>(&sounds), fastTimings());
+    if (!waitFor([](const VoIPState& s) { return s.kamailioRegistrationStatus == KamailioRegistrationStatus::registered; }, 15000)) {
+      ADD_FAILURE() << "not registered";
+      return nullptr;
+    }
+    context.voipBloc = bloc.get();
+    context.powerDialerBloc = powerDialerMachine.get();
+    emit context.changed();
+    QVariantMap routes = nav->property("routes").toMap();
+    routes.insert("/bar", QUrl("qrc:/Voxline/PowerDialer/PowerDialerView.qml"));
+    nav->setProperty("routes", routes);
+    bool ok = false;
+    QVariantMap args;
+    args.insert("context", QVariant::fromValue<QObject*>(&context));
+    QMetaObject::invokeMethod(nav, "replaceAll", Q_RETURN_ARG(bool, ok), Q_ARG(QString, "/bar"), Q_ARG(QVariantMap, args));
+    EXPECT_TRUE(ok);
+    spin(300);
+    return powerDialerMachine.get();
+  }
+  // The telephony machine holds the power dialer: it goes first. (Also when a test stopped half way.)
+  void closePowerDialerBar() {
+    if (!powerDialerMachine) return;
+    closeBloc();
+    context.voipBloc = nullptr;
+    context.powerDialerBloc = nullptr;
+    emit context.changed();
+    powerDialerMachine->close();
+    spin(100);
+    powerDialerMachine.reset();
+  }
+  std::unique_ptr<PowerDialerBloc> powerDialerMachine;
+
   QQmlEngine engine;
   QQuickWindow window;
   QQuickItem* nav = nullptr;
@@ -316,6 +372,66 @@ TEST_F(CallViews, DialsTheEchoFromTheDialPadAndActsOnTheCallFromItsScreen) {
   EXPECT_EQ(depth(), 1);
 }
 
+// The call screen's dial pad keys tones for the far end: what its keys type
+// is not kept, so neither the transfer sheet's dial pad nor the main window's
+// Dialer shows it (one press of Call there would dial a number nobody meant).
+TEST_F(CallViews, TheCallScreensPadDigitsReachNoOtherDialPad) {
+  bloc->add<CallTheNumberVoipEvent>(QStringLiteral("900"), QString(), ExtendedCallTypes::outgoing);
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+  ASSERT_TRUE(openCallScreenOnRequest());
+  click("dialpadButton");
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("dialerModalHeader"); }, 3000));
+  click("dialerKey_one");
+  click("dialerKey_two");
+  EXPECT_EQ(fieldText(), "12");
+  click("dialerCloseButton");
+  ASSERT_TRUE(waitUntil([&] { return !visibleItem("dialerModalHeader"); }, 3000));
+  spin(100);
+  EXPECT_EQ(dialer->state()->phoneNumber, "");
+
+  // The transfer sheet's dial pad opens empty, and what is typed there is kept as a number.
+  click("transferButton");
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("sheetDialpadButton"); }, 15000));
+  click("sheetDialpadButton");
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("dialerModalHeader"); }, 3000));
+  EXPECT_EQ(fieldText(), "");
+  click("dialerKey_one");
+  EXPECT_TRUE(waitUntil([&] { return dialer->state()->phoneNumber == "1"; }, 2000)) << dialer->state()->phoneNumber.toStdString();
+  click("dialerKey_delete");
+  click("dialerCloseButton");
+  ASSERT_TRUE(waitUntil([&] { return !visibleItem("dialerModalHeader"); }, 3000));
+
+  bloc->add<EndAllCallsVoIPEvent>();
+  ASSERT_TRUE(waitNoCalls());
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "/core"; }, 5000)) << currentRoute().toStdString();
+  // The Dialer built anew after the call (as on a return to its tab) is empty.
+  QQuickItem* page = push("/core2", "qrc:/Voxline/Call/DialerView.qml");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(testing_support::findVisible(page, "dialerNumberField")->property("text").toString(), "");
+}
+
+// "Apply changes now" on the VoIP settings page, pushed over the main
+// window's page with the real telephony machine: the SIP agent starts again
+// with the STUN server just typed and registers.
+TEST_F(CallViews, ApplyChangesNowRestartsTheAgentWithTheNewSettings) {
+  VoIPSettingsBloc::registerFactory();
+  auto& sipua = RepositoryList::instance().sipuaRepository();
+  ASSERT_TRUE(sipua.agent());
+  EXPECT_FALSE(sipua.agent()->settings().iceServers.join(u',').contains("stun.voxline.lan:3478"));
+  ASSERT_TRUE(push("VoIPSettingsView", "qrc:/Voxline/VoipSettings/VoIPSettingsView.qml"));
+  QQuickItem* input = findAnywhere("stunServerFieldInput");
+  ASSERT_TRUE(input);
+  input->forceActiveFocus();
+  for (const QChar ch : QStringLiteral("stun.voxline.lan:3478")) QTest::keyClick(&window, ch.toLatin1());
+  spin(100);
+  ASSERT_EQ(RepositoryList::instance().settingsRepository().getSettings().voIPSettings.userSTUNServer, "stun.voxline.lan:3478");
+  click("applyChangesButton");
+  ASSERT_TRUE(waitUntil([&] { return sipua.agent() && sipua.agent()->settings().iceServers.join(u',').contains("stun.voxline.lan:3478"); }, 5000))
+      << "the agent was not started again";
+  EXPECT_TRUE(waitUntil([&] { return sipua.isRegistered(); }, 15000));
+  EXPECT_TRUE(waitFor([](const VoIPState& s) { return s.kamailioRegistrationStatus == KamailioRegistrationStatus::registered; }, 15000));
+}
+
 TEST_F(CallViews, FiveCallsRefuseASixthAndAnEmptyFieldCallsNothing) {
   click("dialerKey_call");
   spin(300);
@@ -417,39 +533,10 @@ TEST_F(CallViews, AListenInLinkOpensItsCallScreenWithOnlyHangUpAndMute) {
 }
 
 TEST_F(CallViews, ThePowerDialerBarShowsEachStateAndOpensTheCallScreenOfItsCall) {
-  // The telephony machine with a real power dialer behind it, signed in with access and numbers.
-  closeBloc();
-  User u = *RepositoryList::instance().userRepository().getUser();
-  u.hasAccessToPowerDialer = true;
-  u.campaignsHasNumbersForPowerDialer = true;
-  RepositoryList::instance().userRepository().setUser(u);
-  settings.powerDialerSettings.timeoutBetweenCalls = QStringLiteral("60");
-  applySettings();
-  service->control("POST", "powerdialer/campaign",
-                   {{"staffId", 7001}, {"rows", json::array({{{"id", 5401}, {"phone_number", "900"}, {"fio", "Ivan Petrenko"}},
-                                                             {{"id", 5402}, {"phone_number", "900"}, {"fio", nullptr}}})}});
-  auto& r = RepositoryList::instance();
-  PowerDialerTimings pt;
-  pt.ackRetryMs = 200;
-  auto dialerMachine = std::make_unique<PowerDialerBloc>(r.powerDialerRepository(), r.userRepository(), r.telephonyDataStoreRepository(),
-                                                         r.settingsRepository(), r.eventsRepository(), pt);
-  VoIPBloc::Repositories repos{r.sipuaRepository(), r.userRepository(), r.settingsRepository(), r.authenticationRepository(),
-                               r.telephonyDataStoreRepository(), nullptr, dialerMachine.get()};
-  bloc = std::make_unique<VoIPBloc>(repos, std::make_unique<RecordingPlayer>(&sounds), fastTimings());
-  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.kamailioRegistrationStatus == KamailioRegistrationStatus::registered; }, 15000));
-  context.voipBloc = bloc.get();
-  context.powerDialerBloc = dialerMachine.get();
-  emit context.changed();
-  // The bar stands on the main window's page (nothing pushed over it).
-  QVariantMap routes = nav->property("routes").toMap();
-  routes.insert("/bar", QUrl("qrc:/Voxline/PowerDialer/PowerDialerView.qml"));
-  nav->setProperty("routes", routes);
-  bool ok = false;
-  QVariantMap args;
-  args.insert("context", QVariant::fromValue<QObject*>(&context));
-  QMetaObject::invokeMethod(nav, "replaceAll", Q_RETURN_ARG(bool, ok), Q_ARG(QString, "/bar"), Q_ARG(QVariantMap, args));
-  ASSERT_TRUE(ok);
-  spin(300);
+  PowerDialerBloc* dialerMachine = openPowerDialerBar(json::array({{{"id", 5401}, {"phone_number", "900"}, {"fio", "Ivan Petrenko"}},
+                                                       {{"id", 5402}, {"phone_number", "900"}, {"fio", nullptr}}}),
+                                          QStringLiteral("60"));
+  ASSERT_TRUE(dialerMachine);
   // Before the first load the initial state shows nothing.
   EXPECT_FALSE(visibleItem("powerDialerTitle"));
   dialerMachine->add<PowerDialerLoadEvent>();
@@ -492,13 +579,63 @@ TEST_F(CallViews, ThePowerDialerBarShowsEachStateAndOpensTheCallScreenOfItsCall)
     return out;
   }();
   EXPECT_EQ(acked, QStringList{"5401:ok"});
+  closePowerDialerBar();
+}
 
-  closeBloc();
-  context.voipBloc = nullptr;
-  context.powerDialerBloc = nullptr;
-  emit context.changed();
-  dialerMachine->close();
-  spin(100);
+// A campaign as the bar runs it: two answered rows of one number (the second
+// without a name) whose countdowns end, then two rows the registrar refuses,
+// the second the campaign's last. One call screen at a time stands over the
+// bar (the countdown's end changed the state twice before the deferred push),
+// the nameless row shows its number, not the earlier row's name, and the
+// screen closes after the last row failed.
+TEST_F(CallViews, ThePowerDialerOpensOneCallScreenAtATimeAndClosesItAfterTheLastFailedRow) {
+  PowerDialerBloc* dialerMachine = openPowerDialerBar(json::array({{{"id", 5501}, {"phone_number", "900"}, {"fio", "Ivan Petrenko"}},
+                                                       {{"id", 5502}, {"phone_number", "900"}, {"fio", nullptr}},
+                                                       {{"id", 5503}, {"phone_number", "198"}, {"fio", nullptr}},
+                                                       {{"id", 5504}, {"phone_number", "198"}, {"fio", nullptr}}}),
+                                          QStringLiteral("1"));
+  ASSERT_TRUE(dialerMachine);
+  // The most call screens the navigator ever held.
+  auto most = std::make_shared<int>(0);
+  QQuickItem* navigator = nav;
+  auto count = [navigator] { return int(navigator->property("routeNames").toStringList().count("CallView")); };
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, &sampler, [most, count] { *most = std::max(*most, count()); });
+  sampler.start(5);
+  dialerMachine->add<PowerDialerLoadEvent>();
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("powerDialerStart"); }, 5000));
+
+  click("powerDialerStart");
+  for (const char* name : {"Ivan Petrenko", "900"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress, 15000));
+    ASSERT_TRUE(waitUntil([&] { return currentRoute() == "CallView"; }, 10000)) << currentRoute().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return textOf("callName") == name; }, 3000)) << textOf("callName").toStdString();
+    // The screen in place (its header's light bar drawn, the push's slide over) before the press.
+    ASSERT_TRUE(waitUntil([&] { return visibleItem("powerDialerPause"); }, 3000));
+    spin(400);
+    click("hangUpButton");
+    ASSERT_TRUE(waitNoCalls());
+  }
+  // The countdown of a second, then the refused rows, each acknowledged "fail".
+  auto acks = [] {
+    QStringList out;
+    const json all = service->control("GET", "powerdialer/acks");
+    for (const json& a : all["acks"])
+      out << QString::number(a.value("rowId", 0)) + ":" + QString::fromStdString(a.value("status", std::string()));
+    return out;
+  };
+  ASSERT_TRUE(waitUntil([&] { return acks().size() == 4; }, 20000)) << acks().join(", ").toStdString();
+  EXPECT_EQ(acks(), (QStringList{"5501:ok", "5502:ok", "5503:fail", "5504:fail"}));
+  // The campaign ended: the call screen closes and the bar goes.
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "/bar" && depth() == 1; }, 8000))
+      << currentRoute().toStdString() << " at depth " << depth();
+  ASSERT_TRUE(waitUntil([&] { return !visibleItem("powerDialerTitle"); }, 3000));
+  spin(500);
+  EXPECT_EQ(depth(), 1);
+  EXPECT_EQ(*most, 1) << "call screens stacked";
+  sampler.stop();
+  closePowerDialerBar();
 }
 
 // The caller panels follow the active call, a real call from demo client 1's

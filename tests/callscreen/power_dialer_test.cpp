@@ -62,7 +62,7 @@ class PowerDialerRun : public TelephonySuite {
     TelephonySuite::TearDown();
   }
 
-  void start(VoIPBloc::Timings t = fastTimings(), PowerDialerTimings pt = fastDialer()) {
+  void start(VoIPBloc::Timings t = fastTimings(), PowerDialerTimings pt = fastDialer(), bool registered = true) {
     auto& r = RepositoryList::instance();
     dialer = std::make_unique<PowerDialerBloc>(r.powerDialerRepository(), r.userRepository(), r.telephonyDataStoreRepository(),
                                                r.settingsRepository(), r.eventsRepository(), pt);
@@ -72,7 +72,8 @@ class PowerDialerRun : public TelephonySuite {
     QObject::connect(bloc.get(), &bloc::BlocBase::stateChanged, bloc.get(), [this] {
       if (bloc->state()->voIPError) errors << *bloc->state()->voIPError;
     });
-    ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.kamailioRegistrationStatus == KamailioRegistrationStatus::registered; }, 15000));
+    if (registered)
+      ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.kamailioRegistrationStatus == KamailioRegistrationStatus::registered; }, 15000));
     dialer->add<PowerDialerLoadEvent>();
     ASSERT_TRUE(waitDialer([](const PowerDialerLoadedState& s) { return s.hasAccessToPowerDialer && s.campaignsHasNumbersForPowerDialer; }));
   }
@@ -252,6 +253,24 @@ TEST_F(PowerDialerRun, ARowIsAcknowledgedWithTheTransfersRealResultOnce) {
     EXPECT_EQ(countdowns, (QList<qint64>{5401}));
     EXPECT_TRUE(waitDialer([](const PowerDialerLoadedState& s) { return !s.campaignsHasNumbersForPowerDialer; }));
   }
+}
+
+// With the SIP transport down no call can be placed: each row is
+// acknowledged "fail" at once and the dialer goes on to the next, as after
+// any failed number, up to the campaign's end.
+TEST_F(PowerDialerRun, ARowWhoseCallCannotBePlacedIsAcknowledgedAndTheDialerGoesOn) {
+  campaign(json::array({{{"id", 5601}, {"phone_number", "900"}, {"fio", "Ivan Petrenko"}},
+                        {{"id", 5602}, {"phone_number", "900"}, {"fio", nullptr}}}));
+  User u = *RepositoryList::instance().userRepository().getUser();
+  u.registrationServer = QStringLiteral("registrar.invalid");
+  RepositoryList::instance().userRepository().setUser(u);
+  start(fastTimings(), fastDialer(), false);
+  dialer->add<PowerDialerStartEvent>(bloc.get());
+  ASSERT_TRUE(waitUntil([&] { return ackList().size() == 2; }, 10000)) << ackList().join(", ").toStdString();
+  EXPECT_EQ(ackList(), (QStringList{"5601:fail", "5602:fail"}));
+  ASSERT_TRUE(waitDialer([](const PowerDialerLoadedState& s) { return !s.campaignsHasNumbersForPowerDialer && !s.isStarted; }));
+  EXPECT_TRUE(sawError(VoIPError::callNotPlacedError));
+  EXPECT_EQ(state().callsCount(), 0);
 }
 
 }  // namespace

@@ -226,6 +226,9 @@ TEST_F(MainWindowViewTest, SignInCallsAndSignOut) {
   EXPECT_FALSE(visible("avatarSpinner"));
   // The ring shows once the transport is up; the registration's answer may come a moment later.
   EXPECT_TRUE(waitUntil([&] { return voip()->state()->kamailioRegistrationStatus == KamailioRegistrationStatus::registered; }, 20000));
+  // The power dialer loads by itself once online: Olena's demo campaign shows its bar, stopped.
+  EXPECT_TRUE(waitUntil([&] { return visible("powerDialerStart"); }, 15000));
+  EXPECT_EQ(text("powerDialerTitle"), "Power Dialer");
   // The sign-in's snack bar has gone.
   waitUntil([&] { return !visible("snackBarHost"); }, 8000);
   screens("main_dialer");

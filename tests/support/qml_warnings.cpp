@@ -5,6 +5,8 @@
 
 #include <mutex>
 
+#include "bloc/bloc.h"
+
 namespace testing_support {
 namespace {
 
@@ -13,18 +15,20 @@ std::mutex lock;
 QList<QRegularExpression> allowed;
 QStringList seenInTest;
 
-void handler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (QmlWarnings::isQmlWarning(type, context.category, context.file, message)) {
-    bool isAllowed = false;
-    {
-      std::lock_guard<std::mutex> g(lock);
-      for (const auto& p : allowed)
-        if (p.match(message).hasMatch()) isAllowed = true;
-      seenInTest << message;
-    }
-    if (!isAllowed && ::testing::UnitTest::GetInstance()->current_test_info())
-      ADD_FAILURE() << "QML warning: " << message.toStdString();
+void fail(const char* kind, const QString& message) {
+  bool isAllowed = false;
+  {
+    std::lock_guard<std::mutex> g(lock);
+    for (const auto& p : allowed)
+      if (p.match(message).hasMatch()) isAllowed = true;
+    seenInTest << message;
   }
+  if (!isAllowed && ::testing::UnitTest::GetInstance()->current_test_info())
+    ADD_FAILURE() << kind << ": " << message.toStdString();
+}
+
+void handler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (QmlWarnings::isQmlWarning(type, context.category, context.file, message)) fail("QML warning", message);
   if (previous) previous(type, context, message);
 }
 
@@ -53,6 +57,9 @@ bool QmlWarnings::isQmlWarning(int type, const char* category, const char* file,
 
 void QmlWarnings::install() {
   previous = qInstallMessageHandler(handler);
+  bloc::setUnheardEventHandler([](const QString& machine, const QString& eventName) {
+    fail("Event nobody hears", QStringLiteral("unheard event %1.%2").arg(machine, eventName));
+  });
   ::testing::UnitTest::GetInstance()->listeners().Append(new Listener);
 }
 

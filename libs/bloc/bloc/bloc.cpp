@@ -4,6 +4,15 @@
 
 namespace bloc {
 
+namespace {
+UnheardEventHandler& unheardHandler() {
+  static UnheardEventHandler h;
+  return h;
+}
+}  // namespace
+
+void setUnheardEventHandler(UnheardEventHandler handler) { unheardHandler() = std::move(handler); }
+
 BlocBase::BlocBase(QObject* parent) : QObject(parent) {}
 
 BlocBase::~BlocBase() {
@@ -22,6 +31,7 @@ bool BlocBase::add(const QString& eventName, const QVariantMap& fields) {
   auto it = _namedEvents.constFind(eventName);
   if (it == _namedEvents.constEnd()) {
     vx::log(vx::LogLevel::Warning, logTag(), QStringLiteral("add: unknown event ") + eventName);
+    reportUnheard(eventName);
     return false;
   }
   try {
@@ -49,6 +59,16 @@ void BlocBase::dispose() {
 
 void BlocBase::registerNamedEvent(const QString& name, std::function<void(const QVariantMap&)> make) {
   _namedEvents.insert(name, std::move(make));
+}
+
+QStringList BlocBase::namedEvents() const {
+  QStringList names = _namedEvents.keys();
+  names.sort();
+  return names;
+}
+
+void BlocBase::reportUnheard(const QString& eventName) const {
+  if (unheardHandler()) unheardHandler()(vx::readableTypeName(typeid(*this)), eventName);
 }
 
 void BlocBase::handlerFinished() {

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QVariantMap>
 #include <QCoroTask>
 
@@ -33,6 +34,12 @@ inline constexpr Transformer sequential() { return Transformer::Sequential; }
 inline constexpr Transformer droppable() { return Transformer::Droppable; }
 inline constexpr Transformer restartable() { return Transformer::Restartable; }
 
+// Heard when an event is added by a name that no handler of that machine
+// hears: a fault of the code that added it. It is always logged; the tests
+// make it a failure of the test that runs into it.
+using UnheardEventHandler = std::function<void(const QString& machine, const QString& eventName)>;
+void setUnheardEventHandler(UnheardEventHandler handler);
+
 // The non-template half: what QML and the lifetime rules see.
 class BlocBase : public QObject {
   Q_OBJECT
@@ -48,7 +55,10 @@ class BlocBase : public QObject {
   int activeHandlers() const { return _active; }
 
   // Adds an event by its registered name with named fields (the QML way).
+  // False for bad fields, and for a name nobody hears (reported, see above).
   Q_INVOKABLE bool add(const QString& eventName, const QVariantMap& fields = {});
+  // The names this machine takes by add(name), sorted.
+  QStringList namedEvents() const;
   // No further events or emits; handlers still suspended finish quietly.
   Q_INVOKABLE virtual void close();
   // close(), then delete the object as soon as no handler runs any more. The
@@ -70,6 +80,7 @@ class BlocBase : public QObject {
 
  protected:
   void registerNamedEvent(const QString& name, std::function<void(const QVariantMap&)> make);
+  void reportUnheard(const QString& eventName) const;
   void handlerStarted() { ++_active; }
   void handlerFinished();
 
@@ -121,11 +132,12 @@ class Bloc : public BlocBase {
   }
 
   using BlocBase::add;
-  void add(EventPtr event) {
-    if (!event) return;
+  // False when no handler hears the event (a closed machine ignores it quietly).
+  bool add(EventPtr event) {
+    if (!event) return false;
     if (isClosed()) {
       vx::log(vx::LogLevel::Debug, logTag(), QStringLiteral("add: closed, ignored ") + event->typeName());
-      return;
+      return true;
     }
     bool handled = false;
     for (auto& entry : _entries) {
@@ -136,6 +148,7 @@ class Bloc : public BlocBase {
     }
     if (!handled)
       vx::log(vx::LogLevel::Warning, logTag(), QStringLiteral("add: no handler for ") + event->typeName());
+    return handled;
   }
   template <class E, class... Args>
   void add(Args&&... args) {
@@ -173,10 +186,19 @@ class Bloc : public BlocBase {
           transformer);
   }
 
-  // Makes E addable from QML by name; E::fromVariant(const QVariantMap&) builds it.
+  // Makes E addable by name (from QML, or from code that does not know the
+  // machine's type); E::fromVariant(const QVariantMap&) builds it, or, for an
+  // event without fields, its default constructor.
   template <class E>
   void namedEvent(const QString& name) {
-    registerNamedEvent(name, [this](const QVariantMap& fields) { add(EventPtr(E::fromVariant(fields))); });
+    registerNamedEvent(name, [this, name](const QVariantMap& fields) {
+      EventPtr event;
+      if constexpr (requires { E::fromVariant(fields); })
+        event = EventPtr(E::fromVariant(fields));
+      else
+        event = EventPtr(std::make_shared<const E>());
+      if (!add(std::move(event))) reportUnheard(name);
+    });
   }
 
   // Called before each state change takes effect.

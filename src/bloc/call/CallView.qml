@@ -309,7 +309,7 @@ Page {
                         DialpadButton {
                             objectName: "dialpadButton"
                             anchors.horizontalCenter: parent.horizontalCenter
-                            onActivated: view.openSheet("DialerModal", { "context": view.context })
+                            onActivated: view.openSheet("DialerModal", { "context": view.context, "tonesOnly": true })
                         }
                         Text {
                             textFormat: Text.PlainText

@@ -9,12 +9,15 @@ import Voxline.Call
 // field is the source of truth; the dialer state machine of the context
 // mirrors it for the next dial pad that opens.
 // Properties: context (the view context: dialerBloc, voipBloc, navigator),
-// isModal (a header with a close button). Signal: closeRequested().
+// isModal (a header with a close button), tonesOnly (the call screen's pad:
+// its keys are tones for the far end, and what they type is not kept for the
+// other dial pads). Signal: closeRequested().
 Item {
     id: root
     objectName: "DialerView"
     property var context: null
     property bool isModal: false
+    property bool tonesOnly: false
     signal closeRequested()
 
     readonly property var dialerBloc: context ? context.dialerBloc : null
@@ -129,7 +132,7 @@ Item {
                 rightPadding: 40
                 leftPadding: 40
                 background: Rectangle { radius: 6; color: "#F2F3F2" }
-                onTextChanged: if (root.dialerBloc) root.dialerBloc.add("PhoneNumberChangedDialerEvent", { "phoneNumber": text })
+                onTextChanged: if (root.dialerBloc && !root.tonesOnly) root.dialerBloc.add("PhoneNumberChangedDialerEvent", { "phoneNumber": text })
                 onTextEdited: {
                     root.intent()
                     const r = DialerInput.filter(root.lastText, text, cursorPosition)

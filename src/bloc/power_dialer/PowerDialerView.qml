@@ -28,6 +28,7 @@ Item {
 
     // The state shown before, to tell a change of what is shown (the row alone is not one).
     property var previous: null
+    property bool pushPending: false
     function same(a, b) {
         if (!a || !b) return false
         return a.kind === b.kind && a.isPaused === b.isPaused && a.isTimer === b.isTimer && a.timeToCall === b.timeToCall
@@ -50,9 +51,17 @@ Item {
             bar.previous = now
             const nav = bar.context ? bar.context.navigator : null
             // A call placed by the dialer opens the call screen; a pause opens none.
-            if (!bar.light && nav && !nav.canPop() && before !== null && now.kind === "PowerDialerLoadedState"
+            // One call screen at a time: states that change again before the
+            // deferred push (the countdown's end, a failed row's next one) ask once,
+            // and the push looks again whether a screen stands over the page by then.
+            if (!bar.light && nav && !nav.canPop() && !bar.pushPending && before !== null && now.kind === "PowerDialerLoadedState"
                     && now.isStarted && now.timeToCall === 0 && !now.isPaused) {
-                Qt.callLater(() => nav.push("CallView", { "context": bar.context, "number": now.phoneNumber || null }))
+                bar.pushPending = true
+                const context = bar.context
+                Qt.callLater(() => {
+                    bar.pushPending = false
+                    if (!nav.canPop()) nav.push("CallView", { "context": context, "number": now.phoneNumber || null })
+                })
             }
         }
     }

@@ -29,6 +29,8 @@ PowerDialerBloc::PowerDialerBloc(PowerDialerRepository& powerDialerRepository, U
   on<PowerDialerSetTimerValueEvent>(&PowerDialerBloc::_onPowerDialerSetTimerValueEvent);
   on<PowerDialerSetPauseEvent>(&PowerDialerBloc::_onPowerDialerSetPauseEvent);
   on<PowerDialerSendCallStatusEvent>(&PowerDialerBloc::_onPowerDialerSendCallStatusEvent);
+  // The main window loads it at each internet-up by name (it does not know this type).
+  namedEvent<PowerDialerLoadEvent>(QStringLiteral("PowerDialerLoadEvent"));
   namedEvent<PowerDialerStartEvent>(QStringLiteral("PowerDialerStartEvent"));
   namedEvent<PowerDialerSetPauseEvent>(QStringLiteral("PowerDialerSetPauseEvent"));
 }
@@ -146,16 +148,20 @@ QCoro::Task<> PowerDialerBloc::_onPowerDialerStartEvent(std::shared_ptr<const Po
   try {
     const PowerDialer row = co_await _repository.getPowerDialerData();
     if (isClosed()) co_return;
-    if (!row.fio.isEmpty())
+    if (!row.fio.isEmpty()) {
       _telephonyData.setTelephonyData(row.phoneNumber, TelephonyData{QString(), QString(), row.phoneNumber, row.fio, std::nullopt, std::nullopt});
-    const bool canDial = voip && !voip->isClosed() && !voip->state()->disableOutgoingCall() && !row.phoneNumber.isEmpty();
-    if (canDial) {
-      voip->add<CallTheNumberVoipEvent>(row.phoneNumber, QString(), ExtendedCallTypes::powerDialer);
-    } else {
-      // A row taken but not dialled (five calls open, no number) is given its result at once, never lost.
-      AppLogs::w(this, QStringLiteral("_onPowerDialerStartEvent: campaign row not dialled: ") + QString::number(row.id));
-      add<PowerDialerSendCallStatusEvent>(PowerDialerCallCompletionStatus::fail, row.id);
+      _namedNumbers.insert(row.phoneNumber, row.fio);
+    } else if (auto it = _namedNumbers.find(row.phoneNumber); it != _namedNumbers.end()) {
+      // A row without a name does not take the name an earlier row gave its number
+      // (a name learnt since from elsewhere stays).
+      if (_telephonyData.getTelephonyData(row.phoneNumber).name == it.value())
+        _telephonyData.removeTelephonyData(row.phoneNumber);
+      _namedNumbers.erase(it);
     }
+    const bool canDial = voip && !voip->isClosed() && !voip->state()->disableOutgoingCall() && !row.phoneNumber.isEmpty();
+    // The running state with its row comes first: a call that cannot be placed
+    // (no SIP transport) ends while it is being placed, and its end acknowledges
+    // the loaded row and starts the next one.
     if (const auto* now = loaded()) {
       emitter(now->copyWith({.isPaused = false, .isTimer = false, .isStarted = true, .powerDialerData = row}));
     } else {
@@ -166,6 +172,13 @@ QCoro::Task<> PowerDialerBloc::_onPowerDialerStartEvent(std::shared_ptr<const Po
       s.hasAccessToPowerDialer = user && user->hasAccessToPowerDialer;
       s.powerDialerData = row;
       emitter(s);
+    }
+    if (canDial) {
+      voip->add<CallTheNumberVoipEvent>(row.phoneNumber, QString(), ExtendedCallTypes::powerDialer);
+    } else {
+      // A row taken but not dialled (five calls open, no number) is given its result at once, never lost.
+      AppLogs::w(this, QStringLiteral("_onPowerDialerStartEvent: campaign row not dialled: ") + QString::number(row.id));
+      add<PowerDialerSendCallStatusEvent>(PowerDialerCallCompletionStatus::fail, row.id);
     }
   } catch (...) {
     AppLogs::e(this, QStringLiteral("_onPowerDialerStartEvent"), vx::currentExceptionText());

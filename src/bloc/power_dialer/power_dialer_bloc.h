@@ -3,6 +3,7 @@
 // dialled as a power-dialer call, with a countdown between calls; every row
 // is acknowledged exactly once with how its call ended. The telephony machine
 // drives it through the VoIPPowerDialer seam.
+#include <QHash>
 #include <QSet>
 #include <QTimer>
 
@@ -72,4 +73,6 @@ class PowerDialerBloc : public AbstractEventsBloc<PowerDialerEvent, PowerDialerS
   // Rows whose acknowledgement was taken on (each goes once), and the row whose end started a countdown.
   QSet<qint64> _acknowledged;
   std::optional<qint64> _countedRow;
+  // The names the rows gave their numbers in the telephony store.
+  QHash<QString, QString> _namedNumbers;
 };

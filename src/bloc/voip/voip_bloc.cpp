@@ -56,9 +56,18 @@ VoIPBloc::VoIPBloc(Repositories repositories, std::unique_ptr<AppPlayer> player,
   _powerDialerRestartTimer.setInterval(_timings.powerDialerRestartMs);
   QObject::connect(&_powerDialerRestartTimer, &QTimer::timeout, this, [this] {
     if (isClosed() || !_repos.powerDialer) return;
-    _repos.powerDialer->startNext(*this);
+    // Read before the start: at the last number the start ends the campaign
+    // at once and leaves no row to ask.
     const auto loaded = _repos.powerDialer->loadedState();
-    add<CloseCallViewVoIPEvent>(loaded && loaded->isLastNumber && state()->calls->isEmpty());
+    const bool last = loaded && loaded->isLastNumber;
+    _repos.powerDialer->startNext(*this);
+    if (last && state()->calls->isEmpty()) {
+      add<CloseCallViewVoIPEvent>(true);
+    } else if (!last && !(loaded && loaded->isPaused)) {
+      // The next row's call keeps the screen (false cancels the close armed when
+      // the failed call ended); a pause made meanwhile starts nothing, and the screen closes.
+      add<CloseCallViewVoIPEvent>(false);
+    }
   });
 
   // 3. one handler per event
@@ -99,6 +108,8 @@ VoIPBloc::VoIPBloc(Repositories repositories, std::unique_ptr<AppPlayer> player,
   on<_TransportConnectedEvent>(&VoIPBloc::_transportConnectedEvent);
   on<_TransportDisconnectedEvent>(&VoIPBloc::_transportDisconnectedEvent);
   on<_TransportRegistrationStatusChangedEvent>(&VoIPBloc::_transportRegistrationStatusChangedEvent);
+  // "Apply changes now" of the VoIP settings and the debug page's save restart the agent by name.
+  namedEvent<ReconnectVoIPEvent>(QStringLiteral("ReconnectVoIPEvent"));
 
   // 4. the agent starts and registers at once
   _repos.sipua.connect(this);

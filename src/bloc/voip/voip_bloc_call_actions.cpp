@@ -27,7 +27,12 @@ QCoro::Task<> VoIPBloc::_callTheNumberVoipEvent(std::shared_ptr<const CallTheNum
   Changes c;
   c.extendedType = e->type;
   publish(emitter, c);
-  auto call = _repos.sipua.callTo(e->extensionNumber);  // throws without an agent
+  std::shared_ptr<sip::Call> call;
+  try {
+    call = _repos.sipua.callTo(e->extensionNumber);  // throws without an agent
+  } catch (...) {
+    AppLogs::eCurrent(this, QStringLiteral("_callTheNumberVoipEvent"));
+  }
   if (!call) placeFailed(e->type);
   co_return;
 }
