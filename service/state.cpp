@@ -63,6 +63,7 @@ const json& State::fixture(const QString& name) const {
 bool State::reset(const QString& fixturesDir, QString* error) {
   if (!load(fixturesDir.isEmpty() ? _fixturesDir : fixturesDir, error)) return false;
   data = json::object();
+  if (!runtimeFile(kCloudSettingsFile).isEmpty()) QFile::remove(runtimeFile(kCloudSettingsFile));
   clearRequests();
   errorReports = json::array();
   channelFrames = json::array();

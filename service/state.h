@@ -53,6 +53,12 @@ class State : public QObject {
 
   // The service's own data folder (its runtime folder).
   QString runtimeDir;
+  // A file of the runtime folder; empty without one.
+  QString runtimeFile(const char* name) const {
+    return runtimeDir.isEmpty() ? QString() : runtimeDir + u'/' + QString::fromLatin1(name);
+  }
+  // The settings copies the clients saved, kept across restarts and removed by reset.
+  static constexpr const char* kCloudSettingsFile = "cloud-settings.json";
 
   // Free state for the method handlers; cleared by reset.
   json data = json::object();

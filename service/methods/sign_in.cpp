@@ -3,7 +3,9 @@
 // and the presence report; and a stand-in of the Google authorisation page
 // that sends the browser back through the "zavotel-oauth" link.
 #include <QCryptographicHash>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -96,11 +98,50 @@ QString sipPassword(service::State& s, const QString& sip) {
   return QStringLiteral("local-") + sip;
 }
 
+// The cloud copies of the settings, by the user's login: kept in the runtime
+// folder, so that a restart of this service (every start of the client under
+// ./voxline run) still answers with the copy the client sent last; a reset of
+// the service forgets them.
+QString cloudSettingsFile(const service::State& s) { return s.runtimeFile(service::State::kCloudSettingsFile); }
+json& cloudSettings(service::State& s) {
+  json& held = s.data["cloudSettings"];
+  if (held.is_object()) return held;
+  held = json::object();
+  QFile f(cloudSettingsFile(s));
+  if (!cloudSettingsFile(s).isEmpty() && f.open(QIODevice::ReadOnly)) {
+    json stored = json::parse(f.readAll().toStdString(), nullptr, false);
+    if (stored.is_object()) held = std::move(stored);
+  }
+  return held;
+}
+void keepCloudSettings(service::State& s) {
+  if (cloudSettingsFile(s).isEmpty()) return;
+  QSaveFile f(cloudSettingsFile(s));
+  if (!f.open(QIODevice::WriteOnly)) return;
+  f.write(QByteArray::fromStdString(cloudSettings(s).dump()));
+  f.commit();
+}
+
+// The fixture user a saved copy belongs to: its login names the user by login, e-mail or user id.
+QString ownerOf(service::State& s, const QString& login) {
+  for (const auto& u : signIn(s)["users"])
+    if (text(u, "login") == login || text(u, "email") == login || QString::number(u.value("userId", 0)) == login)
+      return text(u, "login");
+  return login;
+}
+
 }  // namespace
 
 VOXLINE_SERVICE_METHODS(sign_in) {
   r.rpc(QStringLiteral("backend"), QStringLiteral("zvxApplicationGetSips"), [](service::RpcCall& c) -> json {
-    return accountsOf(c.state, authenticate(c));
+    const json user = authenticate(c);
+    json accounts = accountsOf(c.state, user);
+    // Each account carries the copy of the settings this user saved last, as the cloud answers.
+    const json& copies = cloudSettings(c.state);
+    const auto copy = copies.find(text(user, "login").toStdString());
+    if (copy != copies.end())
+      for (auto& a : accounts) a["settings"] = *copy;
+    return accounts;
   });
 
   r.rpc(QStringLiteral("backend"), QStringLiteral("zvxApplicationAuthSips"), [](service::RpcCall& c) -> json {
@@ -134,7 +175,8 @@ VOXLINE_SERVICE_METHODS(sign_in) {
   r.rpc(QStringLiteral("backend"), QStringLiteral("saveSettings"), [](service::RpcCall& c) -> json {
     if (text(c.params, "login").isEmpty() || text(c.params, "settings").isEmpty())
       throw service::RpcError(-32602, QStringLiteral("login and settings are required"));
-    c.state.data["cloudSettings"][c.params["login"].get<std::string>()] = c.params["settings"];
+    cloudSettings(c.state)[ownerOf(c.state, text(c.params, "login")).toStdString()] = c.params["settings"];
+    keepCloudSettings(c.state);
     return true;
   });
 

@@ -699,6 +699,42 @@ TEST_F(LocalServiceTest, TemplatesNameTheirLanguagesAndFilesKeepTheirBytes) {
   EXPECT_THROW(service->control("GET", QStringLiteral("media/stored?id=nothing")), std::runtime_error);
 }
 
+// The sign-in answers carry the settings copy the user saved last, as the cloud
+// does; the copy outlives a restart of the service and goes with a reset.
+TEST_F(LocalServiceTest, SignInCarriesTheSavedSettingsCopyAcrossRestartsUntilAReset) {
+  QTemporaryDir dir;
+  LocalService::Options o;
+  o.runtimeDir = dir.path();
+  const std::string ts = "1700000000";
+  const std::string digest = hexHash(QByteArray::fromStdString(hexHash("olena-demo-pw", QCryptographicHash::Md5) + ts), QCryptographicHash::Sha256);
+  auto settingsOf = [&](LocalService& s, const char* login) {
+    const json accounts = rpc(s, "/rpc/backend", "zvxApplicationGetSips",
+                              {{"timestamp", ts}, {"loginType", "credentials"}, {"data", {{"login", login}, {"password", digest}}}})
+                              .bodyJson()["result"];
+    json out = json::array();
+    for (const json& a : accounts) out.push_back(a["settings"]);
+    return out;
+  };
+  {
+    LocalService first(o);
+    const json before = settingsOf(first, "olena@demo.local");
+    ASSERT_FALSE(before.empty());
+    for (const json& s : before) EXPECT_TRUE(s.is_null()) << "nothing saved yet";
+    // Saved under the login name, read back when she signs in with her e-mail address.
+    EXPECT_EQ(rpc(first, "/rpc/backend", "saveSettings",
+                  {{"login", "olena.demo"}, {"platform", "linux"}, {"settings", "eyJhIjoxfQ=="}, {"lang", "uk"}})
+                  .bodyJson()["result"],
+              true);
+    for (const json& s : settingsOf(first, "olena@demo.local")) EXPECT_EQ(s, "eyJhIjoxfQ==");
+  }
+  LocalService second(o);
+  for (const json& s : settingsOf(second, "olena@demo.local")) EXPECT_EQ(s, "eyJhIjoxfQ==") << "kept across a restart";
+  second.reset();
+  for (const json& s : settingsOf(second, "olena@demo.local")) EXPECT_TRUE(s.is_null()) << "a reset forgets the copies";
+  LocalService third(o);
+  for (const json& s : settingsOf(third, "olena@demo.local")) EXPECT_TRUE(s.is_null()) << "also for the next start";
+}
+
 TEST(LocalServiceCa, SharedByServersOfOneFolderAndValidForTheirAddress) {
   QTemporaryDir dir;
   LocalService::Options a;
