@@ -641,15 +641,15 @@ contact</translation>
     </message>
     <message>
         <source>Less than hour ago</source>
-        <translation>Less than hour ago</translation>
+        <translation>Less than an hour ago</translation>
     </message>
     <message>
         <source>Less than minute ago</source>
-        <translation>Less than minute ago</translation>
+        <translation>Less than a minute ago</translation>
     </message>
     <message>
         <source>Less than week ago</source>
-        <translation>Less than week ago</translation>
+        <translation>Less than a week ago</translation>
     </message>
     <message>
         <source>Licenses</source>

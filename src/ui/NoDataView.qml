@@ -4,10 +4,12 @@ import Voxline.Ui
 
 // No data: the mascot who does not know and `text` (shown as given) in
 // "Roboto" at the medium size, centred, full width.
-// Properties: text.
+// Properties: text, pictureHeight (190; smaller where the view shares a
+// screen with other parts).
 Item {
     id: root
     property string text
+    property real pictureHeight: 190
     implicitWidth: 320
     implicitHeight: column.implicitHeight
     ColumnLayout {
@@ -17,9 +19,9 @@ Item {
         Image {
             Layout.alignment: Qt.AlignHCenter
             source: "qrc:/assets/images/croco/croco_doesnt_know.svg"
-            sourceSize.width: 200
-            Layout.preferredWidth: 200
-            Layout.preferredHeight: 190
+            sourceSize.width: Math.round(root.pictureHeight * 200 / 190)
+            Layout.preferredWidth: Math.round(root.pictureHeight * 200 / 190)
+            Layout.preferredHeight: root.pictureHeight
             fillMode: Image.PreserveAspectFit
         }
         Text {

@@ -306,6 +306,22 @@ TEST_F(CallViews, DialsTheEchoFromTheDialPadAndActsOnTheCallFromItsScreen) {
   const QString d0 = textOf("callDuration");
   EXPECT_TRUE(waitUntil([&] { return textOf("callDuration") != d0; }, 3000)) << d0.toStdString();
   screenshots("talking");
+  // At rest, "No Vantix info" of a number without a visitor stands above the bottom bar at every width.
+  for (int width : {320, 400, 600}) {
+    window.resize(width, 710);
+    nav->setSize(window.size());
+    spin(250);
+    QQuickItem* noData = findAnywhere("zvxNoData");
+    QQuickItem* hangUp = findAnywhere("hangUpButton");
+    QQuickItem* bar = findAnywhere("callActions");
+    ASSERT_TRUE(noData && hangUp && bar) << width;
+    const qreal noDataBottom = noData->mapToScene(QPointF(0, noData->height())).y();
+    EXPECT_LE(noDataBottom, bar->mapToScene(QPointF(0, bar->height() * 0.35)).y()) << "under the bottom bar at " << width;
+    EXPECT_LE(noDataBottom, hangUp->mapToScene(QPointF(0, 0)).y()) << width;
+  }
+  window.resize(400, 710);
+  nav->setSize(window.size());
+  spin(100);
 
   // Copying the number.
   click("copyNumberButton");

@@ -411,6 +411,25 @@ TEST_F(ContactBookViews, TheOnlineAndDepartmentFiltersOfTheEmployeesTab) {
   EXPECT_EQ(m->employees()->get(0).value("extensionNumber").toString(), "101");
   EXPECT_TRUE(m->employees()->get(0).value("isMe").toBool());
   EXPECT_FALSE(findIn("employeeRow_101", "tileCallButton")->isEnabled());
+  // Hovering a name the row shows whole shows no tooltip repeating it over the next rows.
+  {
+    const QString second = "employeeRow_" + m->employees()->get(1).value("extensionNumber").toString();
+    QQuickItem* name = findIn(second, "employeeName");
+    ASSERT_TRUE(name);
+    QObject* hover = nullptr;
+    for (QObject* c : name->children())
+      if (QByteArray(c->metaObject()->className()).contains("HoverHandler")) hover = c;
+    ASSERT_TRUE(hover);
+    QTest::mouseMove(&window, name->mapToScene(QPointF(10, name->height() / 2)).toPoint());
+    ASSERT_TRUE(waitUntil([&] { return hover->property("hovered").toBool(); }, 3000));
+    EXPECT_FALSE(name->property("truncated").toBool());
+    QQuickItem* tip = nullptr;
+    for (QQuickItem* c : name->childItems())
+      if (c->objectName() == "employeeNameTip") tip = c;
+    ASSERT_TRUE(tip);
+    EXPECT_FALSE(tip->isVisible()) << "a whole name needs no tooltip";
+    QTest::mouseMove(&window, QPoint(1, 1));
+  }
   screenshots("employees_online");
   click("onlineFilter");
   ASSERT_TRUE(waitUntil([&] { return m->employees()->count() == 12; }, 5000)) << m->employees()->count();

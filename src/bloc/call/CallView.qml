@@ -369,6 +369,10 @@ Page {
                         objectName: "visitorPanel"
                         Layout.fillWidth: true
                         Layout.preferredHeight: implicitHeight
+                        // "No data" stays above the bottom bar at rest: its picture takes the room
+                        // left under the caller block (the bar is taller on a wide window).
+                        noDataPictureHeight: Math.max(96, Math.min(190, body.height - upper.implicitHeight - 8
+                                                                        - (view.showActions ? actions.height : 0) - 100))
                         clientId: call.hasActiveCall ? call.visitorId : ""
                         number: call.clearedNumber
                         context: view.context

@@ -17,6 +17,8 @@ Item {
     property string clientId
     property string number
     property var context: null
+    // The picture of the no-data and failure views.
+    property real noDataPictureHeight: 190
 
     readonly property var bloc: provider.bloc
     readonly property string stateName: bloc ? bloc.stateName : ""
@@ -119,6 +121,7 @@ Item {
         NoDataView {
             objectName: "zvxNoData"
             Layout.fillWidth: true
+            pictureHeight: view.noDataPictureHeight
             visible: (view.stateName === "InsideInfoZVXEmptyState" && view.clientId === "")
                      || (view.shown !== null && view.shown.isEmptyData)
             text: qsTr("No vantix info")
@@ -130,6 +133,7 @@ Item {
             spacing: 10
             NoDataView {
                 Layout.fillWidth: true
+                pictureHeight: view.noDataPictureHeight
                 text: qsTr("Could not load vantix info")
             }
             PrimaryButton {
