@@ -639,10 +639,11 @@ TEST_F(CallViews, ThePowerDialerOpensOneCallScreenAtATimeAndClosesItAfterTheLast
     const json all = service->control("GET", "powerdialer/acks");
     for (const json& a : all["acks"])
       out << QString::number(a.value("rowId", 0)) + ":" + QString::fromStdString(a.value("status", std::string()));
-    return out;
+    return out.filter(QRegularExpression("^55"));  // this campaign's (the service keeps the suite's earlier ones)
   };
   ASSERT_TRUE(waitUntil([&] { return acks().size() == 4; }, 20000)) << acks().join(", ").toStdString();
   EXPECT_EQ(acks(), (QStringList{"5501:ok", "5502:ok", "5503:fail", "5504:fail"}));
+  EXPECT_EQ(*most, 1) << "call screens stacked";
   // The campaign ended: the call screen closes and the bar goes.
   ASSERT_TRUE(waitUntil([&] { return currentRoute() == "/bar" && depth() == 1; }, 8000))
       << currentRoute().toStdString() << " at depth " << depth();
