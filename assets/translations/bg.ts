@@ -1290,6 +1290,10 @@ call</source>
         <translation>Прехвърлянето не бе успешно; обажданията остават както бяха</translation>
     </message>
     <message>
+        <source>The number does not exist</source>
+        <translation>Този номер не съществува</translation>
+    </message>
+    <message>
         <source>There are no numbers in the project that support sending SMS. Please activate at least 1 number in your Zavotel account or contact the project administrator.</source>
         <translation>В проекта няма номера, които поддържат изпращане на SMS. Активирайте поне 1 номер в акаунта си в Zavotel или се свържете с администратора на проекта.</translation>
     </message>

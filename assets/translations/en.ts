@@ -1290,6 +1290,10 @@ call</translation>
         <translation>The transfer did not go through; the calls stay as they were</translation>
     </message>
     <message>
+        <source>The number does not exist</source>
+        <translation>The number does not exist</translation>
+    </message>
+    <message>
         <source>There are no numbers in the project that support sending SMS. Please activate at least 1 number in your Zavotel account or contact the project administrator.</source>
         <translation>There are no numbers in the project that support sending SMS. Please activate at least 1 number in your Zavotel account or contact the project administrator.</translation>
     </message>

@@ -1290,6 +1290,10 @@ połączenie</translation>
         <translation>Przekazanie nie powiodło się; połączenia pozostają bez zmian</translation>
     </message>
     <message>
+        <source>The number does not exist</source>
+        <translation>Taki numer nie istnieje</translation>
+    </message>
+    <message>
         <source>There are no numbers in the project that support sending SMS. Please activate at least 1 number in your Zavotel account or contact the project administrator.</source>
         <translation>W projekcie nie ma numerów obsługujących wysyłanie SMS. Aktywuj co najmniej 1 numer na koncie Zavotel lub skontaktuj się z administratorem projektu.</translation>
     </message>

@@ -1290,6 +1290,10 @@ call</source>
         <translation>Перевод не удался; звонки остаются как были</translation>
     </message>
     <message>
+        <source>The number does not exist</source>
+        <translation>Такого номера не существует</translation>
+    </message>
+    <message>
         <source>There are no numbers in the project that support sending SMS. Please activate at least 1 number in your Zavotel account or contact the project administrator.</source>
         <translation>В проекте нет номеров, поддерживающих отправку SMS. Активируйте хотя бы 1 номер в аккаунте Zavotel или обратитесь к администратору проекта.</translation>
     </message>

@@ -1290,6 +1290,10 @@ call</source>
         <translation>Переведення не вдалося; дзвінки залишаються як були</translation>
     </message>
     <message>
+        <source>The number does not exist</source>
+        <translation>Такого номера не існує</translation>
+    </message>
+    <message>
         <source>There are no numbers in the project that support sending SMS. Please activate at least 1 number in your Zavotel account or contact the project administrator.</source>
         <translation>У проєкті немає номерів, що підтримують надсилання SMS. Активуйте щонайменше 1 номер в акаунті Zavotel або зверніться до адміністратора проєкту.</translation>
     </message>

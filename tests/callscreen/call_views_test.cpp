@@ -273,6 +273,11 @@ class CallViews : public TelephonySuite {
 
 TEST_F(CallViews, DialsTheEchoFromTheDialPadAndActsOnTheCallFromItsScreen) {
   screenshots("dialer_empty");
+  // The asterisk key shows the full-width asterisk and types the plain one.
+  QQuickItem* asterisk = findAnywhere("dialerKey_asterisk");
+  ASSERT_TRUE(asterisk);
+  EXPECT_EQ(asterisk->property("modelData").toMap().value("face").toString(), QStringLiteral("\uFF0A"));
+  EXPECT_EQ(asterisk->property("modelData").toMap().value("digit").toString(), QStringLiteral("*"));
   // Typed edits pass the filter; the keys append and are mirrored into the dialer state.
   QQuickItem* field = findAnywhere("dialerNumberField");
   ASSERT_TRUE(field);

@@ -14,6 +14,7 @@
 #include "client_process.h"
 #include "kamailio_fixture.h"
 #include "local_service.h"
+#include "media_peer_process.h"
 #include "vxrtc/test_audio.h"
 
 using testing_support::waitUntil;
@@ -79,6 +80,8 @@ class TwoClients : public ::testing::Test {
     testing_support::LocalService::Options o;
     o.runtimeDir = kamailio->runtimeDir();  // one local CA for both
     service = new testing_support::LocalService(o);
+    // The echo at 900, which reports the DTMF digits it receives.
+    peer = new testing_support::MediaPeerProcess(*kamailio, *service, demoUsersFile());
     // Olena on her project's first line, Taras on its second (the demo accounts of project 1001).
     caller = new Client({QStringLiteral("olena.demo"), QStringLiteral("olena-demo-pw"), QStringLiteral("101"), 523}, kamailio->address(),
                         service->configFile());
@@ -95,6 +98,8 @@ class TwoClients : public ::testing::Test {
     callee = nullptr;
     delete caller;
     caller = nullptr;
+    delete peer;
+    peer = nullptr;
     delete service;
     service = nullptr;
     delete kamailio;
@@ -110,6 +115,7 @@ class TwoClients : public ::testing::Test {
 
   static inline testing_support::KamailioFixture* kamailio = nullptr;
   static inline testing_support::LocalService* service = nullptr;
+  static inline testing_support::MediaPeerProcess* peer = nullptr;
   static inline Client* caller = nullptr;
   static inline Client* callee = nullptr;
 };
@@ -164,6 +170,48 @@ TEST_F(TwoClients, WhenTheAnsweringSideHangsUpBothScreensCloseToo) {
   EXPECT_TRUE(caller->hears(callee->user.toneHz)) << caller->heard().toStdString();
   ASSERT_TRUE(callee->click("hangUpButton"));
   expectBothClosed(*caller, *callee);
+}
+
+TEST_F(TwoClients, TheCallScreensDialPadKeysReachTheFarEndAsDtmf) {
+  // The client as it runs (its own media options, its sound server), the keys of the call screen's
+  // dial-pad sheet, and the echo at 900 reporting each RFC 4733 digit it receives.
+  auto digits = [] {
+    QString out;
+    for (const json& e : service->control("GET", "media/events"))
+      if (e.value("event", std::string()) == "dtmf" && e.value("login", std::string()) == "900")
+        out += QString::fromStdString(e.value("digit", std::string()));
+    return out;
+  };
+  const QString before = digits();
+  for (const char* key : {"dialerKey_nine", "dialerKey_zero", "dialerKey_zero"}) ASSERT_TRUE(caller->click(key)) << key;
+  ASSERT_TRUE(caller->click("dialerKey_call"));
+  ASSERT_TRUE(waitUntil([&] { return caller->route() == "CallView" && caller->text("callStatus") == "Progress"; }, 15000))
+      << caller->route().toStdString() << " " << caller->text("callStatus").toStdString();
+  ASSERT_TRUE(caller->hears(caller->user.toneHz)) << caller->heard().toStdString();  // the echo of its own tone
+
+  ASSERT_TRUE(caller->click("dialpadButton"));
+  const std::pair<const char*, QChar> keys[] = {{"dialerKey_asterisk", u'*'}, {"dialerKey_one", u'1'}, {"dialerKey_hash", u'#'}};
+  for (const auto& [key, digit] : keys) {
+    SCOPED_TRACE(key);
+    // A tenth of a second of tone can be lost to a loaded machine: a key the echo did not report is pressed again.
+    bool heard = false;
+    for (int press = 0; press < 3 && !heard; ++press) {
+      const QString seen = digits();
+      ASSERT_TRUE(caller->click(key));
+      heard = waitUntil([&] { const QString d = digits(); return d.size() > seen.size() && d.endsWith(digit); }, 2500);
+    }
+    EXPECT_TRUE(heard) << (digits().mid(before.size())).toStdString();
+  }
+  std::cerr << "digits the echo received: " << digits().mid(before.size()).toStdString() << "\n";
+  caller->grab(QStringLiteral("two_clients_dtmf_sheet"));
+  ASSERT_TRUE(caller->click("dialerCloseButton"));
+  ASSERT_TRUE(waitUntil([&] { return !caller->shown("dialerModalHeader"); }, 5000));
+  // A press while the closing sheet's overlay still stands is taken by it: the user presses again.
+  for (int press = 0; press < 3 && caller->route() == "CallView" && caller->text("callStatus") == "Progress"; ++press) {
+    caller->click("hangUpButton");
+    waitUntil([&] { return caller->text("callStatus") != "Progress"; }, 3000);
+  }
+  EXPECT_TRUE(waitUntil([&] { return caller->route() == "/core"; }, 15000)) << caller->route().toStdString();
 }
 
 }  // namespace

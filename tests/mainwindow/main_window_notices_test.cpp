@@ -221,6 +221,7 @@ TEST_F(MainWindowNoticesTest, TelephonyErrorsSayWhatWentWrong) {
   } cases[] = {
       {"callNotPlacedError", "The call could not be placed: no connection to the telephony server"},
       {"transferFailedError", "The transfer did not go through; the calls stay as they were"},
+      {"numberNotFoundError", "The number does not exist"},
       {"connectToSpyError", "Failed to connect to the dialog, please try again"},
       {"spyCallExistError", "Finish the call before starting to listen to a new one"},
   };

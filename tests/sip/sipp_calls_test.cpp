@@ -162,6 +162,55 @@ TEST_F(SipWithSipp, HoldAndUnholdByReinvite) {
                                                       "CONFIRMED", "HOLD", "UNHOLD", "ENDED"}));
 }
 
+TEST_F(SipWithSipp, AnUnholdPressedWhileTheHoldIsUnansweredGoesOnceTheHoldIsAnswered) {
+  // Hold and unhold pressed together: the unhold waits for the hold's answer instead of being lost.
+  SippRun uas;
+  startAnswering(uas, "uas_hold.xml");
+  agent.recorder.onCall = [](const std::shared_ptr<sip::Call>& c, CallState s) {
+    if (s == CallState::Confirmed) {
+      c->hold();
+      c->unhold();
+    }
+    if (s == CallState::Unhold) c->hangup();
+  };
+  agent.ua->call("200");
+  ASSERT_EQ(uas.wait(), 0) << uas.output().toStdString();
+  ASSERT_TRUE(agent.recorder.waitFor(Report::Call, "ENDED"));
+  EXPECT_EQ(agent.recorder.callStates(), (QStringList{"CALL_INITIATION", "CONNECTING", "PROGRESS", "ACCEPTED",
+                                                      "CONFIRMED", "HOLD", "UNHOLD", "ENDED"}));
+}
+
+TEST_F(SipWithSipp, AHoldTheFarEndRefusesIsReportedAndTheCallStaysTalking) {
+  SippRun uas;
+  startAnswering(uas, "uas_hold_488.xml");
+  QStringList failures;
+  struct : sip::UserAgentListener {
+    QStringList* failures;
+    void holdFailed(const std::shared_ptr<sip::Call>& c, bool hold, const sip::Cause& cause) override {
+      *failures << QStringLiteral("%1 %2 %3").arg(hold ? "hold" : "unhold").arg(cause.statusCode).arg(c->isOnHold());
+    }
+  } watcher;
+  watcher.failures = &failures;
+  agent.ua->addListener(&watcher);
+  std::shared_ptr<sip::Call> call;
+  agent.recorder.onCall = [&](const std::shared_ptr<sip::Call>& c, CallState s) {
+    if (s == CallState::Confirmed) {
+      call = c;
+      c->hold();
+    }
+  };
+  agent.ua->call("200");
+  ASSERT_TRUE(testing_support::waitUntil([&] { return !failures.isEmpty(); }, 10000));
+  EXPECT_EQ(failures, QStringList{"hold 488 0"});
+  EXPECT_FALSE(call->isOnHold());
+  EXPECT_EQ(call->state(), CallState::Confirmed);
+  EXPECT_EQ(call->media()->direction(), sip::MediaDirection::SendRecv);
+  call->hangup();
+  ASSERT_EQ(uas.wait(), 0) << uas.output().toStdString();
+  agent.ua->removeListener(&watcher);
+  EXPECT_FALSE(agent.recorder.callStates().contains("HOLD"));
+}
+
 TEST_F(SipWithSipp, AHoldAnswered491IsRetriedAfterTheOwnersWait) {
   SippRun uas;
   startAnswering(uas, "uas_hold_491.xml");

@@ -255,6 +255,15 @@ TEST_F(Telephony, OutgoingBusyAndFailedCallsEndTheirRecords) {
     ASSERT_TRUE(waitNoCalls());
     EXPECT_FALSE(sounds.contains(QStringLiteral("play busy.wav")));
     EXPECT_EQ(state().activeCall->extendedStatus, ExtendedCallStatuses::ended);
+    EXPECT_FALSE(errors.contains(VoIPError::numberNotFoundError));  // it exists, it is only away
+  }
+  {
+    SCOPED_TRACE("a number that does not exist");
+    bloc->add<CallTheNumberVoipEvent>(QStringLiteral("5559"), QString(), ExtendedCallTypes::outgoing);
+    ASSERT_TRUE(waitFor([](const VoIPState& s) { return !s.calls->isEmpty(); }));
+    ASSERT_TRUE(waitNoCalls());
+    EXPECT_TRUE(sawError(VoIPError::numberNotFoundError, 3000));
+    EXPECT_EQ(voIPErrorText(VoIPError::numberNotFoundError), "The number does not exist");
   }
 }
 

@@ -69,15 +69,15 @@ void Call::terminate(int statusCode, const QString& reason) {
 void Call::hold() {
   UserAgent* ua = agent();
   if (!isEstablished()) throw std::logic_error("the call is not established");
-  if (_localHold) return;
-  vx::detach(ua->sendReinvite(shared_from_this(), true), QStringLiteral("SIP hold"));
+  _holdWish = true;
+  ua->followHoldWish(shared_from_this());
 }
 
 void Call::unhold() {
   UserAgent* ua = agent();
   if (!isEstablished()) throw std::logic_error("the call is not established");
-  if (!_localHold) return;
-  vx::detach(ua->sendReinvite(shared_from_this(), false), QStringLiteral("SIP unhold"));
+  _holdWish = false;
+  ua->followHoldWish(shared_from_this());
 }
 
 void Call::mute() {
@@ -473,6 +473,17 @@ QCoro::Task<> UserAgent::answerOffer(std::shared_ptr<Call> call, Message req) {
   }
 }
 
+void UserAgent::followHoldWish(const std::shared_ptr<Call>& call) {
+  if (call->isOver() || !call->_holdWish || call->_reinvitePending) return;
+  if (*call->_holdWish == call->_localHold) {
+    // Back to where the call is: a retry that waits after a 491 has nothing left to ask.
+    if (call->_reinviteRetry) call->_reinviteRetry.release()->deleteLater();
+    return;
+  }
+  if (call->_reinviteRetry) return;  // the retry carries the wish when it goes
+  vx::detach(sendReinvite(call, *call->_holdWish), *call->_holdWish ? QStringLiteral("SIP hold") : QStringLiteral("SIP unhold"));
+}
+
 QCoro::Task<> UserAgent::sendReinvite(std::shared_ptr<Call> call, bool hold) {
   if (call->_reinvitePending) {
     log(QStringLiteral("re-INVITE: one is already pending"));
@@ -491,6 +502,7 @@ QCoro::Task<> UserAgent::sendReinvite(std::shared_ptr<Call> call, bool hold) {
     sdp = co_await call->_media->createOffer();
   } catch (...) {
     call->_reinvitePending = false;
+    call->_holdWish = call->_localHold;  // an offer that cannot be made is not asked again and again
     if (call->_media) call->_media->setDirection(previous);
     co_return;
   }
@@ -511,6 +523,7 @@ QCoro::Task<> UserAgent::sendReinvite(std::shared_ptr<Call> call, bool hold) {
       applyRemoteAnswer(c, resp, QStringLiteral("SIP re-INVITE answer"));
       c->_localHold = hold;
       report(c, hold ? CallState::Hold : CallState::Unhold);
+      followHoldWish(c);  // the user changed their mind meanwhile
       return;
     }
     if (c->_media) c->_media->setDirection(previous);
@@ -533,14 +546,20 @@ QCoro::Task<> UserAgent::sendReinvite(std::shared_ptr<Call> call, bool hold) {
         auto again = weak.lock();
         if (!again || again->isOver() || !again->_reinviteRetry) return;
         again->_reinviteRetry.release()->deleteLater();
-        vx::detach(sendReinvite(again, hold), QStringLiteral("SIP re-INVITE retry"));
+        const bool wanted = again->_holdWish.value_or(hold);
+        if (wanted == again->_localHold) return;
+        vx::detach(sendReinvite(again, wanted), QStringLiteral("SIP re-INVITE retry"));
       });
       log(QStringLiteral("re-INVITE answered 491, again in ") + QString::number(delay) + QStringLiteral(" ms"));
       c->_reinviteRetry->start(delay);
       return;
     }
     c->_reinviteAttempts = 0;
+    // Refused for good: the call stays as it is, and so does the wish, until the user asks again.
+    const bool changedMind = c->_holdWish && *c->_holdWish != hold;
+    if (!changedMind) c->_holdWish = c->_localHold;
     VX_SIP_NOTIFY(holdFailed(c, hold, cause));
+    if (changedMind && !c->isOver()) followHoldWish(c);
   });
 }
 

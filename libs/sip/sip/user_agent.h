@@ -234,6 +234,8 @@ class Call : public std::enable_shared_from_this<Call> {
   int _reinviteAttempts = 0;
   std::unique_ptr<QTimer> _reinviteRetry;  // the wait after a 491
   bool _localHold = false;
+  // The hold state the user asked for last; a wish made while a re-INVITE is out goes when it is answered.
+  std::optional<bool> _holdWish;
   bool _muted = false;
   QStringList _referNotifications;
   bool _transferOpen = false;  // a REFER of ours waits for its final NOTIFY
@@ -370,6 +372,8 @@ class UserAgent : public QObject {
   void onInDialogRequest(const std::shared_ptr<Call>& call, const Message& request);
   QCoro::Task<> answerOffer(std::shared_ptr<Call> call, Message request);
   QCoro::Task<> sendReinvite(std::shared_ptr<Call> call, bool hold);
+  // Sends the re-INVITE of the call's latest hold wish when none is out and it differs from its state.
+  void followHoldWish(const std::shared_ptr<Call>& call);
   void startRetransmit(const std::shared_ptr<Call>& call);
   void stopRetransmit(const std::shared_ptr<Call>& call);
   void sendRefer(const std::shared_ptr<Call>& call, const QString& target, const std::optional<ReplacesRef>& replaces,

@@ -169,7 +169,7 @@ Item {
                         { "key": "three", "face": "3", "sub": "DEF" }, { "key": "four", "face": "4", "sub": "GHI" },
                         { "key": "five", "face": "5", "sub": "JKL" }, { "key": "six", "face": "6", "sub": "MNO" },
                         { "key": "seven", "face": "7", "sub": "PQRS" }, { "key": "eight", "face": "8", "sub": "TUV" },
-                        { "key": "nine", "face": "9", "sub": "WXYZ" }, { "key": "asterisk", "face": "\u2217", "sub": "", "digit": "*" },
+                        { "key": "nine", "face": "9", "sub": "WXYZ" }, { "key": "asterisk", "face": "\uFF0A", "sub": "", "digit": "*" },
                         { "key": "zero", "face": "0", "sub": "+" }, { "key": "hash", "face": "#", "sub": "" },
                         { "key": "sms" }, { "key": "call" }, { "key": "delete" }
                     ]

@@ -60,6 +60,7 @@ class VoIPBloc : public AbstractInternetBloc<VoIPEvent, VoIPState>, public sip::
   void transportStateChanged(sip::TransportState state, const sip::Cause& cause) override;
   void newMessage(const sip::Message& message) override;
   void newReinvite(const std::shared_ptr<sip::Call>& call, const sip::Message& request) override;
+  void holdFailed(const std::shared_ptr<sip::Call>& call, bool hold, const sip::Cause& cause) override;
   void referReceived(const std::shared_ptr<sip::Call>& call, const sip::IncomingRefer& refer) override;
   void transferStateChanged(const std::shared_ptr<sip::Call>& call, sip::TransferState state,
                             const sip::Cause& cause) override;

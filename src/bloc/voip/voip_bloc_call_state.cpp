@@ -209,6 +209,10 @@ void VoIPBloc::_outgoingCall(const std::shared_ptr<sip::Call>&, sip::CallState s
         raise<_EndCallVoIPEvent>(key, number);
       } else {
         _ringtoneOrSilence(key);
+        // Busy has its tone; a number that does not exist is said, not left as a bare "Ended".
+        const int c = cause.statusCode;
+        if (s == CS::Failed && cause.remote && (c == 404 || c == 484 || c == 604))
+          raise<SetVoIPErrorEvent>(VoIPError::numberNotFoundError);
         raise<_EndCallVoIPEvent>(key, number);
       }
       break;
@@ -255,6 +259,17 @@ void VoIPBloc::transportStateChanged(sip::TransportState s, const sip::Cause& ca
 
 void VoIPBloc::newMessage(const sip::Message& message) {
   AppLogs::d(this, QStringLiteral("onNewMessage: msg:") + QString::fromUtf8(message.body()));
+}
+
+void VoIPBloc::holdFailed(const std::shared_ptr<sip::Call>& call, bool hold, const sip::Cause& cause) {
+  if (isClosed() || !call) return;
+  AppLogs::w(this, QStringLiteral("holdFailed: ") + (hold ? QStringLiteral("hold") : QStringLiteral("unhold")) +
+                       QStringLiteral(" refused: ") + QString::number(cause.statusCode) + u' ' + cause.reasonPhrase);
+  auto rec = state()->calls->get(_keys.value(call.get()));
+  if (!rec || rec->call != call || call->isOver()) return;
+  // The press silenced (or opened) the far side at once; the refusal leaves the call as it was, and so
+  // what the user hears follows the call's real state. The screen reads the hold from the call itself.
+  _switchMediaStreamAudioTrackState(rec, !call->isOnHold());
 }
 
 void VoIPBloc::newReinvite(const std::shared_ptr<sip::Call>&, const sip::Message&) {

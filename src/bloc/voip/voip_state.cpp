@@ -21,6 +21,7 @@ QString voIPErrorText(VoIPError e) {
     case VoIPError::spyCallExistError: return VX_KEY("Finish the call before starting to listen to a new one");
     case VoIPError::callNotPlacedError: return VX_KEY("The call could not be placed: no connection to the telephony server");
     case VoIPError::transferFailedError: return VX_KEY("The transfer did not go through; the calls stay as they were");
+    case VoIPError::numberNotFoundError: return VX_KEY("The number does not exist");
   }
   return {};
 }
@@ -32,6 +33,7 @@ QString VoIPState::voIPErrorName() const {
     case VoIPError::spyCallExistError: return QStringLiteral("spyCallExistError");
     case VoIPError::callNotPlacedError: return QStringLiteral("callNotPlacedError");
     case VoIPError::transferFailedError: return QStringLiteral("transferFailedError");
+    case VoIPError::numberNotFoundError: return QStringLiteral("numberNotFoundError");
   }
   return {};
 }

@@ -22,6 +22,7 @@ enum class VoIPError {
   spyCallExistError,
   callNotPlacedError,    // the agent could not place the call (no connection)
   transferFailedError,   // the far end refused or failed a transfer; the calls stay
+  numberNotFoundError,   // the called number does not exist (404, 484, 604)
 };
 
 QString kamailioTransportStatusName(KamailioTransportStatus s);
