@@ -15,6 +15,7 @@
 #include "app/app_notifications_manager.h"
 #include "app/app_window_manager.h"
 #include "bloc/core/core_bloc.h"
+#include "bloc/messenger/messenger_bloc.h"
 #include "data_providers/preferences_local_storage.h"
 #include "drop_machine.h"
 #include "fake_navigator.h"
@@ -322,6 +323,37 @@ TEST_F(MainWindow, DialogCountsSetTheBadgeAndAnOlderFetchNeverOverwritesANewerCo
   bloc->add<DialogsWSSCoreEvent>();
   testing_support::spin(500);
   EXPECT_EQ(state().navigationMenuNotifyValues.value(0), 2);
+}
+
+// The messenger tab's list reload and the main window's fetch for a new dialog cross: both
+// lists answer late, the tab's first. The badge ends on the count the tab shows, not one short.
+TEST_F(MainWindow, TheBadgeFollowsTheTabsListWhenADialogIsPushedDuringItsReload) {
+  open();
+  online();
+  ASSERT_TRUE(waitUntil([] { return channelsLive(2); }));
+  ASSERT_TRUE(waitFor([](const CoreState& s) { return s.navigationMenuNotifyValues.value(0) == 6; }));
+  auto& r = RepositoryList::instance();
+  MessengerBloc tab(r.userRepository(), r.messengerAPIRepository(), r.mediaRepository(), r.eventsRepository(),
+                    MessengerCoreLink::of(*bloc));
+  tab.add<MessengerLoadEvent>();
+  ASSERT_TRUE(waitUntil([&] { return tab.stateIs<MessengerLoadedState>() && tab.activeHandlers() == 0; }, 10000));
+  const qint64 waiting = tab.stateAs<MessengerLoadedState>()->dialogsWithoutManager;
+  service->addRule({{"rpcMethod", "getOpenedDialogsByManager"}, {"delayMs", 2500}, {"times", 2}});
+  tab.add<MessengerLoadEvent>();
+  testing_support::spin(300);
+  service->control("POST", u"messenger/event"_s, {{"kind", "new_dialog"}});
+  auto badgeFollows = [&] {
+    auto s = tab.stateAs<MessengerLoadedState>();
+    if (!s || s->dialogsWithoutManager != waiting + 1) return false;
+    int fromClient = 0;
+    for (const auto& d : s->dialogs) fromClient += d.direction == MessengerDialogChatMessageDirection::fromClient;
+    return state().navigationMenuNotifyValues.value(0) == int(s->dialogsWithoutManager) + fromClient;
+  };
+  ASSERT_TRUE(waitUntil(badgeFollows, 10000)) << "badge " << state().navigationMenuNotifyValues.value(0);
+  testing_support::spin(1000);
+  EXPECT_TRUE(badgeFollows()) << "badge " << state().navigationMenuNotifyValues.value(0);
+  tab.close();
+  ASSERT_TRUE(waitUntil([&] { return tab.activeHandlers() == 0; }, 10000));
 }
 
 TEST_F(MainWindow, MessengerServerEventsRecountRepublishAndNotify) {

@@ -753,6 +753,29 @@ TEST_F(DialogChatBlocTest, ASentTextShowsOnceAfterACatchUpWithoutCommonMessagesA
   EXPECT_EQ(ids, stored.mid(0, ids.size()));
 }
 
+// The reload after a contact was saved shows Loading; a customer's push while its page is read
+// (the page was read before the push) still shows, and so does a text being sent.
+TEST_F(DialogChatBlocTest, PushesDuringTheReloadAfterAContactSaveAreKept) {
+  connectEvents();
+  start(u"d-1001"_s);
+  ASSERT_TRUE(waitUntil([&] { return settled(); }, 10000));
+  service->addRule({{"path", "/rpc/*"}, {"rpcMethod", "sendMessage"}, {"delayMs", 2500}, {"times", 1}});
+  bloc->add<MessengerDialogSendTextMessageEvent>(u"Saved your number"_s);
+  ASSERT_TRUE(waitUntil([&] { return !sent(u"sendMessage"_s).empty(); }, 10000));
+  service->addRule({{"path", "/rpc/*"}, {"rpcMethod", "getClientHistoryMessages"}, {"result", pageNow(u"d-1001"_s)},
+                    {"delayMs", 1500}, {"times", 1}});
+  bloc->add<MessengerDialogLoadEvent>(true);
+  ASSERT_TRUE(waitUntil([&] { return bloc->stateIs<MessengerDialogChatLoadingState>(); }, 5000));
+  clientWrites(u"d-1001"_s, u"Thank you, and my email?"_s);
+  ASSERT_TRUE(waitUntil([&] {
+    return loaded() && countText(loaded()->dialog.messages, u"Thank you, and my email?"_s) == 1;
+  }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return settled(); }, 10000));
+  EXPECT_EQ(countText(loaded()->dialog.messages, u"Thank you, and my email?"_s), 1);
+  EXPECT_EQ(countText(loaded()->dialog.messages, u"Saved your number"_s), 1) << "the text being sent stays shown";
+  ASSERT_TRUE(waitUntil([&] { return countText(loaded()->chatMessages, u"Thank you, and my email?"_s) == 1; }, 10000));
+}
+
 // A chat on its error page (the service away) loads again by itself when the event channel is back.
 TEST_F(DialogChatBlocTest, AChatOnItsErrorPageLoadsAgainWhenTheChannelIsBack) {
   connectEvents();

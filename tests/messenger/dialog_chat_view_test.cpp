@@ -423,12 +423,11 @@ TEST_F(DialogChatViewTest, CallIsRefusedAtFiveCalls) {
 TEST_F(DialogChatViewTest, ChannelsWithoutFilesHaveNoAttachAndAPhoneRequestBarWhenNoPhone) {
   open(dialog(u"d-1004"_s, u"unknownChannel"_s));
   ASSERT_TRUE(waitUntil([&] { return vm() && vm()->page() != u"loading"_s; }, 15000));
+  ASSERT_EQ(vm()->page(), u"loaded"_s) << "the dialog of an unknown channel loads like any other";
   EXPECT_FALSE(item(u"attachButton"_s));
   EXPECT_FALSE(vm()->canAttach());
-  if (vm()->page() == u"loaded"_s) {
-    ASSERT_TRUE(item(u"requestPhoneBar"_s));
-    shoot(u"no_phone"_s);
-  }
+  ASSERT_TRUE(item(u"requestPhoneBar"_s));
+  shoot(u"no_phone"_s);
 }
 
 // The menu and the strip of the header, decided from the dialog and the

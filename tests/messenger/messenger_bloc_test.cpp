@@ -197,3 +197,23 @@ TEST_F(MessengerBlocTest, TheTabCatchesUpWhenAnEventChannelIsBack) {
   bloc->close();
   testing_support::run(events->dispose());
 }
+
+// The main window's fetches answer out of order: a list read earlier never replaces one read later.
+TEST_F(MessengerBlocTest, AnOlderListOfTheMainWindowNeverReplacesANewerOne) {
+  auto bloc = make();
+  bloc->add<MessengerLoadEvent>();
+  ASSERT_TRUE(waitUntil([&] { return bloc->stateIs<MessengerLoadedState>() && bloc->activeHandlers() == 0; }, 10000));
+  const QList<MessengerDialog> newer{dialog(u"d-new"_s, MessengerDialogChatMessageDirection::fromClient)};
+  const QList<MessengerDialog> older{dialog(u"d-old"_s, MessengerDialogChatMessageDirection::fromClient),
+                                     dialog(u"d-gone"_s, MessengerDialogChatMessageDirection::fromManager)};
+  stream.add(std::make_shared<DialogTakenNotificationWSSCoreEvent>(4, newer, 1000));
+  ASSERT_TRUE(waitUntil([&] { return loaded(*bloc)->dialogs == newer && bloc->activeHandlers() == 0; }, 5000));
+  stream.add(std::make_shared<ChatMessageWSSCoreEvent>(5, older, MessengerWSSDialogChat{}, 999));
+  stream.add(std::make_shared<NewDialogNotificationWSSCoreEvent>(9, 998));
+  testing_support::spin(300);
+  EXPECT_EQ(loaded(*bloc)->dialogs, newer);
+  EXPECT_EQ(loaded(*bloc)->dialogsWithoutManager, 4);
+  stream.add(std::make_shared<DialogClosedNotificationWSSCoreEvent>(2, older, 1001));
+  ASSERT_TRUE(waitUntil([&] { return loaded(*bloc)->dialogs == older; }, 5000));
+  EXPECT_EQ(loaded(*bloc)->dialogsWithoutManager, 2);
+}

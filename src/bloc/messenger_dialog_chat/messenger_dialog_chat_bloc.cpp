@@ -1,5 +1,6 @@
 #include "bloc/messenger_dialog_chat/messenger_dialog_chat_bloc.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUuid>
 
@@ -174,7 +175,11 @@ void MessengerDialogChatBloc::makeChatListService(const MessengerDialogChat& pag
 void MessengerDialogChatBloc::onChatMessage(const MessengerWSSDialogChat& chat) {
   AppLogs::d(this, QStringLiteral("onChatMessage"));
   auto s = stateAs<Loaded>();
-  if (!s || isClosed()) return;
+  if (isClosed()) return;
+  if (!s) {
+    if (_loadingReloads > 0 && chat.dialogId == _dialogId) _pushedWhileLoading << chat;
+    return;
+  }
   if (s->isUsingTemplates) add<MessengerDialogUseTemplatesEvent>(false);
   if (chat.dialogId != _dialogId) return;
   _pushedChats << chat;
@@ -278,7 +283,14 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogLoadEvent(EventPtr<Mess
   if (e->phone && !e->phone->isEmpty()) _pushedPhone = e->phone;
   const quint64 pushesBefore = _pushes;
   try {
+    // A reload that shows Loading (after a contact was saved) keeps what was shown before it to
+    // merge with, and the pushes that come meanwhile: they would be lost in the Loading state.
+    const std::shared_ptr<const Loaded> before = e->showLoading ? stateAs<Loaded>() : nullptr;
     if (e->showLoading) emitter(MessengerDialogChatLoadingState());
+    if (before) ++_loadingReloads;
+    const auto loadingDone = qScopeGuard([self, counted = bool(before)] {
+      if (self && counted) --self->_loadingReloads;
+    });
     MessengerDialogChat page = co_await _messenger.getMessages(_dialogId);
     if (!self || emitter.isDone()) co_return;
     if (!_user.lumoId || _user.lumoId->isEmpty()) throw std::runtime_error("The user has no messenger id");
@@ -291,6 +303,13 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogLoadEvent(EventPtr<Mess
       emitCopy(emitter, {.dialog = withKnownClient(page.copyWith(
                              shown, std::nullopt, std::nullopt,
                              keptOlder ? s->dialog.isLastMessages : page.isLastMessages))});
+    } else if (before) {
+      // A fresh Loaded state (no files, templates or CRM data), with the messages merged as above.
+      bool keptOlder = false;
+      shown = mergeNewest(before->dialog.messages, page.messages, pushesBefore, keptOlder);
+      emitter(Loaded(withKnownClient(page.copyWith(shown, std::nullopt, std::nullopt,
+                                                   keptOlder ? before->dialog.isLastMessages : page.isLastMessages)),
+                     _manager));
     } else {
       _localIds.clear();
       _phoneEchoes.clear();
@@ -302,6 +321,7 @@ QCoro::Task<> MessengerDialogChatBloc::_onMessengerDialogLoadEvent(EventPtr<Mess
       }
     }
     _chatListService->requestChat(shown);
+    if (!_pushedWhileLoading.isEmpty()) add<_MessengerDialogNewMessageEvent>(std::exchange(_pushedWhileLoading, {}));
     add<_MessengerDialogUpdateCrmDataEvent>(page, e->phone);
     if (made) add<_MessengerDialogChatServiceEvent>();
   } catch (...) {

@@ -139,6 +139,9 @@ class MessengerDialogChatBloc : public AbstractEventsBloc<MessengerDialogEvent, 
   // message with the list (its copy is older than the page) or an older page that holds
   // the copy replaces them.
   QSet<QString> _storedEchoes;
+  // Reloads under way that showed Loading, and the pushes of this dialog that came meanwhile.
+  int _loadingReloads = 0;
+  QList<MessengerWSSDialogChat> _pushedWhileLoading;
   // Texts sent with templates in use (no echo): their own pushes are not dropped.
   QStringList _templateTexts;
   // The echo of `echoId` left the list: forget it everywhere.
