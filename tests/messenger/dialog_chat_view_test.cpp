@@ -588,6 +588,34 @@ TEST_F(DialogChatViewTest, HeaderSendsTheClientsPhoneToTheCrmAndWithoutAPhoneOff
   EXPECT_FALSE(item(u"sendToCrmBar"_s));
 }
 
+// The file picker lists every allowed file, whatever the case of its name; others stay hidden.
+TEST_F(DialogChatViewTest, ThePickerListsFilesWhoseExtensionIsUpperCase) {
+  open(dialog(u"d-1001"_s, u"telegram"_s, u"Maria Kovalenko"_s, u"+380501112233"_s));
+  ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
+  QTemporaryDir folder;
+  for (const char* name : {"IMG_0001.JPG", "SCAN.PDF", "photo.jpg", "Notes.Txt", "tool.EXE"}) {
+    QFile f(folder.path() + u'/' + QString::fromLatin1(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+  }
+  click(u"attachButton"_s);
+  ASSERT_TRUE(waitUntil([&] { return item(u"attachFiles"_s) != nullptr; }, 5000));
+  click(u"attachFiles"_s);
+  QObject* picker = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (picker = page()->findChild<QObject*>(u"filePicker"_s)) != nullptr; }, 5000));
+  // Qt's own dialog (where the desktop has none) lists a folder through its name filter's globs,
+  // matched by case: the same listing, taken from the picker the user opened.
+  const QStringList filters = picker->property("nameFilters").toStringList();
+  ASSERT_EQ(filters.size(), 1);
+  QDir listing(folder.path());
+  listing.setNameFilters(filters[0].split(u' ', Qt::SkipEmptyParts));
+  listing.setFilter(QDir::Files | QDir::CaseSensitive);
+  listing.setSorting(QDir::Name | QDir::IgnoreCase);
+  EXPECT_EQ(listing.entryList(), (QStringList{u"IMG_0001.JPG"_s, u"Notes.Txt"_s, u"photo.jpg"_s, u"SCAN.PDF"_s}));
+  QMetaObject::invokeMethod(picker, "reject");
+  testing_support::spin(200);
+}
+
 TEST_F(DialogChatViewTest, AttachSheetOffersFilesAndTemplates) {
   open(dialog(u"d-1001"_s, u"telegram"_s, u"Maria Kovalenko"_s, u"+380501112233"_s));
   ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
