@@ -325,6 +325,9 @@ TEST(MediaTiles, ANameCannotPassForAnotherFileType) {
             u"abcdefghijkl"_s);
   // Other format characters of a name stay (an emoji's joiner).
   EXPECT_EQ(media_paths::safeFileName(u"👩‍💻.png"_s), u"👩‍💻.png"_s);
+  // Zero-width characters go; a line separator is no part of a name.
+  EXPECT_EQ(media_paths::safeFileName(u"in\u200Bvo\u2060ice\uFEFF.pdf"_s), u"invoice.pdf"_s);
+  EXPECT_EQ(media_paths::safeFileName(u"two\u2028lines\u2029.txt"_s), u"two_lines_.txt"_s);
 }
 
 TEST(MediaTiles, GifAddressesThatAreFetched) {

@@ -587,6 +587,34 @@ TEST_F(DialogChatViewTest, HeaderSendsTheClientsPhoneToTheCrmAndWithoutAPhoneOff
   EXPECT_FALSE(item(u"sendToCrmBar"_s));
 }
 
+// The file picker lists every allowed file, whatever the case of its name; others stay hidden.
+TEST_F(DialogChatViewTest, ThePickerListsFilesWhoseExtensionIsUpperCase) {
+  open(dialog(u"d-1001"_s, u"telegram"_s, u"Maria Kovalenko"_s, u"+380501112233"_s));
+  ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
+  QTemporaryDir folder;
+  for (const char* name : {"IMG_0001.JPG", "SCAN.PDF", "photo.jpg", "Notes.Txt", "tool.EXE"}) {
+    QFile f(folder.path() + u'/' + QString::fromLatin1(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+  }
+  click(u"attachButton"_s);
+  ASSERT_TRUE(waitUntil([&] { return item(u"attachFiles"_s) != nullptr; }, 5000));
+  click(u"attachFiles"_s);
+  QObject* picker = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (picker = page()->findChild<QObject*>(u"filePicker"_s)) != nullptr; }, 5000));
+  // Qt's own dialog (where the desktop has none) lists a folder through its name filter's globs,
+  // matched by case: the same listing, taken from the picker the user opened.
+  const QStringList filters = picker->property("nameFilters").toStringList();
+  ASSERT_EQ(filters.size(), 1);
+  QDir listing(folder.path());
+  listing.setNameFilters(filters[0].split(u' ', Qt::SkipEmptyParts));
+  listing.setFilter(QDir::Files | QDir::CaseSensitive);
+  listing.setSorting(QDir::Name | QDir::IgnoreCase);
+  EXPECT_EQ(listing.entryList(), (QStringList{u"IMG_0001.JPG"_s, u"Notes.Txt"_s, u"photo.jpg"_s, u"SCAN.PDF"_s}));
+  QMetaObject::invokeMethod(picker, "reject");
+  testing_support::spin(200);
+}
+
 TEST_F(DialogChatViewTest, AttachSheetOffersFilesAndTemplates) {
   open(dialog(u"d-1001"_s, u"telegram"_s, u"Maria Kovalenko"_s, u"+380501112233"_s));
   ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
@@ -886,62 +914,92 @@ TEST_F(DialogChatViewTest, AFailedSendAfterMoreTypingKeepsBothTexts) {
   shoot(u"unsent_above_draft"_s);
 }
 
-// The manager answers with a message of three lines at a width of 400: typed
-// into the input (which grows, then shrinks back when the text goes), sent
-// with the button, echoed and answered by the service. The new bubble, its
-// time line included, is whole inside the list and stays so.
+// The manager answers at widths of 400 and 600: with three lines typed into the
+// input (which grows, then shrinks back when the text goes), with a link (laid
+// out again as linked text after the list followed it), with both, and after
+// the emoji panel was opened and closed; sent with the button, echoed by the
+// service. Each new bubble, its time line included, is whole inside the list
+// and stays so.
 TEST_F(DialogChatViewTest, AfterASendTheNewestBubbleIsWholeOnScreen) {
+  struct Case {
+    QString text;
+    int width;
+    bool emojiFirst;
+  };
+  const QString threeLines = u"Good afternoon! Let me check\nthe parcel for you,\nit will take a minute."_s;
+  const Case cases[] = {
+      {threeLines, 400, false},
+      {u"see https://example.com/a?x=1&y=2 ok"_s, 400, false},
+      {u"Details: https://shop.example.com/order?id=5&x=2 thanks"_s, 600, false},
+      {u"Your order:\nhttps://shop.example.com/order?id=5&x=2\nwill be sent today."_s, 400, false},
+      {u"I have it here:\nthe parcel is on its way,\nit comes tomorrow."_s, 400, true},
+      {u"One more thing:\nthe courier calls first,\nplease keep the phone near."_s, 600, true},
+  };
   open(dialog(u"d-1001"_s, u"telegram"_s, u"Maria Kovalenko"_s, u"+380501112233"_s));
   ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
   QQuickItem* listView = item(u"messageListView"_s);
   ASSERT_TRUE(listView);
   ASSERT_TRUE(waitUntil([&] { return !listView->property("moving").toBool(); }, 5000));
   testing_support::spin(300);
-  const QString answer = u"Good afternoon! Let me check\nthe parcel for you,\nit will take a minute."_s;
-  QQuickItem* field = item(u"inputField"_s);
-  ASSERT_TRUE(field);
-  field->forceActiveFocus();
-  for (const QString& line : answer.split(u'\n')) {
-    if (line != answer.section(u'\n', 0, 0)) QTest::keyClick(&window, Qt::Key_Return, Qt::ShiftModifier);
-    for (const QChar ch : line) QTest::keyClick(&window, ch.toLatin1());
-  }
-  ASSERT_EQ(field->property("text").toString(), answer);
-  testing_support::spin(200);
-  click(u"chatSendButton"_s);
   // The newest row: the one at the list's bottom.
   auto newest = [&]() -> QQuickItem* {
     QQuickItem* row = nullptr;
     QMetaObject::invokeMethod(listView, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, 0));
     return row;
   };
-  auto newestIsTheAnswer = [&] {
-    QQuickItem* row = newest();
-    QQuickItem* piece = row ? testing_support::findVisible(row, u"messagePiece"_s) : nullptr;
-    return piece && piece->property("text").toString() == answer;
-  };
-  ASSERT_TRUE(waitUntil(newestIsTheAnswer, 10000));
-  auto whole = [&] {
-    QQuickItem* row = newest();
-    QQuickItem* time = row ? testing_support::findVisible(row, u"messageTime"_s) : nullptr;
-    QQuickItem* bubble = row ? testing_support::findVisible(row, u"bubble"_s) : nullptr;
-    if (!time || !bubble) return false;
-    const qreal bottom = time->mapToItem(listView, QPointF(0, time->height())).y();
-    const qreal top = bubble->mapToItem(listView, QPointF(0, 0)).y();
-    return top >= 0 && bottom <= listView->height() + 0.5;
-  };
-  auto where = [&] {
-    QQuickItem* row = newest();
-    QQuickItem* time = row ? testing_support::findVisible(row, u"messageTime"_s) : nullptr;
-    return time ? u"time line bottom at %1 of a list %2 high"_s.arg(time->mapToItem(listView, QPointF(0, time->height())).y())
-                      .arg(listView->height()).toStdString()
-                : std::string("no time line");
-  };
-  EXPECT_TRUE(waitUntil(whole, 5000)) << where();
-  // Sent, echoed, and the page settled: still whole.
-  ASSERT_TRUE(waitUntil([&] { return !sent(u"sendMessage"_s).empty(); }, 10000));
-  testing_support::spin(1500);
-  ASSERT_TRUE(newestIsTheAnswer());
-  EXPECT_TRUE(whole()) << where();
+  size_t sentBefore = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString() + " at " + std::to_string(c.width) + (c.emojiFirst ? ", after the emoji panel" : ""));
+    window.resize(c.width, 700);
+    host->setSize(window.size());
+    testing_support::spin(300);
+    if (c.emojiFirst) {
+      click(u"emojiToggle"_s);
+      testing_support::spin(400);
+      click(u"emojiToggle"_s);
+      testing_support::spin(400);
+    }
+    QQuickItem* field = item(u"inputField"_s);
+    ASSERT_TRUE(field);
+    field->forceActiveFocus();
+    const QStringList lines = c.text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      if (i > 0) QTest::keyClick(&window, Qt::Key_Return, Qt::ShiftModifier);
+      for (const QChar ch : lines[i]) QTest::keyClick(&window, ch.toLatin1());
+    }
+    ASSERT_EQ(field->property("text").toString(), c.text);
+    testing_support::spin(200);
+    click(u"chatSendButton"_s);
+    auto newestIsTheAnswer = [&] {
+      QQuickItem* row = newest();
+      QQuickItem* piece = row ? testing_support::findVisible(row, u"messagePiece"_s) : nullptr;
+      return piece && piece->property("text").toString() == c.text;
+    };
+    ASSERT_TRUE(waitUntil(newestIsTheAnswer, 10000));
+    auto whole = [&] {
+      QQuickItem* row = newest();
+      QQuickItem* time = row ? testing_support::findVisible(row, u"messageTime"_s) : nullptr;
+      QQuickItem* bubble = row ? testing_support::findVisible(row, u"bubble"_s) : nullptr;
+      if (!time || !bubble) return false;
+      const qreal bottom = time->mapToItem(listView, QPointF(0, time->height())).y();
+      const qreal top = bubble->mapToItem(listView, QPointF(0, 0)).y();
+      return top >= 0 && bottom <= listView->height() + 0.5;
+    };
+    auto where = [&] {
+      QQuickItem* row = newest();
+      QQuickItem* time = row ? testing_support::findVisible(row, u"messageTime"_s) : nullptr;
+      return time ? u"time line bottom at %1 of a list %2 high"_s.arg(time->mapToItem(listView, QPointF(0, time->height())).y())
+                        .arg(listView->height()).toStdString()
+                  : std::string("no time line");
+    };
+    EXPECT_TRUE(waitUntil(whole, 5000)) << where();
+    // Sent, echoed, and the page settled: still whole.
+    ASSERT_TRUE(waitUntil([&] { return sent(u"sendMessage"_s).size() > sentBefore; }, 10000));
+    sentBefore = sent(u"sendMessage"_s).size();
+    testing_support::spin(1500);
+    ASSERT_TRUE(newestIsTheAnswer());
+    EXPECT_TRUE(whole()) << where();
+  }
   shoot(u"after_send"_s);
 }
 

@@ -330,7 +330,12 @@ Page {
             id: picker
             fileMode: FileDialog.OpenFiles
             title: vm.pickerTitle
-            nameFilters: [vm.allowedExtensions.map((e) => "*." + e).join(" ")]
+            objectName: "filePicker"
+            // Each letter as a pair ("*.[jJ][pP][gG]"): Qt's own dialog matches globs by case,
+            // and a camera's "IMG_0001.JPG" is as allowed as "photo.jpg".
+            nameFilters: [vm.allowedExtensions.map((e) => "*." + e.split("").map((ch) =>
+                              ch.toLowerCase() !== ch.toUpperCase() ? "[" + ch.toLowerCase() + ch.toUpperCase() + "]" : ch)
+                              .join("")).join(" ")]
             onAccepted: { vm.addFiles(picker.selectedFiles, "files"); picker.destroy() }
             onRejected: picker.destroy()
         }

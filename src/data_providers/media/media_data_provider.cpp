@@ -75,7 +75,10 @@ QString safeFileName(const QString& name) {
   for (QChar c : name) {
     // Bidirectional controls would make the name read as another file type.
     if (isBidiControl(c)) continue;
-    out += (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7f) ? QChar(u'_') : c;
+    // Invisible characters would make two names that look alike differ.
+    if (c.unicode() == 0x200B || c.unicode() == 0x2060 || c.unicode() == 0xFEFF) continue;
+    const bool lineBreak = c.unicode() == 0x2028 || c.unicode() == 0x2029;
+    out += (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7f || lineBreak) ? QChar(u'_') : c;
   }
   out = out.trimmed();
   if (out.isEmpty() || out == u"." || out == u"..") return QStringLiteral("file");

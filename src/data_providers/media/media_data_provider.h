@@ -62,7 +62,7 @@ inline bool isBidiControl(QChar c) {
   return u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
 }
 // `name` when nothing of that name is in the folder, else "stem (n).ext".
-// A name in `folder` that no file has and no running download has reserved (`reserved`: full paths).
+// Never a name that a running download has reserved (`reserved`: full paths).
 QString uniqueFileName(const QString& folder, const QString& name, const QSet<QString>& reserved = {});
 // True when the path, once resolved, lies inside the folder.
 bool isInside(const QString& folder, const QString& path);

@@ -59,12 +59,39 @@ Item {
         toBottom.restart()
     }
 
+    property bool _awayPending: false
+    property real _awayFrom: 0
+    property real _awayContent: 0
+    function _confirmAway() {
+        list._awayPending = false
+        // Moved by exactly what the content grew: the layout's doing, not a scroll; the
+        // follow that the growth asked for puts the view back at the newest end.
+        const grown = view.contentHeight - list._awayContent
+        if (grown > 0 && Math.abs(view.contentY - list._awayFrom + grown) < 1) {
+            list._requestFollow()
+            return
+        }
+        list._atNewest = list.distanceFromNewest < 1
+    }
+
     function _onScroll(ended) {
         // Read directly: the bound distance may not have seen a new height yet.
         const moved = ended === true || !(Math.abs(view.contentY - list._positionJudged) < 0.5)
         if (moved && view.height === list._heightSeen && view.contentHeight === list._contentSeen) {
+            const before = list._positionJudged
             list._positionJudged = view.contentY
-            list._atNewest = view.originY + view.contentHeight - view.contentY - view.height < 1
+            const atNewest = view.originY + view.contentHeight - view.contentY - view.height < 1
+            // A row that grows after it was laid out (a text with a link is laid out again
+            // as linked text) moves the view by its growth before the content's height
+            // follows: judged again once that layout has ended, unless the user is dragging.
+            if (atNewest || !list._atNewest || view.moving) {
+                list._atNewest = atNewest
+            } else if (!list._awayPending) {
+                list._awayPending = true
+                list._awayFrom = before
+                list._awayContent = view.contentHeight
+                Qt.callLater(list._confirmAway)
+            }
         }
         if (view.atYBeginning && view.contentHeight > view.height && list.loadEarlierAction && !list.loadingEarlier
                 && view.count > 0) {
