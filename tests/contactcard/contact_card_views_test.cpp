@@ -500,3 +500,158 @@ TEST_F(ContactCardViews, AUserWithACrmIntegrationIsToldNotImplement) {
   bloc->add<EndAllCallsVoIPEvent>();
   ASSERT_TRUE(waitNoCalls(15000));
 }
+
+// A client's card opened with "Info" from the call screen's create-contact
+// sheet: the call ends, the call screen removes itself (and the sheet it owns,
+// with its book), and the card still works: its Call shows a call screen that
+// shows the call and hangs it up, and its removal goes through.
+TEST_F(ContactCardViews, ACardFromTheCallScreensSheetOutlivesTheCallScreen) {
+  const Client echo = storeClient("Echo Line After The Call", {"900"});
+  ASSERT_TRUE(echo.id);
+  order({{"X-Uniqueid", "card.outlives"}}, 30000);
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.calls->contains(QStringLiteral("card.outlives")); }));
+  bloc->add<AcceptCallControlVoIPEvent>(QStringLiteral("card.outlives"), false);
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+  ASSERT_TRUE(push("CallView", {{"context", ctx()}, {"number", state().activeCall->number}}));
+  click("createContactButton");
+  ASSERT_TRUE(waitVisible("createContactModal"));
+  click("addToExisting");
+  QQuickItem* bookItem = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (bookItem = findAnywhere("createContactBook")) != nullptr; }, 5000));
+  qobject_cast<ContactBookModel*>(bookItem->property("book").value<QObject*>())->setSearchText("Echo Line After The Call");
+  const QString row = QStringLiteral("clientRow_%1").arg(*echo.id);
+  ASSERT_TRUE(waitVisible(row));
+  clickItem(findIn(row, "clientRowHead"));
+  ASSERT_TRUE(waitUntil([&] { return findIn(row, "clientInfo") != nullptr; }, 3000));
+  clickItem(findIn(row, "clientInfo"));
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "ContactPageClientView"; }, 5000));
+  QPointer<QQuickItem> book(bookItem);
+
+  // The caller hangs up; the call screen goes from under the card, and the sheet and its book with it.
+  bloc->add<EndAllCallsVoIPEvent>();
+  ASSERT_TRUE(waitNoCalls(15000));
+  ASSERT_TRUE(waitUntil([&] { return !nav->property("routeNames").toStringList().contains("CallView"); }, 10000))
+      << nav->property("routeNames").toStringList().join(",").toStdString();
+  ASSERT_TRUE(waitUntil([&] { return book.isNull(); }, 5000)) << "the sheet's book went with the call screen";
+  EXPECT_EQ(currentRoute(), "ContactPageClientView");
+
+  // The card's Call: a call screen that shows the call and can hang up.
+  click("clientCardCall");
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.activeCall && s.activeCall->number == u"900"; }, 15000));
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "CallView"; }, 5000)) << currentRoute().toStdString();
+  EXPECT_TRUE(top()->property("context").value<QObject*>()) << "the call screen has a context";
+  ASSERT_TRUE(waitVisible("hangUpButton"));
+  click("hangUpButton");
+  ASSERT_TRUE(waitNoCalls(15000)) << "hung up from the call screen";
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "ContactPageClientView"; }, 10000)) << currentRoute().toStdString();
+
+  // Its removal goes through a book machine of the card's own.
+  click("clientCardMenuButton");
+  click("clientCardRemove");
+  ASSERT_TRUE(waitVisible("removeContactDialog"));
+  alerts->clear();
+  click("removeContactYes");
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "StandInPage"; }, 15000)) << currentRoute().toStdString();
+  EXPECT_FALSE(sawAlert("An error occurred while retrieving data. Please reload your data using the button below."));
+  EXPECT_EQ(service->requests("/minicrm/contacts/" + QString::number(*echo.id)).back()["httpMethod"], "DELETE");
+}
+
+// The dialog leaves the manager (here: transferred) while a client's card,
+// opened from the chat's add-to-existing sheet, stands over the chat: the chat
+// closes with what stands on it, and its route answers.
+TEST_F(ContactCardViews, ADialogThatLeavesClosesItsChatAndTheCardOverIt) {
+  // The route's answer lands in the name of a holder of the test's own.
+  QObject store;
+  QQmlEngine::setObjectOwnership(&store, QQmlEngine::CppOwnership);
+  const QJSValue onResult = engine.evaluate("(function(h) { return function(r) { h.objectName = r === true ? 'true' : String(r) } })")
+                                .call({engine.newQObject(&store)});
+  bool ok = false;
+  QMetaObject::invokeMethod(nav, "push", Q_RETURN_ARG(bool, ok), Q_ARG(QString, "MessengerDialogChatView"),
+                            Q_ARG(QVariantMap, (QVariantMap{{"dialog", QVariantMap{{"id", "d-1004"}, {"integrationName", "facebookMessenger"},
+                                                                                  {"fio", ""}, {"phone", ""}, {"userName", ""}}},
+                                                            {"messengerBloc", QVariant()}, {"context", ctx()}})),
+                            Q_ARG(QJSValue, onResult));
+  ASSERT_TRUE(ok);
+  QQuickItem* chat = top();
+  auto* vm = chat->property("model").value<QObject*>();
+  ASSERT_TRUE(vm);
+  ASSERT_TRUE(waitUntil([&] { return vm->property("page").toString() == "loaded"; }, 15000));
+  // The add-to-existing sheet of the chat, as its action opens it.
+  QMetaObject::invokeMethod(chat, "act", Q_ARG(QVariant, 2));
+  ASSERT_TRUE(waitVisible("clientRow_2"));
+  clickItem(findIn("clientRow_2", "clientRowHead"));
+  ASSERT_TRUE(waitUntil([&] { return findIn("clientRow_2", "clientInfo") != nullptr; }, 3000));
+  clickItem(findIn("clientRow_2", "clientInfo"));
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "ContactPageClientView"; }, 5000));
+  ASSERT_EQ(depth(), 3);
+
+  QMetaObject::invokeMethod(vm, "transfer", Q_ARG(QString, "lumo-502"), Q_ARG(QString, QString()));
+  ASSERT_TRUE(waitUntil([&] { return depth() == 1; }, 10000)) << nav->property("routeNames").toStringList().join(",").toStdString();
+  EXPECT_EQ(currentRoute(), "StandInPage");
+  EXPECT_EQ(store.objectName(), "true") << "the chat's route answers the transfer";
+  spin(300);
+  EXPECT_EQ(depth(), 1);
+  EXPECT_FALSE(visibleItem("addContactToExistingSheet"));
+}
+
+// Directions the page does not show (a "fax" another system stored, one typed
+// "unknown") stay stored through a rename, and the contact book's row shows the
+// new name at once.
+TEST_F(ContactCardViews, ARenameKeepsTheDirectionsThePageDoesNotShowAndTheBookFollows) {
+  const Client stored = storeClient("Mykola Lysenko", {"+380 67 000 22 11"});
+  ASSERT_TRUE(stored.id);
+  const json all = service->control("POST", "minicrm/directions",
+                                    {{"contactId", *stored.id},
+                                     {"directions", {{{"type", "fax"}, {"name", "office"}, {"value", "+380 44 000 22 11"}},
+                                                     {{"type", "unknown"}, {"name", "other"}, {"value", "pager 42"}}}}});
+  ASSERT_EQ(all["contactDirections"].size(), 3u) << all.dump();
+  ASSERT_TRUE(openBook());
+  auto* bookModel = qobject_cast<ContactBookModel*>(book->property("book").value<QObject*>());
+  bookModel->setSearchText("Mykola Lysenko");
+  ASSERT_TRUE(waitUntil([&] { return bookModel->clients()->count() == 1; }, 10000));
+  ASSERT_TRUE(push("ContactPageClientActionView", {{"kind", "edit"}, {"contactId", *stored.id}, {"callerContext", ctx()}}));
+  ASSERT_TRUE(waitVisible("contactPageForm"));
+  EXPECT_EQ(pageModel()->phones()->count(), 1) << "the fax and the unknown direction are not shown";
+  type("fullNameInput", "Mykola Vitaliyovych Lysenko");
+  service->clearRequests();
+  click("saveContactButton");
+  ASSERT_TRUE(waitUntil([&] { return depth() == 1; }, 10000));
+  const json put = lastWrite("/minicrm/contacts/" + QString::number(*stored.id));
+  ASSERT_EQ(put["httpMethod"], "PUT");
+  json expected = json::array();
+  for (const json& d : all["contactDirections"]) expected.push_back({{"@id", d["@id"]}});
+  EXPECT_EQ(put["body"]["contactDirections"].dump(), expected.dump());
+  const json after = service->control("POST", "minicrm/directions", {{"contactId", *stored.id}, {"directions", json::array()}});
+  EXPECT_EQ(after["contactDirections"].dump(), all["contactDirections"].dump()) << "every direction still stored";
+  // The book's row follows the save without a reload.
+  ASSERT_TRUE(waitUntil([&] {
+    return bookModel->clients()->count() == 1 &&
+           bookModel->clients()->get(0).value("fullName").toString() == "Mykola Vitaliyovych Lysenko";
+  }, 5000)) << bookModel->clients()->get(0).value("fullName").toString().toStdString();
+}
+
+// A save the mini-CRM refuses once: the form stays with the edit, Save stays
+// enabled, the alert says the save failed; the next press saves.
+TEST_F(ContactCardViews, AFailedSaveKeepsTheFormAndSaveAndSaysSo) {
+  const Client stored = storeClient("Lesya Fail", {"+380 67 000 33 11"});
+  ASSERT_TRUE(stored.id);
+  ASSERT_TRUE(push("ContactPageClientActionView", {{"kind", "edit"}, {"contactId", *stored.id}, {"callerContext", ctx()}}));
+  ASSERT_TRUE(waitVisible("contactPageForm"));
+  type("fullNameInput", "Lesya Fail Fail");
+  ASSERT_TRUE(enabled("saveContactButton"));
+  const std::string path = "/minicrm/contacts/" + std::to_string(*stored.id);
+  service->addRule({{"path", path}, {"httpMethod", "PUT"}, {"status", 500}, {"times", 1}});
+  alerts->clear();
+  click("saveContactButton");
+  ASSERT_TRUE(waitUntil([&] { return !lastAlert().isEmpty(); }, 10000));
+  EXPECT_TRUE(lastAlert().startsWith("The contact could not be saved: ")) << lastAlert().toStdString();
+  ASSERT_TRUE(waitVisible("contactPageForm"));
+  EXPECT_FALSE(visibleItem("contactPageError"));
+  EXPECT_EQ(textOf("fullNameInput"), "Lesya Fail Fail");
+  EXPECT_TRUE(enabled("saveContactButton"));
+  EXPECT_EQ(currentRoute(), "ContactPageClientActionView");
+  screenshots("editor_save_failed");
+  click("saveContactButton");
+  ASSERT_TRUE(waitUntil([&] { return depth() == 1; }, 10000));
+  EXPECT_EQ(lastWrite(QString::fromStdString(path))["body"]["fullName"], "Lesya Fail Fail");
+}
