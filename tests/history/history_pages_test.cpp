@@ -68,15 +68,11 @@ class HistoryPages : public ContactCardViews {
     item->setSize(nav->size());
     item->setZ(100);  // over the stand-in page's own header
     tabItem.reset(item);
-    ASSERT_TRUE(waitVisible(QString::fromLatin1(tab.title)))
-        << item->property("stateName").toString().toStdString() << " "
-        << testing_support::saveScreenshot(window, QStringLiteral("history_pages_debug")).toStdString() << " "
-        << service->control("GET", "visitors").dump();
+    ASSERT_TRUE(waitVisible(QString::fromLatin1(tab.title))) << item->property("stateName").toString().toStdString();
     // The rows are laid out at the list's next polish.
     spin(300);
     click(QString::fromLatin1(tab.title));
-    ASSERT_TRUE(waitVisible("tileMessage", 5000))
-        << "the row's action row " << testing_support::saveScreenshot(window, QStringLiteral("history_pages_debug")).toStdString();
+    ASSERT_TRUE(waitVisible("tileMessage", 5000)) << "the row's action row";
   }
   void backToTheTab() {
     while (depth() > 1) QMetaObject::invokeMethod(nav, "pop", Q_ARG(QVariant, QVariant()));
