@@ -1230,6 +1230,10 @@ call</source>
         <translation>Избраният файл не съществува</translation>
     </message>
     <message>
+        <source>The contact could not be saved: %1</source>
+        <translation>Контактът не можа да бъде запазен: %1</translation>
+    </message>
+    <message>
         <source>The contact request has been successfully sent</source>
         <translation>Заявката за данни за контакт е изпратена успешно</translation>
     </message>

@@ -1230,6 +1230,10 @@ call</translation>
         <translation>The chosen file does not exist</translation>
     </message>
     <message>
+        <source>The contact could not be saved: %1</source>
+        <translation>The contact could not be saved: %1</translation>
+    </message>
+    <message>
         <source>The contact request has been successfully sent</source>
         <translation>The contact request has been successfully sent</translation>
     </message>

@@ -1230,6 +1230,10 @@ połączenie</translation>
         <translation>Wybrany plik nie istnieje</translation>
     </message>
     <message>
+        <source>The contact could not be saved: %1</source>
+        <translation>Nie udało się zapisać kontaktu: %1</translation>
+    </message>
+    <message>
         <source>The contact request has been successfully sent</source>
         <translation>Prośba o dane kontaktowe została wysłana</translation>
     </message>

@@ -1230,6 +1230,10 @@ call</source>
         <translation>Выбранный файл не существует</translation>
     </message>
     <message>
+        <source>The contact could not be saved: %1</source>
+        <translation>Не удалось сохранить контакт: %1</translation>
+    </message>
+    <message>
         <source>The contact request has been successfully sent</source>
         <translation>Запрос контактных данных успешно отправлен</translation>
     </message>

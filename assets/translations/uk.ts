@@ -1230,6 +1230,10 @@ call</source>
         <translation>Вибраний файл не існує</translation>
     </message>
     <message>
+        <source>The contact could not be saved: %1</source>
+        <translation>Не вдалося зберегти контакт: %1</translation>
+    </message>
+    <message>
         <source>The contact request has been successfully sent</source>
         <translation>Запит контактних даних успішно надіслано</translation>
     </message>

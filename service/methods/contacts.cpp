@@ -564,6 +564,29 @@ VOXLINE_SERVICE_METHODS(contacts) {
     for (auto& [k, v] : tokens.items()) v["expiresAt"] = nowMs() - 1;
     return HttpAnswer::ofJson({{"expired", tokens.size()}});
   });
+  // Directions another system wrote into a stored client, of any shape the mini-CRM holds ("fax",
+  // "unknown", no name): {"contactId", "directions": [{...}]} appends each with an address of its own
+  // and answers the client's whole list; an empty list only reads it.
+  r.control("POST", "minicrm/directions", [](const Request& req, State& s) {
+    const json& b = req.bodyJson;
+    if (!b.is_object() || !b.value("contactId", json()).is_number_integer() || !b.value("directions", json()).is_array())
+      return HttpAnswer::ofJson({{"message", "the body is {\"contactId\", \"directions\": [...]}"}}, 400);
+    json* client = nullptr;
+    for (json& c : crm(s)["clients"])
+      if (c["id"] == b["contactId"]) client = &c;
+    if (!client) return HttpAnswer::ofJson({{"message", "no such client"}}, 404);
+    for (const json& d : b["directions"]) {
+      if (!d.is_object()) return HttpAnswer::ofJson({{"message", "a direction must be an object"}}, 400);
+      json& m = crm(s);
+      const qint64 id = m["nextDirection"].get<qint64>();
+      m["nextDirection"] = id + 1;
+      json stored = {{"@id", "/api/contact_directions/" + std::to_string(id)}, {"@type", "ContactDirections"}, {"id", id}};
+      for (auto& [k, v] : d.items()) stored[k] = v;
+      stored["contact"] = "/api/contacts/" + std::to_string((*client)["id"].get<qint64>());
+      (*client)["contactDirections"].push_back(stored);
+    }
+    return HttpAnswer::ofJson({{"contactDirections", (*client)["contactDirections"]}});
+  });
   // Pushes a "crmData" frame with the CRM data of {"caller"} or a "contactsSyncedMiniCrm" frame on the notify channel.
   r.control("POST", "contacts/event", [](const Request& req, State& s) {
     const json& b = req.bodyJson;

@@ -54,10 +54,21 @@ ClientContacts::List& ClientContacts::listOf(ClientContactType type) {
 
 ClientContacts ClientContacts::fromJson(const Json& list) {
   ClientContacts out;
-  const QList<ClientContact> all =
-      af::readEach<ClientContact>(list, "ClientContacts", [](const Json& j) { return ClientContact::fromJson(j); });
-  for (const ClientContact& c : all)
-    if (c.type != ClientContactType::unknown) out.listOf(c.type)->append(c);
+  if (!list.is_array() && !list.is_object()) af::mismatch(&list, "List<dynamic>");
+  qsizetype index = 0;
+  for (const Json& item : list) {
+    try {
+      const ClientContact c = ClientContact::fromJson(item);
+      if (c.type != ClientContactType::unknown) out.listOf(c.type)->append(c);
+      else if (c.iri) out.unshown << *c.iri;
+    } catch (const std::exception& e) {
+      af::logSkipped("ClientContacts", index, QString::fromUtf8(e.what()));
+      // Kept by its address, when it has one, so that a save leaves it stored.
+      if (item.is_object() && item.contains("@id") && item["@id"].is_string())
+        out.unshown << QString::fromStdString(item["@id"].get<std::string>());
+    }
+    ++index;
+  }
   return out;
 }
 
@@ -71,6 +82,7 @@ ClientContacts ClientContacts::copyWith(QList<ClientContact> phones, QList<Clien
 
 ClientContacts ClientContacts::removeDirection(const ClientContacts& contacts, ClientContactType type, qint64 id) {
   ClientContacts out = copyWith(*contacts.phones, *contacts.emails, *contacts.messengers);
+  out.unshown = contacts.unshown;
   if (type == ClientContactType::unknown) return out;
   out.listOf(type)->removeIf([id](const ClientContact& c) { return c.id == id; });
   return out;

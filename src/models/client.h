@@ -4,6 +4,7 @@
 // direction with the JSON entry that a save sends for it.
 #include <QDebug>
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <memory>
@@ -38,12 +39,17 @@ struct ClientContacts {
   List phones = std::make_shared<QList<ClientContact>>();
   List emails = std::make_shared<QList<ClientContact>>();
   List messengers = std::make_shared<QList<ClientContact>>();
+  // The addresses ("@id") of the stored directions that are not shown: typed
+  // "unknown", or not readable (a type such as "fax", a missing name). A save
+  // sends them back as they are, since it replaces the whole list.
+  QStringList unshown;
 
   ClientContacts() = default;
   ClientContacts(const ClientContacts& o)
       : phones(std::make_shared<QList<ClientContact>>(*o.phones)),
         emails(std::make_shared<QList<ClientContact>>(*o.emails)),
-        messengers(std::make_shared<QList<ClientContact>>(*o.messengers)) {}
+        messengers(std::make_shared<QList<ClientContact>>(*o.messengers)),
+        unshown(o.unshown) {}
   ClientContacts& operator=(const ClientContacts& o) {
     if (this != &o) *this = ClientContacts(o);
     return *this;
@@ -51,8 +57,9 @@ struct ClientContacts {
   ClientContacts(ClientContacts&&) = default;
   ClientContacts& operator=(ClientContacts&&) = default;
 
-  // Elements typed "unknown" are dropped; an element that does not read (an
-  // unknown type among them) is skipped and logged, the others are kept.
+  // Elements typed "unknown" are not shown; an element that does not read (an
+  // unknown type among them) is skipped and logged, the others are kept. The
+  // addresses of both go to `unshown`.
   static ClientContacts fromJson(const nlohmann::ordered_json& list);
   static ClientContacts empty() { return {}; }
   static ClientContacts copyWith(QList<ClientContact> phones, QList<ClientContact> emails, QList<ClientContact> messengers);

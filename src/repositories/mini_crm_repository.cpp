@@ -113,7 +113,14 @@ QCoro::Task<Client> MiniCrmRepository::saveClient(QList<TextFieldData> fields, s
   const std::function<QCoro::Task<Client>(User)> call = [provider, fields, clientId, fullName](User user) {
     return provider->saveClient(std::move(user), fields, clientId, fullName);
   };
-  co_return co_await withAccess<Client>(call);
+  Client saved = co_await withAccess<Client>(call);
+  savedClients().add(saved);
+  co_return saved;
+}
+
+vx::Broadcast<Client>& MiniCrmRepository::savedClients() {
+  static vx::Broadcast<Client> saved;
+  return saved;
 }
 
 QCoro::Task<Client> MiniCrmRepository::getClientById(QString clientId) {

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "api/api_exception.h"
+#include "base/broadcast.h"
 #include "app/app_logs.h"
 #include "data_providers/mini_crm_api_data_provider.h"
 #include "data_providers/user_data_provider.h"
@@ -38,6 +39,10 @@ class MiniCrmRepository {
   QCoro::Task<Client> getClientById(QString clientId);
 
   MiniCrmAPIDataProvider& miniCrmProvider() const { return *_miniCrmAPIDataProvider; }
+
+  // Every client a save stored, as the mini-CRM answered it, whichever
+  // repository saved it: the screens that show the client follow at once.
+  static vx::Broadcast<Client>& savedClients();
 
  protected:
   // Runs `call` with a fresh user; after a 401 for that user's token, once more with a renewed one.

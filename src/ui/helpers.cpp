@@ -1,6 +1,9 @@
 #include "helpers.h"
 
+#include <QDateTime>
 #include <QRandomGenerator>
+
+#include <cmath>
 
 #include "models/qml_values.h"
 #include "services/check_helper.h"
@@ -21,6 +24,10 @@ QString Helpers::initials(const QString& text) { return StrHelper::getInitials(t
 QString Helpers::readableSize(double bytes) { return SizeHelper::readableSize(qint64(bytes)); }
 QString Helpers::readableCacheSize(double bytes) { return SizeHelper::readableCacheSize(qint64(bytes)); }
 QString Helpers::prettyDuration(double seconds) { return TransformerHelper::prettyDurationTransformer(qint64(seconds)); }
+QString Helpers::timeSince(double unixSeconds) {
+  const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+  return TransformerHelper::durationToApproximatelyWordTransformer(qint64(std::llround(now - unixSeconds)));
+}
 
 namespace {
 ClientContact phoneDirection(const QString& number) {

@@ -42,6 +42,8 @@ class Helpers : public QObject {
   Q_INVOKABLE static QString readableSize(double bytes);
   Q_INVOKABLE static QString readableCacheSize(double bytes);
   Q_INVOKABLE static QString prettyDuration(double seconds);
+  // The time from `unixSeconds` to now in words ("5 minutes"), as the visitor insight writes it.
+  Q_INVOKABLE static QString timeSince(double unixSeconds);
   Q_INVOKABLE static QVariantMap newPhoneDirection(const QString& number);
   Q_INVOKABLE static QString isolated(const QString& text);
   Q_INVOKABLE static QString tooltipText(const QString& text);

@@ -225,6 +225,25 @@ bool Navigator::removeRoute(const QString& name) {
   return false;
 }
 
+bool Navigator::popItem(QQuickItem* item, const QVariant& result) {
+  if (!item) return false;
+  size_t at = _stack.size();
+  for (size_t i = 0; i < _stack.size(); ++i)
+    if (_stack[i]->item == item) at = i;
+  if (at == _stack.size() || at == 0) return false;  // not ours, or the last route
+  std::vector<std::unique_ptr<Entry>> gone;
+  for (size_t i = at; i < _stack.size(); ++i) gone.push_back(std::move(_stack[i]));
+  _stack.erase(_stack.begin() + std::ptrdiff_t(at), _stack.end());
+  updateVisibility();
+  emit stackChanged();
+  // The routes answer from the top down, each once the stack no longer holds it.
+  for (size_t i = gone.size(); i-- > 0;) {
+    emit didPop(gone[i]->name, currentRoute());
+    finish(*gone[i], i == 0 ? result : QVariant());
+  }
+  return true;
+}
+
 void Navigator::updateVisibility() {
   for (size_t i = 0; i < _stack.size(); ++i) {
     if (!_stack[i]->item) continue;

@@ -50,6 +50,10 @@ class Navigator : public QQuickItem {
   Q_INVOKABLE bool canPop() const { return _stack.size() > 1; }
   Q_INVOKABLE bool replaceAll(const QString& name, const QVariantMap& args = {});
   Q_INVOKABLE bool removeRoute(const QString& name);
+  // Removes the route of `item` and every route above it: that route answers
+  // `result`, the ones above it answer nothing. False when `item` is no route
+  // of this navigator, or is its last route.
+  Q_INVOKABLE bool popItem(QQuickItem* item, const QVariant& result = {});
   Q_INVOKABLE bool hasRoute(const QString& name) const;
 
  signals:

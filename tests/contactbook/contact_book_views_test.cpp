@@ -620,3 +620,60 @@ TEST_F(ContactBookViews, TheEmployeeCardCallsAndRefusesASixthCall) {
   context.voipBloc = nullptr;
 }
 
+
+// The user's own line is the extension the user is signed in with, not the
+// staff record: the record is still marked " (It's you)", but only the
+// employee on the user's extension cannot be called.
+TEST_F(ContactBookViews, TheOwnLineIsTheSignedInExtensionAndTheStaffRecordIsMarked) {
+  auto& users = RepositoryList::instance().userRepository();
+  User u = *users.getUser();
+  ASSERT_EQ(u.staffId, 7001);
+  u.extensionNumber = QStringLiteral("104");  // Andrii Savchuk's extension, online in the fixture
+  users.setUser(u);
+  ASSERT_TRUE(openBook("main"));
+  ASSERT_TRUE(loaded());
+  click("tabEmployees");
+  ASSERT_TRUE(waitUntil([&] { return findIn("employeeRow_101", "tileCallButton") && findIn("employeeRow_104", "tileCallButton"); }, 5000));
+  EXPECT_TRUE(findAnywhere("employeeRow_101")->property("isMe").toBool());
+  EXPECT_TRUE(findIn("employeeRow_101", "tileCallButton")->isEnabled()) << "the staff record is another line";
+  EXPECT_FALSE(findIn("employeeRow_104", "tileCallButton")->isEnabled()) << "the line the user is signed in on";
+  EXPECT_TRUE(findIn("employeeRow_102", "tileCallButton")->isEnabled());
+  screenshots("employees_own_line");
+  // The card of the own line reacts to no tap on its extension.
+  clickItem(findIn("employeeRow_104", "employeeAvatar"));
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("ContactPageView"); }, 5000));
+  EXPECT_TRUE(findAnywhere("ContactPageView")->property("isSelf").toBool());
+  QMetaObject::invokeMethod(nav, "pop", Q_ARG(QVariant, QVariant()));
+  spin(100);
+  clickItem(findIn("employeeRow_101", "employeeAvatar"));
+  ASSERT_TRUE(waitUntil([&] { return visibleItem("ContactPageView"); }, 5000));
+  EXPECT_FALSE(findAnywhere("ContactPageView")->property("isSelf").toBool());
+}
+
+// A client's "phone" that is no number: the row's call button says so, as the card does, and calls nothing.
+TEST_F(ContactBookViews, ARowsCallButtonSaysInvalidFormatForAPhoneThatIsNoNumber) {
+  openBloc();
+  context.voipBloc = bloc.get();
+  QList<TextFieldData> fields;
+  TextFieldData f;
+  f.controller->text = QStringLiteral("javascript:alert(1)");
+  f.id = 1;
+  f.name = QStringLiteral("work");
+  f.isNew = true;
+  fields << f;
+  const Client script = testing_support::run(
+      RepositoryList::instance().miniCrmRepository().saveClient(fields, std::nullopt, QStringLiteral("Script Phone Row")));
+  ASSERT_TRUE(script.id);
+  ASSERT_TRUE(openBook("main"));
+  ASSERT_TRUE(loaded());
+  model()->setSearchText(QStringLiteral("Script Phone Row"));
+  const QString row = QStringLiteral("clientRow_%1").arg(*script.id);
+  ASSERT_TRUE(waitUntil([&] { return findIn(row, "clientCallButton") != nullptr; }, 10000));
+  shown->clear();
+  clickItem(findIn(row, "clientCallButton"));
+  ASSERT_TRUE(waitUntil([&] { return !shown->isEmpty(); }, 3000));
+  EXPECT_EQ(shown->last().at(1).toString(), "Invalid format");
+  spin(300);
+  EXPECT_EQ(state().callsCount(), 0);
+  context.voipBloc = nullptr;
+}

@@ -7,254 +7,7 @@
 // and, over a real call from the media peer (800), the call screen's Create
 // contact: a new client, then a number added to an existing one, the call's
 // name following the save. Rendered under Xvfb, looked at in screenshots.
-#include <QFile>
-#include <QJSEngine>
-#include <QPointer>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickStyle>
-#include <QQuickWindow>
-#include <QRegularExpression>
-#include <QSignalSpy>
-#include <QTest>
-
-#include "../callscreen/call_test_context.h"
-#include "../contacts/contacts_suite.h"
-#include "../telephony/telephony_suite.h"
-#include "bloc/contact_book/contact_book_bloc.h"
-#include "bloc/contact_book/contact_book_model.h"
-#include "bloc/contact_page_client_action/contact_page_client_action_bloc.h"
-#include "bloc/contact_page_client_action/contact_page_model.h"
-#include "bloc/provider.h"
-#include "i18n/i18n.h"
-#include "models/qml_values.h"
-#include "repositories/contact_book_repository.h"
-#include "repositories/telephony_data_store_repository.h"
-#include "ui/app_links.h"
-#include "ui/helpers.h"
-#include "ui/snack_bar.h"
-#include "ui_checks.h"
-
-using testing_support::spin;
-using testing_support::waitUntil;
-using json = nlohmann::ordered_json;
-
-namespace {
-
-// Olena's account 1001 of the sign-in fixture (the mini-CRM's API token, no CRM integration).
-struct DemoUser : ContactsSuite {
-  using ContactsSuite::demoUser;
-};
-
-json newDirection(const std::string& value, const char* type = "phone") {
-  return {{"value", value}, {"name", "work"}, {"@type", "ContactDirections"}, {"type", type}};
-}
-
-class ContactCardViews : public TelephonySuite {
- protected:
-  static void SetUpTestSuite() {
-    QQuickStyle::setStyle("Material");
-    TelephonySuite::SetUpTestSuite();
-    bloc::registerQmlTypes();
-    i18n::registerQmlTypes();
-    i18n::Translations::instance().init("en", "en");
-    ContactBookBloc::registerFactory();
-  }
-
-  void SetUp() override {
-    TelephonySuite::SetUp();
-    service->reset();
-    service->clearRules();
-    // Olena's account of project 1001 (mini-CRM, no CRM integration) on the suite's SIP line 101.
-    const User sip = *RepositoryList::instance().userRepository().getUser();
-    User u = DemoUser::demoUser();
-    u.zvxSip = sip.zvxSip;
-    u.zvxPassword = sip.zvxPassword;
-    u.registrationServer = sip.registrationServer;
-    u.host = QStringLiteral("alpha.voxline.local");
-    RepositoryList::instance().userRepository().setUser(u);
-    RepositoryList::instance().contactBookRepository().dispose();
-    RepositoryList::instance().telephonyDataStoreRepository().clear();
-    i18n::Translations::instance().attach(&engine);
-    alerts = std::make_unique<QSignalSpy>(&SnackBarHub::instance(), &SnackBarHub::shown);
-    openBloc();
-    context.voipBloc = bloc.get();
-    window.resize(400, 710);
-    QQmlComponent c(&engine);
-    c.setData("import QtQuick\nimport Voxline.Ui\nNavigator { objectName: \"nav\"; transitionMs: 0; routes: ({ \"StandInPage\": \"qrc:/Voxline/Ui/ComingSoonPage.qml\" }) }", QUrl("qrc:/card_test.qml"));
-    nav = qobject_cast<QQuickItem*>(c.create());
-    ASSERT_TRUE(nav) << c.errorString().toStdString();
-    nav->setParentItem(window.contentItem());
-    nav->setSize(window.size());
-    context.navigator = nav;
-    // The page the contact pages are pushed over (the main window's, here a stand-in page of the test's own).
-    push("StandInPage", {});
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  }
-  void TearDown() override {
-    book.reset();
-    delete nav;
-    nav = nullptr;
-    spin(50);
-    service->clearRules();
-    TelephonySuite::TearDown();
-  }
-
-  bool push(const QString& route, QVariantMap args) {
-    bool ok = false;
-    QMetaObject::invokeMethod(nav, "push", Q_RETURN_ARG(bool, ok), Q_ARG(QString, route), Q_ARG(QVariantMap, args),
-                              Q_ARG(QJSValue, QJSValue()));
-    spin(100);
-    return ok;
-  }
-  QVariant ctx() { return QVariant::fromValue<QObject*>(&context); }
-  QQuickItem* top() const { return nav->property("currentItem").value<QQuickItem*>(); }
-  int depth() const { return nav->property("depth").toInt(); }
-  QString currentRoute() const { return nav->property("currentRoute").toString(); }
-  ContactPageModel* pageModel() const {
-    return top() ? qobject_cast<ContactPageModel*>(top()->property("model").value<QObject*>()) : nullptr;
-  }
-
-  QQuickItem* findAnywhere(const QString& name) {
-    QQuickItem* root = window.contentItem();
-    while (root->parentItem()) root = root->parentItem();
-    return testing_support::findVisible(root, name);
-  }
-  bool visibleItem(const QString& name) { return findAnywhere(name) != nullptr; }
-  QQuickItem* findIn(const QString& outer, const QString& name) {
-    QQuickItem* o = findAnywhere(outer);
-    return o ? testing_support::findVisible(o, name) : nullptr;
-  }
-  bool waitVisible(const QString& name, int ms = 15000) { return waitUntil([&] { return visibleItem(name); }, ms); }
-  void clickItem(QQuickItem* i) {
-    ASSERT_TRUE(i);
-    QTest::mouseClick(&window, Qt::LeftButton, {}, i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
-    spin(80);
-  }
-  void click(const QString& name) {
-    QQuickItem* i = nullptr;
-    ASSERT_TRUE(waitUntil([&] { i = findAnywhere(name); return i != nullptr; }, 5000)) << name.toStdString();
-    clickItem(i);
-  }
-  void longPress(const QString& name) {
-    QQuickItem* i = findAnywhere(name);
-    ASSERT_TRUE(i) << name.toStdString();
-    const QPoint at = i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint();
-    QTest::mousePress(&window, Qt::LeftButton, {}, at);
-    spin(1200);
-    QTest::mouseRelease(&window, Qt::LeftButton, {}, at);
-    spin(80);
-  }
-  // Types into a field as the user does: a click to focus, then the keys (replacing what it held).
-  void type(const QString& field, const QString& text) {
-    click(field);
-    QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty()) QTest::keyClick(&window, Qt::Key_Delete);
-    else
-      for (const QChar c : text) QTest::keyClick(&window, c.toLatin1());
-    spin(80);
-  }
-  QString textOf(const QString& name) {
-    QQuickItem* i = findAnywhere(name);
-    return i ? i->property("text").toString() : QStringLiteral("<none: %1>").arg(name);
-  }
-  bool enabled(const QString& name) {
-    QQuickItem* i = findAnywhere(name);
-    return i && i->isEnabled();
-  }
-  // The key of the n-th row of a direction list of the open page.
-  QString directionKey(const char* list, int n) {
-    auto* m = pageModel() ? qobject_cast<KeyedListModel*>(pageModel()->property(list).value<QObject*>()) : nullptr;
-    return m && n < m->count() ? m->keys().value(n) : QString();
-  }
-  QString lastAlert() const { return alerts->isEmpty() ? QString() : alerts->last().value(1).toString(); }
-  bool sawAlert(const QString& text) const {
-    for (const auto& a : *alerts)
-      if (a.value(1).toString() == text) return true;
-    return false;
-  }
-  json lastWrite(const QString& path) {
-    const auto r = service->requests(path);
-    return r.empty() ? json() : r.back();
-  }
-
-  void screenshots(const QString& name) {
-    for (int width : {320, 400, 600}) {
-      window.resize(width, 710);
-      nav->setSize(window.size());
-      spin(300);
-      testing_support::saveScreenshot(window, QString("contactcard_%1_%2").arg(name).arg(width));
-      const QStringList clipped = testing_support::clippedTexts(window).filter(QRegularExpression("^(?!.*clipped by QQuick(ListView|Flickable))"));
-      EXPECT_EQ(clipped.join("\n").toStdString(), "") << name.toStdString() << " at " << width;
-    }
-    window.resize(400, 710);
-    nav->setSize(window.size());
-    spin(100);
-  }
-
-  // A stored client made through the mini-CRM, as another device would.
-  // Direction names in list order, phones first ("work" for those not named).
-  Client storeClient(const QString& name, const QStringList& phones, const QStringList& emails = {},
-                     const QStringList& names = {}) {
-    QList<TextFieldData> fields;
-    auto add = [&](ClientContactType t, const QString& v) {
-      TextFieldData f;
-      f.controller->text = v;
-      f.id = fields.size() + 1;
-      f.type = t;
-      f.name = names.value(fields.size(), QStringLiteral("work"));
-      f.isNew = true;
-      fields << f;
-    };
-    for (const QString& p : phones) add(ClientContactType::phone, p);
-    for (const QString& e : emails) add(ClientContactType::email, e);
-    return testing_support::run(RepositoryList::instance().miniCrmRepository().saveClient(fields, std::nullopt, name));
-  }
-
-  // The book in main mode under the pages, for the card's removal (its machine removes).
-  QQuickItem* openBook() {
-    QQmlComponent c(&engine);
-    c.setData("import QtQuick\nimport Voxline.ContactBook\nContactBookView { main: true }", QUrl("qrc:/card_test_book.qml"));
-    auto* item = qobject_cast<QQuickItem*>(c.createWithInitialProperties({{"callerContext", ctx()}}));
-    EXPECT_TRUE(item) << c.errorString().toStdString();
-    if (!item) return nullptr;
-    item->setParentItem(top());
-    item->setSize(nav->size());
-    book.reset(item);
-    EXPECT_TRUE(waitUntil([&] {
-      auto* b = book->property("bloc").value<QObject*>();
-      return b && b->property("stateName").toString() == "ContactBookLoadedState";
-    }, 15000));
-    return item;
-  }
-  QObject* openSheet(const char* file, const QVariantMap& props) {
-    return openSheetAt(QUrl(QStringLiteral("qrc:/Voxline/ContactBook/%1.qml").arg(file)), props);
-  }
-  QObject* openSheetAt(const QUrl& url, const QVariantMap& props) {
-    QQmlComponent c(&engine, url);
-    QVariantMap p = props;
-    p.insert("parent", QVariant::fromValue<QObject*>(top()));
-    QObject* s = c.createWithInitialProperties(p);
-    EXPECT_TRUE(s) << c.errorString().toStdString();
-    if (!s) return nullptr;
-    // Closing destroys it, as a sheet made in QML.
-    QQmlEngine::setObjectOwnership(s, QQmlEngine::JavaScriptOwnership);
-    QMetaObject::invokeMethod(s, "open");
-    spin(200);
-    return s;
-  }
-
-  QQmlEngine engine;
-  QQuickWindow window;
-  CallTestContext context;
-  QQuickItem* nav = nullptr;
-  std::unique_ptr<QQuickItem> book;
-  std::unique_ptr<QSignalSpy> alerts;
-};
-
-}  // namespace
+#include "card_views_suite.h"
 
 TEST_F(ContactCardViews, TheCreatePageChecksEachFieldAndSavesWhatTheUserTyped) {
   ASSERT_TRUE(push("ContactPageClientActionView",
@@ -776,4 +529,159 @@ TEST_F(ContactCardViews, AUserWithACrmIntegrationIsToldNotImplement) {
   EXPECT_FALSE(visibleItem("createContactModal"));
   bloc->add<EndAllCallsVoIPEvent>();
   ASSERT_TRUE(waitNoCalls(15000));
+}
+
+// A client's card opened with "Info" from the call screen's create-contact
+// sheet: the call ends, the call screen removes itself (and the sheet it owns,
+// with its book), and the card still works: its Call shows a call screen that
+// shows the call and hangs it up, and its removal goes through.
+TEST_F(ContactCardViews, ACardFromTheCallScreensSheetOutlivesTheCallScreen) {
+  const Client echo = storeClient("Echo Line After The Call", {"900"});
+  ASSERT_TRUE(echo.id);
+  order({{"X-Uniqueid", "card.outlives"}}, 30000);
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.calls->contains(QStringLiteral("card.outlives")); }));
+  bloc->add<AcceptCallControlVoIPEvent>(QStringLiteral("card.outlives"), false);
+  ASSERT_TRUE(waitActive(ExtendedCallStatuses::progress));
+  ASSERT_TRUE(push("CallView", {{"context", ctx()}, {"number", state().activeCall->number}}));
+  click("createContactButton");
+  ASSERT_TRUE(waitVisible("createContactModal"));
+  click("addToExisting");
+  QQuickItem* bookItem = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (bookItem = findAnywhere("createContactBook")) != nullptr; }, 5000));
+  qobject_cast<ContactBookModel*>(bookItem->property("book").value<QObject*>())->setSearchText("Echo Line After The Call");
+  const QString row = QStringLiteral("clientRow_%1").arg(*echo.id);
+  ASSERT_TRUE(waitVisible(row));
+  clickItem(findIn(row, "clientRowHead"));
+  ASSERT_TRUE(waitUntil([&] { return findIn(row, "clientInfo") != nullptr; }, 3000));
+  clickItem(findIn(row, "clientInfo"));
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "ContactPageClientView"; }, 5000));
+  QPointer<QQuickItem> book(bookItem);
+
+  // The caller hangs up; the call screen goes from under the card, and the sheet and its book with it.
+  bloc->add<EndAllCallsVoIPEvent>();
+  ASSERT_TRUE(waitNoCalls(15000));
+  ASSERT_TRUE(waitUntil([&] { return !nav->property("routeNames").toStringList().contains("CallView"); }, 10000))
+      << nav->property("routeNames").toStringList().join(",").toStdString();
+  ASSERT_TRUE(waitUntil([&] { return book.isNull(); }, 5000)) << "the sheet's book went with the call screen";
+  EXPECT_EQ(currentRoute(), "ContactPageClientView");
+
+  // The card's Call: a call screen that shows the call and can hang up.
+  click("clientCardCall");
+  ASSERT_TRUE(waitFor([](const VoIPState& s) { return s.activeCall && s.activeCall->number == u"900"; }, 15000));
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "CallView"; }, 5000)) << currentRoute().toStdString();
+  EXPECT_TRUE(top()->property("context").value<QObject*>()) << "the call screen has a context";
+  ASSERT_TRUE(waitVisible("hangUpButton"));
+  click("hangUpButton");
+  ASSERT_TRUE(waitNoCalls(15000)) << "hung up from the call screen";
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "ContactPageClientView"; }, 10000)) << currentRoute().toStdString();
+
+  // Its removal goes through a book machine of the card's own.
+  click("clientCardMenuButton");
+  click("clientCardRemove");
+  ASSERT_TRUE(waitVisible("removeContactDialog"));
+  alerts->clear();
+  click("removeContactYes");
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "StandInPage"; }, 15000)) << currentRoute().toStdString();
+  EXPECT_FALSE(sawAlert("An error occurred while retrieving data. Please reload your data using the button below."));
+  EXPECT_EQ(service->requests("/minicrm/contacts/" + QString::number(*echo.id)).back()["httpMethod"], "DELETE");
+}
+
+// The dialog leaves the manager (here: transferred) while a client's card,
+// opened from the chat's add-to-existing sheet, stands over the chat: the chat
+// closes with what stands on it, and its route answers.
+TEST_F(ContactCardViews, ADialogThatLeavesClosesItsChatAndTheCardOverIt) {
+  // The route's answer lands in the name of a holder of the test's own.
+  QObject store;
+  QQmlEngine::setObjectOwnership(&store, QQmlEngine::CppOwnership);
+  const QJSValue onResult = engine.evaluate("(function(h) { return function(r) { h.objectName = r === true ? 'true' : String(r) } })")
+                                .call({engine.newQObject(&store)});
+  bool ok = false;
+  QMetaObject::invokeMethod(nav, "push", Q_RETURN_ARG(bool, ok), Q_ARG(QString, "MessengerDialogChatView"),
+                            Q_ARG(QVariantMap, (QVariantMap{{"dialog", QVariantMap{{"id", "d-1004"}, {"integrationName", "facebookMessenger"},
+                                                                                  {"fio", ""}, {"phone", ""}, {"userName", ""}}},
+                                                            {"messengerBloc", QVariant()}, {"context", ctx()}})),
+                            Q_ARG(QJSValue, onResult));
+  ASSERT_TRUE(ok);
+  QQuickItem* chat = top();
+  auto* vm = chat->property("model").value<QObject*>();
+  ASSERT_TRUE(vm);
+  ASSERT_TRUE(waitUntil([&] { return vm->property("page").toString() == "loaded"; }, 15000));
+  // The add-to-existing sheet of the chat, as its action opens it.
+  QMetaObject::invokeMethod(chat, "act", Q_ARG(QVariant, 2));
+  ASSERT_TRUE(waitVisible("clientRow_2"));
+  clickItem(findIn("clientRow_2", "clientRowHead"));
+  ASSERT_TRUE(waitUntil([&] { return findIn("clientRow_2", "clientInfo") != nullptr; }, 3000));
+  clickItem(findIn("clientRow_2", "clientInfo"));
+  ASSERT_TRUE(waitUntil([&] { return currentRoute() == "ContactPageClientView"; }, 5000));
+  ASSERT_EQ(depth(), 3);
+
+  QMetaObject::invokeMethod(vm, "transfer", Q_ARG(QString, "lumo-502"), Q_ARG(QString, QString()));
+  ASSERT_TRUE(waitUntil([&] { return depth() == 1; }, 10000)) << nav->property("routeNames").toStringList().join(",").toStdString();
+  EXPECT_EQ(currentRoute(), "StandInPage");
+  EXPECT_EQ(store.objectName(), "true") << "the chat's route answers the transfer";
+  spin(300);
+  EXPECT_EQ(depth(), 1);
+  EXPECT_FALSE(visibleItem("addContactToExistingSheet"));
+}
+
+// Directions the page does not show (a "fax" another system stored, one typed
+// "unknown") stay stored through a rename, and the contact book's row shows the
+// new name at once.
+TEST_F(ContactCardViews, ARenameKeepsTheDirectionsThePageDoesNotShowAndTheBookFollows) {
+  const Client stored = storeClient("Mykola Lysenko", {"+380 67 000 22 11"});
+  ASSERT_TRUE(stored.id);
+  const json all = service->control("POST", "minicrm/directions",
+                                    {{"contactId", *stored.id},
+                                     {"directions", {{{"type", "fax"}, {"name", "office"}, {"value", "+380 44 000 22 11"}},
+                                                     {{"type", "unknown"}, {"name", "other"}, {"value", "pager 42"}}}}});
+  ASSERT_EQ(all["contactDirections"].size(), 3u) << all.dump();
+  ASSERT_TRUE(openBook());
+  auto* bookModel = qobject_cast<ContactBookModel*>(book->property("book").value<QObject*>());
+  bookModel->setSearchText("Mykola Lysenko");
+  ASSERT_TRUE(waitUntil([&] { return bookModel->clients()->count() == 1; }, 10000));
+  ASSERT_TRUE(push("ContactPageClientActionView", {{"kind", "edit"}, {"contactId", *stored.id}, {"callerContext", ctx()}}));
+  ASSERT_TRUE(waitVisible("contactPageForm"));
+  EXPECT_EQ(pageModel()->phones()->count(), 1) << "the fax and the unknown direction are not shown";
+  type("fullNameInput", "Mykola Vitaliyovych Lysenko");
+  service->clearRequests();
+  click("saveContactButton");
+  ASSERT_TRUE(waitUntil([&] { return depth() == 1; }, 10000));
+  const json put = lastWrite("/minicrm/contacts/" + QString::number(*stored.id));
+  ASSERT_EQ(put["httpMethod"], "PUT");
+  json expected = json::array();
+  for (const json& d : all["contactDirections"]) expected.push_back({{"@id", d["@id"]}});
+  EXPECT_EQ(put["body"]["contactDirections"].dump(), expected.dump());
+  const json after = service->control("POST", "minicrm/directions", {{"contactId", *stored.id}, {"directions", json::array()}});
+  EXPECT_EQ(after["contactDirections"].dump(), all["contactDirections"].dump()) << "every direction still stored";
+  // The book's row follows the save without a reload.
+  ASSERT_TRUE(waitUntil([&] {
+    return bookModel->clients()->count() == 1 &&
+           bookModel->clients()->get(0).value("fullName").toString() == "Mykola Vitaliyovych Lysenko";
+  }, 5000)) << bookModel->clients()->get(0).value("fullName").toString().toStdString();
+}
+
+// A save the mini-CRM refuses once: the form stays with the edit, Save stays
+// enabled, the alert says the save failed; the next press saves.
+TEST_F(ContactCardViews, AFailedSaveKeepsTheFormAndSaveAndSaysSo) {
+  const Client stored = storeClient("Lesya Fail", {"+380 67 000 33 11"});
+  ASSERT_TRUE(stored.id);
+  ASSERT_TRUE(push("ContactPageClientActionView", {{"kind", "edit"}, {"contactId", *stored.id}, {"callerContext", ctx()}}));
+  ASSERT_TRUE(waitVisible("contactPageForm"));
+  type("fullNameInput", "Lesya Fail Fail");
+  ASSERT_TRUE(enabled("saveContactButton"));
+  const std::string path = "/minicrm/contacts/" + std::to_string(*stored.id);
+  service->addRule({{"path", path}, {"httpMethod", "PUT"}, {"status", 500}, {"times", 1}});
+  alerts->clear();
+  click("saveContactButton");
+  ASSERT_TRUE(waitUntil([&] { return !lastAlert().isEmpty(); }, 10000));
+  EXPECT_TRUE(lastAlert().startsWith("The contact could not be saved: ")) << lastAlert().toStdString();
+  ASSERT_TRUE(waitVisible("contactPageForm"));
+  EXPECT_FALSE(visibleItem("contactPageError"));
+  EXPECT_EQ(textOf("fullNameInput"), "Lesya Fail Fail");
+  EXPECT_TRUE(enabled("saveContactButton"));
+  EXPECT_EQ(currentRoute(), "ContactPageClientActionView");
+  screenshots("editor_save_failed");
+  click("saveContactButton");
+  ASSERT_TRUE(waitUntil([&] { return depth() == 1; }, 10000));
+  EXPECT_EQ(lastWrite(QString::fromStdString(path))["body"]["fullName"], "Lesya Fail Fail");
 }

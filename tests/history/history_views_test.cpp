@@ -255,3 +255,22 @@ TEST_F(HistoryViews, ClientsOnSiteEmptyFullAndAVisitorComingAndGoing) {
   ASSERT_TRUE(waitVisible("clientsOnSiteError", 20000));
   shootAtWidths("clients_on_site_error");
 }
+
+// The call screen's visitor panel after a failure: another caller (a visitor
+// never asked for) is asked for at once, without Retry.
+TEST_F(HistoryViews, AVisitorPanelThatFailedAsksForTheNextCallersVisitor) {
+  service->addRule({{"path", "/rpc/analytics"}, {"times", 1}, {"status", 503}});
+  show(QStringLiteral("import QtQuick\nimport Voxline.InsideInfoZVX\nInsideInfoZVXView { clientId: \"GA1.2.1000001.1700000001\" }"));
+  ASSERT_TRUE(waitVisible("zvxRetryButton"));
+  const size_t asked = service->requests(QString(), "getZvxVantixData").size();
+  // The call screen switches to another caller: the panel is given that caller's visitor id.
+  root->setProperty("clientId", QStringLiteral("GA1.2.1000005.1700000005"));
+  ASSERT_TRUE(waitVisible("zvxGeneralInfo")) << "the new caller's visitor insight, not the old failure";
+  EXPECT_FALSE(find("zvxRetryButton"));
+  const json requests = service->requests(QString(), "getZvxVantixData");
+  ASSERT_EQ(requests.size(), asked + 1);
+  EXPECT_EQ(requests.back()["body"]["params"]["clientId"], "GA1.2.1000005.1700000005");
+  // The page seen last tells the time since it was seen.
+  ASSERT_TRUE(waitVisible("zvxPageSince"));
+  EXPECT_FALSE(text(find("zvxPageSince")).isEmpty());
+}

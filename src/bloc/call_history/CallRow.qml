@@ -10,7 +10,8 @@ import Voxline.CallHistory
 // number under a name, the duration or the scheme, the time, and the call
 // button; opened, the action row of the number.
 // Properties: key and record (the model's roles), kind ("my" or "missed"),
-// open, page (the call-history page, for its context and state machine).
+// open, page (the call-history page: its state machine, and the main window's
+// view context it was given).
 // Signal: toggled() — the row was tapped.
 Column {
     id: row
@@ -125,7 +126,8 @@ Column {
             number: row.record.clearedPhoneNumber
             user: row.page && row.page.st ? row.page.st.user : null
             bloc: row.page ? row.page.bloc : null
-            context: row.page
+            // The main window's view context: the pages opened here reach telephony and the main window through it.
+            context: row.page ? row.page.context : null
             navigator: row.page && row.page.context ? row.page.context.navigator : null
         }
     }

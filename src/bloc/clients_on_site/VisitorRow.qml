@@ -9,7 +9,8 @@ import Voxline.CallHistory
 // One visitor on the site: the picture of the number's last digit, the name
 // or number, the current page (a link, opened only when it is a web address)
 // and the session's length, with the call button; opened, the action row.
-// Properties: key and record (the model's roles), open, page (the clients-on-site page).
+// Properties: key and record (the model's roles), open, page (the clients-on-site
+// page: its state machine, and the main window's view context it was given).
 // Signal: toggled() — the row was tapped.
 Column {
     id: row
@@ -103,7 +104,8 @@ Column {
             number: row.record.clearedPhoneNumber
             user: row.page && row.page.st ? row.page.st.user : null
             bloc: row.page ? row.page.bloc : null
-            context: row.page
+            // The main window's view context: the pages opened here reach telephony and the main window through it.
+            context: row.page ? row.page.context : null
             navigator: row.page && row.page.context ? row.page.context.navigator : null
         }
     }

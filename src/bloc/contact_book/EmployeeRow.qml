@@ -7,7 +7,7 @@ import Voxline.ContactBook
 // One employee: the avatar with the online dot (opens the card, except when
 // a dialog is being handed over), the name (" (It's you)" for the signed-in
 // employee), the extension number, and the mode's button at the end —
-// disabled for the user's own row and, to call or transfer, for an offline colleague.
+// disabled for the user's own line and, to call or transfer, for an offline colleague.
 // Properties: record (the employee's value form), book, bookModel, actions.
 ItemDelegate {
     id: row
@@ -17,12 +17,15 @@ ItemDelegate {
     required property var bookModel
     required property var actions
     objectName: "employeeRow_" + record.extensionNumber
+    // The signed-in employee's staff record, named " (It's you)".
     readonly property bool isMe: record.isMe
+    // The line the user is signed in on: no call, transfer or hand-over to it.
+    readonly property bool isSelf: bookModel.extensionNumber !== "" && record.extensionNumber === bookModel.extensionNumber
     height: 64
     hoverEnabled: false
 
     function openCard() {
-        book.openPage("ContactPageView", { "employee": record, "isSelf": isMe, "callerContext": book.callerContext,
+        book.openPage("ContactPageView", { "employee": record, "isSelf": isSelf, "callerContext": book.callerContext,
                                            "transfer": book.transfer, "closeAfterCall": book.closeAfterCall })
     }
 
@@ -74,11 +77,11 @@ ItemDelegate {
             actions: row.actions
             number: row.record.extensionNumber
             callerContext: row.book.callerContext
-            disabled: row.isMe || !row.record.online
+            disabled: row.isSelf || !row.record.online
             transfer: row.book.transfer
             closeAfterCall: row.book.closeAfterCall
             transferDialog: row.book.transferDialog
-            transferDialogDisabled: row.isMe
+            transferDialogDisabled: row.isSelf
             dialogId: row.book.dialogId
             toManagerId: row.record.lumoId ? row.record.lumoId : ""
             toManagerFio: row.record.fio

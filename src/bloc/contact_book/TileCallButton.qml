@@ -5,7 +5,8 @@ import Voxline.ContactBook
 
 // The call button at the end of a row: calls the row's number (a SIP name as
 // it is, a phone as its digits); refused with an alert at five calls. Its
-// "Call" tooltip comes only once the button has existed for two seconds.
+// "Call" tooltip comes only once the button has existed for two seconds. A
+// number that cannot be dialled is refused with "Invalid format".
 // Properties: actions (TileActions), clientId, number, disabled, closeAfterCall,
 // afterAction (called after a call when closeAfterCall: closes the book's sheet).
 ToolButton {
@@ -28,6 +29,11 @@ ToolButton {
     ToolTip.text: qsTr("Call")
     Timer { interval: 2000; running: true; onTriggered: button.tooltipReady = true }
     onClicked: {
+        // A "phone" that is no number (a script, a word) is not dialled: the row says why, as the card does.
+        if (Helpers.dialNumber(number) === "") {
+            SnackBarAlert.show(button, qsTr("Invalid format"))
+            return
+        }
         if (!actions || actions.callsCount >= 5) {
             SnackBarAlert.show(button, qsTr("You have reached maximum active calls"))
             return

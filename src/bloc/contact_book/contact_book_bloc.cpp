@@ -19,6 +19,11 @@ ContactBookBloc::ContactBookBloc(UserRepository& userRepository, ContactBookRepo
   on<ContactBookRemoveDepartmentFilterEvent>(&ContactBookBloc::_onContactBookRemoveDepartmentFilterEvent);
   on<ContactBookClientsSearchEvent>(&ContactBookBloc::_onContactBookClientsSearchEvent);
   on<ContactBookMiniCrmRemoveContactEvent>(&ContactBookBloc::_onContactBookMiniCrmRemoveContactEvent);
+  on<ContactBookClientSavedEvent>(&ContactBookBloc::_onContactBookClientSavedEvent);
+  QPointer<ContactBookBloc> self(this);
+  _savedClients = MiniCrmRepository::savedClients().listen([self](const Client& saved) {
+    if (self && !self->isClosed()) self->add<ContactBookClientSavedEvent>(saved);
+  });
   namedEvent<ContactBookLoadEvent>(QStringLiteral("ContactBookLoadEvent"));
   namedEvent<ContactBookOnlineFilterEvent>(QStringLiteral("ContactBookOnlineFilterEvent"));
   namedEvent<ContactBookAddDepartmentFilterEvent>(QStringLiteral("ContactBookAddDepartmentFilterEvent"));
@@ -26,6 +31,8 @@ ContactBookBloc::ContactBookBloc(UserRepository& userRepository, ContactBookRepo
   namedEvent<ContactBookClientsSearchEvent>(QStringLiteral("ContactBookClientsSearchEvent"));
   namedEvent<ContactBookMiniCrmRemoveContactEvent>(QStringLiteral("ContactBookMiniCrmRemoveContactEvent"));
 }
+
+ContactBookBloc::~ContactBookBloc() { _savedClients.cancel(); }
 
 void ContactBookBloc::registerFactory() {
   bloc::registerFactory(QStringLiteral("ContactBookBloc"), [](bloc::BlocProvider&) -> bloc::BlocBase* {
@@ -117,6 +124,26 @@ QCoro::Task<> ContactBookBloc::_onContactBookDeferredUpdateEvent(std::shared_ptr
   // The refresh is of the plain first page: a book searched or paged since then keeps what it shows.
   if (const auto s = loaded(); s && s->showsPlainFirstPage()) emitter(s->copyWith({.contactBook = e->contactBook}));
   co_return;
+}
+
+QCoro::Task<> ContactBookBloc::_onContactBookClientSavedEvent(std::shared_ptr<const ContactBookClientSavedEvent> e,
+                                                              Emitter emitter) {
+  AppLogs::d(this, QStringLiteral("_onContactBookClientSavedEvent"));
+  // The cached book holds the client as it was: the next plain load reads it again.
+  _contactBookRepository.dispose();
+  const auto s = loaded();
+  if (!s || !e->client.id) co_return;
+  QList<Client> clients = s->contactBook.clientsData.clients;
+  bool shown = false;
+  for (Client& c : clients)
+    if (c.id == e->client.id) {
+      c = e->client;
+      shown = true;
+    }
+  if (!shown) co_return;
+  ContactBook book = s->contactBook;
+  book.clientsData = book.clientsData.copyWith(std::move(clients));
+  emitter(s->copyWith({.contactBook = std::move(book)}));
 }
 
 QCoro::Task<> ContactBookBloc::_onContactBookAddDepartmentFilterEvent(

@@ -4,6 +4,7 @@
 // first page through its cache), pages the clients, applies the staff filters
 // and the search, takes a late cache refresh only while the book still shows
 // the plain first page, removes a client, and reloads when the internet returns.
+#include "base/broadcast.h"
 #include "bloc/bloc/abstract_internet_bloc.h"
 #include "bloc/contact_book/contact_book_event.h"
 #include "bloc/contact_book/contact_book_state.h"
@@ -17,6 +18,7 @@ class ContactBookBloc : public AbstractInternetBloc<ContactBookEvent, ContactBoo
  public:
   ContactBookBloc(UserRepository& userRepository, ContactBookRepository& contactBookRepository,
                   QObject* parent = nullptr);
+  ~ContactBookBloc() override;
 
   // The loaded state, or none.
   std::shared_ptr<const ContactBookLoadedState> loaded() const { return stateAs<ContactBookLoadedState>(); }
@@ -47,6 +49,7 @@ class ContactBookBloc : public AbstractInternetBloc<ContactBookEvent, ContactBoo
       std::shared_ptr<const ContactBookRemoveDepartmentFilterEvent> e, Emitter emitter);
   QCoro::Task<> _onContactBookClientsSearchEvent(std::shared_ptr<const ContactBookClientsSearchEvent> e,
                                                  Emitter emitter);
+  QCoro::Task<> _onContactBookClientSavedEvent(std::shared_ptr<const ContactBookClientSavedEvent> e, Emitter emitter);
   QCoro::Task<> _onContactBookMiniCrmRemoveContactEvent(std::shared_ptr<const ContactBookMiniCrmRemoveContactEvent> e,
                                                         Emitter emitter);
 
@@ -57,4 +60,5 @@ class ContactBookBloc : public AbstractInternetBloc<ContactBookEvent, ContactBoo
   UserRepository& _userRepository;
   ContactBookRepository& _contactBookRepository;
   QString _search;  // the last search asked for
+  vx::Subscription _savedClients;
 };

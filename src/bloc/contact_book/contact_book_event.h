@@ -48,6 +48,13 @@ struct ContactBookDeferredUpdateEvent : bloc::ValueOf<ContactBookDeferredUpdateE
   auto props() const { return std::tie(contactBook); }
 };
 
+// A client saved elsewhere (the contact action page): its row shows what was saved.
+struct ContactBookClientSavedEvent : bloc::ValueOf<ContactBookClientSavedEvent, ContactBookEvent> {
+  explicit ContactBookClientSavedEvent(Client c) : client(std::move(c)) {}
+  Client client;
+  auto props() const { return std::tie(client); }
+};
+
 struct ContactBookAddDepartmentFilterEvent : bloc::ValueOf<ContactBookAddDepartmentFilterEvent, ContactBookEvent> {
   explicit ContactBookAddDepartmentFilterEvent(QString id) : id(std::move(id)) {}
   QString id;

@@ -41,6 +41,7 @@ SimplePage {
         onPhonesLimitReached: Qt.callLater(() => SnackBarAlert.show(page,
             qsTr("You can add up to %1 numbers to the contact").arg(editor.limit)))
         onFailed: (message) => Qt.callLater(() => SnackBarAlert.show(page, message))
+        onSaveFailed: (message) => Qt.callLater(() => SnackBarAlert.show(page, qsTr("The contact could not be saved: %1").arg(message)))
         onSaved: Qt.callLater(() => page.close(true))
     }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Voxline.Bloc
 import Voxline.Ui
 import Voxline.ContactBook
 import Voxline.ContactPageClientAction
@@ -13,14 +14,57 @@ import Voxline.ContactPageClientAction
 // a removal closes the card (and what stands above it) once the mini-CRM has
 // removed the client, and keeps it with the error when it could not.
 // Properties (the route's record): client (value form), crmIntegrationExists,
-// callerContext (the book's page context: telephony, navigator, the book's machine).
+// callerContext (the book's page context: telephony, navigator, the book's machine;
+// the card keeps what it held when the book goes).
 SimplePage {
     id: page
     objectName: "ContactPageClientView"
     property var client: ({})
     property bool crmIntegrationExists: false
     property var callerContext: null
-    readonly property var navigator: callerContext ? callerContext.navigator : null
+    readonly property var navigator: cardContext.navigator
+
+    // What the card and the pages it opens work with: the opener's context as
+    // the card was opened with it. A book in a sheet can go while the card
+    // shows (the call screen that owned the sheet closes after its call); the
+    // main window's state machines and navigator outlive it, and a removal
+    // then goes through a book machine of the card's own.
+    QtObject {
+        id: cardContext
+        property var voipBloc: null
+        property var coreBloc: null
+        property var dialerBloc: null
+        property var powerDialerBloc: null
+        property var applicationSettingsBloc: null
+        property var navigator: null
+        property var contactBookBloc: null
+    }
+    function adoptContext() {
+        const c = page.callerContext
+        if (!c) return
+        for (const name of ["voipBloc", "coreBloc", "dialerBloc", "powerDialerBloc", "applicationSettingsBloc", "navigator",
+                            "contactBookBloc"])
+            if (c[name]) cardContext[name] = c[name]
+    }
+    onCallerContextChanged: adoptContext()
+    Component.onCompleted: adoptContext()
+    Loader {
+        id: ownBook
+        active: false
+        sourceComponent: Item {
+            readonly property alias bloc: provider.bloc
+            BlocProvider { id: provider; type: "ContactBookBloc" }
+        }
+    }
+    function bookBloc() {
+        if (cardContext.contactBookBloc) return cardContext.contactBookBloc
+        ownBook.active = true
+        return ownBook.item ? ownBook.item.bloc : null
+    }
+    function removeClient() {
+        card.contactBookBloc = page.bookBloc()
+        return card.remove(page.client.id)
+    }
     readonly property var titleKeys: [qsTr("Contact Info")]
     title: QT_TR_NOOP("Contact Info")
     returnButtonHandler: function() { page.closeCard() }
@@ -33,10 +77,9 @@ SimplePage {
     readonly property string visitorId: client.googleClientId ? client.googleClientId : ""
     readonly property bool hasId: client.id !== null && client.id !== undefined
 
-    TileActions { id: tiles; voipBloc: page.callerContext ? page.callerContext.voipBloc : null }
+    TileActions { id: tiles; voipBloc: cardContext.voipBloc }
     ClientCardModel {
         id: card
-        contactBookBloc: page.callerContext && page.callerContext.contactBookBloc ? page.callerContext.contactBookBloc : null
         onRemoved: {
             removeDialog.close()
             page.closeCard()
@@ -66,7 +109,7 @@ SimplePage {
             return
         }
         if (!tiles.call(number, "")) return
-        if (page.navigator) page.navigator.push("CallView", { "context": page.callerContext, "number": number })
+        if (page.navigator) page.navigator.push("CallView", { "context": cardContext, "number": number })
     }
     function sendSms() {
         if (!page.hasPhone) {
@@ -75,7 +118,7 @@ SimplePage {
         }
         if (page.navigator)
             page.navigator.push("SMSMessengerDialogChatView", { "phone": page.mainValue, "clientId": page.visitorId,
-                                                                 "context": page.callerContext })
+                                                                 "context": cardContext })
     }
     function callMain() {
         if (!page.hasPhone) {
@@ -86,7 +129,7 @@ SimplePage {
     }
     function openInsight() {
         if (page.visitorId === "" || !page.navigator) return
-        const args = { "clientId": page.visitorId, "context": page.callerContext }
+        const args = { "clientId": page.visitorId, "context": cardContext }
         if (page.client.mainContact) args.number = page.mainValue
         // The record's field for the client's id (a page cannot have a property named "id").
         const idField = RouteTable.fields("InsideInfoView").indexOf("crmId") >= 0 ? "crmId" : "id"
@@ -99,7 +142,7 @@ SimplePage {
         if (!page.navigator || !page.hasId) return
         page.navigator.push("ContactPageClientActionView", {
             "kind": "edit", "crmIntegrationExists": page.crmIntegrationExists, "isDisabledSave": false,
-            "contactId": page.client.id, "callerContext": page.callerContext })
+            "contactId": page.client.id, "callerContext": cardContext })
     }
     function copy(text, notice) {
         AppClipboard.setText(text)
@@ -179,7 +222,7 @@ SimplePage {
                     Layout.preferredWidth: 120
                     text: qsTr("Yes")
                     isEnabled: !card.removing
-                    onClicked: if (!card.remove(page.client.id)) SnackBarAlert.show(page, qsTr("An error occurred while retrieving data. Please reload your data using the button below."))
+                    onClicked: if (!page.removeClient()) SnackBarAlert.show(page, qsTr("An error occurred while retrieving data. Please reload your data using the button below."))
                 }
                 CancelButton {
                     objectName: "removeContactNo"

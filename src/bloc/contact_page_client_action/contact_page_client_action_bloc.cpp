@@ -68,6 +68,7 @@ QCoro::Task<> ContactPageClientActionBloc::_onLoad(std::shared_ptr<const Contact
     try {
       MiniCrmRepository& repo = e->repository ? *e->repository : _miniCrm;
       client = co_await repo.getClientById(QString::number(*_contactId));
+      _unshown = client.contactDirections.unshown;
     } catch (...) {
       const QString text = failureText(std::current_exception());
       AppLogs::e(this, QStringLiteral("_onContactPageClientActionLoadedEvent: ") + text);
@@ -99,15 +100,35 @@ QCoro::Task<> ContactPageClientActionBloc::_onLoad(std::shared_ptr<const Contact
 
 QCoro::Task<> ContactPageClientActionBloc::_onSave(std::shared_ptr<const ContactPageClientActionSaveEvent> e, Emitter emitter) {
   AppLogs::d(this, QStringLiteral("_onContactPageClientActionSaveEvent"));
+  const std::optional<ContactPageClientActionLoadedState> before =
+      loaded() ? std::optional<ContactPageClientActionLoadedState>(*loaded()) : std::nullopt;
   emitter(ContactPageClientActionLoadingState());
   try {
     const std::optional<QString> id = e->id ? std::optional<QString>(QString::number(*e->id)) : std::nullopt;
-    Client saved = co_await _miniCrm.saveClient(e->fields, id, e->fullName);
+    // A save replaces the stored list: what the page does not show goes back untouched.
+    QList<TextFieldData> fields = e->fields;
+    if (id) {
+      for (const QString& iri : _unshown) {
+        const bool sent = std::any_of(fields.begin(), fields.end(), [&](const TextFieldData& f) { return f.iri == iri; });
+        if (sent) continue;
+        TextFieldData kept;
+        kept.type = ClientContactType::unknown;
+        kept.initialValue = QString();
+        kept.iri = iri;
+        fields << kept;
+      }
+    }
+    Client saved = co_await _miniCrm.saveClient(fields, id, e->fullName);
+    _unshown = saved.contactDirections.unshown;
     if (saved.id) _contactId = saved.id;
     _shown = saved;
     emitter(ContactPageClientActionSavedState(std::move(saved)));
   } catch (...) {
-    emitter(ContactPageClientActionErrorState(failureText(std::current_exception())));
+    const QString text = failureText(std::current_exception());
+    AppLogs::e(this, QStringLiteral("_onContactPageClientActionSaveEvent: ") + text);
+    emitter(ContactPageClientActionErrorState(text));
+    // Nothing stored changed: the form comes back as the user left it, Save enabled, to try again.
+    if (before && !emitter.isDone()) emitter(before->copyWith(before->client, false));
   }
 }
 
@@ -134,7 +155,9 @@ QCoro::Task<> ContactPageClientActionBloc::_onAddNewDirection(
     emails << e->contact;
   else
     messengers << e->contact;
-  Client client = l->client.copyWith(ClientContacts::copyWith(phones, emails, messengers));
+  ClientContacts directions = ClientContacts::copyWith(phones, emails, messengers);
+  directions.unshown = d.unshown;
+  Client client = l->client.copyWith(std::move(directions));
   _shown = client;
   emitter(l->copyWith(std::move(client)));
 }

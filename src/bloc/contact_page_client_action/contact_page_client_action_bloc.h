@@ -35,4 +35,6 @@ class ContactPageClientActionBloc : public AbstractEventsBloc<ContactPageClientA
   MiniCrmRepository& _miniCrm;
   // The client as last shown, so a reload keeps a template and the added directions.
   std::optional<Client> _shown;
+  // The stored directions of the client as last read that the page does not show; a save keeps them.
+  QStringList _unshown;
 };

@@ -115,7 +115,10 @@ void ContactPageModel::onState() {
     _afterLoading = true;
   } else if (const auto* l = _bloc->loaded()) {
     const bool fresh = _afterLoading;
+    const bool afterFailedSave = _saving;
     _afterLoading = false;
+    _saving = false;
+    const bool reloaded = _editor.fullNameMade;
     if (!_editor.fullNameMade) {
       _editor.takeFullName(l->client);
       emit fullNameChanged();
@@ -123,12 +126,21 @@ void ContactPageModel::onState() {
     _editor.sync(l->client);
     showDirections();
     // Once per load, not with every change of the loaded state.
-    if (fresh && l->phonesFull && std::holds_alternative<AddContactPageClientActionArgs>(*_args)) emit phonesLimitReached();
+    if (fresh && !afterFailedSave && l->phonesFull && std::holds_alternative<AddContactPageClientActionArgs>(*_args))
+      emit phonesLimitReached();
+    // A reload keeps what was typed: Save follows that text, not the reload's flag.
+    if (fresh && reloaded && !afterFailedSave) saveCheck();
   } else if (const auto e = _bloc->stateAs<ContactPageClientActionErrorState>()) {
     _afterLoading = false;
+    if (_saving) {
+      // The form comes back with the next state; the page says what failed.
+      emit saveFailed(e->message);
+      return;
+    }
     emit failed(e->message);
   } else if (const auto s = _bloc->stateAs<ContactPageClientActionSavedState>()) {
     _afterLoading = false;
+    _saving = false;
     if (!_savedHandled) {
       _savedHandled = true;
       const bool closeOpener = contact_page::afterSave(*_args, s->client, dynamic_cast<VoIPBloc*>(_voip.data()),
@@ -205,6 +217,7 @@ void ContactPageModel::removeDirection(qint64 id, const QString& typeName) {
 void ContactPageModel::save() {
   const Client* c = shown();
   if (!c || !saveEnabled()) return;
+  _saving = true;
   _bloc->add<ContactPageClientActionSaveEvent>(_editor.fieldsForSave(*c), c->id, _editor.fullName);
 }
 

@@ -95,6 +95,8 @@ class ContactPageModel : public QObject, public QQmlParserStatus {
   // (closeOpener: the sheet or modal the page was opened over closes too).
   void phonesLimitReached();
   void failed(const QString& message);
+  // A save the mini-CRM refused: the form stays as it was, with the failure's text.
+  void saveFailed(const QString& message);
   void saved(bool closeOpener);
 
  private:
@@ -117,4 +119,5 @@ class ContactPageModel : public QObject, public QQmlParserStatus {
   bool _complete = false;
   bool _afterLoading = false;  // the next loaded state is a fresh load
   bool _savedHandled = false;
+  bool _saving = false;  // a save was asked for and has not been answered yet
 };

@@ -51,7 +51,16 @@ Item {
             b.add("InsideInfoZVXRequestEvent", { "clientId": view.clientId })
         }
     }
-    onClientIdChanged: follow()
+    onClientIdChanged: {
+        // A failure was the former visitor's: a new one (another caller) is asked for at once.
+        const b = provider.bloc
+        if (b && b.stateName === "InsideInfoZVXErrorState") {
+            if (view.clientId === "") b.add("InsideInfoZVXSetEmptyStateEvent", {})
+            else b.add("InsideInfoZVXRequestEvent", { "clientId": view.clientId })
+            return
+        }
+        view.follow()
+    }
     onStChanged: {
         // From the machine itself: the bindings over it may not have followed yet.
         const name = view.bloc ? view.bloc.stateName : ""
@@ -238,8 +247,20 @@ Item {
                         }
                         Label {
                             textFormat: Text.PlainText
+                            id: sinceLabel
+                            objectName: "zvxPageSince"
                             visible: !currentPage.live
-                            text: currentPage.page ? currentPage.page.started : ""
+                            // Now minus the view's time: it advances while the panel shows (a long call).
+                            property int tick: 0
+                            Timer {
+                                interval: 10000
+                                repeat: true
+                                running: sinceLabel.visible && !!currentPage.page
+                                onTriggered: sinceLabel.tick++
+                            }
+                            text: (tick, currentPage.page ? (currentPage.page.startedAt !== undefined
+                                                              ? Helpers.timeSince(currentPage.page.startedAt)
+                                                              : currentPage.page.started) : "")
                             font.pixelSize: Styles.fontSizeSmall
                             color: Styles.secondaryText
                         }

@@ -65,7 +65,8 @@ QVariantMap present(const InsideInfo& info, const VantixSettings& settings) {
       m[QStringLiteral("currentPage")] = QVariantMap{{QStringLiteral("title"), cutTitle(first->title)},
                                                       {QStringLiteral("url"), pageUrl(first->path)},
                                                       {QStringLiteral("time"), duration(first->time)},
-                                                      {QStringLiteral("started"), first->whenSessionStarted()}};
+                                                      {QStringLiteral("started"), first->whenSessionStarted()},
+                                                      {QStringLiteral("startedAt"), double(first->date)}};
     }
   }
   m[QStringLiteral("utm")] = utm(info.sessionsForPeriod, info.term, info.referral, info.campaign, info.source, info.medium);

@@ -39,11 +39,12 @@ Page {
         onUnsentText: (text) => { page.draft = vm.withUnsentText(page.draft, text); if (chatLoader.item && chatLoader.item.restore) chatLoader.item.restore() }
         // The one way a downloaded file opens; a file that will not open is reported, and the dialog reloads.
         onOpenFile: (path, fileName) => { if (!ChatTools.openFile(path)) vm.openFailed(fileName) }
-        // The dialog left this manager: the screen closes with the route's answer, once.
+        // The dialog left this manager: the screen closes with the route's answer, once,
+        // with whatever was opened over it (a card or the add page of its sheet).
         onChanged: {
             if (vm.page !== "update" || page.leaving) return
             page.leaving = true
-            Qt.callLater(() => { if (page.navigator) page.navigator.pop(vm.isTransferred) })
+            Qt.callLater(() => { if (page.navigator) page.navigator.popItem(page, vm.isTransferred) })
         }
     }
     TileActions { id: calls; voipBloc: page.context ? page.context.voipBloc : null }
