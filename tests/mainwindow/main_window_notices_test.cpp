@@ -43,8 +43,10 @@ ApplicationWindow {
         property var isSaveSettingsToCloudSuccess: null
         property bool isSelectAudioDeviceError: false
     }
+    // A whole state at once, as the main window publishes one: every field changes together.
+    property var wholeState: null
     readonly property QtObject page: QtObject {
-        readonly property var coreState: window.fakeState
+        readonly property var coreState: window.wholeState ? window.wholeState : window.fakeState
         readonly property var coreBloc: null
         readonly property var callBars: bars
         function addCore(name, fields) { window.events = window.events.concat([name]) }
@@ -203,6 +205,42 @@ TEST_F(MainWindowNoticesTest, VersionBarAndUpdateSheets) {
   screens("sheet_update_critical");
   click("updateSheetLater");
   ASSERT_TRUE(waitUntil([&] { return !visible("updateSheetTitle"); }, 4000));
+
+  // One state that changes both the severity and the check time, as the main window publishes it:
+  // the sheet opens on that first answer.
+  for (const char* severity : {"critical", "block"}) {
+    SCOPED_TRACE(severity);
+    set("newVersionSeverity", "none");
+    QVariantMap whole;
+    for (const char* field : {"isInternetAvailable", "closeWindows", "confirmedCloseWindows", "closeWaitOver",
+                              "mediaDeviceAccessError", "appStatus", "isSaveSettingsToCloudSuccess", "isSelectAudioDeviceError"})
+      whole.insert(field, state->property(field));
+    whole.insert("newVersionSeverity", "none");
+    whole.insert("lastCheckVersionTime", 10);
+    window->setProperty("wholeState", whole);
+    testing_support::spin(1200);
+    ASSERT_FALSE(visible("updateSheetTitle"));
+    whole.insert("newVersionSeverity", severity);
+    whole.insert("lastCheckVersionTime", 11);
+    window->setProperty("wholeState", whole);
+    ASSERT_TRUE(waitUntil([&] { return visible("updateSheetTitle"); }, 4000)) << "the first answer opens the sheet";
+    testing_support::spin(1200);
+    // A later minor answer leaves it as the user leaves it.
+    if (std::string(severity) == "critical") {
+      click("updateSheetLater");
+      ASSERT_TRUE(waitUntil([&] { return !visible("updateSheetTitle"); }, 4000));
+      whole.insert("newVersionSeverity", "minor");
+      whole.insert("lastCheckVersionTime", 12);
+      window->setProperty("wholeState", whole);
+      testing_support::spin(1500);
+      EXPECT_FALSE(visible("updateSheetTitle")) << "a minor answer opens no sheet";
+    }
+    window->setProperty("wholeState", QVariant());
+    testing_support::spin(50);
+  }
+  // Closes the block sheet the first pass left (it has no "Later"): a fresh scene for the last step.
+  window.reset();
+  SetUp();
 
   // Block: "Update required!" without "Later"; a new check opens it again.
   set("newVersionSeverity", "block");

@@ -477,6 +477,30 @@ TEST_F(MainWindowViewTest, SignInCallsAndSignOut) {
     click("navigationItem_2");
     ASSERT_TRUE(waitUntil([&] { return visible("DialerView"); }));
 
+    // The do-not-disturb alert stays while the status lasts, above the tabs: they can be pressed.
+    click("coreAvatar");
+    ASSERT_TRUE(waitUntil([&] { return visible("coreTopMenuPanel"); }));
+    click("coreMenu_dnd");
+    ASSERT_TRUE(waitUntil([&] { return visible("snackBarHost") && text("snackBarText") == "You are in Do Not Disturb mode"; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return !visible("coreTopMenuPanel"); }));
+    {
+      QQuickItem* bar = item("snackBarHost");
+      QQuickItem* tabs = item("coreNavigationBar");
+      ASSERT_TRUE(bar && tabs);
+      const QRectF alert = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+      const QRectF navigation = tabs->mapRectToScene(QRectF(0, 0, tabs->width(), tabs->height()));
+      EXPECT_LE(alert.bottom(), navigation.top() + 0.5) << "the alert lies above the tabs";
+    }
+    screens("main_dnd_alert");
+    click("navigationItem_4");
+    ASSERT_TRUE(waitUntil([&] { return visible("ContactBookView"); })) << "a tab under the alert's old place";
+    click("navigationItem_2");
+    ASSERT_TRUE(waitUntil([&] { return visible("DialerView"); }));
+    EXPECT_TRUE(visible("snackBarHost")) << "the alert stays while the status lasts";
+    click("snackBarAction");
+    ASSERT_TRUE(waitUntil([&] { return RepositoryList::instance().userRepository().getUser()->appStatus == AppStatus::online; }));
+    EXPECT_TRUE(waitUntil([&] { return !visible("snackBarHost"); }, 3000));
+
     click("coreAvatar");
     ASSERT_TRUE(waitUntil([&] { return visible("coreMenu_Logout"); }));
     click("coreMenu_Logout");
