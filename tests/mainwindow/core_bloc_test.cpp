@@ -325,6 +325,22 @@ TEST_F(MainWindow, DialogCountsSetTheBadgeAndAnOlderFetchNeverOverwritesANewerCo
   EXPECT_EQ(state().navigationMenuNotifyValues.value(0), 2);
 }
 
+// Every notice of the main window is in the user's language, its title too.
+TEST_F(MainWindow, TheNoticesAreInTheUsersLanguage) {
+  ASSERT_TRUE(i18n::Translations::instance().setLanguage(u"uk"_s));
+  open();
+  online();
+  ASSERT_TRUE(waitUntil([] { return channelsLive(2); }));
+  ASSERT_TRUE(waitFor([](const CoreState& s) { return s.navigationMenuNotifyValues.value(0) == 6; }));
+  standIn.calls.clear();
+  service->control("POST", u"messenger/event"_s, {{"kind", "new_dialog"}});
+  ASSERT_TRUE(waitUntil([&] { return !standIn.calls.isEmpty(); }));
+  EXPECT_EQ(standIn.calls.last().title, u"Шановний менеджере"_s);
+  EXPECT_EQ(standIn.calls.last().body, i18n::tr("You have a new dialog in queue"));
+  EXPECT_NE(standIn.calls.last().body, u"You have a new dialog in queue"_s);
+  i18n::Translations::instance().setLanguage(u"en"_s);
+}
+
 TEST_F(MainWindow, MessengerServerEventsRecountRepublishAndNotify) {
   open();
   online();

@@ -172,7 +172,7 @@ CoreBloc::CoreBloc(Collaborators c, QObject* navigator, Timings timings, QObject
   for (QTimer* t : {&_dndTimer, &_callStatisticTimer, &_settingsSaveTimer, &_closeWaitTimer}) t->setSingleShot(true);
   connect(&_dndTimer, &QTimer::timeout, this, [this] {
     if (isClosed()) return;
-    notify(kDearManager, VX_TR("You are back to online status now"), true);
+    notify(dearManager(), VX_TR("You are back to online status now"), true);
     add<UserSetAppStatusCoreEvent>(AppStatus::online);
   });
   connect(&_callStatisticTimer, &QTimer::timeout, this, [this] {
