@@ -301,3 +301,56 @@ TEST_F(MainWindowNoticesTest, TheBarsInUkrainian) {
   }
   screens("notices_uk");
 }
+
+// A main window that opens in do-not-disturb (a restart or a sign-in with the
+// status stored) shows the reminder at once, not only after the status changes.
+TEST_F(MainWindowNoticesTest, TheDoNotDisturbReminderShowsWhenTheWindowOpensInDoNotDisturb) {
+  window.reset();
+  QQmlComponent c(&engine);
+  c.setData(R"(
+import QtQuick
+import QtQuick.Controls
+import Voxline.Core
+ApplicationWindow {
+    id: window
+    width: 400; height: 710; visible: true
+    QtObject {
+        id: machine
+        property var state: ({ "isInternetAvailable": true, "newVersionSeverity": "none", "lastCheckVersionTime": 0,
+                               "closeWindows": false, "confirmedCloseWindows": false, "closeWaitOver": false,
+                               "mediaDeviceAccessError": false, "appStatus": "dnd", "isSaveSettingsToCloudSuccess": null,
+                               "isSelectAudioDeviceError": false })
+        function add(name, fields) {}
+    }
+    QtObject {
+        id: bars
+        signal changed()
+        property bool isTransportDisconnected: false
+        property bool isConnected: true
+        property string voIPError: ""
+        property string voIPErrorText: ""
+        property var calls: []
+        function clearVoIPError() {}
+    }
+    readonly property QtObject page: QtObject {
+        readonly property var coreBloc: machine
+        readonly property var coreState: machine.state
+        readonly property var callBars: bars
+        function addCore(name, fields) {}
+        function setStatus(status) {}
+    }
+    Column {
+        width: window.width
+        CoreNotificationsView { width: window.width; corePage: window.page }
+    }
+}
+)", QUrl("qrc:/tests/DndAtStartScene.qml"));
+  window.reset(qobject_cast<QQuickWindow*>(c.create()));
+  ASSERT_TRUE(window) << c.errorString().toStdString();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ASSERT_TRUE(waitUntil([&] {
+    QQuickItem* bar = testing_support::findVisible(*window, "snackBarText");
+    return bar && bar->property("text").toString() == "You are in Do Not Disturb mode";
+  }, 3000));
+  EXPECT_TRUE(visible("snackBarAction"));
+}

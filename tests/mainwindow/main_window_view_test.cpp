@@ -501,9 +501,17 @@ TEST_F(MainWindowViewTest, SignInCallsAndSignOut) {
     ASSERT_TRUE(waitUntil([&] { return RepositoryList::instance().userRepository().getUser()->appStatus == AppStatus::online; }));
     EXPECT_TRUE(waitUntil([&] { return !visible("snackBarHost"); }, 3000));
 
+    // Signed out in do-not-disturb: the reminder goes with the main window.
+    click("coreAvatar");
+    ASSERT_TRUE(waitUntil([&] { return visible("coreTopMenuPanel"); }));
+    click("coreMenu_dnd");
+    ASSERT_TRUE(waitUntil([&] { return visible("snackBarHost") && text("snackBarText") == "You are in Do Not Disturb mode"; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return !visible("coreTopMenuPanel"); }));
     click("coreAvatar");
     ASSERT_TRUE(waitUntil([&] { return visible("coreMenu_Logout"); }));
     click("coreMenu_Logout");
     ASSERT_TRUE(waitUntil([&] { return route() == "/login"; }, 15000));
+    testing_support::spin(300);
+    EXPECT_FALSE(visible("snackBarHost")) << "no reminder over the sign-in screen";
   }
 }
