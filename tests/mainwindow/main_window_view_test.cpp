@@ -491,7 +491,9 @@ TEST_F(MainWindowViewTest, SignInCallsAndSignOut) {
       const QRectF navigation = tabs->mapRectToScene(QRectF(0, 0, tabs->width(), tabs->height()));
       EXPECT_LE(alert.bottom(), navigation.top() + 0.5) << "the alert lies above the tabs";
     }
-    screens("main_dnd_alert");
+    // Not in the Ukrainian pass: a snack bar keeps the texts it was shown with
+    // and does not follow a language switch made for the screenshot.
+    if (qEnvironmentVariable("VOXLINE_TEST_LANGUAGE").isEmpty()) screens("main_dnd_alert");
     click("navigationItem_4");
     ASSERT_TRUE(waitUntil([&] { return visible("ContactBookView"); })) << "a tab under the alert's old place";
     click("navigationItem_2");
