@@ -24,6 +24,8 @@ class NotificationServiceStandIn : public QObject {
   };
   QList<Call> calls;
   quint32 lastId = 0;
+  // What GetCapabilities answers; with "body-markup" the service reads bodies as markup.
+  QStringList capabilities{QStringLiteral("body"), QStringLiteral("actions")};
 
   bool start(const PrivateBus& bus) {
     _bus = bus.connect(QStringLiteral("stand-in"));
@@ -42,6 +44,7 @@ class NotificationServiceStandIn : public QObject {
   void click(quint32 id) { emitClick(_bus, id); }
 
  public slots:
+  Q_SCRIPTABLE QStringList GetCapabilities() { return capabilities; }
   Q_SCRIPTABLE uint Notify(const QString& appName, uint, const QString&, const QString& summary, const QString& body,
                            const QStringList& actions, const QVariantMap& hints, int) {
     calls.append({appName, summary, body, actions, hints});

@@ -64,6 +64,26 @@ TEST_F(NotificationsTest, SendsTitleBodyAndTheSoundHint) {
   EXPECT_EQ(standIn.calls.size(), 2);
 }
 
+// Text from outside reaches a service that reads markup escaped, so it shows as
+// written; a service that reads plain text gets it as it is.
+TEST_F(NotificationsTest, BodiesReachAMarkupReadingServiceEscaped) {
+  const QString customer = QStringLiteral("<b>Tom & Jerry</b> <a href=\"https://x.invalid\">pay</a><img src=\"https://x.invalid/p.png\"/>");
+  const QString body = QStringLiteral("You have a message from ") + customer;
+  standIn.capabilities = {QStringLiteral("body"), QStringLiteral("body-markup"), QStringLiteral("actions")};
+  run(appNotify().send(QStringLiteral("Dear <i>Manager</i>"), body, false));
+  ASSERT_EQ(standIn.calls.size(), 1);
+  EXPECT_EQ(standIn.calls[0].body,
+            QStringLiteral("You have a message from &lt;b&gt;Tom &amp; Jerry&lt;/b&gt; &lt;a href=\"https://x.invalid\"&gt;pay&lt;/a&gt;"
+                           "&lt;img src=\"https://x.invalid/p.png\"/&gt;"));
+  EXPECT_FALSE(standIn.calls[0].body.contains(u'<'));
+  EXPECT_EQ(standIn.calls[0].title, QStringLiteral("Dear <i>Manager</i>")) << "the summary is plain text by the protocol";
+
+  standIn.capabilities = {QStringLiteral("body"), QStringLiteral("actions")};
+  run(appNotify().send(QStringLiteral("Dear Manager"), body, false));
+  ASSERT_EQ(standIn.calls.size(), 2);
+  EXPECT_EQ(standIn.calls[1].body, body) << "plain text is shown as it is";
+}
+
 TEST_F(NotificationsTest, ClickRestoresAndRaisesTheMinimisedWindow) {
   QWindow window;
   window.resize(200, 200);

@@ -24,6 +24,7 @@
 #include "notification_stand_in.h"
 #include "private_bus.h"
 #include "repositories/app_info_repository.h"
+#include "repositories/authentication_repository.h"
 #include "repositories/events_repository.h"
 #include "repositories/repository_list.h"
 #include "repositories/settings_repository.h"
@@ -356,6 +357,22 @@ TEST_F(MainWindow, TheBadgeFollowsTheTabsListWhenADialogIsPushedDuringItsReload)
   ASSERT_TRUE(waitUntil([&] { return tab.activeHandlers() == 0; }, 10000));
 }
 
+// Every notice of the main window is in the user's language, its title too.
+TEST_F(MainWindow, TheNoticesAreInTheUsersLanguage) {
+  ASSERT_TRUE(i18n::Translations::instance().setLanguage(u"uk"_s));
+  open();
+  online();
+  ASSERT_TRUE(waitUntil([] { return channelsLive(2); }));
+  ASSERT_TRUE(waitFor([](const CoreState& s) { return s.navigationMenuNotifyValues.value(0) == 6; }));
+  standIn.calls.clear();
+  service->control("POST", u"messenger/event"_s, {{"kind", "new_dialog"}});
+  ASSERT_TRUE(waitUntil([&] { return !standIn.calls.isEmpty(); }));
+  EXPECT_EQ(standIn.calls.last().title, u"Шановний менеджере"_s);
+  EXPECT_EQ(standIn.calls.last().body, i18n::tr("You have a new dialog in queue"));
+  EXPECT_NE(standIn.calls.last().body, u"You have a new dialog in queue"_s);
+  i18n::Translations::instance().setLanguage(u"en"_s);
+}
+
 TEST_F(MainWindow, MessengerServerEventsRecountRepublishAndNotify) {
   open();
   online();
@@ -486,6 +503,62 @@ TEST_F(MainWindow, CloseFlowNoAfterYesCancelsAndAStuckCallCannotHoldTheWindowFor
   ASSERT_TRUE(waitFor([](const CoreState& s) { return s.confirmedCloseWindows; }));
   EXPECT_FALSE(state().closeWaitOver);
   EXPECT_TRUE(waitFor([](const CoreState& s) { return s.closeWaitOver; }, 3000));
+}
+
+// A settings change that no page's back action copied (the window closed with
+// the page open) reaches the service before the window closes: the next
+// sign-in would otherwise bring the older copy back.
+TEST_F(MainWindow, AConfirmedCloseWaitsForTheCopyOfASettingsChangeNotSentYet) {
+  open();
+  SettingsRepository& settings = RepositoryList::instance().settingsRepository();
+  testing_support::run(settings.saveSettingsToCloud());
+  ASSERT_FALSE(settings.hasUnsentChange());
+  Settings changed = settings.getSettings();
+  changed.callHistorySettings.periodInDays = u"14"_s;
+  settings.setSettings(changed);
+  ASSERT_TRUE(settings.hasUnsentChange());
+  const size_t before = requestsOf(u"saveSettings"_s);
+  service->addRule({{"rpcMethod", "saveSettings"}, {"delayMs", 150}, {"times", 1}});
+  bloc->onWindowClose();
+  ASSERT_TRUE(waitFor([](const CoreState& s) { return s.closeWindows; }));
+  bloc->add<ConfirmCloseAppEvent>();
+  ASSERT_TRUE(waitFor([](const CoreState& s) { return s.confirmedCloseWindows && s.closeSettingsCopy; }));
+  ASSERT_TRUE(waitFor([](const CoreState& s) { return !s.closeSettingsCopy; }));
+  const json sent = service->requests(u"/rpc/backend"_s, u"saveSettings"_s);
+  ASSERT_EQ(sent.size(), before + 1);
+  const Settings copy = Settings::fromBase64(QString::fromStdString(sent.back()["params"]["settings"].get<std::string>()));
+  EXPECT_EQ(copy.callHistorySettings.periodInDays, u"14"_s);
+  EXPECT_FALSE(settings.hasUnsentChange());
+
+  // "No", then "Yes" again: nothing new to copy, the close does not wait.
+  bloc->add<CancelCloseAppEvent>();
+  ASSERT_TRUE(waitFor([](const CoreState& s) { return !s.confirmedCloseWindows; }));
+  bloc->add<CloseAppEvent>();
+  bloc->add<ConfirmCloseAppEvent>();
+  ASSERT_TRUE(waitFor([](const CoreState& s) { return s.confirmedCloseWindows; }));
+  testing_support::spin(200);
+  EXPECT_EQ(requestsOf(u"saveSettings"_s), before + 1);
+  for (const CoreState& s : states) EXPECT_TRUE(!s.closeSettingsCopy || s.confirmedCloseWindows);
+}
+
+// The renewed sign-in stores the account's copy; when its language differs
+// from the one the window opened in, the window follows the stored one.
+TEST_F(MainWindow, TheRenewedSignInsLanguageIsTheWindowsLanguage) {
+  user.password = u"olena-demo-pw"_s;
+  user.loginType = LoginType::credentials;
+  SettingsRepository& settings = RepositoryList::instance().settingsRepository();
+  Settings uk = Settings::defaultState();
+  uk.applicationSettings.lang = u"uk"_s;
+  settings.setSettings(uk);
+  RepositoryList::instance().userRepository().setUser(user);
+  ASSERT_EQ(testing_support::run(settings.saveSettingsToCloud()), std::optional<bool>(true));  // e.g. from another start
+  settings.setSettings(Settings::defaultState());
+  open();
+  ASSERT_EQ(state().lang, u"en"_s);
+  testing_support::run(RepositoryList::instance().authenticationRepository().refreshUser());
+  settings.noteReplacedByAccount();
+  ASSERT_TRUE(waitFor([](const CoreState& s) { return s.lang == u"uk"_s; }));
+  EXPECT_EQ(settings.getSettings().applicationSettings.lang, u"uk"_s);
 }
 
 TEST_F(MainWindow, NavigationTitlesRoutesAndALanguageSwitchKeepsThePage) {

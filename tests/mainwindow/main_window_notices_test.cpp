@@ -43,8 +43,10 @@ ApplicationWindow {
         property var isSaveSettingsToCloudSuccess: null
         property bool isSelectAudioDeviceError: false
     }
+    // A whole state at once, as the main window publishes one: every field changes together.
+    property var wholeState: null
     readonly property QtObject page: QtObject {
-        readonly property var coreState: window.fakeState
+        readonly property var coreState: window.wholeState ? window.wholeState : window.fakeState
         readonly property var coreBloc: null
         readonly property var callBars: bars
         function addCore(name, fields) { window.events = window.events.concat([name]) }
@@ -204,6 +206,42 @@ TEST_F(MainWindowNoticesTest, VersionBarAndUpdateSheets) {
   click("updateSheetLater");
   ASSERT_TRUE(waitUntil([&] { return !visible("updateSheetTitle"); }, 4000));
 
+  // One state that changes both the severity and the check time, as the main window publishes it:
+  // the sheet opens on that first answer.
+  for (const char* severity : {"critical", "block"}) {
+    SCOPED_TRACE(severity);
+    set("newVersionSeverity", "none");
+    QVariantMap whole;
+    for (const char* field : {"isInternetAvailable", "closeWindows", "confirmedCloseWindows", "closeWaitOver",
+                              "mediaDeviceAccessError", "appStatus", "isSaveSettingsToCloudSuccess", "isSelectAudioDeviceError"})
+      whole.insert(field, state->property(field));
+    whole.insert("newVersionSeverity", "none");
+    whole.insert("lastCheckVersionTime", 10);
+    window->setProperty("wholeState", whole);
+    testing_support::spin(1200);
+    ASSERT_FALSE(visible("updateSheetTitle"));
+    whole.insert("newVersionSeverity", severity);
+    whole.insert("lastCheckVersionTime", 11);
+    window->setProperty("wholeState", whole);
+    ASSERT_TRUE(waitUntil([&] { return visible("updateSheetTitle"); }, 4000)) << "the first answer opens the sheet";
+    testing_support::spin(1200);
+    // A later minor answer leaves it as the user leaves it.
+    if (std::string(severity) == "critical") {
+      click("updateSheetLater");
+      ASSERT_TRUE(waitUntil([&] { return !visible("updateSheetTitle"); }, 4000));
+      whole.insert("newVersionSeverity", "minor");
+      whole.insert("lastCheckVersionTime", 12);
+      window->setProperty("wholeState", whole);
+      testing_support::spin(1500);
+      EXPECT_FALSE(visible("updateSheetTitle")) << "a minor answer opens no sheet";
+    }
+    window->setProperty("wholeState", QVariant());
+    testing_support::spin(50);
+  }
+  // Closes the block sheet the first pass left (it has no "Later"): a fresh scene for the last step.
+  window.reset();
+  SetUp();
+
   // Block: "Update required!" without "Later"; a new check opens it again.
   set("newVersionSeverity", "block");
   set("lastCheckVersionTime", 3);
@@ -263,4 +301,57 @@ TEST_F(MainWindowNoticesTest, TheBarsInUkrainian) {
     EXPECT_FALSE(texts.contains(QString::fromUtf8(key)));
   }
   screens("notices_uk");
+}
+
+// A main window that opens in do-not-disturb (a restart or a sign-in with the
+// status stored) shows the reminder at once, not only after the status changes.
+TEST_F(MainWindowNoticesTest, TheDoNotDisturbReminderShowsWhenTheWindowOpensInDoNotDisturb) {
+  window.reset();
+  QQmlComponent c(&engine);
+  c.setData(R"(
+import QtQuick
+import QtQuick.Controls
+import Voxline.Core
+ApplicationWindow {
+    id: window
+    width: 400; height: 710; visible: true
+    QtObject {
+        id: machine
+        property var state: ({ "isInternetAvailable": true, "newVersionSeverity": "none", "lastCheckVersionTime": 0,
+                               "closeWindows": false, "confirmedCloseWindows": false, "closeWaitOver": false,
+                               "mediaDeviceAccessError": false, "appStatus": "dnd", "isSaveSettingsToCloudSuccess": null,
+                               "isSelectAudioDeviceError": false })
+        function add(name, fields) {}
+    }
+    QtObject {
+        id: bars
+        signal changed()
+        property bool isTransportDisconnected: false
+        property bool isConnected: true
+        property string voIPError: ""
+        property string voIPErrorText: ""
+        property var calls: []
+        function clearVoIPError() {}
+    }
+    readonly property QtObject page: QtObject {
+        readonly property var coreBloc: machine
+        readonly property var coreState: machine.state
+        readonly property var callBars: bars
+        function addCore(name, fields) {}
+        function setStatus(status) {}
+    }
+    Column {
+        width: window.width
+        CoreNotificationsView { width: window.width; corePage: window.page }
+    }
+}
+)", QUrl("qrc:/tests/DndAtStartScene.qml"));
+  window.reset(qobject_cast<QQuickWindow*>(c.create()));
+  ASSERT_TRUE(window) << c.errorString().toStdString();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ASSERT_TRUE(waitUntil([&] {
+    QQuickItem* bar = testing_support::findVisible(*window, "snackBarText");
+    return bar && bar->property("text").toString() == "You are in Do Not Disturb mode";
+  }, 3000));
+  EXPECT_TRUE(visible("snackBarAction"));
 }

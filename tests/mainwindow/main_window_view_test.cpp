@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -415,4 +416,136 @@ TEST_F(MainWindowViewTest, SignInCallsAndSignOut) {
   ASSERT_TRUE(waitUntil([&] { return visible("coreMenu_Logout"); }));
   click("coreMenu_Logout");
   ASSERT_TRUE(waitUntil([&] { return route() == "/login"; }, 15000)) << route().toStdString();
+
+  // The language chosen stays through a sign-out and the next sign-in: a change
+  // that no settings page's back action copied reaches the service before the
+  // sign-out removes the stored record, and the sign-in brings that copy back;
+  // the interface, the state and the stored record then agree.
+  {
+    signIn();
+    auto* settingsBloc = qobject_cast<bloc::BlocBase*>(
+        corePage()->property("scope").value<QObject*>()->property("applicationSettingsBloc").value<QObject*>());
+    ASSERT_TRUE(settingsBloc);
+    settingsBloc->add("ApplicationSettingsUpdateLangEvent", {{"lang", "uk"}});
+    core()->add("ApplyAppSettingsEvent", {});
+    ASSERT_TRUE(waitUntil([&] { return view_context::stateField(core(), "lang").toString() == "uk"; }));
+    ASSERT_TRUE(waitUntil([&] { return i18n::Translations::instance().language() == "uk"; }));
+    const size_t copies = service->requests("/rpc/backend", "saveSettings").size();
+
+    click("coreAvatar");
+    ASSERT_TRUE(waitUntil([&] { return visible("coreMenu_Logout"); }));
+    click("coreMenu_Logout");
+    ASSERT_TRUE(waitUntil([&] { return route() == "/login"; }, 15000)) << route().toStdString();
+    const json sent = service->requests("/rpc/backend", "saveSettings");
+    ASSERT_EQ(sent.size(), copies + 1) << "the change went to the service before the sign-out";
+    EXPECT_EQ(sent.back()["params"]["lang"], "uk");
+    const json out = service->requests("/rpc/backend", "zvxApplicationLogout");
+    ASSERT_FALSE(out.empty());
+    EXPECT_LT(sent.back()["seq"].get<int>(), out.back()["seq"].get<int>());
+
+    signIn();
+    ASSERT_TRUE(waitUntil([&] { return view_context::stateField(core(), "lang").toString() == "uk"; }))
+        << view_context::stateField(core(), "lang").toString().toStdString();
+    EXPECT_EQ(RepositoryList::instance().settingsRepository().getSettings().applicationSettings.lang, "uk");
+    ASSERT_TRUE(waitUntil([&] { return i18n::Translations::instance().language() == "uk"; }));
+    ASSERT_TRUE(waitUntil([&] { return text("coreHeaderTitle") == i18n::tr("Dialer"); }));
+    EXPECT_NE(text("coreHeaderTitle"), "Dialer");
+
+    // Back to English, left the same way, for the suites that follow.
+    settingsBloc = qobject_cast<bloc::BlocBase*>(
+        corePage()->property("scope").value<QObject*>()->property("applicationSettingsBloc").value<QObject*>());
+    settingsBloc->add("ApplicationSettingsUpdateLangEvent", {{"lang", "en"}});
+    core()->add("ApplyAppSettingsEvent", {});
+    ASSERT_TRUE(waitUntil([&] { return i18n::Translations::instance().language() == "en"; }));
+    click("coreAvatar");
+    ASSERT_TRUE(waitUntil([&] { return visible("coreMenu_Logout"); }));
+    click("coreMenu_Logout");
+    ASSERT_TRUE(waitUntil([&] { return route() == "/login"; }, 15000));
+  }
+
+  // When the last call ends, the main window looks as it did before the call:
+  // the call bars take no room, whether the call ended on the call screen or
+  // was answered from the ringing bar and ended by the caller.
+  {
+    signIn();
+    ASSERT_TRUE(waitUntil([&] { return voip()->state()->kamailioRegistrationStatus == KamailioRegistrationStatus::registered; }, 20000));
+    auto barsHeight = [&] {
+      QQuickItem* page = corePage();
+      QQuickItem* bars = page ? testing_support::findVisible(page, "callBars") : nullptr;
+      return bars ? bars->height() : -1.0;
+    };
+    ASSERT_TRUE(waitUntil([&] { return barsHeight() == 0; })) << barsHeight();
+    // The main page's machine; corePage() is none while the call screen is on top.
+    QPointer<VoIPBloc> telephony = voip();
+    ASSERT_TRUE(telephony);
+
+    // The echo, dialled on the Dialer and hung up on the call screen.
+    for (const char* key : {"dialerKey_nine", "dialerKey_zero", "dialerKey_zero"}) click(key);
+    click("dialerKey_call");
+    ASSERT_TRUE(waitUntil([&] { return route() == "CallView"; }, 15000)) << route().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return telephony->state()->activeCall && telephony->state()->activeCall->extendedStatus == ExtendedCallStatuses::progress; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return visible("hangUpButton"); }));
+    click("hangUpButton");
+    ASSERT_TRUE(waitUntil([&] { return telephony->state()->calls->size() == 0; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return route() == "/core"; }, 15000)) << route().toStdString();
+    testing_support::spin(500);
+    EXPECT_EQ(barsHeight(), 0) << "after a call hung up on the call screen";
+    screens("main_after_call");
+
+    // A call from 800 answered from the ringing bar, ended by the caller while the call screen shows.
+    order(3000);
+    ASSERT_TRUE(waitUntil([&] { return visible("callBarRingingAnswer"); }, 20000)) << peer->output().right(2000).toStdString();
+    testing_support::spin(300);
+    click("callBarRingingAnswer");
+    ASSERT_TRUE(waitUntil([&] { return route() == "CallView"; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return telephony->state()->calls->size() == 0; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return route() == "/core"; }, 15000)) << route().toStdString();
+    testing_support::spin(500);
+    EXPECT_EQ(barsHeight(), 0) << "after a call the caller ended";
+    // The page's tabs lie where they did before the call.
+    click("navigationItem_1");
+    ASSERT_TRUE(waitUntil([&] { return visible("CallHistoryView"); }));
+    EXPECT_EQ(barsHeight(), 0);
+    click("navigationItem_2");
+    ASSERT_TRUE(waitUntil([&] { return visible("DialerView"); }));
+
+    // The do-not-disturb alert stays while the status lasts, above the tabs: they can be pressed.
+    click("coreAvatar");
+    ASSERT_TRUE(waitUntil([&] { return visible("coreTopMenuPanel"); }));
+    click("coreMenu_dnd");
+    ASSERT_TRUE(waitUntil([&] { return visible("snackBarHost") && text("snackBarText") == "You are in Do Not Disturb mode"; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return !visible("coreTopMenuPanel"); }));
+    {
+      QQuickItem* bar = item("snackBarHost");
+      QQuickItem* tabs = item("coreNavigationBar");
+      ASSERT_TRUE(bar && tabs);
+      const QRectF alert = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+      const QRectF navigation = tabs->mapRectToScene(QRectF(0, 0, tabs->width(), tabs->height()));
+      EXPECT_LE(alert.bottom(), navigation.top() + 0.5) << "the alert lies above the tabs";
+    }
+    // Not in the Ukrainian pass: a snack bar keeps the texts it was shown with
+    // and does not follow a language switch made for the screenshot.
+    if (qEnvironmentVariable("VOXLINE_TEST_LANGUAGE").isEmpty()) screens("main_dnd_alert");
+    click("navigationItem_4");
+    ASSERT_TRUE(waitUntil([&] { return visible("ContactBookView"); })) << "a tab under the alert's old place";
+    click("navigationItem_2");
+    ASSERT_TRUE(waitUntil([&] { return visible("DialerView"); }));
+    EXPECT_TRUE(visible("snackBarHost")) << "the alert stays while the status lasts";
+    click("snackBarAction");
+    ASSERT_TRUE(waitUntil([&] { return RepositoryList::instance().userRepository().getUser()->appStatus == AppStatus::online; }));
+    EXPECT_TRUE(waitUntil([&] { return !visible("snackBarHost"); }, 3000));
+
+    // Signed out in do-not-disturb: the reminder goes with the main window.
+    click("coreAvatar");
+    ASSERT_TRUE(waitUntil([&] { return visible("coreTopMenuPanel"); }));
+    click("coreMenu_dnd");
+    ASSERT_TRUE(waitUntil([&] { return visible("snackBarHost") && text("snackBarText") == "You are in Do Not Disturb mode"; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return !visible("coreTopMenuPanel"); }));
+    click("coreAvatar");
+    ASSERT_TRUE(waitUntil([&] { return visible("coreMenu_Logout"); }));
+    click("coreMenu_Logout");
+    ASSERT_TRUE(waitUntil([&] { return route() == "/login"; }, 15000));
+    testing_support::spin(300);
+    EXPECT_FALSE(visible("snackBarHost")) << "no reminder over the sign-in screen";
+  }
 }

@@ -35,6 +35,7 @@
 #include "licenses.h"
 #include "local_service.h"
 #include "recording_core.h"
+#include "repositories/authentication_repository.h"
 #include "repositories/repository_list.h"
 #include "repositories/settings_repository.h"
 #include "test_support.h"
@@ -473,4 +474,108 @@ TEST_F(SettingsViewsTest, DebugPageOutsideDebugModeIsEmpty) {
   QQuickItem* page = push("DebugView", "qrc:/Voxline/Debug/DebugView.qml");
   EXPECT_FALSE(find(page, "debugTabs"));
   EXPECT_FALSE(pageText(page).contains("olena"));
+}
+
+// The visitor-insight page's two choices stand side by side under their
+// captions; each opens where it is drawn, above the section check boxes.
+TEST_F(SettingsViewsTest, VantixChoicesOpenWhereTheyAreDrawn) {
+  QQuickItem* page = openFromSettings("VantixSettingsView");
+  ASSERT_TRUE(page);
+  screenshots("vantix_settings");
+  const bool allSessions = repo().getSettings().vantixSettings.enabledAllSessionsForPeriod;
+  for (int width : {320, 400, 600}) {
+    SCOPED_TRACE(width);
+    window.resize(width, 710);
+    nav->setSize(window.size());
+    testing_support::spin(200);
+    for (const char* name : {"vantixPeriodChoice", "vantixSessionsChoice"}) {
+      SCOPED_TRACE(name);
+      QQuickItem* choice = find(page, name);
+      QQuickItem* box = find(page, QString(name) + "Dropdown");
+      QQuickItem* first = find(page, "vantixGeneralInfoCheckbox");
+      ASSERT_TRUE(choice && box && first);
+      const QRectF drawn = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+      const QRectF area = choice->mapRectToScene(QRectF(0, 0, choice->width(), choice->height()));
+      const QRectF check = first->mapRectToScene(QRectF(0, 0, first->width(), first->height()));
+      EXPECT_GT(drawn.height(), 20);
+      EXPECT_TRUE(area.contains(drawn)) << "the box lies within its choice";
+      EXPECT_LE(drawn.bottom(), check.top()) << "the box lies above the check boxes";
+      QObject* popup = box->property("popup").value<QObject*>();
+      ASSERT_TRUE(popup);
+      QTest::mouseClick(&window, Qt::LeftButton, {}, drawn.center().toPoint());
+      EXPECT_TRUE(waitUntil([&] { return popup->property("visible").toBool(); }, 3000)) << "a click on the box opens it";
+      QTest::keyClick(&window, Qt::Key_Escape);
+      EXPECT_TRUE(waitUntil([&] { return !popup->property("visible").toBool(); }, 3000));
+      testing_support::spin(100);
+    }
+  }
+  window.resize(400, 710);
+  nav->setSize(window.size());
+  testing_support::spin(100);
+  EXPECT_EQ(repo().getSettings().vantixSettings.enabledAllSessionsForPeriod, allSessions) << "no click reached a check box";
+  choose(page, "vantixPeriodChoiceDropdown", 3);
+  EXPECT_EQ(repo().getSettings().vantixSettings.periodInDays, "14");
+  leaveAndExpectCloudCopy(page);
+}
+
+// What a user sets on every page stays set at the next start: each page left
+// with Back sends its copy, and the next start's sign-in brings that copy back
+// in place of the stored record.
+TEST_F(SettingsViewsTest, ChangesOnEveryPageComeBackWithTheNextStartsSignIn) {
+  User user = secretUser();
+  user.password = "olena-demo-pw";
+  user.loginType = LoginType::credentials;
+  UserDataProvider(store).setUser(user);
+
+  QQuickItem* page = openFromSettings("ApplicationSettingsView");
+  click(page, "alwaysOnTopCheckbox");
+  leaveAndExpectCloudCopy(page);
+  back(top());
+  settle();
+  page = openFromSettings("NotificationsAndSoundsSettingsView");
+  click(page, "pushNotificationCheckbox");
+  leaveAndExpectCloudCopy(page);
+  back(top());
+  settle();
+  page = openFromSettings("CallHistorySettings");
+  choose(page, "callHistoryPeriodChoiceDropdown", 3);
+  leaveAndExpectCloudCopy(page);
+  back(top());
+  settle();
+  page = openFromSettings("PowerDialerSettingsView");
+  choose(page, "timeoutChoiceDropdown", 1);
+  leaveAndExpectCloudCopy(page);
+  back(top());
+  settle();
+  page = openFromSettings("VoIPSettingsView");
+  click(page, "declineInboundCheckbox");
+  typeInto(page, "stunServerField", "stun.voxline.lan:3478");
+  leaveAndExpectCloudCopy(page);
+  back(top());
+  settle();
+  page = openFromSettings("VantixSettingsView");
+  choose(page, "vantixPeriodChoiceDropdown", 4);
+  leaveAndExpectCloudCopy(page);
+  back(top());
+  settle();
+
+  const Settings set = repo().getSettings();
+  EXPECT_FALSE(set.applicationSettings.alwaysOnTop);
+  EXPECT_FALSE(set.notificationsAndSoundsSettings.isMessengerPushNotificationEnabled);
+  EXPECT_EQ(set.callHistorySettings.periodInDays, "14");
+  EXPECT_EQ(set.powerDialerSettings.timeoutBetweenCalls, "10");
+  EXPECT_FALSE(set.voIPSettings.declineInbound);
+  EXPECT_EQ(set.voIPSettings.userSTUNServer, "stun.voxline.lan:3478");
+  EXPECT_EQ(set.vantixSettings.periodInDays, "28");
+
+  // The next start signs in again and stores the account's copy of the settings.
+  repo().setSettings(Settings::defaultState());
+  testing_support::run(RepositoryList::instance().authenticationRepository().refreshUser());
+  const Settings again = repo().getSettings();
+  EXPECT_EQ(again.applicationSettings, set.applicationSettings);
+  EXPECT_EQ(again.notificationsAndSoundsSettings, set.notificationsAndSoundsSettings);
+  EXPECT_EQ(again.callHistorySettings, set.callHistorySettings);
+  EXPECT_EQ(again.powerDialerSettings, set.powerDialerSettings);
+  EXPECT_EQ(again.voIPSettings, set.voIPSettings);
+  EXPECT_EQ(again.vantixSettings, set.vantixSettings);
 }

@@ -14,6 +14,45 @@ namespace desktop {
 namespace {
 // A service that does not answer in this time is taken as absent.
 constexpr int kCallTimeoutMs = 5000;
+
+// A service that advertises "body-markup" reads the body as a subset of HTML:
+// text from outside (a customer's name, a caller's) would style the notice, add
+// a link or load an image. Escaped, it reads as written.
+QString escapedMarkup(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    if (c == u'&')
+      out += QStringLiteral("&amp;");
+    else if (c == u'<')
+      out += QStringLiteral("&lt;");
+    else if (c == u'>')
+      out += QStringLiteral("&gt;");
+    else
+      out += c;
+  }
+  return out;
+}
+}  // namespace
+
+QString NotificationService::bodyFor(const QString& text, const QStringList& capabilities) {
+  return capabilities.contains(QStringLiteral("body-markup")) ? escapedMarkup(text) : text;
+}
+
+QCoro::Task<QStringList> NotificationService::capabilities() {
+  QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
+                                                     QString::fromLatin1(kInterface), QStringLiteral("GetCapabilities"));
+  vx::Promise<QDBusMessage> answered;
+  auto* watcher = new QDBusPendingCallWatcher(_bus.asyncCall(call, kCallTimeoutMs), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [answered, watcher]() mutable {
+    answered.resolve(watcher->reply());
+    watcher->deleteLater();
+  });
+  const QDBusMessage reply = co_await answered;
+  // A service that cannot tell is taken to read markup: escaped text is the safe form.
+  if (reply.type() == QDBusMessage::ErrorMessage || reply.arguments().isEmpty())
+    co_return QStringList{QStringLiteral("body-markup")};
+  co_return reply.arguments().first().toStringList();
 }
 
 NotificationService::NotificationService(QDBusConnection bus, QObject* parent) : QObject(parent), _bus(bus) {
@@ -28,6 +67,8 @@ QCoro::Task<quint32> NotificationService::notify(Notification n) {
   if (!_bus.isConnected()) {
     throw NotificationError(QStringLiteral("org.freedesktop.DBus.Error.NoServer"), QStringLiteral("no session bus"));
   }
+  // Asked each time: the service may have been replaced since the last notice.
+  const QStringList caps = co_await capabilities();
   QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
                                                      QString::fromLatin1(kInterface), QStringLiteral("Notify"));
   QVariantMap hints;
@@ -36,7 +77,7 @@ QCoro::Task<quint32> NotificationService::notify(Notification n) {
   if (!n.desktopEntry.isEmpty()) hints.insert(QStringLiteral("desktop-entry"), n.desktopEntry);
   // "default" is the action of a click on the notification itself; it shows no button.
   const QStringList actions{QStringLiteral("default"), QString()};
-  call << n.appName << quint32(0) << QString() << n.title << n.body << actions << hints << qint32(-1);
+  call << n.appName << quint32(0) << QString() << n.title << bodyFor(n.body, caps) << actions << hints << qint32(-1);
 
   vx::Promise<QDBusMessage> answered;
   auto* watcher = new QDBusPendingCallWatcher(_bus.asyncCall(call, kCallTimeoutMs), this);

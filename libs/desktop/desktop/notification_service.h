@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QCoroTask>
 
 #include <stdexcept>
@@ -45,6 +46,8 @@ class NotificationService : public QObject {
   // Hands one notification to the service and answers the id it gave.
   // Throws NotificationError when the service is missing or refuses it.
   QCoro::Task<quint32> notify(Notification n);
+  // The body as the service reads it: escaped when it reads markup.
+  static QString bodyFor(const QString& text, const QStringList& capabilities);
 
  signals:
   // The user clicked one of the notifications this object sent.
@@ -55,6 +58,7 @@ class NotificationService : public QObject {
   void onNotificationClosed(quint32 id, quint32 reason);
 
  private:
+  QCoro::Task<QStringList> capabilities();
   QDBusConnection _bus;
   // Only our own ids count: other programs' notifications raise signals on the same interface.
   QSet<quint32> _ours;

@@ -5,9 +5,24 @@
 #include "bloc/provider.h"
 #include "repositories/authentication_repository.h"
 #include "repositories/repository_list.h"
+#include "repositories/settings_repository.h"
 
-AuthenticationBloc::AuthenticationBloc(AuthenticationRepository& repository, QObject* parent)
-    : AbstractInternetBloc(std::make_shared<AuthenticationState>(), parent), _repository(repository) {
+namespace {
+// The sign-out removes the stored settings, and the next sign-in brings the
+// service's copy: a change no page's back action copied yet goes first. Both
+// repositories live for the whole run.
+QCoro::Task<> signOutAfterCopy(AuthenticationRepository* repository, SettingsRepository* settings) {
+  if (settings && settings->hasUnsentChange()) {
+    const std::optional<bool> answer = co_await settings->saveSettingsToCloud();
+    if (!answer.value_or(false)) AppLogs::w(QStringLiteral("AuthenticationBloc"), QStringLiteral("logout: the settings copy was not saved"));
+  }
+  co_await repository->logout();
+}
+}  // namespace
+
+AuthenticationBloc::AuthenticationBloc(AuthenticationRepository& repository, QObject* parent,
+                                       SettingsRepository* settings)
+    : AbstractInternetBloc(std::make_shared<AuthenticationState>(), parent), _repository(repository), _settings(settings) {
   on<AuthenticationStatusChanged>(&AuthenticationBloc::_authenticationStatusChanged, bloc::sequential());
   on<AuthenticationLogoutRequested>(&AuthenticationBloc::_authenticationLogoutRequested, bloc::sequential());
   on<AuthenticationRefreshUser>(&AuthenticationBloc::_authenticationRefreshUser, bloc::sequential());
@@ -31,7 +46,7 @@ QCoro::Task<> AuthenticationBloc::_authenticationStatusChanged(std::shared_ptr<c
 QCoro::Task<> AuthenticationBloc::_authenticationLogoutRequested(std::shared_ptr<const AuthenticationLogoutRequested>,
                                                                  Emitter) {
   AppLogs::d(this, QStringLiteral("_authenticationLogoutRequested"));
-  vx::detach(_repository.logout(), QStringLiteral("_authenticationLogoutRequested"));
+  vx::detach(signOutAfterCopy(&_repository, _settings), QStringLiteral("_authenticationLogoutRequested"));
   co_return;
 }
 
@@ -46,6 +61,7 @@ QCoro::Task<> AuthenticationBloc::_authenticationRefreshUser(std::shared_ptr<con
   const quint64 connection = _connectionLosses;
   co_await _repository.refreshUser();  // a failure ends the handler (and is logged by the runtime)
   if (isClosed()) co_return;
+  if (_settings) _settings->noteReplacedByAccount();
   _renewedDuring = connection;
   if (state()->status != AuthenticationStatus::authenticated) co_await _repository.logout();
 }
@@ -68,6 +84,7 @@ void AuthenticationBloc::close() {
 
 void AuthenticationBloc::registerFactory() {
   bloc::registerFactory(QStringLiteral("AuthenticationBloc"), [](bloc::BlocProvider&) -> bloc::BlocBase* {
-    return new AuthenticationBloc(RepositoryList::instance().authenticationRepository());
+    auto& r = RepositoryList::instance();
+    return new AuthenticationBloc(r.authenticationRepository(), nullptr, &r.settingsRepository());
   });
 }

@@ -9,10 +9,13 @@
 #include "bloc/bloc/abstract_internet_bloc.h"
 
 class AuthenticationRepository;
+class SettingsRepository;
 
 class AuthenticationBloc : public AbstractInternetBloc<AuthenticationEvent, AuthenticationState> {
  public:
-  explicit AuthenticationBloc(AuthenticationRepository& repository, QObject* parent = nullptr);
+  // With `settings`, a sign-out first sends the cloud copy of a settings change not sent yet.
+  explicit AuthenticationBloc(AuthenticationRepository& repository, QObject* parent = nullptr,
+                              SettingsRepository* settings = nullptr);
   void close() override;
 
   // Makes "AuthenticationBloc" available to BlocProvider over the repository list.
@@ -28,6 +31,7 @@ class AuthenticationBloc : public AbstractInternetBloc<AuthenticationEvent, Auth
   QCoro::Task<> _authenticationRefreshUser(std::shared_ptr<const AuthenticationRefreshUser> e, Emitter emitter);
 
   AuthenticationRepository& _repository;
+  SettingsRepository* _settings = nullptr;
   // One renewal per connection: a renewal that succeeded covers the requests
   // that follow it until the internet is reported lost (the start's own and
   // the first internet-up notice are then one request to the service).

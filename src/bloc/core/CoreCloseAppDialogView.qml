@@ -7,7 +7,8 @@ import Voxline.Core
 // The close confirmation. A close request opens one dialog that a tap
 // outside does not dismiss; "Yes" ends every call and confirms, and the
 // window closes as soon as no call is left, or once the main window has
-// waited its limit for them; "No" cancels, also after "Yes".
+// waited its limit for them (and for the cloud copy of a settings change not
+// sent yet); "No" cancels, also after "Yes".
 Item {
     id: view
     required property var corePage
@@ -15,6 +16,7 @@ Item {
     readonly property bool confirmed: corePage.coreState.confirmedCloseWindows === true
     readonly property int callsCount: corePage.callBars.calls.length
     readonly property bool waitOver: corePage.coreState.closeWaitOver === true
+    readonly property bool copying: corePage.coreState.closeSettingsCopy === true
     readonly property alias dialog: dialog
     width: 0
     height: 0
@@ -22,8 +24,9 @@ Item {
     // The window closes only while the user's request stands and is confirmed.
     readonly property bool closing: closeWindows && confirmed
     function tryClose() {
-        if (view.closing && (view.callsCount === 0 || view.waitOver)) CoreWindowInfo.closeWindow()
+        if (view.closing && ((view.callsCount === 0 && !view.copying) || view.waitOver)) CoreWindowInfo.closeWindow()
     }
+    onCopyingChanged: view.tryClose()
     onClosingChanged: view.tryClose()
     onWaitOverChanged: view.tryClose()
     onCallsCountChanged: view.tryClose()

@@ -81,7 +81,14 @@ Column {
         target: view.corePage.coreBloc
         function onStateChanged() { view.onCoreState(view.corePage.coreBloc.state) }
     }
-    Component.onCompleted: view.lastAppStatus = view.coreState.appStatus
+    // A window that opens in do-not-disturb (a restart, a sign-in with the status
+    // stored) reminds at once: the remembered status starts as none.
+    Component.onCompleted: {
+        const machine = view.corePage.coreBloc
+        if (machine && machine.state) view.onCoreState(machine.state)
+    }
+    // The reminder goes with its page (a sign-out): its "Disable" acts on this page.
+    Component.onDestruction: SnackBarAlert.dismiss(view, qsTr("You are in Do Not Disturb mode"))
     function onCoreState(s) {
         if (!s) return
         if (s.appStatus === "dnd" && view.lastAppStatus !== "dnd") {

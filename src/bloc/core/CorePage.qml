@@ -121,6 +121,8 @@ Page {
     CoreNavigationBar {
         id: navigationBar
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        // A notice that lasts (do-not-disturb) sits above the tabs, never over them.
+        SnackBarArea.keepClear: true
         corePage: page
     }
 }

@@ -11,7 +11,7 @@ import Voxline.Core
 // Properties: context (the view context of the page that shows it:
 // voipBloc, coreBloc, navigator), isShowCallBar (show the talking call's bar),
 // autoRoute (open the call screen when the telephony asks; off on the call screen itself).
-Column {
+Item {
     id: barsHost
     objectName: "callBars"
     property var context: null
@@ -21,6 +21,10 @@ Column {
     readonly property alias sheet: sheet
     readonly property bool isSheetOpen: sheet.opened || sheet.visible
     readonly property var navigator: context ? context.navigator : null
+    // The rows stack by their own bindings, not by a Column: a row hidden while
+    // the host itself is hidden (the main page under the call screen) changes no
+    // visibility a positioner sees, and a Column kept the ended call's height.
+    implicitHeight: heldRow.y + heldRow.shownHeight
 
     CoreCallBars {
         id: calls
@@ -84,6 +88,8 @@ Column {
 
     // Row 1: the talking call.
     Loader {
+        id: talkingRow
+        readonly property real shownHeight: active && item ? item.height : 0
         width: barsHost.width
         active: barsHost.isShowCallBar && calls.activeCall.status === "progress"
         visible: active
@@ -91,6 +97,9 @@ Column {
     }
     // Row 2: a ringing call.
     Loader {
+        id: ringingRow
+        readonly property real shownHeight: active && item ? item.height : 0
+        y: talkingRow.shownHeight
         width: barsHost.width
         readonly property var ringing: calls.callingCalls.length === 1 ? calls.callingCalls[0] : null
         active: ringing !== null && calls.calls.length <= 2
@@ -101,10 +110,13 @@ Column {
     }
     // Row 3: the count of waiting calls; a tap opens the sheet of every call.
     Rectangle {
+        id: waitingRow
         objectName: "callBarWaiting"
+        readonly property bool shown: calls.calls.length > 2 || calls.callingCalls.length > 1
+        y: ringingRow.y + ringingRow.shownHeight
         width: barsHost.width
-        visible: calls.calls.length > 2 || calls.callingCalls.length > 1
-        height: visible ? 60 : 0
+        visible: shown
+        height: shown ? 60 : 0
         color: "#F7DC88"
         Text {
             textFormat: Text.PlainText
@@ -118,6 +130,9 @@ Column {
     }
     // Row 4: the one held call.
     Loader {
+        id: heldRow
+        readonly property real shownHeight: active && item ? item.height : 0
+        y: waitingRow.y + waitingRow.height
         width: barsHost.width
         active: calls.heldCalls.length === 1 && calls.calls.length <= 2
         visible: active

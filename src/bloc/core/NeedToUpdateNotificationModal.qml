@@ -16,8 +16,11 @@ Item {
     width: 0
     height: 0
 
+    // Read from the state itself: both fields change in one state, and the
+    // `severity` binding may not have been evaluated again yet.
     onCheckTimeChanged: {
-        if (view.severity === "critical" || view.severity === "block")
+        const severity = view.corePage.coreState.newVersionSeverity
+        if (severity === "critical" || severity === "block")
             Qt.callLater(function() { sheet.open() })
     }
 

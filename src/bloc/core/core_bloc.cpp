@@ -136,6 +136,7 @@ CoreBloc::CoreBloc(Collaborators c, QObject* navigator, Timings timings, QObject
   on<CancelCloseAppEvent>(&CoreBloc::_cancelCloseAppHandler);
   on<ConfirmCloseAppEvent>(&CoreBloc::_confirmCloseWindowAppHandler);
   on<_CloseWaitOverCoreEvent>(&CoreBloc::_closeWaitOver);
+  on<_StoredLanguageCoreEvent>(&CoreBloc::_storedLanguage);
   on<ApplyAppSettingsEvent>(&CoreBloc::_applyAppSettingsHandler);
   on<CoreSaveSettingsToCloudEvent>(&CoreBloc::_coreSaveSettingsToCloud);
   on<CoreResetSaveSettingsToCloudSuccessEvent>(&CoreBloc::_coreResetSaveSettingsToCloudSuccess);
@@ -171,7 +172,7 @@ CoreBloc::CoreBloc(Collaborators c, QObject* navigator, Timings timings, QObject
   for (QTimer* t : {&_dndTimer, &_callStatisticTimer, &_settingsSaveTimer, &_closeWaitTimer}) t->setSingleShot(true);
   connect(&_dndTimer, &QTimer::timeout, this, [this] {
     if (isClosed()) return;
-    notify(kDearManager, VX_TR("You are back to online status now"), true);
+    notify(dearManager(), VX_TR("You are back to online status now"), true);
     add<UserSetAppStatusCoreEvent>(AppStatus::online);
   });
   connect(&_callStatisticTimer, &QTimer::timeout, this, [this] {
@@ -198,6 +199,12 @@ CoreBloc::CoreBloc(Collaborators c, QObject* navigator, Timings timings, QObject
   _languageSubscription = connect(&i18n::Translations::instance(), &i18n::Translations::languageChanged, this, [this] {
     if (!isClosed()) add<NavigatePageCoreEvent>(state()->navigationIndex);
   });
+
+  // The renewed sign-in may bring another language with the account's copy:
+  // the interface, the Language page and the record then show that one.
+  _settingsReplacedListener = std::make_shared<SettingsReplacedListener>();
+  _settingsReplacedListener->onReplaced = [this] { addIfOpen(std::make_shared<_StoredLanguageCoreEvent>()); };
+  _c.settings.addReplacedListener(_settingsReplacedListener);
 
   if (user.appStatus == AppStatus::dnd1h || user.appStatus == AppStatus::dnd1d) {
     if (user.dndUntil)
@@ -255,6 +262,7 @@ void CoreBloc::close() {
   _versionTimer.stop();
   _routeObserver.reset();
   disconnect(_languageSubscription);
+  _c.settings.removeReplacedListener(_settingsReplacedListener);
   if (_windowListener) appWindowManager().removeListener(_windowListener);
   _windowListener.reset();
   _sleepHelper.reset();

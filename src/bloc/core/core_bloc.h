@@ -22,6 +22,7 @@ class ApplicationSettingsBloc;
 class AuthenticationRepository;
 class MessengerAPIRepository;
 class SettingsRepository;
+struct SettingsReplacedListener;
 class CallHistoryRepository;
 class ContactBookRepository;
 class ClientsOnSiteRepository;
@@ -166,6 +167,7 @@ class CoreBloc : public AbstractEventsBloc<CoreEvent, CoreState> {
   QCoro::Task<> _cancelCloseAppHandler(std::shared_ptr<const CancelCloseAppEvent> e, Emitter emitter);
   QCoro::Task<> _confirmCloseWindowAppHandler(std::shared_ptr<const ConfirmCloseAppEvent> e, Emitter emitter);
   QCoro::Task<> _closeWaitOver(std::shared_ptr<const _CloseWaitOverCoreEvent> e, Emitter emitter);
+  QCoro::Task<> _storedLanguage(std::shared_ptr<const _StoredLanguageCoreEvent> e, Emitter emitter);
   QCoro::Task<> _applyAppSettingsHandler(std::shared_ptr<const ApplyAppSettingsEvent> e, Emitter emitter);
   QCoro::Task<> _coreSaveSettingsToCloud(std::shared_ptr<const CoreSaveSettingsToCloudEvent> e, Emitter emitter);
   QCoro::Task<> _coreResetSaveSettingsToCloudSuccess(std::shared_ptr<const CoreResetSaveSettingsToCloudSuccessEvent> e,
@@ -198,6 +200,7 @@ class CoreBloc : public AbstractEventsBloc<CoreEvent, CoreState> {
   QPointer<QObject> _navigator;
   std::unique_ptr<RouteObserver> _routeObserver;
   QMetaObject::Connection _languageSubscription;
+  std::shared_ptr<SettingsReplacedListener> _settingsReplacedListener;
   std::shared_ptr<WindowListener> _windowListener;
   std::unique_ptr<DesktopSleepHelper> _sleepHelper;
   // Dialog counts: each fetch takes the next number; a count from an older

@@ -289,6 +289,13 @@ QCoro::Task<> CoreBloc::_applyAppSettingsHandler(std::shared_ptr<const ApplyAppS
   }
 }
 
+QCoro::Task<> CoreBloc::_storedLanguage(std::shared_ptr<const _StoredLanguageCoreEvent>, Emitter emitter) {
+  const QString lang = _c.settings.getSettings().applicationSettings.lang;
+  AppLogs::d(this, QStringLiteral("_storedLanguage: ") + lang);
+  publish(emitter, {.lang = lang});
+  co_return;
+}
+
 QCoro::Task<> CoreBloc::_coreSaveSettingsToCloud(std::shared_ptr<const CoreSaveSettingsToCloudEvent> e,
                                                  Emitter emitter) {
   const QString name = QStringLiteral("_coreSaveSettingsToCloud");
@@ -370,9 +377,20 @@ QCoro::Task<> CoreBloc::_cancelCloseAppHandler(std::shared_ptr<const CancelClose
 QCoro::Task<> CoreBloc::_confirmCloseWindowAppHandler(std::shared_ptr<const ConfirmCloseAppEvent>, Emitter emitter) {
   AppLogs::d(this, QStringLiteral("_confirmCloseWindowAppHandler"));
   // A call that never ends (a lost far end, a stuck agent) must not keep the window open for ever.
-  if (!_closeWaitTimer.isActive() && !state()->confirmedCloseWindows) _closeWaitTimer.start(_timings.closeWaitMs);
-  publish(emitter, {.confirmedCloseWindows = true});
-  co_return;
+  const bool first = !state()->confirmedCloseWindows;
+  if (!_closeWaitTimer.isActive() && first) _closeWaitTimer.start(_timings.closeWaitMs);
+  // A change that no page's back action copied yet would be undone by the next
+  // sign-in's copy: the window waits for its copy (within the same limit).
+  const bool copy = first && _c.settings.hasUnsentChange();
+  if (!copy) {
+    publish(emitter, {.confirmedCloseWindows = true});
+    co_return;
+  }
+  publish(emitter, {.confirmedCloseWindows = true, .closeSettingsCopy = true});
+  const std::optional<bool> answer = co_await _c.settings.saveSettingsToCloud();
+  AppLogs::d(this, QStringLiteral("_confirmCloseWindowAppHandler: the copy before closing: ") +
+                       (answer.value_or(false) ? QStringLiteral("saved") : QStringLiteral("not saved")));
+  if (!isClosed()) publish(emitter, {.closeSettingsCopy = false});
 }
 
 QCoro::Task<> CoreBloc::_closeWaitOver(std::shared_ptr<const _CloseWaitOverCoreEvent>, Emitter emitter) {

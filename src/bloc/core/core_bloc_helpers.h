@@ -5,13 +5,15 @@
 
 #include "app/app_logs.h"
 #include "base/async.h"
+#include "i18n/i18n.h"
 #include "repositories/events_repository.h"
 
 class CoreBloc;
 
 namespace core_bloc_helpers {
 
-inline const QString kDearManager = QStringLiteral("Dear Manager");
+// The notices' title, in the language shown when the notice goes.
+inline QString dearManager() { return VX_TR("Dear Manager"); }
 
 inline void detachLogged(QCoro::Task<> task, const CoreBloc*, const QString& what) {
   vx::detach(std::move(task), QStringLiteral("CoreBloc ") + what);

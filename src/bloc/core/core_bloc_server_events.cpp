@@ -62,7 +62,7 @@ QCoro::Task<> CoreBloc::chatMessages(QPointer<CoreBloc> self) {
     }
     const auto& n = self->_c.settings.getSettings().notificationsAndSoundsSettings;
     if (notice && n.isMessengerPushNotificationEnabled)
-      self->notify(kDearManager, VX_TR("You have a message from ") + notice->client,
+      self->notify(dearManager(), VX_TR("You have a message from ") + notice->client,
                    n.isMessengerSoundNotificationOnMessageEnabled);
   }
   if (self) self->_chatFetchRunning = false;
@@ -73,7 +73,7 @@ void CoreBloc::onNewDialogEvent() {
   if (isClosed()) return;
   const auto& n = _c.settings.getSettings().notificationsAndSoundsSettings;
   if (n.isMessengerPushNotificationEnabled)
-    notify(kDearManager, VX_TR("You have a new dialog in queue"), n.isMessengerSoundNotificationOnDialogueEnabled);
+    notify(dearManager(), VX_TR("You have a new dialog in queue"), n.isMessengerSoundNotificationOnDialogueEnabled);
   detachLogged(newDialog(QPointer<CoreBloc>(this)), this, QStringLiteral("onNewDialogEvent"));
 }
 

@@ -40,6 +40,7 @@ VOXLINE_CORE_EVENT(CoreInitAudioDeviceEvent);
 VOXLINE_CORE_EVENT(CoreSelectAudioDeviceErrorEvent);
 // The wait of a confirmed close for the calls to end is over.
 VOXLINE_CORE_EVENT(_CloseWaitOverCoreEvent);
+VOXLINE_CORE_EVENT(_StoredLanguageCoreEvent);
 
 struct NavigatePageCoreEvent : bloc::ValueOf<NavigatePageCoreEvent, CoreEvent> {
   explicit NavigatePageCoreEvent(int i) : index(i) {}

@@ -87,6 +87,7 @@ CoreState CoreState::copyWith(const Changes& c) const {
   if (c.closeWindows) s.closeWindows = *c.closeWindows;
   if (c.confirmedCloseWindows) s.confirmedCloseWindows = *c.confirmedCloseWindows;
   if (c.closeWaitOver) s.closeWaitOver = *c.closeWaitOver;
+  if (c.closeSettingsCopy) s.closeSettingsCopy = *c.closeSettingsCopy;
   if (c.lang) s.lang = *c.lang;
   if (c.lastCheckVersionTime) s.lastCheckVersionTime = *c.lastCheckVersionTime;
   s.isSaveSettingsToCloudSuccess = c.isSaveSettingsToCloudSuccess;

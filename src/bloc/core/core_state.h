@@ -6,6 +6,7 @@
 //   username (text)              newVersionSeverity ("none", "minor", "major", "critical", "block")
 //   closeWindows (bool)          confirmedCloseWindows (bool)
 //   closeWaitOver (bool: a confirmed close waited its limit for the calls to end; close anyway)
+//   closeSettingsCopy (bool: a confirmed close waits for the cloud copy of a change not sent yet)
 //   lang (text)                  lastCheckVersionTime (date)
 //   isSaveSettingsToCloudSuccess (null, true or false; one-shot)
 //   currentPageName (null or the top route's name)
@@ -63,6 +64,7 @@ struct CoreState : bloc::ValueOf<CoreState, AbstractState> {
   Q_PROPERTY(bool closeWindows MEMBER closeWindows)
   Q_PROPERTY(bool confirmedCloseWindows MEMBER confirmedCloseWindows)
   Q_PROPERTY(bool closeWaitOver MEMBER closeWaitOver)
+  Q_PROPERTY(bool closeSettingsCopy MEMBER closeSettingsCopy)
   Q_PROPERTY(QString lang MEMBER lang)
   Q_PROPERTY(QDateTime lastCheckVersionTime MEMBER lastCheckVersionTime)
   Q_PROPERTY(QVariant isSaveSettingsToCloudSuccess READ saveSuccessVariant)
@@ -88,6 +90,7 @@ struct CoreState : bloc::ValueOf<CoreState, AbstractState> {
   bool closeWindows = false;
   bool confirmedCloseWindows = false;
   bool closeWaitOver = false;
+  bool closeSettingsCopy = false;
   QString lang;
   QDateTime lastCheckVersionTime;
   std::optional<bool> isSaveSettingsToCloudSuccess;
@@ -114,6 +117,7 @@ struct CoreState : bloc::ValueOf<CoreState, AbstractState> {
     std::optional<bool> closeWindows;
     std::optional<bool> confirmedCloseWindows;
     std::optional<bool> closeWaitOver;
+    std::optional<bool> closeSettingsCopy;
     std::optional<QString> lang;
     std::optional<QDateTime> lastCheckVersionTime;
     std::optional<bool> isSaveSettingsToCloudSuccess;
@@ -135,7 +139,7 @@ struct CoreState : bloc::ValueOf<CoreState, AbstractState> {
 
   auto props() const {
     return std::tie(pageTitle, navigationIndex, navigationMenuNotifyValues, isInternetAvailable, appStatus, username,
-                    newVersionSeverity, closeWindows, confirmedCloseWindows, closeWaitOver, lang,
+                    newVersionSeverity, closeWindows, confirmedCloseWindows, closeWaitOver, closeSettingsCopy, lang,
                     lastCheckVersionTime, isSaveSettingsToCloudSuccess, currentPageName, mediaDeviceAccessError,
                     listAudioOutputDevices, listAudioInputDevices, selectedAudioInput, selectedAudioOutput,
                     isAudioDevicesListChanged, isSelectAudioDeviceError, screenSize, callViewRoute);
