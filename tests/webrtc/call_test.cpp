@@ -293,4 +293,14 @@ TEST(WebrtcCall, AnOfferGatheredAheadGoesOutAtOnceAndSuchASessionCanStillAnswer)
   run(caller->setRemoteAnswer(reply));
   EXPECT_TRUE(waitUntil([&] { return caller->isConnected(); }, 10000));
   plain->close();
+
+  // A call placed while the spare still gathers (the call key clicked right
+  // after its press) gets a session of its own, and the spare goes with it:
+  // no second peer connection ticks through the call and after it.
+  a.prepareOffer(media);
+  ASSERT_TRUE(a.isPreparingOffer());
+  ASSERT_FALSE(a.hasPreparedOffer());
+  auto early = a.createSession(media);
+  EXPECT_FALSE(a.isPreparingOffer());
+  early->close();
 }

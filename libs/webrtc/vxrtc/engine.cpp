@@ -564,6 +564,10 @@ std::unique_ptr<sip::MediaSession> Engine::createSession(const sip::MediaOptions
     _spareExpiry->stop();
     return ready;
   }
+  // A spare still gathering (the call key clicked right after its press) is
+  // of no use to this call, and left alone it would keep its peer
+  // connection ticking through the call and for its lifetime after it.
+  if (_spare && !_spareReady) dropPreparedOffer();
   return createCallSession(options);
 }
 

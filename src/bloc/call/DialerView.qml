@@ -33,12 +33,23 @@ Item {
         const initial = root.dialerBloc && root.dialerBloc.state ? root.dialerBloc.state.phoneNumber : ""
         root.setNumber(initial || "")
         field.forceActiveFocus()
-        if (root.visible) calls.prepareCall()
+        if (root.visible && !root.tonesOnly && calls.callsCount === 0) calls.prepareCall()
     }
     // The dial pad shown, typed into or its call key touched: the user means
     // to call, so the offer is gathered now and the INVITE leaves at once.
-    // (Keys pressed during a call are tones for it, not a new call.)
-    onVisibleChanged: if (visible) calls.prepareCall()
+    // (Keys pressed during a call are tones for it, not a new call.) Shown
+    // again because a call screen closed over it is no such intent: a kept
+    // offer's peer connection would tick for its whole lifetime after the call.
+    property bool hiddenByCall: false
+    onVisibleChanged: {
+        if (!visible) {
+            root.hiddenByCall = calls.callsCount > 0
+            return
+        }
+        const back = root.hiddenByCall
+        root.hiddenByCall = false
+        if (!back && !root.tonesOnly && calls.callsCount === 0) calls.prepareCall()
+    }
     function intent() { if (calls.callsCount === 0) calls.prepareCall() }
 
     // Text set by the keys or the clear icon: not filtered.
