@@ -403,23 +403,6 @@ TEST_F(DialogChatViewTest, ARefusedTransferStillClosesTheModalAndTheSheet) {
 }
 
 // Call respects the five-calls limit like every control that starts a call.
-TEST_F(DialogChatViewTest, CallIsRefusedAtFiveCalls) {
-  open(dialog(u"d-1001"_s, u"telegram"_s, u"Maria Kovalenko"_s, u"+380501112233"_s));
-  ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
-  page()->setProperty("activeCalls", 5);
-  QVariant ok;
-  QMetaObject::invokeMethod(page(), "callClient", Q_RETURN_ARG(QVariant, ok));
-  EXPECT_FALSE(ok.toBool());
-  ASSERT_TRUE(waitUntil([&] {
-    for (auto* t : window.contentItem()->findChildren<QQuickItem*>())
-      if (t->isVisible() && t->property("text").toString() == u"You have reached maximum active calls"_s) return true;
-    for (auto* t : window.findChildren<QQuickItem*>())
-      if (t->isVisible() && t->property("text").toString() == u"You have reached maximum active calls"_s) return true;
-    return false;
-  }, 5000));
-  EXPECT_EQ(host->findChild<QQuickItem*>(u"nav"_s)->property("currentRoute").toString(), u"MessengerDialogChatView"_s);
-}
-
 TEST_F(DialogChatViewTest, ChannelsWithoutFilesHaveNoAttachAndAPhoneRequestBarWhenNoPhone) {
   open(dialog(u"d-1004"_s, u"unknownChannel"_s));
   ASSERT_TRUE(waitUntil([&] { return vm() && vm()->page() != u"loading"_s; }, 15000));

@@ -323,6 +323,47 @@ TEST_F(SmsChatViewTest, AnOngoingDialogPagesAnswersAndKeepsTheTextOnARefusal) {
   EXPECT_FALSE(findAnywhere(u"smsSender_0"_s));
 }
 
+// Lines typed or pasted into the input shorten the list: the newest message stays whole
+// above the input, and the scroll-to-bottom button does not come up over it.
+TEST_F(SmsChatViewTest, AGrowingInputLeavesTheNewestMessageUncovered) {
+  for (int i = 0; i < 20; ++i)
+    service->control("POST", u"messenger/event"_s, {{"kind", "sms"}, {"from", "380671234567"}, {"text", "note " + std::to_string(i)}});
+  startRelay();
+  auto* vm = open(u"380671234567"_s);
+  ASSERT_TRUE(vm);
+  ASSERT_TRUE(waitUntil([&] { return vm->page() == u"loaded"_s && vm->hasDialog(); }, 15000));
+  QQuickItem* list = findAnywhere(u"messageListView"_s);
+  ASSERT_TRUE(list);
+  for (int w : {320, 400, 600}) {
+    window.resize(w, 680);
+    root->setSize(window.size());
+    type(QString());
+    spin(300);
+    for (const bool paste : {false, true}) {
+      QString text;
+      for (int line = 1; line <= 11; ++line) {
+        text += (line > 1 ? u"\n"_s : QString()) + u"line %1"_s.arg(line);
+        if (!paste) {
+          type(text);
+          spin(40);
+        }
+      }
+      if (paste) {
+        type(QString());
+        spin(300);
+        type(text);
+      }
+      spin(500);
+      const std::string where = (paste ? "pasted at " : "typed at ") + std::to_string(w);
+      EXPECT_FALSE(findAnywhere(u"scrollToBottom"_s)) << "the scroll-to-bottom button over the newest message, " << where;
+      EXPECT_LT(list->property("originY").toReal() + list->property("contentHeight").toReal() - list->property("contentY").toReal() -
+                    list->height(), 1.0) << where;
+    }
+  }
+  type(QString());
+  shoot(u"input_grown"_s);
+}
+
 // A first page that fits the window cannot be scrolled: older pages follow until the view
 // is filled or the history ends.
 TEST_F(SmsChatViewTest, AFirstPageThatFitsATallWindowLoadsTheOlderPages) {

@@ -3,6 +3,7 @@
 // user in, and the Google sign-in's two steps through the code gate.
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
@@ -278,6 +279,37 @@ TEST_F(LoginBlocTest, GoogleSignInTakesTheLatestNonceThroughTheGate) {
   ASSERT_FALSE(auth.empty());
   EXPECT_EQ(auth.back()["params"]["data"]["login"], "501");
   EXPECT_EQ(auth.back()["params"]["loginType"], "googleOauth");
+}
+
+// An installation whose stage lacks the Google client: a text of the user's
+// language, no browser opened, and the technical detail left to the log.
+TEST_F(LoginBlocTest, AnIncompleteGoogleSetUpIsSaidInTheUsersLanguage) {
+  class WithoutGoogleClient : public AppStage {
+   public:
+    QString name() const override { return base.name(); }
+    QString value(const QString& key) const override {
+      return key == QStringLiteral("googleOauthClientId") ? QString() : base.value(key);
+    }
+    QStringList list(const QString& key) const override { return base.list(key); }
+    bool has(const QString& key) const override { return key != QStringLiteral("googleOauthClientId") && base.has(key); }
+    ProdStage base;
+  };
+  AppConfig::instance().ensureInitialized(std::make_unique<WithoutGoogleClient>());
+  auto& t = i18n::Translations::instance();
+  t.setDirectory(QStringLiteral(":/i18n"));
+  const auto restore = qScopeGuard([&] {
+    AppConfig::instance().ensureInitialized(std::make_unique<ProdStage>());
+    t.setLanguage(QStringLiteral("en"));
+  });
+  for (const auto& [language, text] : {std::pair{QStringLiteral("en"), QStringLiteral("Google sign-in is not set up in this installation")},
+                                       std::pair{QStringLiteral("uk"), QStringLiteral("Вхід через Google не налаштовано в цій інсталяції")}}) {
+    ASSERT_TRUE(t.init(language, QStringLiteral("en")));
+    bloc->add<RequestToGoogleSignIn>();
+    ASSERT_TRUE(waitUntil([&] { return settled(); }, 10000));
+    EXPECT_EQ(now().formStatus, FormSubmissionStatus::failure) << language.toStdString();
+    EXPECT_EQ(now().error, text) << language.toStdString();
+  }
+  EXPECT_TRUE(opened.isEmpty()) << "no browser is opened for an address without its client";
 }
 
 TEST_F(LoginBlocTest, GoogleFailuresAndALateCallback) {

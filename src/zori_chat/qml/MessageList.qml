@@ -33,12 +33,15 @@ Item {
 
     function _followHeight() {
         list._followPending = false
+        list._resizeFollow = false
         if (list._atNewest && !view.moving) view.positionViewAtBeginning()
     }
     // The follow runs once a frame, right before the frame's layout: the
     // heights change many times a frame while rows arrive and are made, and
     // each repositioning lays the view out anew.
     property bool _followPending: false
+    // The pending follow was asked for by a change of the list's own height.
+    property bool _resizeFollow: false
     function _requestFollow() {
         if (list._followPending) return
         list._followPending = true
@@ -86,6 +89,9 @@ Item {
             // follows: judged again once that layout has ended, unless the user is dragging.
             if (atNewest || !list._atNewest || view.moving) {
                 list._atNewest = atNewest
+            } else if (list._resizeFollow) {
+                // The view settling after a resize (the input grew by a line), before
+                // the follow that the resize asked for: no scroll of the user's.
             } else if (!list._awayPending) {
                 list._awayPending = true
                 list._awayFrom = before
@@ -109,7 +115,9 @@ Item {
                 list.loadingEarlier = false
             return
         }
-        const show = list.distanceFromNewest > 200
+        // Read directly as well; and not while a follow to the newest end is on its way
+        // (a pasted text grows the input by many lines at once).
+        const show = !list._resizeFollow && view.originY + view.contentHeight - view.contentY - view.height > 200
         if (show !== list.scrollToBottomVisible) list.scrollToBottomVisible = show
     }
 
@@ -129,7 +137,10 @@ Item {
         onContentYChanged: list._onScroll()
         onHeightChanged: {
             list._heightSeen = height
-            if (list._atNewest) list._requestFollow()
+            if (list._atNewest) {
+                list._resizeFollow = true
+                list._requestFollow()
+            }
         }
         onContentHeightChanged: {
             list._contentSeen = contentHeight
