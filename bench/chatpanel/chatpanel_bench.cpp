@@ -12,6 +12,7 @@
 //     "Show more" (each press a click on the link, the list following it),
 //     then the chat closed: the process's resident memory before, at the end
 //     and after closing (MB), the presses, and the pieces laid out at the end.
+//     "before" is before the chat opens, "open" with its first piece shown.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -197,7 +198,7 @@ int countNamed(QQuickItem* root, const QString& name) {
 
 void BM_ReadLongMessage(benchmark::State& st) {
   for (auto _ : st) {
-    double before = 0, atEnd = 0, closed = 0;
+    double before = 0, opened = 0, atEnd = 0, closed = 0;
     int presses = 0, laidOut = 0;
     QElapsedTimer t;
     {
@@ -221,6 +222,7 @@ void BM_ReadLongMessage(benchmark::State& st) {
       QQuickItem* row = nullptr;
       testing_support::waitUntil([&] { return (row = testing_support::findVisible(s.window, u"message_id:mega"_s)) != nullptr; }, 20000);
       if (!row) qFatal("the long message is not shown");
+      opened = testing_support::residentMb();
       while (QQuickItem* more = testing_support::findVisible(row, u"showMore"_s)) {
         const QPointF at = more->mapToScene(QPointF(more->width() / 2, more->height() / 2));
         QTest::mouseClick(&s.window, Qt::LeftButton, {}, at.toPoint());
@@ -241,12 +243,13 @@ void BM_ReadLongMessage(benchmark::State& st) {
       closed = testing_support::residentMb();
     }
     st.counters["rss_before_mb"] = before;
+    st.counters["rss_open_mb"] = opened;
     st.counters["rss_end_mb"] = atEnd;
     st.counters["rss_closed_mb"] = closed;
     st.counters["presses"] = presses;
     st.counters["pieces_laid_out"] = laidOut;
-    std::printf("resident memory: %.0f MB before, %.0f MB read to the end (%d presses, %d pieces laid out), %.0f MB after closing\n",
-                before, atEnd, presses, laidOut, closed);
+    std::printf("resident memory: %.0f MB before, %.0f MB with the chat open, %.0f MB read to the end (%d presses, %d pieces "
+                "laid out), %.0f MB after closing\n", before, opened, atEnd, presses, laidOut, closed);
   }
 }
 
