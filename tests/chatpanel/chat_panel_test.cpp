@@ -1040,6 +1040,7 @@ TEST_F(ChatViews, ReadingALongMessageOnKeepsOnlyThePiecesNearTheView) {
   // The newest piece read is the one at the link, whole.
   const QList<int> ends = zori::textPieceEnds(long_);
   EXPECT_EQ(pieces.last()->property("text").toString(), long_.mid(ends[presses - 1], ends[presses] - ends[presses - 1]));
+  saveScreenshot(window, u"chatpanel_long_message_read_on"_s);
   // Scrolled back to the message's beginning: the pieces there are laid out
   // again, in their places.
   const QList<QQuickItem*> places = all(row, u"messagePieceSlot"_s);
@@ -1053,6 +1054,8 @@ TEST_F(ChatViews, ReadingALongMessageOnKeepsOnlyThePiecesNearTheView) {
     return near.size() == 1 && near[0]->property("text").toString() == long_.mid(ends[0], ends[1] - ends[0]);
   }, 5000)) << all(places[0], u"messagePiece"_s).size() << " at " << places[0]->mapToItem(listView, QPointF()).y();
   EXPECT_EQ(all(places.last(), u"messagePiece"_s).size(), 0) << "the newest piece read is far from the view now";
+  testing_support::spin(100);
+  saveScreenshot(window, u"chatpanel_long_message_scrolled_back"_s);
   EXPECT_LE(all(row, u"messagePiece"_s).size(), 10);
   // The chat closes: every piece goes with it.
   for (QQuickItem* p : all(row, u"messagePiece"_s)) pieces << p;
