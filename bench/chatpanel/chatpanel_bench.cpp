@@ -8,6 +8,11 @@
 //   ProgressReports: 100 progress reports on one picture's download, each
 //     republishing the whole list: delegates created (the aim: none), rows
 //     changed, and the time per report to its frame.
+//   ReadLongMessage: a 1 MB message as the newest, read to its end with
+//     "Show more" (each press a click on the link, the list following it),
+//     then the chat closed: the process's resident memory before, at the end
+//     and after closing (MB), the presses, and the pieces laid out at the end.
+//     "before" is before the chat opens, "open" with its first piece shown.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -28,6 +33,7 @@
 #include "chat_message_model.h"
 #include "scroll_input.h"
 #include "test_support.h"
+#include "ui_checks.h"
 
 using namespace Qt::StringLiterals;
 
@@ -184,9 +190,73 @@ void BM_ProgressReports(benchmark::State& st) {
   }
 }
 
+int countNamed(QQuickItem* root, const QString& name) {
+  int n = root->objectName() == name && root->isVisible() ? 1 : 0;
+  for (QQuickItem* c : root->childItems()) n += countNamed(c, name);
+  return n;
+}
+
+void BM_ReadLongMessage(benchmark::State& st) {
+  for (auto _ : st) {
+    double before = 0, opened = 0, atEnd = 0, closed = 0;
+    int presses = 0, laidOut = 0;
+    QElapsedTimer t;
+    {
+      Scene s;
+      auto messages = dialog(20, s.me, s.client);
+      ChatMessage mega;
+      mega.user = s.client;
+      mega.createdAt = QDateTime::currentDateTime();
+      mega.customProperties = QVariantMap{{u"id"_s, u"mega"_s}};
+      for (int i = 0; mega.text.size() < 1000 * 1000; ++i)
+        mega.text += u"word%1 https://shop.example.com/item?id=%1&ref=chat 050 123 %2 and more words "_s.arg(i).arg(1000 + i % 9000);
+      mega.text.truncate(1000 * 1000);
+      messages.prepend(mega);
+      testing_support::spin(200);
+      before = testing_support::residentMb();
+      t.start();
+      s.model.setMessages(messages);
+      s.build();
+      s.waitFrame();
+      testing_support::spin(300);
+      QQuickItem* row = nullptr;
+      testing_support::waitUntil([&] { return (row = testing_support::findVisible(s.window, u"message_id:mega"_s)) != nullptr; }, 20000);
+      if (!row) qFatal("the long message is not shown");
+      opened = testing_support::residentMb();
+      while (QQuickItem* more = testing_support::findVisible(row, u"showMore"_s)) {
+        const QPointF at = more->mapToScene(QPointF(more->width() / 2, more->height() / 2));
+        QTest::mouseClick(&s.window, Qt::LeftButton, {}, at.toPoint());
+        ++presses;
+        if (!testing_support::waitUntil([&] { return countNamed(row, u"messagePieceSlot"_s) == presses; }, 10000))
+          qFatal("press %d read nothing on", presses);
+        s.waitFrame();
+      }
+      s.waitFrame();
+      testing_support::spin(300);
+      atEnd = testing_support::residentMb();
+      laidOut = countNamed(row, u"messagePiece"_s);
+      st.SetIterationTime(t.nsecsElapsed() / 1e9);
+      s.view.reset();  // the chat closes
+      s.model.setMessages({});
+      s.waitFrame();
+      testing_support::spin(500);
+      closed = testing_support::residentMb();
+    }
+    st.counters["rss_before_mb"] = before;
+    st.counters["rss_open_mb"] = opened;
+    st.counters["rss_end_mb"] = atEnd;
+    st.counters["rss_closed_mb"] = closed;
+    st.counters["presses"] = presses;
+    st.counters["pieces_laid_out"] = laidOut;
+    std::printf("resident memory: %.0f MB before, %.0f MB with the chat open, %.0f MB read to the end (%d presses, %d pieces "
+                "laid out), %.0f MB after closing\n", before, opened, atEnd, presses, laidOut, closed);
+  }
+}
+
 BENCHMARK(BM_FirstFrame)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollFrames)->UseManualTime()->Iterations(1)->Repetitions(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgressReports)->UseManualTime()->Iterations(1)->Repetitions(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLongMessage)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

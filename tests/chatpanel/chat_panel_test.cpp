@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QMimeData>
+#include <QPointer>
 #include <QTimer>
 #include <QCryptographicHash>
 #include <QDir>
@@ -29,6 +30,7 @@
 #include "base/async.h"
 #include "app/app_debug.h"
 #include "app/app_logs.h"
+#include "chat_format.h"
 #include "chat_image_cache.h"
 #include "chat_message_model.h"
 #include "chat_tools.h"
@@ -971,16 +973,22 @@ TEST_F(ChatViews, AMessageOfAnyLengthOpensAtOnceAndReadsOnInSteps) {
     ASSERT_TRUE(more);
     watch.start();
     click(more);
-    ASSERT_TRUE(waitUntil([&] { return all(row, u"messagePiece"_s).size() == step; }, 5000)) << step;
+    // The first piece and one place for each further one (a place far from
+    // the view holds no laid-out text).
+    ASSERT_TRUE(waitUntil([&] { return all(row, u"messagePieceSlot"_s).size() + 1 == step; }, 5000)) << step;
     testing_support::spin(100);
     EXPECT_LT(watch.longest(), kResponsiveMs) << "step " << step << " waited " << watch.longest() << " ms";
   }
-  // The pieces read on follow one another with nothing left out or repeated;
-  // the delegate itself holds only the first (the rest stay in the model).
-  QString read;
-  for (QQuickItem* p : all(row, u"messagePiece"_s)) read += p->property("text").toString();
-  EXPECT_GT(read.size(), 6000);
-  EXPECT_TRUE(mega.startsWith(read)) << read.left(200).toStdString();
+  // The pieces laid out follow one another with nothing left out or repeated,
+  // up to the last one read; the delegate itself holds only the first (the
+  // rest stay in the model).
+  const QList<QQuickItem*> laid = all(row, u"messagePiece"_s);
+  ASSERT_GE(laid.size(), 2);
+  QString tail;
+  for (qsizetype i = 1; i < laid.size(); ++i) tail += laid[i]->property("text").toString();
+  const QList<int> ends = zori::textPieceEnds(mega);
+  EXPECT_GE(tail.size(), 1000);
+  EXPECT_EQ(mega.mid(ends[3] - tail.size(), tail.size()), tail) << tail.left(200).toStdString();
   EXPECT_LE(row->property("text").toString().size(), 2000);
   // 400 KB arriving while the chat is open (a live event's message).
   const QString live = text(400 * 1024, u"Live: "_s);
@@ -992,6 +1000,68 @@ TEST_F(ChatViews, AMessageOfAnyLengthOpensAtOnceAndReadsOnInSteps) {
   std::cout << "longest wait of the UI thread for a 400 KB message: " << watch.longest() << " ms\n";
   EXPECT_LT(watch.longest(), kResponsiveMs) << "the UI thread waited " << watch.longest() << " ms for a 400 KB message";
   shoot(u"long_message"_s);
+}
+
+// Reading a long message on costs what is near the view: the pieces read
+// earlier give back their laid-out text once scrolled far away (and get it
+// again when scrolled back), and closing the chat frees them all.
+TEST_F(ChatViews, ReadingALongMessageOnKeepsOnlyThePiecesNearTheView) {
+  const auto me = person("me", "Olena");
+  const auto client = person("c", "Maria");
+  ChatFeed feed(me, client);
+  const QDateTime base = QDateTime::currentDateTime().addSecs(-7200);
+  for (int i = 0; i < 4; ++i) feed.add(client, u"short message %1"_s.arg(i), base.addSecs(i * 60));
+  QString long_;
+  for (int i = 0; long_.size() < 200 * 1000; ++i) long_ += u"word%1 and https://example.com/a?id=%1 more words "_s.arg(i);
+  feed.add(client, long_, base.addSecs(3600));
+  const QString id = QString::number(feed.next);
+  QQuickItem* view = showFeed(feed);
+  ASSERT_TRUE(view);
+  QQuickItem* listView = find(u"messageListView"_s);
+  ASSERT_TRUE(listView);
+  QQuickItem* row = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (row = findVisible(window, u"message_id:"_s + id)) != nullptr; }, 20000));
+  testing_support::spin(200);
+  const int presses = 30;
+  for (int step = 1; step <= presses; ++step) {
+    QQuickItem* more = findVisible(row, u"showMore"_s);
+    ASSERT_TRUE(more) << step;
+    click(more);
+    ASSERT_TRUE(waitUntil([&] { return all(row, u"messagePieceSlot"_s).size() == step; }, 5000)) << step;
+  }
+  testing_support::spin(200);
+  // The window is 700 pixels high and a piece several hundred: the first piece
+  // and a handful near the view, not all 31.
+  QList<QPointer<QQuickItem>> pieces;
+  for (QQuickItem* p : all(row, u"messagePiece"_s)) pieces << p;
+  std::cout << "pieces laid out after " << presses << " presses: " << pieces.size() << "\n";
+  EXPECT_LE(pieces.size(), 10);
+  EXPECT_GE(pieces.size(), 2);
+  // The newest piece read is the one at the link, whole.
+  const QList<int> ends = zori::textPieceEnds(long_);
+  EXPECT_EQ(pieces.last()->property("text").toString(), long_.mid(ends[presses - 1], ends[presses] - ends[presses - 1]));
+  saveScreenshot(window, u"chatpanel_long_message_read_on"_s);
+  // Scrolled back to the message's beginning: the pieces there are laid out
+  // again, in their places.
+  const QList<QQuickItem*> places = all(row, u"messagePieceSlot"_s);
+  ASSERT_EQ(places.size(), presses);
+  const qreal slotHeight = places[1]->height();
+  EXPECT_GT(slotHeight, 100);
+  ASSERT_TRUE(waitUntil([&] {
+    const qreal away = places[0]->mapToItem(listView, QPointF()).y() - 200;
+    if (std::abs(away) > 50) listView->setProperty("contentY", listView->property("contentY").toReal() + away);
+    const QList<QQuickItem*> near = all(places[0], u"messagePiece"_s);
+    return near.size() == 1 && near[0]->property("text").toString() == long_.mid(ends[0], ends[1] - ends[0]);
+  }, 5000)) << all(places[0], u"messagePiece"_s).size() << " at " << places[0]->mapToItem(listView, QPointF()).y();
+  EXPECT_EQ(all(places.last(), u"messagePiece"_s).size(), 0) << "the newest piece read is far from the view now";
+  testing_support::spin(100);
+  saveScreenshot(window, u"chatpanel_long_message_scrolled_back"_s);
+  EXPECT_LE(all(row, u"messagePiece"_s).size(), 10);
+  // The chat closes: every piece goes with it.
+  for (QQuickItem* p : all(row, u"messagePiece"_s)) pieces << p;
+  views.clear();
+  testing_support::spin(100);
+  EXPECT_TRUE(std::all_of(pieces.cbegin(), pieces.cend(), [](const QPointer<QQuickItem>& p) { return p.isNull(); }));
 }
 
 TEST_F(ChatViews, AfterASendTheNewMessageIsWholeOnScreen) {

@@ -95,14 +95,70 @@ Item {
                     y: first.height
                     anchors.right: parent.right
                     sourceComponent: Column {
+                        id: restColumn
+                        // A piece far from the list's viewport keeps only its
+                        // place (its height, once laid out): a read-on megabyte
+                        // would otherwise hold hundreds of laid-out documents.
+                        property Item flick: null
+                        property real viewTop: -1e9
+                        property real viewBottom: 1e9
+                        function placeView() {
+                            if (!restColumn.flick) return
+                            const p = restColumn.mapFromItem(restColumn.flick, 0, 0)
+                            const margin = restColumn.flick.height
+                            restColumn.viewTop = p.y - margin
+                            restColumn.viewBottom = p.y + restColumn.flick.height + margin
+                        }
+                        Component.onCompleted: {
+                            for (let p = restColumn.parent; p; p = p.parent) {
+                                if (p.contentY !== undefined && p.contentItem !== undefined) { restColumn.flick = p; break }
+                            }
+                            restColumn.placeView()
+                        }
+                        onHeightChanged: Qt.callLater(restColumn.placeView)
+                        Connections {
+                            target: restColumn.flick
+                            function onContentYChanged() { restColumn.placeView() }
+                            function onHeightChanged() { restColumn.placeView() }
+                            function onOriginYChanged() { restColumn.placeView() }
+                        }
                         Repeater {
                             model: further
-                            MessagePiece {
+                            Item {
+                                id: slot
                                 required property int index
-                                maxWidth: col.width
-                                text: col.given ? box.pieceAt(index + 1)
-                                                : box.text.substring(col.ends[index], col.ends[index + 1])
-                                textColor: col.textColor
+                                objectName: "messagePieceSlot"
+                                // The piece's size when it was last laid out, at the width it had.
+                                property real keptWidth: 0
+                                property real keptHeight: 0
+                                // By the kept height (not the live one, which follows
+                                // whether the piece is there).
+                                readonly property bool near: slot.y + slot.keptHeight >= restColumn.viewTop
+                                                             && slot.y <= restColumn.viewBottom
+                                width: pieceLoader.item ? pieceLoader.item.width : Math.min(slot.keptWidth, col.width)
+                                height: pieceLoader.item ? pieceLoader.item.height : slot.keptHeight
+                                Loader {
+                                    id: pieceLoader
+                                    // Laid out at least once, to learn its height (kept
+                                    // until it is near again, at whatever width).
+                                    active: slot.near || slot.keptHeight <= 0
+                                    sourceComponent: MessagePiece {
+                                        id: pieceItem
+                                        maxWidth: col.width
+                                        text: col.given ? box.pieceAt(slot.index + 1)
+                                                        : box.text.substring(col.ends[slot.index], col.ends[slot.index + 1])
+                                        textColor: col.textColor
+                                        // Kept after the change has settled: `near` reads it.
+                                        onHeightChanged: Qt.callLater(slot.keep)
+                                        Component.onCompleted: Qt.callLater(slot.keep)
+                                    }
+                                }
+                                function keep() {
+                                    const item = pieceLoader.item
+                                    if (!item || item.height <= 0) return
+                                    slot.keptWidth = item.width
+                                    slot.keptHeight = item.height
+                                }
                             }
                         }
                     }
