@@ -120,9 +120,42 @@ void ChatListService::onSendMediaMessages(const QList<PlatformFile>& files, cons
   std::reverse(echoes.begin(), echoes.end());
   for (qsizetype i = 0; i < echoes.size() && i < messages.size(); ++i)
     echoes[i].customProperties = QVariantMap{{QStringLiteral("id"), messages[i].id}};
+  QStringList ids;
+  for (const ChatMessage& e : std::as_const(echoes))
+    if (e.customProperties) ids << e.customProperties->value(QStringLiteral("id")).toString();
   _chatMessages = echoes + _chatMessages;
   publish();
-  vx::detach(_mediaRepository.uploadMediaFiles(_dialogId, uploads), QStringLiteral("onSendMediaMessages"));
+  vx::detach(_upload(this, _alive, _mediaRepository, _dialogId, uploads, ids), QStringLiteral("onSendMediaMessages"));
+}
+
+QCoro::Task<> ChatListService::_upload(ChatListService* self, std::weak_ptr<bool> alive, MediaRepository& repository,
+                                       QString dialogId, QList<PlatformMediaFile> uploads, QStringList ids) {
+  bool registered = true;
+  try {
+    co_await repository.uploadMediaFiles(dialogId, uploads);
+  } catch (...) {
+    AppLogs::eCurrent("ChatListService", QStringLiteral("_upload"));
+    registered = false;
+  }
+  // A refused registration starts no transfer: without this the echoes would ring for good.
+  if (!registered && alive.lock()) self->_uploadFailed(ids);
+}
+
+void ChatListService::_uploadFailed(const QStringList& ids) {
+  bool changed = false;
+  for (ChatMessage& shown : _chatMessages) {
+    if (!shown.medias || !shown.customProperties) continue;
+    if (!ids.contains(shown.customProperties->value(QStringLiteral("id")).toString())) continue;
+    for (ChatMedia& m : *shown.medias) {
+      if (!m.isUploading) continue;
+      m.isUploading = false;
+      m.needDownload = false;
+      m.error = QStringLiteral("error");
+      m.statusText = VX_TR("Failed");
+      changed = true;
+    }
+  }
+  if (changed) publish();
 }
 
 void ChatListService::onMediaUploaded(const DialogUpdateResult& result) {
@@ -152,7 +185,14 @@ void ChatListService::retranslate() {
       continue;
     const auto source = sources.constFind(shown.customProperties->value(QStringLiteral("id")).toString());
     if (source == sources.constEnd()) continue;
-    shown = convert(_messages[*source]);
+    ChatMessage again = convert(_messages[*source]);
+    if (!again.medias) {
+      // A failed upload's echo: its source has no transfer state to convert from.
+      for (ChatMedia& m : *shown.medias)
+        if (m.error) m.statusText = VX_TR("Failed");
+    } else {
+      shown = std::move(again);
+    }
     changed = true;
   }
   if (changed) publish();

@@ -75,6 +75,9 @@ class ChatListService {
   std::optional<QList<ChatMedia>> _getMessageMediaList(const MessengerDialogChatMessage& message, bool isGif);
   ChatMessage echo(const QString& text) const;
   void retranslate();
+  static QCoro::Task<> _upload(ChatListService* self, std::weak_ptr<bool> alive, MediaRepository& repository,
+                               QString dialogId, QList<PlatformMediaFile> uploads, QStringList ids);
+  void _uploadFailed(const QStringList& ids);
   void publish() { _chatListSubject.add(_chatMessages); }
 
   MediaRepository& _mediaRepository;

@@ -95,6 +95,57 @@ TEST_F(MediaPipeline, PicturesGoToTheDialogCacheOneAfterAnotherAndOthersWait) {
   sub.cancel();
 }
 
+// A picture and a document sent together: the service files them in the order they were sent
+// (the chat's echoes show that order), though the small document would arrive first if both ran at once.
+TEST_F(MediaPipeline, FilesSentTogetherAreFiledInTheOrderSent) {
+  const QString picture = run(provider->copyVirtualFileToAppMemory(QByteArray(1500000, 'p'), u"d-1001"_s, u"photo.png"_s));
+  const QString document = run(provider->copyVirtualFileToAppMemory(QByteArray(2000, 'd'), u"d-1001"_s, u"note.pdf"_s));
+  QList<PlatformMediaFile> files;
+  for (const QString& p : {picture, document})
+    files << PlatformMediaFile{run(api->getMediaUploadUrl(u"d-1001"_s)), p, XFileExtension::toPlatformFile(p)};
+  run(provider->uploadMediaFiles(u"d-1001"_s, files, u"lumo-501"_s));
+  ASSERT_TRUE(testing_support::waitUntil([&] {
+    int n = 0;
+    for (const json& e : storageLog()) n += e["kind"] == "upload";
+    return n == 2 && transfer::FileTransferService::instance().runningCount() == 0;
+  }, 60000));
+  testing_support::spin(200);
+  const auto newest = run(api->getMessages(u"d-1001"_s)).messages;
+  ASSERT_GE(newest.size(), 2);
+  ASSERT_TRUE(newest[0].media && !newest[0].media->isEmpty());
+  ASSERT_TRUE(newest[1].media && !newest[1].media->isEmpty());
+  // Newest first: the document, sent last.
+  EXPECT_EQ(newest[0].media->at(0).fileName, u"note.pdf"_s);
+  EXPECT_EQ(newest[1].media->at(0).fileName, u"photo.png"_s);
+}
+
+// The chat's side of a refused registration: the echo it showed turns into a failed tile, not a ring for good.
+TEST_F(MediaPipeline, AnUploadWhoseRegistrationFailsShowsAFailedTile) {
+  const QString copy = run(provider->copyVirtualFileToAppMemory("abc", u"d-1001"_s, u"note.txt"_s));
+  MediaRepository media(users, provider);
+  auto manager = std::make_shared<ChatUser>();
+  manager->id = u"lumo-501"_s;
+  auto client = std::make_shared<ChatUser>();
+  client->id = u"kateryna_b"_s;
+  ChatListService chat(client, u"d-1001"_s, manager, media, *api);
+  chat.requestChat(run(api->getMessages(u"d-1001"_s)).messages);
+  MessengerDialogChatMessage sent;
+  sent.id = u"echo-1"_s;
+  sent.direction = MessengerDialogChatMessageDirection::fromManager;
+  QList<MessengerDialogChatMessage> messages = chat.messages();
+  messages.prepend(sent);
+  chat.onSendMediaMessages({PlatformFile{copy, u"note.txt"_s, 3, {}}}, {copy}, messages,
+                           {u"https://elsewhere.test/storage/upload/x"_s});
+  ASSERT_TRUE(chat.chatMessages().first().medias);
+  EXPECT_TRUE(testing_support::waitUntil([&] { return chat.chatMessages().first().medias->first().error.has_value(); }, 5000));
+  const ChatMedia tile = chat.chatMessages().first().medias->first();
+  EXPECT_FALSE(tile.isUploading);
+  EXPECT_FALSE(tile.needDownload.value_or(false));
+  EXPECT_EQ(tile.statusText, u"Failed"_s);
+  EXPECT_EQ(chat.chatMessages().first().customProperties->value(u"id"_s), u"echo-1"_s);
+  EXPECT_EQ(run(db->countRows(u"messenger_media"_s)), 0);
+}
+
 TEST_F(MediaPipeline, OnRequestToTheDownloadsFolderWithProgress) {
   register_(u"d-1001"_s, {u"m-vid-1"_s});
   QList<double> progress;
@@ -127,7 +178,6 @@ TEST_F(MediaPipeline, CancelMidwayRemovesOnlyThePartialFile) {
     ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
     mine.write("mine");
   }
-  service->control("POST", u"media/throttle"_s, {{"bytesPerTick", 65536}});
   provider->downloadOnRequest(u"d-1001"_s, item(u"d-1001"_s, u"m-vid-1"_s));
   ASSERT_TRUE(testing_support::waitUntil([&] {
     const MediaStreamValue* v = provider->mediaStreamValues().find(u"m-vid-1"_s);

@@ -191,8 +191,34 @@ TEST_F(MessengerViewTest, ARowIsOneLineWhateverTheName) {
   auto* name = testing_support::findVisible(a, u"dialogName"_s);
   ASSERT_TRUE(name);
   EXPECT_EQ(name->property("lineCount").toInt(), 1);
-  EXPECT_EQ(name->property("text").toString(), u"Olha Kovalenko from Lviv"_s);
+  EXPECT_EQ(name->property("text").toString(), u"\u2068Olha Kovalenko from Lviv\u2069"_s);
   shoot(u"line_breaks"_s);
+}
+
+// A right-to-left override in a name or a last message stays inside it: each is isolated.
+TEST_F(MessengerViewTest, ARowIsolatesTheNameAndTheLastMessage) {
+  show(400);
+  ASSERT_TRUE(waitUntil([&] { return vm()->page() == u"loaded"_s; }, 10000));
+  MessengerDialog spoof;
+  spoof.id = u"spoof"_s;
+  spoof.fio = u"\u202EBIDI-RLO gnp.exe\u202C"_s;
+  spoof.integrationName = u"telegram"_s;
+  spoof.lastMessage = u"real invoice\u202Etxt.desktop"_s;
+  stream.add(std::make_shared<DialogTakenNotificationWSSCoreEvent>(0, QList<MessengerDialog>{spoof}));
+  ASSERT_TRUE(waitUntil([&] { return item(u"dialogRow_spoof"_s) != nullptr; }));
+  testing_support::spin(100);
+  QQuickItem* row = item(u"dialogRow_spoof"_s);
+  auto* name = testing_support::findVisible(row, u"dialogName"_s);
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->property("text").toString(), u"\u2068\u202EBIDI-RLO gnp.exe\u202C\u2069"_s);
+  QStringList shown;
+  const std::function<void(QQuickItem*)> collect = [&](QQuickItem* i) {
+    shown << i->property("text").toString();
+    for (QQuickItem* child : i->childItems()) collect(child);
+  };
+  collect(row);
+  EXPECT_TRUE(shown.contains(u"\u2068real invoice\u202Etxt.desktop\u2069"_s)) << shown.join(u" | "_s).toStdString();
+  shoot(u"isolated_texts"_s);
 }
 
 // A megabyte as a dialog's last message: the tab's row carries only its beginning (cut

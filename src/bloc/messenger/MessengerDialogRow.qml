@@ -41,8 +41,8 @@ Item {
                 objectName: "dialogName"
                 textFormat: Text.PlainText
                 Layout.fillWidth: true
-                // One line: line breaks in a name become blanks.
-                text: String(model.dialogName || "").replace(/[\r\n\u2028\u2029]+/g, " ")
+                // Data, on one line and isolated: its direction marks stay inside it.
+                text: Helpers.isolated(String(model.dialogName || "").replace(/[\r\n\u2028\u2029]+/g, " "))
                 maximumLineCount: 1
                 font.pixelSize: Styles.largeFontSize
                 elide: Text.ElideRight
@@ -57,7 +57,9 @@ Item {
                 font.pixelSize: Styles.mediumFontSize
                 color: Styles.dark
                 // keys: the service names the media kind by a key of ours, VX_KEY in models/messenger/messenger_dialog.cpp
-                readonly property string body: model.lastMessageMediaType ? qsTr(model.lastMessageMediaType) : model.lastMessage
+                // The client's text is data, isolated so that its direction marks stay inside it.
+                readonly property string body: model.lastMessageMediaType ? qsTr(model.lastMessageMediaType)
+                                                                          : Helpers.isolated(String(model.lastMessage || ""))
                 text: (model.fromManager ? "<font color=\"#4BAE50\">" + qsTr("You: ") + "</font>" : "")
                       // The model gives a long message's beginning only (two lines show at most).
                       + String(body || "").replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")

@@ -103,7 +103,8 @@ class BaseMediaDataProvider : public MediaDataProvider, public std::enable_share
                              std::optional<QString> downloadPath = std::nullopt) override;
   QCoro::Task<> uploadMediaFiles(QString dialogId, QList<PlatformMediaFile> files, QString userId) override;
   // Hands the task to the transfer service and returns at once.
-  void uploadMediaFile(QString mediaId, transfer::TransferTask task);
+  // `next` runs once this upload has ended, however it ended.
+  void uploadMediaFile(QString mediaId, transfer::TransferTask task, std::function<void()> next = {});
   QCoro::Task<std::optional<MessengerMediaData>> getMediaEntityById(QString mediaId) override;
   QCoro::Task<QString> copyFileToAppMemory(QString filePath, QString dialogId) override;
   QCoro::Task<QString> copyVirtualFileToAppMemory(QByteArray bytes, QString dialogId, QString fileName) override;

@@ -125,10 +125,22 @@ QCoro::Task<> BaseMediaDataProvider::uploadMediaFiles(QString dialogId, QList<Pl
     for (qint64 rowId : inserted) vx::detach(discard(_db->deleteMediaRow(rowId)), QStringLiteral("uploadMediaFiles"));
     ApiException::rethrow(error);
   }
-  for (const auto& [mediaId, task] : tasks) uploadMediaFile(mediaId, task);
+  // One after another, in the order chosen: the service files each as a message when it has
+  // arrived, so files sent at once would otherwise show in the order they happened to finish.
+  std::weak_ptr<BaseMediaDataProvider> weak = self;
+  std::function<void()> next;
+  for (qsizetype i = tasks.size() - 1; i >= 0; --i) {
+    const QString mediaId = tasks[i].first;
+    const TransferTask task = tasks[i].second;
+    _activeTransfers.insert(mediaId, task.taskId);  // queued: not offered for a second start meanwhile
+    next = [weak, mediaId, task, next] {
+      if (auto s = weak.lock()) s->uploadMediaFile(mediaId, task, next);
+    };
+  }
+  if (next) next();
 }
 
-void BaseMediaDataProvider::uploadMediaFile(QString mediaId, TransferTask task) {
+void BaseMediaDataProvider::uploadMediaFile(QString mediaId, TransferTask task, std::function<void()> next) {
   AppLogs::d(kMediaDataProviderTag, QStringLiteral("uploadMediaFile: mediaId: ") + mediaId);
   _activeTransfers.insert(mediaId, task.taskId);
   std::weak_ptr<BaseMediaDataProvider> weak = shared_from_this();
@@ -141,7 +153,7 @@ void BaseMediaDataProvider::uploadMediaFile(QString mediaId, TransferTask task) 
       [weak, mediaId](TransferStatus st) {
         if (auto s = weak.lock()) s->report(mediaId, st, std::nullopt, std::nullopt);
       },
-      [weak, mediaId, taskId](const transfer::TaskResult& r) {
+      [weak, mediaId, taskId, next](const transfer::TaskResult& r) {
         auto s = weak.lock();
         if (!s) return;
         if (r.status == TransferStatus::failed) {
@@ -158,6 +170,7 @@ void BaseMediaDataProvider::uploadMediaFile(QString mediaId, TransferTask task) 
         if (!s->_values.contains(mediaId))
           vx::detach(s->_db->updateMediaStatus(mediaId, r.status), QStringLiteral("uploadMediaFile"));
         if (s->_activeTransfers.value(mediaId) == taskId) s->_activeTransfers.remove(mediaId);
+        if (next) next();
       });
 }
 
