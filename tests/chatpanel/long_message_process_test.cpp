@@ -55,7 +55,10 @@ TEST_F(LongMessages, AMegabyteInThePageAndFourHundredKilobytesLiveKeepTheWindowA
   const QString mega = write(longText(1000000, "Beginning of the long one: "));
   ASSERT_TRUE(waitUntil([&] {
     const QStringList shown = client->texts();
-    return std::any_of(shown.cbegin(), shown.cend(), [](const QString& t) { return t.startsWith("Beginning of the long one: "); });
+    // The dialog row isolates the customer's text (U+2068 ... U+2069) so that it cannot reorder what follows.
+    return std::any_of(shown.cbegin(), shown.cend(), [](const QString& t) {
+      return QString(t).remove(QChar(0x2068)).remove(QChar(0x2069)).startsWith("Beginning of the long one: ");
+    });
   }, 20000));
   testing_support::spin(1000);
   probe.stop();
