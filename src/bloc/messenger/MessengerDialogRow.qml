@@ -56,8 +56,8 @@ Item {
                 elide: Text.ElideRight
                 font.pixelSize: Styles.mediumFontSize
                 color: Styles.dark
-                // keys: the service names the media kind by a key of ours, VX_KEY in models/messenger/messenger_dialog.cpp
                 // The client's text is data, isolated so that its direction marks stay inside it.
+                // keys: the service names the media kind by a key of ours, VX_KEY in models/messenger/messenger_dialog.cpp
                 readonly property string body: model.lastMessageMediaType ? qsTr(model.lastMessageMediaType)
                                                                           : Helpers.isolated(String(model.lastMessage || ""))
                 text: (model.fromManager ? "<font color=\"#4BAE50\">" + qsTr("You: ") + "</font>" : "")
