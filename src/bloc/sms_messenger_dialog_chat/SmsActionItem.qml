@@ -13,7 +13,20 @@ MenuItem {
     property string iconName
     property bool shown: true
     visible: shown
-    height: shown ? Math.max(48, label.implicitHeight + 16) : 0
+    // The height comes from the title's measured width, not from the label's
+    // implicit height: reading that from this binding lets the label lay itself
+    // out again mid-evaluation, which Qt reports as a binding loop.
+    readonly property bool twoLines: titleMetrics.advanceWidth > availableWidth - 44
+    height: shown ? Math.max(48, (twoLines ? 2 : 1) * Math.ceil(lineMetrics.height) + 16) : 0
+    TextMetrics {
+        id: titleMetrics
+        font: lineMetrics.font
+        text: item.title
+    }
+    FontMetrics {
+        id: lineMetrics
+        font.pixelSize: Styles.fontSizeMedium
+    }
     contentItem: RowLayout {
         spacing: 20
         Image {
