@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "chat_message_model.h"
@@ -93,7 +94,7 @@ struct Scene {
     model.setCurrentUserId(u"me"_s);
     window.resize(400, 700);
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window)) throw std::runtime_error("the window was not exposed");
     engine.rootContext()->setContextProperty(u"messages"_s, &model);
   }
   void build() {

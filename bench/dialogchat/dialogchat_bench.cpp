@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <stdexcept>
+
 #include "app/app_config.h"
 #include "bloc/messenger_dialog_chat/messenger_dialog_chat_view_model.h"
 #include "bloc/provider.h"
@@ -40,7 +42,7 @@ struct Scene {
     i18n::Translations::instance().attach(&engine);
     window.resize(400, 700);
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window)) throw std::runtime_error("the window was not exposed");
   }
   void open() {
     QQmlComponent c(&engine);
