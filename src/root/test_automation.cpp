@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMimeData>
@@ -42,6 +43,15 @@ void names(QQuickItem* root, QJsonArray& out) {
   if (!root || !root->isVisible()) return;
   if (!root->objectName().isEmpty()) out.append(root->objectName());
   for (QQuickItem* child : root->childItems()) names(child, out);
+}
+
+// The first shown text input in the item (a field's own TextField), or the item itself.
+QQuickItem* textInput(QQuickItem* root) {
+  if (!root || !root->isVisible()) return nullptr;
+  if (root->inherits("QQuickTextInput") || root->inherits("QQuickTextEdit")) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* hit = textInput(child)) return hit;
+  return nullptr;
 }
 
 QJsonValue plain(const QVariant& v) {
@@ -124,6 +134,20 @@ class Channel : public QObject {
       if (!item) return {{"ok", false}, {"error", "not shown: " + name}};
       const QByteArray property = request.value(QStringLiteral("property")).toString(QStringLiteral("text")).toUtf8();
       return {{"ok", item->setProperty(property.constData(), request.value(QStringLiteral("value")).toVariant())}};
+    }
+    if (op == u"type") {
+      // Keys typed into the item's field, as a user types them: unlike "set",
+      // the field's edit handlers hear them.
+      QQuickItem* input = textInput(item);
+      if (!input) return {{"ok", false}, {"error", "no text field in: " + name}};
+      input->forceActiveFocus(Qt::MouseFocusReason);
+      for (const QChar c : request.value(QStringLiteral("text")).toString()) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QGuiApplication::sendEvent(_window, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QGuiApplication::sendEvent(_window, &release);
+      }
+      return {{"ok", input->hasActiveFocus()}};
     }
     if (op == u"drop") {
       // Files dragged from the desktop and dropped on the item's middle.
