@@ -1,14 +1,15 @@
 // The signed-in client as a process before and after its calls: idle on the
 // Dialer for VOXLINE_BENCH_IDLE_S seconds (default 30), three echo calls to 900
 // placed and hung up through the dial pad and the call screen (each
-// VOXLINE_BENCH_CALL_S seconds long, default 5), then idle on the Dialer again
-// for as long. Each idle spell gives the process's wake-ups a second (the
-// context switches of every thread, from /proc/<pid>/task), its threads, the
-// frames the scene graph drew a second and its CPU as % of one core, and the
-// threads that wake most by name. A still Dialer should cost after the calls
-// what it cost before them. The machine is shared: read the figures with the
-// load average printed beside them. VOXLINE_BENCH_CLIENT runs another client
-// binary (the release build's, for figures a user would see).
+// VOXLINE_BENCH_CALL_S seconds long, default 5), then, VOXLINE_BENCH_SETTLE_S
+// seconds (default 5) after the last, idle on the Dialer again for as long.
+// Each idle spell gives the process's wake-ups a second (the context switches
+// of every thread, from /proc/<pid>/task), its threads, the frames the scene
+// graph drew a second and its CPU as % of one core, and the threads that wake
+// most by name. A still Dialer should cost after the calls what it cost
+// before them. The machine is shared: read the figures with the load average
+// printed beside them. VOXLINE_BENCH_CLIENT runs another client binary (the
+// release build's, for figures a user would see).
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -112,6 +113,11 @@ bool echoCall(QLocalSocket& socket, const QString& path, int seconds) {
 void BM_IdleBeforeAndAfterCalls(benchmark::State& state) {
   const int idleSeconds = qEnvironmentVariableIntValue("VOXLINE_BENCH_IDLE_S") ? qEnvironmentVariableIntValue("VOXLINE_BENCH_IDLE_S") : 30;
   const int callSeconds = qEnvironmentVariableIntValue("VOXLINE_BENCH_CALL_S") ? qEnvironmentVariableIntValue("VOXLINE_BENCH_CALL_S") : 5;
+  // The media library checks each network port of a call once, up to about a
+  // minute after the call's connections went (its delayed "destroy if dead"
+  // tasks): a few wake-ups of vx-rtc that end by themselves. A settle of 60 s
+  // measures after them.
+  const int settleSeconds = qEnvironmentVariableIsSet("VOXLINE_BENCH_SETTLE_S") ? qEnvironmentVariableIntValue("VOXLINE_BENCH_SETTLE_S") : 5;
   for (auto _ : state) {
     QTemporaryDir home(QStringLiteral("/tmp/vx-bench-XXXXXX"));  // short: the socket path must fit a sockaddr_un
     if (!prepareHome(home.path(), world->kamailio().address())) {
@@ -161,7 +167,7 @@ void BM_IdleBeforeAndAfterCalls(benchmark::State& state) {
       before = measure(pid, idleSeconds, frames);
       for (int i = 0; ok && i < 3; ++i) ok = echoCall(socket, socketPath, callSeconds);
       if (ok) {
-        idle(5000);  // the call's own end (BYE answered, the screen closed, the sound released)
+        idle(settleSeconds * 1000);  // the call's own end (BYE answered, the screen closed, the sound released)
         after = measure(pid, idleSeconds, frames);
       }
     }
