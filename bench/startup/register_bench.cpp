@@ -5,7 +5,6 @@
 // with the same stored user; the client is ended by SIGTERM after each.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,44 +13,14 @@
 
 #include <csignal>
 
-#include "data_providers/preferences_local_storage.h"
-#include "data_providers/settings_data_provider.h"
-#include "data_providers/user_data_provider.h"
-#include "headless_pulse.h"
-#include "kamailio_fixture.h"
-#include "local_service.h"
-#include "models/account.h"
-#include "models/user.h"
+#include "signed_in_client.h"
 #include "test_support.h"
 
 namespace {
 
-testing_support::KamailioFixture* kamailio = nullptr;
-testing_support::LocalService* service = nullptr;
+using namespace bench_support;
 
-QString demoUsersFile() { return testing_support::sourceDir() + QStringLiteral("/service/fixtures/demo/sip_users.json"); }
-
-// A home with debug mode (console log, plain store) and the signed-in demo user 101.
-bool prepareHome(const QString& home) {
-  if (!QDir().mkpath(home + QStringLiteral("/run"))) return false;
-  QFile::setPermissions(home + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  QFile f(home + QStringLiteral("/debug.env"));
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  f.write("ZVX_DEBUG=true\nLOCAL_STORAGE_ENCRYPTION=false\n");
-  f.close();
-  const std::string account = R"({"id": 1001, "kongAuthKey": "local-kong-1001", "employeeFio": "Olena Demo",
-    "lumoId": null, "extensionNumber": "101", "staffId": 7001, "userId": 501, "server": "local",
-    "registrationServer": ")" + kamailio->address().toStdString() + R"(", "host": "alpha.voxline.local",
-    "departments": [], "sipForZvx": ["101"], "apiToken": null, "userSocialNetworkId": null})";
-  auto store = std::make_shared<PreferencesLocalStorage>(home + QStringLiteral("/.local/share/Zavotel/Voxline/preferences.json"));
-  testing_support::run(store->init());
-  UserDataProvider(store).setUser(User::fromAccount(Account::fromJson(nlohmann::ordered_json::parse(account)),
-                                                    AppStatus::online, "olena.demo", "olena-demo-pw", "demo-101-pw",
-                                                    "101", std::nullopt, std::nullopt, LoginType::credentials));
-  SettingsDataProvider(store).setDefaultSettings();
-  store->waitForWrites();
-  return true;
-}
+SignedInWorld* world = nullptr;
 
 void BM_StartWithStoredUserToRegistered(benchmark::State& state) {
   // VOXLINE_BENCH_SHOW_LOG=1: every console line of the client with its milliseconds since the start.
@@ -60,20 +29,11 @@ void BM_StartWithStoredUserToRegistered(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     QTemporaryDir home;
-    if (!prepareHome(home.path())) {
+    if (!prepareHome(home.path(), world->kamailio().address())) {
       state.SkipWithError("no home");
       break;
     }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_DOCUMENTS_DIR", home.path() + "/Documents");
-    env.insert("XDG_DATA_HOME", home.path() + "/.local/share");
-    env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
-    env.insert("XDG_RUNTIME_DIR", home.path() + "/run");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("VOXLINE_DEBUG_ENV", home.path() + "/debug.env");
-    env.insert("VOXLINE_CONFIG", service->configFile());
-    env.remove("VOXLINE_EXIT_AFTER_FIRST_FRAME");
+    const QProcessEnvironment env = clientEnvironment(home.path(), world->service().configFile(), /*offscreen=*/true);
     QProcess client;
     client.setProcessEnvironment(env);
     client.setProcessChannelMode(QProcess::MergedChannels);
@@ -114,30 +74,5 @@ BENCHMARK(BM_StartWithStoredUserToRegistered)->UseManualTime()->Iterations(5)->U
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  if (qEnvironmentVariableIsEmpty("VOXLINE_SOURCE_DIR")) qputenv("VOXLINE_SOURCE_DIR", VOXLINE_SOURCE_DIR_DEFAULT);
-  if (qEnvironmentVariableIsEmpty("VOXLINE_BINARY_DIR")) qputenv("VOXLINE_BINARY_DIR", VOXLINE_BINARY_DIR_DEFAULT);
-  // A sound server, as on a desktop (without one the start waits for its connection attempts).
-  testing_support::HeadlessPulse pulse({QStringLiteral("module-null-sink sink_name=speakers rate=48000"),
-                                        QStringLiteral("module-remap-source source_name=mic master=speakers.monitor")});
-  if (!pulse.isRunning()) {
-    std::fprintf(stderr, "no PulseAudio\n");
-    return 1;
-  }
-  testing_support::KamailioFixture k(demoUsersFile());
-  if (!k.start()) {
-    std::fprintf(stderr, "kamailio: %s\n", qPrintable(k.lastError()));
-    return 1;
-  }
-  testing_support::LocalService::Options o;
-  o.runtimeDir = k.runtimeDir();  // one CA for the service and the registrar
-  testing_support::LocalService s(o);
-  kamailio = &k;
-  service = &s;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  service = nullptr;
-  kamailio = nullptr;
-  return 0;
+  return runBenchmarks(argc, argv, VOXLINE_SOURCE_DIR_DEFAULT, VOXLINE_BINARY_DIR_DEFAULT, /*withMediaPeer=*/false, world);
 }

@@ -15,7 +15,6 @@
 // VOXLINE_BENCH_CLIENT another client binary.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -35,33 +34,14 @@
 #include <map>
 #include <vector>
 
-#include "data_providers/preferences_local_storage.h"
-#include "data_providers/settings_data_provider.h"
-#include "data_providers/user_data_provider.h"
-#include "headless_pulse.h"
-#include "kamailio_fixture.h"
-#include "local_service.h"
-#include "models/account.h"
-#include "models/user.h"
+#include "signed_in_client.h"
 #include "test_support.h"
 
 namespace {
 
-testing_support::KamailioFixture* kamailio = nullptr;
-testing_support::LocalService* service = nullptr;
+using namespace bench_support;
 
-QString demoUsersFile() { return testing_support::sourceDir() + QStringLiteral("/service/fixtures/demo/sip_users.json"); }
-
-QString loadAverage() {
-  QFile f(QStringLiteral("/proc/loadavg"));
-  return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QString();
-}
-
-void idle(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
+SignedInWorld* world = nullptr;
 
 double median(std::vector<double> v) {
   if (v.empty()) return -1;
@@ -70,87 +50,10 @@ double median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// A home with debug mode (console log, plain store) and the signed-in demo user 101.
-bool prepareHome(const QString& home) {
-  if (!QDir().mkpath(home + QStringLiteral("/run"))) return false;
-  QFile::setPermissions(home + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  QFile f(home + QStringLiteral("/debug.env"));
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  f.write("ZVX_DEBUG=true\nLOCAL_STORAGE_ENCRYPTION=false\n");
-  f.close();
-  const std::string account = R"({"id": 1001, "kongAuthKey": "local-kong-1001", "employeeFio": "Olena Demo",
-    "lumoId": null, "extensionNumber": "101", "staffId": 7001, "userId": 501, "server": "local",
-    "registrationServer": ")" + kamailio->address().toStdString() + R"(", "host": "alpha.voxline.local",
-    "departments": [], "sipForZvx": ["101"], "apiToken": null, "userSocialNetworkId": null})";
-  auto store = std::make_shared<PreferencesLocalStorage>(home + QStringLiteral("/.local/share/Zavotel/Voxline/preferences.json"));
-  testing_support::run(store->init());
-  UserDataProvider(store).setUser(User::fromAccount(Account::fromJson(nlohmann::ordered_json::parse(account)),
-                                                    AppStatus::online, "olena.demo", "olena-demo-pw", "demo-101-pw",
-                                                    "101", std::nullopt, std::nullopt, LoginType::credentials));
-  SettingsDataProvider(store).setDefaultSettings();
-  store->waitForWrites();
-  return true;
-}
-
-struct ThreadUse {
-  long ticks = 0, switches = 0;
-};
-long statusField(const QByteArray& status, const QByteArray& name) {
-  for (const QByteArray& line : status.split('\n'))
-    if (line.startsWith(name + ':')) return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLong();
-  return 0;
-}
-// CPU ticks and context switches of every thread of the process, by thread id (with its name).
-std::map<QString, std::pair<QString, ThreadUse>> threadsOf(qint64 pid) {
-  std::map<QString, std::pair<QString, ThreadUse>> out;
-  const QString base = QStringLiteral("/proc/%1/task").arg(pid);
-  for (const QString& tid : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile stat(base + u'/' + tid + QStringLiteral("/stat"));
-    QFile status(base + u'/' + tid + QStringLiteral("/status"));
-    if (!stat.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly)) continue;
-    const QByteArray line = stat.readAll();
-    const int open = line.indexOf('('), close = line.lastIndexOf(')');
-    if (open < 0 || close < 0) continue;
-    const QList<QByteArray> f = line.mid(close + 2).split(' ');
-    if (f.size() < 13) continue;
-    const QByteArray st = status.readAll();
-    ThreadUse u;
-    u.ticks = f[11].toLong() + f[12].toLong();
-    u.switches = statusField(st, "voluntary_ctxt_switches") + statusField(st, "nonvoluntary_ctxt_switches");
-    out[tid] = {QString::fromUtf8(line.mid(open + 1, close - open - 1)), u};
-  }
-  return out;
-}
-long processTicks(qint64 pid) {
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray line = stat.readAll();
-  const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
-  return f.size() > 12 ? f[11].toLong() + f[12].toLong() : 0;
-}
 double pssMb(qint64 pid) {
   QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
   if (!f.open(QIODevice::ReadOnly)) return -1;
   return statusField(f.readAll(), "Pss") / 1024.0;
-}
-
-// One request through the client's automation socket; empty when it does not answer.
-QJsonObject ask(QLocalSocket& socket, const QString& path, const QJsonObject& request) {
-  if (socket.state() != QLocalSocket::ConnectedState) {
-    socket.abort();
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(200)) return {};
-  }
-  socket.readAll();
-  socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-  socket.flush();
-  QElapsedTimer t;
-  t.start();
-  while (!socket.canReadLine()) {
-    if (t.elapsed() > 2000 || socket.state() != QLocalSocket::ConnectedState) return {};
-    socket.waitForReadyRead(50);
-  }
-  return QJsonDocument::fromJson(socket.readLine()).object();
 }
 
 struct Run {
@@ -165,22 +68,10 @@ Run runOnce(int idleSeconds, bool* ok) {
   Run r;
   *ok = false;
   QTemporaryDir home(QStringLiteral("/tmp/vx-bench-XXXXXX"));  // short: the socket path must fit a sockaddr_un
-  if (!prepareHome(home.path())) return r;
+  if (!prepareHome(home.path(), world->kamailio().address())) return r;
   const QString socketPath = home.path() + QStringLiteral("/automation.sock");
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("HOME", home.path());
-  env.insert("XDG_DOCUMENTS_DIR", home.path() + "/Documents");
-  env.insert("XDG_DATA_HOME", home.path() + "/.local/share");
-  env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
-  env.insert("XDG_RUNTIME_DIR", home.path() + "/run");
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("VOXLINE_DEBUG_ENV", home.path() + "/debug.env");
-  env.insert("VOXLINE_CONFIG", service->configFile());
-  env.insert("VOXLINE_TEST_AUTOMATION", socketPath);
-  // Every frame on the console with the process's own clock.
-  env.insert("QT_LOGGING_RULES", "qt.scenegraph.time.renderloop=true");
-  env.insert("QT_MESSAGE_PATTERN", "%{time process} %{category} %{message}");
-  env.remove("VOXLINE_EXIT_AFTER_FIRST_FRAME");
+  QProcessEnvironment env = clientEnvironment(home.path(), world->service().configFile(), /*offscreen=*/true);
+  addAutomationAndFrameLog(env, socketPath);
   QProcess client;
   client.setProcessEnvironment(env);
   client.setProcessChannelMode(QProcess::MergedChannels);
@@ -242,26 +133,12 @@ Run runOnce(int idleSeconds, bool* ok) {
   if (registered && headerAt >= 0) {
     idle(10000);  // the start's work, the first checks and the badge counts are over
     r.loadIdle = loadAverage();
-    const auto before = threadsOf(pid);
-    const long ticksBefore = processTicks(pid);
-    QElapsedTimer wall;
-    wall.start();
-    idle(idleSeconds * 1000);
-    const auto after = threadsOf(pid);
-    const long ticksAfter = processTicks(pid);
-    const double seconds = wall.nsecsElapsed() / 1e9;
-    const long hz = sysconf(_SC_CLK_TCK);
-    long switches = 0;
-    for (const auto& [tid, a] : after) {
-      const auto b = before.find(tid);
-      const ThreadUse bu = b == before.end() ? ThreadUse{} : b->second.second;
-      switches += a.second.switches - bu.switches;
-      r.wakeupsByName[a.first] += (a.second.switches - bu.switches) / seconds;
-      r.cpuByName[a.first] += 100.0 * (a.second.ticks - bu.ticks) / hz / seconds;
-    }
-    r.wakeupsPerSecond = switches / seconds;
-    r.cpuPercent = 100.0 * (ticksAfter - ticksBefore) / hz / seconds;
-    r.threads = int(after.size());
+    const IdleUse u = measureIdle(pid, idleSeconds * 1000);
+    r.wakeupsPerSecond = u.wakeupsPerSecond;
+    r.wakeupsByName = u.wakeupsByName;
+    r.cpuByName = u.cpuByName;
+    r.cpuPercent = u.cpuPercent;
+    r.threads = u.threads;
     r.pss = pssMb(pid);
   }
   r.loadExit = loadAverage();
@@ -343,29 +220,5 @@ BENCHMARK(BM_SignedInClientProcess)->UseManualTime()->Iterations(1)->Unit(benchm
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  if (qEnvironmentVariableIsEmpty("VOXLINE_SOURCE_DIR")) qputenv("VOXLINE_SOURCE_DIR", VOXLINE_SOURCE_DIR_DEFAULT);
-  if (qEnvironmentVariableIsEmpty("VOXLINE_BINARY_DIR")) qputenv("VOXLINE_BINARY_DIR", VOXLINE_BINARY_DIR_DEFAULT);
-  testing_support::HeadlessPulse pulse({QStringLiteral("module-null-sink sink_name=speakers rate=48000"),
-                                        QStringLiteral("module-remap-source source_name=mic master=speakers.monitor")});
-  if (!pulse.isRunning()) {
-    std::fprintf(stderr, "no PulseAudio\n");
-    return 1;
-  }
-  testing_support::KamailioFixture k(demoUsersFile());
-  if (!k.start()) {
-    std::fprintf(stderr, "kamailio: %s\n", qPrintable(k.lastError()));
-    return 1;
-  }
-  testing_support::LocalService::Options o;
-  o.runtimeDir = k.runtimeDir();  // one CA for the service and the registrar
-  testing_support::LocalService s(o);
-  kamailio = &k;
-  service = &s;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  service = nullptr;
-  kamailio = nullptr;
-  return 0;
+  return runBenchmarks(argc, argv, VOXLINE_SOURCE_DIR_DEFAULT, VOXLINE_BINARY_DIR_DEFAULT, /*withMediaPeer=*/false, world);
 }
