@@ -35,6 +35,13 @@ DialogsQuickImpl.FileDialogImpl {
                      .map((g) => g.replace(/^\*\./, "").replace(/\[(.)(.)\]/g, "$1")).join(", ")
     }
 
+    // The globs of a name filter. Qt 6.4 reads them only from the "Description
+    // (globs)" form and lists every file for a bare "*.jpg *.png".
+    function globsOf(filter) {
+        const described = /\(([^()]*)\)\s*$/.exec(filter)
+        return (described ? described[1] : filter).split(" ").filter((g) => g.length > 0)
+    }
+
     // The window's size, less a margin; Qt's view is 600 × 400 whatever the window.
     width: parent ? Math.min(parent.width - 16, 600) : 600
     height: parent ? Math.min(parent.height - 32, 560) : 400
@@ -154,7 +161,8 @@ DialogsQuickImpl.FileDialogImpl {
 
         model: FolderListModel {
             folder: control.currentFolder
-            nameFilters: control.selectedNameFilter.globs
+            nameFilters: control.selectedNameFilter.globs.length > 0 ? control.selectedNameFilter.globs
+                                                                      : control.globsOf(nameFiltersComboBox.currentText)
             showDirsFirst: PlatformTheme.themeHint(PlatformTheme.ShowDirectoriesFirst)
             sortCaseSensitive: false
         }

@@ -609,7 +609,7 @@ TEST_F(DialogChatViewTest, ThePickerFitsTheWindowAndSpeaksTheLanguage) {
   open(dialog(u"d-1001"_s, u"telegram"_s, u"Maria Kovalenko"_s, u"+380501112233"_s));
   ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
   QTemporaryDir folder;
-  for (const char* name : {"IMG_0001.JPG", "report.pdf", "Notes.txt"}) {
+  for (const char* name : {"IMG_0001.JPG", "report.pdf", "Notes.txt", "tool.EXE"}) {
     QFile f(folder.path() + u'/' + QString::fromLatin1(name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(2048, 'x'));
@@ -684,6 +684,7 @@ TEST_F(DialogChatViewTest, ThePickerFitsTheWindowAndSpeaksTheLanguage) {
         }
       }
       EXPECT_TRUE(seenFile) << at;
+      EXPECT_FALSE(item(u"filePickerRow4"_s)) << at << ": a file the filter leaves out is listed";
       testing_support::saveScreenshot(window, u"dialog_chat_picker_"_s + language + u"_"_s + QString::number(w));
     }
     window.resize(400, 700);
