@@ -520,12 +520,20 @@ contact</source>
         <translation>Файлът {name} е твърде голям (до {size})</translation>
     </message>
     <message>
+        <source>File name</source>
+        <translation>Име на файла</translation>
+    </message>
+    <message>
         <source>File size limits apply</source>
         <translation>Важат ограничения за размера на файловете</translation>
     </message>
     <message>
         <source>Files count limit exceeded</source>
         <translation>Може да изберете най-много {limit} файла</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Филтър</translation>
     </message>
     <message>
         <source>Finish the call before starting to listen to a new one</source>

@@ -520,12 +520,20 @@ contact</translation>
         <translation>File {name} is too large (up to {size})</translation>
     </message>
     <message>
+        <source>File name</source>
+        <translation>File name</translation>
+    </message>
+    <message>
         <source>File size limits apply</source>
         <translation>File size limits apply</translation>
     </message>
     <message>
         <source>Files count limit exceeded</source>
         <translation>You can select up to {limit} files</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filter</translation>
     </message>
     <message>
         <source>Finish the call before starting to listen to a new one</source>

@@ -520,12 +520,20 @@ kontakt</translation>
         <translation>Plik {name} jest za duży (do {size})</translation>
     </message>
     <message>
+        <source>File name</source>
+        <translation>Nazwa pliku</translation>
+    </message>
+    <message>
         <source>File size limits apply</source>
         <translation>Obowiązują limity rozmiaru plików</translation>
     </message>
     <message>
         <source>Files count limit exceeded</source>
         <translation>Można wybrać najwyżej {limit} plików</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filtr</translation>
     </message>
     <message>
         <source>Finish the call before starting to listen to a new one</source>

@@ -520,12 +520,20 @@ contact</source>
         <translation>Файл {name} слишком большой (до {size})</translation>
     </message>
     <message>
+        <source>File name</source>
+        <translation>Имя файла</translation>
+    </message>
+    <message>
         <source>File size limits apply</source>
         <translation>Действуют ограничения размера файлов</translation>
     </message>
     <message>
         <source>Files count limit exceeded</source>
         <translation>Можно выбрать не более {limit} файлов</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Фильтр</translation>
     </message>
     <message>
         <source>Finish the call before starting to listen to a new one</source>

@@ -520,12 +520,20 @@ contact</source>
         <translation>Файл {name} завеликий (до {size})</translation>
     </message>
     <message>
+        <source>File name</source>
+        <translation>Ім'я файлу</translation>
+    </message>
+    <message>
         <source>File size limits apply</source>
         <translation>Діють обмеження розміру файлів</translation>
     </message>
     <message>
         <source>Files count limit exceeded</source>
         <translation>Можна вибрати не більше {limit} файлів</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Фільтр</translation>
     </message>
     <message>
         <source>Finish the call before starting to listen to a new one</source>

@@ -106,7 +106,7 @@ const QList<PhoneNumberMaskCountry>& PhoneNumberMask::countries() {
       {u"Jamaica"_s, u"JM"_s, u"+1"_s, {u"+1876"_s}, u"+# (###) ### ####"_s},
       {u"Japan"_s, u"JP"_s, u"+81"_s, {}, u"+## ## ### ####"_s},
       {u"Jordan"_s, u"JO"_s, u"+962"_s, {}, u"+### # ### ####"_s},
-      {u"Kazakhstan"_s, u"KZ"_s, u"+7"_s, {u"+87"_s, u"+77"_s, u"+76"_s}, u"+# (###) ### ####"_s},
+      {u"Kazakhstan"_s, u"KZ"_s, u"+7"_s, {u"+87"_s, u"+77"_s, u"+76"_s}, u"+# (###) ###-##-##"_s},
       {u"Kenya"_s, u"KE"_s, u"+254"_s, {}, u"+### ### ######"_s},
       {u"Kiribati"_s, u"KI"_s, u"+686"_s, {}, u"+### #####"_s},
       {u"Kuwait"_s, u"KW"_s, u"+965"_s, {}, u"+### #### ####"_s},
@@ -255,6 +255,10 @@ const QList<PhoneNumberMaskRule>& PhoneNumberMask::nationalRules(const QString& 
     // Brazil's mobiles: a nine after the two-digit area code, nine digits in all.
     QStringList brazilMobile;
     for (int area = 11; area <= 99; ++area) brazilMobile << QString::number(area) + u'9';
+    // Germany's three-digit area codes are the ones ending in 1 (221 Cologne,
+    // 711 Stuttgart); most of the others have four digits.
+    QStringList germanThreeDigitAreas;
+    for (int lead = 20; lead <= 99; ++lead) germanThreeDigitAreas << QString::number(lead) + u'1';
     return QHash<QString, QList<PhoneNumberMaskRule>>{
         {u"AM"_s, {{{}, u"+### ## ######"_s}}},
         {u"AT"_s, {{{u"1"_s}, u"+## # ########"_s}, {{u"6"_s}, u"+## ### ########"_s}}},
@@ -272,14 +276,16 @@ const QList<PhoneNumberMaskRule>& PhoneNumberMask::nationalRules(const QString& 
         {u"CZ"_s, {{{}, u"+### ### ### ###"_s}}},
         {u"DE"_s, {{{u"15"_s}, u"+## #### #######"_s},
                    {{u"16"_s, u"17"_s}, u"+## ### ########"_s},
-                   {{u"30"_s, u"40"_s, u"69"_s, u"89"_s}, u"+## ## ########"_s}}},
+                   {{u"30"_s, u"40"_s, u"69"_s, u"89"_s}, u"+## ## ########"_s},
+                   {germanThreeDigitAreas, u"+## ### ########"_s},
+                   {{u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s}, u"+## #### #######"_s}}},
         {u"DK"_s, {{{}, u"+## ## ## ## ##"_s}}},
         {u"EE"_s, {{{u"5"_s}, u"+### #### ####"_s}, {{}, u"+### ### ####"_s}}},
         {u"FI"_s, {{{u"9"_s}, u"+### # ### ####"_s}}},
         {u"GB"_s, {{{u"2"_s}, u"+## ## #### ####"_s},
                    {{u"11"_s, u"121"_s, u"131"_s, u"141"_s, u"151"_s, u"161"_s, u"171"_s, u"181"_s, u"191"_s},
                     u"+## ### ### ####"_s}}},
-        {u"GE"_s, {{{}, u"+### ### ## ## ##"_s}}},
+        {u"GE"_s, {{{u"32"_s}, u"+### ## ### ## ##"_s}, {{}, u"+### ### ## ## ##"_s}}},
         {u"GR"_s, {{{u"21"_s}, u"+## ## #### ####"_s}, {{}, u"+## ### ### ####"_s}}},
         {u"HU"_s, {{{u"20"_s, u"30"_s, u"31"_s, u"50"_s, u"70"_s}, u"+## ## ### ####"_s},
                    {{u"1"_s}, u"+## # ### ####"_s},
@@ -288,7 +294,15 @@ const QList<PhoneNumberMaskRule>& PhoneNumberMask::nationalRules(const QString& 
         {u"IL"_s, {{{u"2"_s, u"3"_s, u"4"_s, u"8"_s, u"9"_s}, u"+### # ### ####"_s}}},
         {u"IN"_s, {{{u"11"_s, u"22"_s, u"33"_s, u"44"_s}, u"+## ## #### ####"_s},
                    {{u"6"_s, u"7"_s, u"8"_s, u"9"_s}, u"+## ##### #####"_s}}},
-        {u"IT"_s, {{{u"3"_s}, u"+## ### ### ####"_s}, {{u"02"_s, u"06"_s}, u"+## ## #### ####"_s}}},
+        {u"IT"_s, {{{u"3"_s}, u"+## ### ### ####"_s},
+                   {{u"02"_s, u"06"_s}, u"+## ## #### ####"_s},
+                   // Three-digit area codes: 011 Turin, 010 Genoa, 051 Bologna, 081 Naples, 091 Palermo.
+                   {{u"010"_s, u"011"_s, u"015"_s, u"019"_s, u"030"_s, u"031"_s, u"035"_s, u"039"_s, u"040"_s,
+                     u"041"_s, u"045"_s, u"049"_s, u"050"_s, u"051"_s, u"055"_s, u"059"_s, u"070"_s, u"071"_s,
+                     u"075"_s, u"079"_s, u"080"_s, u"081"_s, u"085"_s, u"089"_s, u"090"_s, u"091"_s, u"095"_s,
+                     u"099"_s},
+                    u"+## ### ### ####"_s},
+                   {{u"0"_s}, u"+## #### ######"_s}}},
         {u"JP"_s, {{{u"70"_s, u"80"_s, u"90"_s}, u"+## ## #### ####"_s}, {{u"3"_s, u"6"_s}, u"+## # #### ####"_s}}},
         {u"LT"_s, {{{u"6"_s}, u"+### ### #####"_s}, {{u"5"_s}, u"+### # ### ####"_s}, {{}, u"+### ## ######"_s}}},
         {u"LV"_s, {{{}, u"+### ## ### ###"_s}}},

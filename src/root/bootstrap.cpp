@@ -40,6 +40,7 @@
 #include "repositories/settings_repository.h"
 #include "env/env.h"
 #include "i18n/i18n.h"
+#include "app/file_picker_look.h"
 #include "reporting/error_reporter.h"
 
 namespace {
@@ -134,6 +135,7 @@ QCoro::Task<> Bootstrap::run() {
   // 3. The user-interface binding.
   _engine = std::make_unique<QQmlApplicationEngine>();
   QmlNetworkAccess::install(_engine.get());
+  FilePickerLook::install(_engine.get());
   bloc::registerQmlTypes();
   i18n::registerQmlTypes();
   setUpTlsTrust();

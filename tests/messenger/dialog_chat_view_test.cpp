@@ -17,11 +17,14 @@
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "bloc/contact_book/contact_book_bloc.h"
 #include "app/app_config.h"
+#include "app/file_picker_look.h"
 #include "bloc/media_settings/media_settings_bloc.h"
 #include "bloc/messenger_dialog_chat/messenger_dialog_chat_view_model.h"
 #include "bloc/provider.h"
@@ -112,6 +115,7 @@ class DialogChatViewTest : public ::testing::Test {
     service->reset();
     signIn(u"lumo-501"_s);
     i18n::Translations::instance().attach(&engine);
+    FilePickerLook::install(&engine);
     window.resize(400, 700);
     QQmlComponent c(&engine);
     c.setData(kHost, QUrl("qrc:/dialog_chat_view_test.qml"));
@@ -596,6 +600,100 @@ TEST_F(DialogChatViewTest, ThePickerListsFilesWhoseExtensionIsUpperCase) {
   EXPECT_EQ(listing.entryList(), (QStringList{u"IMG_0001.JPG"_s, u"Notes.Txt"_s, u"photo.jpg"_s, u"SCAN.PDF"_s}));
   QMetaObject::invokeMethod(picker, "reject");
   testing_support::spin(200);
+}
+
+// Qt's own dialog (no desktop portal) in our view: within the window at every
+// width, its title whole, the filter usable, each row's size and date apart,
+// and its texts and dates in the interface language.
+TEST_F(DialogChatViewTest, ThePickerFitsTheWindowAndSpeaksTheLanguage) {
+  open(dialog(u"d-1001"_s, u"telegram"_s, u"Maria Kovalenko"_s, u"+380501112233"_s));
+  ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
+  QTemporaryDir folder;
+  for (const char* name : {"IMG_0001.JPG", "report.pdf", "Notes.txt", "tool.EXE"}) {
+    QFile f(folder.path() + u'/' + QString::fromLatin1(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(2048, 'x'));
+  }
+  ASSERT_TRUE(QDir(folder.path()).mkdir(u"scans"_s));
+  auto& translations = i18n::Translations::instance();
+  for (const QString& language : {u"uk"_s, u"bg"_s, u"en"_s}) {
+    translations.setLanguage(language);
+    click(u"attachButton"_s);
+    ASSERT_TRUE(waitUntil([&] { return item(u"attachFiles"_s) != nullptr; }, 5000));
+    click(u"attachFiles"_s);
+    QObject* picker = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (picker = page()->findChild<QObject*>(u"filePicker"_s)) != nullptr; }, 5000));
+    picker->setProperty("currentFolder", QUrl::fromLocalFile(folder.path()));
+    const auto listed = [&] {
+      for (int row = 0; row < 4; ++row) {
+        auto* r = item(u"filePickerRow"_s + QString::number(row));
+        auto* name = r ? testing_support::findVisible(r, u"filePickerRowName"_s) : nullptr;
+        if (name && name->property("text").toString() == u"report.pdf") return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(waitUntil(listed, 5000)) << language.toStdString();
+    const QString today = QLocale(language).toString(QFileInfo(folder.path() + u"/report.pdf"_s).lastModified(), QLocale::ShortFormat);
+    for (int w : {320, 400, 600}) {
+      const std::string at = language.toStdString() + " at " + std::to_string(w);
+      window.resize(w, 700);
+      host->setSize(window.size());
+      testing_support::spin(300);
+      // The chat's rows behind the dialog are clipped by their list, and a long path by the crumbs' row.
+      // The chat's placeholder behind it may end in "…" (bg at 320), as its field allows.
+      QStringList clipped = testing_support::clippedTexts(window);
+      QStringList scrolledOut;
+      for (const QString& t : clipped)
+        if (t.endsWith(u"clipped by QQuickListView filePickerCrumbs"_s)) scrolledOut << t.section(u": "_s, 0, 0) + u": "_s;
+      clipped.removeIf([&](const QString& t) {
+        return t.endsWith(u"clipped by QQuickListView messageListView"_s) || t.startsWith(u"writeMessageLabel "_s) ||
+               std::any_of(scrolledOut.begin(), scrolledOut.end(), [&](const QString& s) { return t.startsWith(s); });
+      });
+      EXPECT_TRUE(clipped.isEmpty()) << at << ": " << clipped.join(u"; "_s).toStdString();
+      const QStringList untranslated = testing_support::untranslatedTexts(window);
+      EXPECT_TRUE(untranslated.isEmpty()) << at << ": " << untranslated.join(u"; "_s).toStdString();
+      auto* title = item(u"filePickerTitle"_s);
+      auto* filter = item(u"filePickerFilter"_s);
+      ASSERT_TRUE(title && filter) << at;
+      EXPECT_FALSE(title->property("truncated").toBool()) << at;
+      for (QQuickItem* part : {title, filter}) {
+        const QRectF r = part->mapRectToScene(QRectF(0, 0, part->width(), part->height()));
+        EXPECT_GE(r.left(), 0) << at;
+        EXPECT_LE(r.right(), w) << at;
+      }
+      EXPECT_GE(filter->width(), 120) << at;
+      // "jpg, jpeg, …", not the case-blind globs the filter is made of.
+      EXPECT_TRUE(filter->property("displayText").toString().startsWith(u"jpg, jpeg"_s)) << at;
+      // A file's size and date on their own line under its name, in the language's way.
+      bool seenFile = false;
+      qreal above = 0;  // the bottom of the row above
+      for (int row = 0; row < 4; ++row) {
+        auto* r = item(u"filePickerRow"_s + QString::number(row));
+        ASSERT_TRUE(r) << at;
+        const QRectF box = r->mapRectToScene(QRectF(0, 0, r->width(), r->height()));
+        EXPECT_GE(box.height(), 40) << at;
+        if (row > 0) EXPECT_GE(box.top(), above - 0.5) << at << " row " << row;
+        above = box.bottom();
+        auto* name = testing_support::findVisible(r, u"filePickerRowName"_s);
+        auto* details = testing_support::findVisible(r, u"filePickerRowDetails"_s);
+        ASSERT_TRUE(name && details) << at;
+        EXPECT_GE(details->mapToScene(QPointF(0, 0)).y(), name->mapToScene(QPointF(0, name->height())).y() - 0.5) << at;
+        if (name->property("text").toString() == u"report.pdf") {
+          seenFile = true;
+          EXPECT_EQ(details->property("text").toString(), u"2.00 "_s + i18n::tr("KB") + u" · "_s + today) << at;
+        }
+      }
+      EXPECT_TRUE(seenFile) << at;
+      EXPECT_FALSE(item(u"filePickerRow4"_s)) << at << ": a file the filter leaves out is listed";
+      testing_support::saveScreenshot(window, u"dialog_chat_picker_"_s + language + u"_"_s + QString::number(w));
+    }
+    window.resize(400, 700);
+    host->setSize(window.size());
+    QMetaObject::invokeMethod(picker, "reject");
+    // Each choice makes a new picker; the closed one goes away.
+    ASSERT_TRUE(waitUntil([&] { return !item(u"filePickerTitle"_s) && !page()->findChild<QObject*>(u"filePicker"_s); }, 5000));
+  }
+  translations.setLanguage(u"en"_s);
 }
 
 TEST_F(DialogChatViewTest, AttachSheetOffersFilesAndTemplates) {
