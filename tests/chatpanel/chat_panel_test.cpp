@@ -367,7 +367,9 @@ ChatView {
   // Scrolled to the top, the list pages back through the service.
   const int before = model.rowCount();
   QMetaObject::invokeMethod(list, "positionViewAtEnd");
-  ASSERT_TRUE(waitUntil([&] { return pager.pages >= 1 && model.rowCount() > before; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return pager.pages >= 1 && model.rowCount() > before; }, 10000))
+      << "pages " << pager.pages << ", rows " << model.rowCount() << " (before " << before << "), at "
+      << list->property("contentY").toDouble() << " of " << list->property("contentHeight").toDouble();
   ASSERT_TRUE(waitUntil([&] { return !find(u"loadEarlierBar"_s); }, 10000));
   saveScreenshot(window, u"chatpanel_paged_back_400"_s);
   // Far from the newest message the button shows; it brings the list back and goes.
@@ -841,6 +843,12 @@ ChatView {
       EXPECT_EQ(name->property("color").value<QColor>(), QColor(Qt::white)) << o.id;
       // A tile that is moving is dimmed.
       EXPECT_EQ(findVisible(row, u"tileDimmed"_s) != nullptr, o.id == 6) << o.id;
+      // A GIF shown as its link (refused) keeps the message's time, as a text does.
+      if (o.id == 7) {
+        QQuickItem* time = findVisible(tile, u"messageTime"_s);
+        ASSERT_TRUE(time);
+        EXPECT_FALSE(time->property("text").toString().isEmpty());
+      }
     }
     QQuickItem* row = rowShown(window, listView, model.rowCount(), u"8"_s);
     ASSERT_TRUE(row);
