@@ -876,6 +876,10 @@ TEST_F(ChatViews, ALinkOpensWhatTheMessageHoldsAndTheTextIsSelectable) {
   const QString linkId = QString::number(feed.next);
   feed.add(client, order);
   const QString orderId = QString::number(feed.next);
+  // A right-to-left override inside the text: drawn in the order written, copied as sent.
+  const QString spoof = u"real invoice\u202Etxt.desktop"_s;
+  feed.add(client, spoof);
+  const QString spoofId = QString::number(feed.next);
   QQuickItem* view = showFeed(feed);
   ASSERT_TRUE(view);
   auto* tools = engine.singletonInstance<ChatTools*>(qmlTypeId("Voxline.ZoriChat", 1, 0, "ChatTools"));
@@ -929,6 +933,25 @@ TEST_F(ChatViews, ALinkOpensWhatTheMessageHoldsAndTheTextIsSelectable) {
   click(find(u"messageCopy"_s));
   ASSERT_TRUE(waitUntil([&] { return !QGuiApplication::clipboard()->text().isEmpty(); }, 5000));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), order);
+
+  QQuickItem* spoofText = findVisible(rowShown(window, listView, feed.model.rowCount(), spoofId), u"messageText"_s);
+  ASSERT_TRUE(spoofText);
+  const auto xAt = [&](int position) {
+    QRectF r;
+    QMetaObject::invokeMethod(spoofText, "positionToRectangle", Q_RETURN_ARG(QRectF, r), Q_ARG(int, position));
+    return r.x();
+  };
+  // Every character after the mark stands to the right of the one before it.
+  const int mark = int(spoof.indexOf(QChar(0x202E)));
+  for (int i = mark + 2; i < spoof.size(); ++i) EXPECT_GT(xAt(i), xAt(i - 1)) << "position " << i;
+  // Copy gives the message as sent, not as drawn.
+  QGuiApplication::clipboard()->clear();
+  spoofText->forceActiveFocus();
+  QMetaObject::invokeMethod(spoofText, "selectAll");
+  QTest::keySequence(&window, QKeySequence::Copy);
+  ASSERT_TRUE(waitUntil([&] { return !QGuiApplication::clipboard()->text().isEmpty(); }, 5000));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), spoof);
+  saveScreenshot(window, u"chatpanel_override_in_text_400"_s);
 
   // Selecting breaks neither the link nor the list's scrolling.
   tapLink();
