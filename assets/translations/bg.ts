@@ -512,6 +512,10 @@ contact</source>
         <translation>Файлът вече е зареден или времето изтече</translation>
     </message>
     <message>
+        <source>File is no longer available</source>
+        <translation>Файлът вече не е наличен</translation>
+    </message>
+    <message>
         <source>File is too big</source>
         <translation>Файлът е твърде голям</translation>
     </message>

@@ -512,6 +512,10 @@ contact</translation>
         <translation>File already loaded or timed out</translation>
     </message>
     <message>
+        <source>File is no longer available</source>
+        <translation>File is no longer available</translation>
+    </message>
+    <message>
         <source>File is too big</source>
         <translation>File is too big</translation>
     </message>

@@ -512,6 +512,10 @@ kontakt</translation>
         <translation>Plik został już pobrany lub upłynął limit czasu</translation>
     </message>
     <message>
+        <source>File is no longer available</source>
+        <translation>Plik nie jest już dostępny</translation>
+    </message>
+    <message>
         <source>File is too big</source>
         <translation>Plik jest za duży</translation>
     </message>

@@ -512,6 +512,10 @@ contact</source>
         <translation>Файл уже загружен или время ожидания истекло</translation>
     </message>
     <message>
+        <source>File is no longer available</source>
+        <translation>Файл больше не доступен</translation>
+    </message>
+    <message>
         <source>File is too big</source>
         <translation>Файл слишком большой</translation>
     </message>

@@ -512,6 +512,10 @@ contact</source>
         <translation>Файл уже завантажено або час очікування минув</translation>
     </message>
     <message>
+        <source>File is no longer available</source>
+        <translation>Файл більше не доступний</translation>
+    </message>
+    <message>
         <source>File is too big</source>
         <translation>Файл завеликий</translation>
     </message>

@@ -266,6 +266,8 @@ QString statusText(bool failed, const std::optional<MessengerMessageError>& erro
   }
   if (server == MediaStatus::processing) return VX_TR("Processing") + QStringLiteral("...");
   if (task == TransferStatus::running) return VX_TR("Downloading") + QStringLiteral("...");
+  // The storage no longer has it (404): offered again, but not as if nothing happened.
+  if (needDownload && task == TransferStatus::notFound) return VX_TR("File is no longer available");
   if (needDownload) return VX_TR("Download");
   return VX_TR("Open");
 }

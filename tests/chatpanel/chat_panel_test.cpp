@@ -367,7 +367,9 @@ ChatView {
   // Scrolled to the top, the list pages back through the service.
   const int before = model.rowCount();
   QMetaObject::invokeMethod(list, "positionViewAtEnd");
-  ASSERT_TRUE(waitUntil([&] { return pager.pages >= 1 && model.rowCount() > before; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return pager.pages >= 1 && model.rowCount() > before; }, 10000))
+      << "pages " << pager.pages << ", rows " << model.rowCount() << " (before " << before << "), at "
+      << list->property("contentY").toDouble() << " of " << list->property("contentHeight").toDouble();
   ASSERT_TRUE(waitUntil([&] { return !find(u"loadEarlierBar"_s); }, 10000));
   saveScreenshot(window, u"chatpanel_paged_back_400"_s);
   // Far from the newest message the button shows; it brings the list back and goes.
@@ -841,6 +843,12 @@ ChatView {
       EXPECT_EQ(name->property("color").value<QColor>(), QColor(Qt::white)) << o.id;
       // A tile that is moving is dimmed.
       EXPECT_EQ(findVisible(row, u"tileDimmed"_s) != nullptr, o.id == 6) << o.id;
+      // A GIF shown as its link (refused) keeps the message's time, as a text does.
+      if (o.id == 7) {
+        QQuickItem* time = findVisible(tile, u"messageTime"_s);
+        ASSERT_TRUE(time);
+        EXPECT_FALSE(time->property("text").toString().isEmpty());
+      }
     }
     QQuickItem* row = rowShown(window, listView, model.rowCount(), u"8"_s);
     ASSERT_TRUE(row);
@@ -868,6 +876,10 @@ TEST_F(ChatViews, ALinkOpensWhatTheMessageHoldsAndTheTextIsSelectable) {
   const QString linkId = QString::number(feed.next);
   feed.add(client, order);
   const QString orderId = QString::number(feed.next);
+  // A right-to-left override inside the text: drawn in the order written, copied as sent.
+  const QString spoof = u"real invoice\u202Etxt.desktop"_s;
+  feed.add(client, spoof);
+  const QString spoofId = QString::number(feed.next);
   QQuickItem* view = showFeed(feed);
   ASSERT_TRUE(view);
   auto* tools = engine.singletonInstance<ChatTools*>(qmlTypeId("Voxline.ZoriChat", 1, 0, "ChatTools"));
@@ -921,6 +933,25 @@ TEST_F(ChatViews, ALinkOpensWhatTheMessageHoldsAndTheTextIsSelectable) {
   click(find(u"messageCopy"_s));
   ASSERT_TRUE(waitUntil([&] { return !QGuiApplication::clipboard()->text().isEmpty(); }, 5000));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), order);
+
+  QQuickItem* spoofText = findVisible(rowShown(window, listView, feed.model.rowCount(), spoofId), u"messageText"_s);
+  ASSERT_TRUE(spoofText);
+  const auto xAt = [&](int position) {
+    QRectF r;
+    QMetaObject::invokeMethod(spoofText, "positionToRectangle", Q_RETURN_ARG(QRectF, r), Q_ARG(int, position));
+    return r.x();
+  };
+  // Every character after the mark stands to the right of the one before it.
+  const int mark = int(spoof.indexOf(QChar(0x202E)));
+  for (int i = mark + 2; i < spoof.size(); ++i) EXPECT_GT(xAt(i), xAt(i - 1)) << "position " << i;
+  // Copy gives the message as sent, not as drawn.
+  QGuiApplication::clipboard()->clear();
+  spoofText->forceActiveFocus();
+  QMetaObject::invokeMethod(spoofText, "selectAll");
+  QTest::keySequence(&window, QKeySequence::Copy);
+  ASSERT_TRUE(waitUntil([&] { return !QGuiApplication::clipboard()->text().isEmpty(); }, 5000));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), spoof);
+  saveScreenshot(window, u"chatpanel_override_in_text_400"_s);
 
   // Selecting breaks neither the link nor the list's scrolling.
   tapLink();

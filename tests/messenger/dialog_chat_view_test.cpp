@@ -5,6 +5,8 @@
 // and the media popup, and the popup's preview and send.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -922,6 +924,65 @@ TEST_F(DialogChatViewTest, TappingAMediaItemDownloadsThenOpensAndReportsAFileGon
   EXPECT_TRUE(waitUntil([&] { return shownText(u"Failed to open file contract v2.pdf"_s); }, 5000));
   EXPECT_TRUE(waitUntil([&] { return sent(u"getClientHistoryMessages"_s).size() > loads; }, 10000));
   ChatTools::setDryRun(false);
+}
+
+// The storage no longer has the file: the tile says so and still offers the download, which asks again.
+TEST_F(DialogChatViewTest, ADownloadAnsweredNotFoundSaysTheFileIsNoLongerAvailable) {
+  open(dialog(u"d-1001"_s, u"telegram"_s, u"Maria Kovalenko"_s, u"+380501112233"_s));
+  ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
+  const auto locate = [&](int& row, int& index) -> std::optional<ChatMedia> {
+    for (int r = 0; r < vm()->messages()->count(); ++r) {
+      const ChatMessage* m = vm()->messages()->messageAt(r);
+      if (!m || !m->medias) continue;
+      for (int i = 0; i < m->medias->size(); ++i)
+        if ((*m->medias)[i].fileName == u"contract v2.pdf"_s) {
+          row = r;
+          index = i;
+          return (*m->medias)[i];
+        }
+    }
+    return std::nullopt;
+  };
+  int row = -1, index = -1;
+  ASSERT_TRUE(waitUntil([&] { auto m = locate(row, index); return m && m->needDownload.value_or(false); }, 10000));
+  service->addRule({{"path", "/storage/file/*"}, {"status", 404}});
+  const QString gone = u"File is no longer available"_s;
+  vm()->tapMedia(row, index);
+  std::optional<ChatMedia> shown;
+  ASSERT_TRUE(waitUntil([&] { shown = locate(row, index); return shown && shown->statusText == gone; }, 15000))
+      << (shown && shown->statusText ? shown->statusText->toStdString() : std::string("none"));
+  EXPECT_TRUE(shown->needDownload.value_or(false));
+  EXPECT_FALSE(shown->error.has_value());
+  // On screen, the tile's status line says it.
+  QQuickItem* listView = item(u"messageListView"_s);
+  ASSERT_TRUE(listView);
+  QMetaObject::invokeMethod(listView, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1 /* Center */));
+  const auto statusShown = [&] {
+    std::function<bool(QQuickItem*)> walk = [&](QQuickItem* i) {
+      if (!i->isVisible()) return false;
+      if (i->objectName() == u"fileStatus"_s && i->property("text").toString() == gone) return true;
+      for (QQuickItem* c : i->childItems())
+        if (walk(c)) return true;
+      return false;
+    };
+    return walk(window.contentItem());
+  };
+  EXPECT_TRUE(waitUntil(statusShown, 5000));
+  shoot(u"download_not_found"_s);
+  // A tap asks the storage again; the answer is the same.
+  const auto fetches = [] {
+    size_t n = 0;
+    for (const auto& r : service->requests())
+      if (r.value("path", std::string()).rfind("/storage/file/", 0) == 0) ++n;
+    return n;
+  };
+  const size_t asked = fetches();
+  vm()->tapMedia(row, index);
+  EXPECT_TRUE(waitUntil([&] { return fetches() > asked; }, 10000));
+  testing_support::spin(300);
+  shown = locate(row, index);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->statusText, std::optional<QString>(gone));
 }
 
 // Only this desktop's file addresses become files, by the URL type's own conversion.

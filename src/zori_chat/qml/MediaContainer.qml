@@ -13,6 +13,8 @@ Flow {
     property var medias: []
     property bool own: false
     property int row: -1
+    // The message's time: a tile drawn as a text bubble shows it as a text does.
+    property string timeText: ""
     property real screenWidth: 400
     property real screenHeight: 700
 
@@ -193,6 +195,7 @@ Flow {
                     own: container.own
                     maxWidth: container.screenWidth * 0.7
                     text: tile.t.fetchLink
+                    timeText: container.timeText
                     width: implicitWidth
                     height: implicitHeight
                     decorationRow: ({ own: container.own, index: container.row })

@@ -28,14 +28,22 @@ Item {
         // Plain text needs no markup (and no escaping): only a text with a
         // link is written as rich text.
         readonly property bool linked: ChatTools.hasLinks(piece.text)
+        // Direction marks of the sender reorder nothing here (same length as the text).
+        readonly property string drawn: ChatTools.drawnText(piece.text)
         textFormat: linked ? TextEdit.RichText : TextEdit.PlainText
         wrapMode: TextEdit.Wrap
-        text: linked ? ChatTools.linkedText(piece.text, piece.textColor) : piece.text
+        text: linked ? ChatTools.linkedText(drawn, piece.textColor) : drawn
         color: piece.textColor
         selectionColor: Qt.rgba(0.2, 0.45, 0.9, 0.45)
         selectedTextColor: piece.textColor
         font.pixelSize: 15
         onLinkActivated: (link) => ChatTools.openLink(link)
+        Keys.onPressed: (event) => {
+            if (event.matches(StandardKey.Copy)) {
+                piece.copySelection()
+                event.accepted = true
+            }
+        }
         // A selection ends when the focus goes elsewhere (the input, another message).
         onActiveFocusChanged: if (!activeFocus && !(piece._menu && piece._menu.visible)) body.deselect()
         HoverHandler {
@@ -45,6 +53,13 @@ Item {
             acceptedButtons: Qt.RightButton
             onTapped: (point) => piece._openMenu(point.position.x, point.position.y)
         }
+    }
+
+    // What is copied is the message's own text, whatever the drawing replaced.
+    function copySelection() {
+        if (body.drawn === piece.text) body.copy()
+        else if (body.selectionEnd > body.selectionStart)
+            ChatTools.copyText(piece.text.substring(body.selectionStart, body.selectionEnd))
     }
 
     // The menu is made at its first use: a list makes a delegate for every
@@ -63,7 +78,7 @@ Item {
                 objectName: "messageCopy"
                 text: qsTr("Copy")
                 enabled: body.selectedText !== ""
-                onTriggered: body.copy()
+                onTriggered: piece.copySelection()
             }
             MenuItem {
                 objectName: "messageSelectAll"

@@ -70,6 +70,8 @@ Item {
                 medias: media.message.medias
                 own: media.message.own
                 row: media.message.index
+                // The text bubble under the tiles carries the time when there is one.
+                timeText: media.message.text === "" ? media.message.timeText : ""
                 screenWidth: media.message.screenWidth
                 screenHeight: media.message.screenHeight
             }

@@ -2,7 +2,9 @@
 
 #include <QColor>
 #include <QDesktopServices>
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QRegularExpression>
 #include <QSet>
@@ -38,6 +40,17 @@ QString ChatTools::linkedText(const QString& text, const QColor& linkColor) cons
 bool ChatTools::hasLinks(const QString& text) const {
   const QList<zori::LinkPiece> pieces = zori::parseLinks(text);
   return std::any_of(pieces.cbegin(), pieces.cend(), [](const zori::LinkPiece& p) { return p.type.has_value(); });
+}
+
+QString ChatTools::drawnText(const QString& text) const {
+  QString out = text;
+  for (QChar& c : out)
+    if (c.unicode() >= 0x202A && c.unicode() <= 0x202E) c = QChar(0x200B);
+  return out;
+}
+
+void ChatTools::copyText(const QString& text) const {
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
 }
 
 QList<int> ChatTools::pieceEnds(const QString& text) const { return zori::textPieceEnds(text); }

@@ -29,6 +29,14 @@ class ChatTools : public QObject {
   // Whether a text has nothing to link: it then shows as plain text, which
   // lays out without a markup pass (most messages of a busy chat).
   Q_INVOKABLE bool hasLinks(const QString& text) const;
+  // A message's text as a bubble draws it: an embedding or override mark
+  // (U+202A to U+202E) a sender put in reorders nothing of what follows, so
+  // "invoice<RLO>txt.desktop" never reads as a ".txt". Each mark becomes an
+  // invisible neutral of the same length: a position in the drawn text is
+  // the same position in the message, and Copy takes the message's own text.
+  Q_INVOKABLE QString drawnText(const QString& text) const;
+  // Puts a text on the clipboard (Copy of a bubble whose drawing differs from its text).
+  Q_INVOKABLE void copyText(const QString& text) const;
   // Where a message's text is cut into the pieces shown one at a time.
   Q_INVOKABLE QList<int> pieceEnds(const QString& text) const;
   Q_INVOKABLE bool openLink(const QString& address);
