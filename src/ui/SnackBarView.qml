@@ -6,7 +6,7 @@ import Voxline.Ui
 // (never placed by hand): flat, full width, fixed to the window's bottom.
 // `present(args)` replaces what shows; args: message, link, linkText,
 // background, textColor, seconds, action {text, onTriggered},
-// dismissAction, showCloseIcon.
+// dismissAction, showCloseIcon, language (the one the message is written in).
 Rectangle {
     id: bar
     objectName: "snackBarHost"
@@ -17,6 +17,7 @@ Rectangle {
     property var action: null
     property bool dismissAction: false
     property bool showCloseIcon: false
+    property string language
     readonly property bool shown: visible
 
     z: 1000
@@ -39,6 +40,7 @@ Rectangle {
         action = args.action || null
         dismissAction = !!args.dismissAction
         showCloseIcon = !!args.showCloseIcon
+        language = args.language || ""
         // Timer intervals are whole milliseconds in an int: "until dismissed" stays a year's worth of restarts.
         remaining = args.seconds
         armTimer()
