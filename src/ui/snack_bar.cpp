@@ -53,8 +53,9 @@ SnackBarHub& SnackBarHub::instance() {
 
 SnackBarHub::SnackBarHub() {
   // A bar's text was translated by its caller in the language of that moment: after a
-  // switch it goes. Checked once the switch has been handled, so a caller that shows
-  // its notice again in the new language keeps it.
+  // switch a one-shot bar goes. A lasting one (until dismissed) stays for its caller to
+  // write again (the do-not-disturb reminder is). Checked once the switch has been
+  // handled, so a caller that shows its notice again in the new language keeps it.
   connect(&i18n::Translations::instance(), &i18n::Translations::languageChanged, this,
           [this] { QTimer::singleShot(0, this, &SnackBarHub::dismissOutdated); });
 }
@@ -67,7 +68,7 @@ void SnackBarHub::track(QQuickItem* host) {
 void SnackBarHub::dismissOutdated() {
   const QString now = i18n::Translations::instance().language();
   for (const QPointer<QQuickItem>& host : std::as_const(_hosts))
-    if (host && host->isVisible() && host->property("language").toString() != now)
+    if (host && host->isVisible() && !host->property("lasting").toBool() && host->property("language").toString() != now)
       QMetaObject::invokeMethod(host, "dismiss");
 }
 
@@ -83,7 +84,8 @@ bool _SnackBar::show(QQuickItem* context, SnackBarType type, const Options& o) {
                    {QStringLiteral("action"), o.action},
                    {QStringLiteral("dismissAction"), o.dismissAction},
                    {QStringLiteral("showCloseIcon"), o.showCloseIcon},
-                   {QStringLiteral("language"), i18n::Translations::instance().language()}};
+                   {QStringLiteral("language"), i18n::Translations::instance().language()},
+                   {QStringLiteral("lasting"), !o.autoHide}};
   SnackBarHub::instance().track(host);
   SnackBarArea::place(host->window());
   QMetaObject::invokeMethod(host, "present", Q_ARG(QVariant, QVariant(args)));
