@@ -6,7 +6,8 @@ import Voxline.Ui
 // (never placed by hand): flat, full width, fixed to the window's bottom.
 // `present(args)` replaces what shows; args: message, link, linkText,
 // background, textColor, seconds, action {text, onTriggered},
-// dismissAction, showCloseIcon.
+// dismissAction, showCloseIcon, language (the one the message is written in),
+// lasting (shown until dismissed).
 Rectangle {
     id: bar
     objectName: "snackBarHost"
@@ -17,6 +18,8 @@ Rectangle {
     property var action: null
     property bool dismissAction: false
     property bool showCloseIcon: false
+    property string language
+    property bool lasting: false
     readonly property bool shown: visible
 
     z: 1000
@@ -39,6 +42,8 @@ Rectangle {
         action = args.action || null
         dismissAction = !!args.dismissAction
         showCloseIcon = !!args.showCloseIcon
+        language = args.language || ""
+        lasting = !!args.lasting
         // Timer intervals are whole milliseconds in an int: "until dismissed" stays a year's worth of restarts.
         remaining = args.seconds
         armTimer()

@@ -3,8 +3,11 @@
 #include <QJSValue>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QPointer>
 #include <QQuickWindow>
+#include <QTimer>
 
+#include "i18n/i18n.h"
 #include "snack_bar_area.h"
 
 
@@ -48,6 +51,27 @@ SnackBarHub& SnackBarHub::instance() {
   return hub;
 }
 
+SnackBarHub::SnackBarHub() {
+  // A bar's text was translated by its caller in the language of that moment: after a
+  // switch a one-shot bar goes. A lasting one (until dismissed) stays for its caller to
+  // write again (the do-not-disturb reminder is). Checked once the switch has been
+  // handled, so a caller that shows its notice again in the new language keeps it.
+  connect(&i18n::Translations::instance(), &i18n::Translations::languageChanged, this,
+          [this] { QTimer::singleShot(0, this, &SnackBarHub::dismissOutdated); });
+}
+
+void SnackBarHub::track(QQuickItem* host) {
+  _hosts.removeAll(nullptr);
+  if (!_hosts.contains(host)) _hosts << host;
+}
+
+void SnackBarHub::dismissOutdated() {
+  const QString now = i18n::Translations::instance().language();
+  for (const QPointer<QQuickItem>& host : std::as_const(_hosts))
+    if (host && host->isVisible() && !host->property("lasting").toBool() && host->property("language").toString() != now)
+      QMetaObject::invokeMethod(host, "dismiss");
+}
+
 bool _SnackBar::show(QQuickItem* context, SnackBarType type, const Options& o) {
   QQuickItem* host = hostFor(context);
   if (!host) return false;
@@ -59,7 +83,10 @@ bool _SnackBar::show(QQuickItem* context, SnackBarType type, const Options& o) {
                    {QStringLiteral("seconds"), o.autoHide ? o.seconds : kForeverSeconds},
                    {QStringLiteral("action"), o.action},
                    {QStringLiteral("dismissAction"), o.dismissAction},
-                   {QStringLiteral("showCloseIcon"), o.showCloseIcon}};
+                   {QStringLiteral("showCloseIcon"), o.showCloseIcon},
+                   {QStringLiteral("language"), i18n::Translations::instance().language()},
+                   {QStringLiteral("lasting"), !o.autoHide}};
+  SnackBarHub::instance().track(host);
   SnackBarArea::place(host->window());
   QMetaObject::invokeMethod(host, "present", Q_ARG(QVariant, QVariant(args)));
   emit SnackBarHub::instance().shown(type == SnackBarType::info ? QStringLiteral("info") : QStringLiteral("alert"),

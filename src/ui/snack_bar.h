@@ -14,6 +14,7 @@
 // message) (kind "info" or "alert"), which tests watch.
 #include <QJSValue>
 #include <QObject>
+#include <QPointer>
 #include <QQuickItem>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -24,8 +25,14 @@ class SnackBarHub : public QObject {
   Q_OBJECT
  public:
   static SnackBarHub& instance();
+  void track(QQuickItem* host);
  signals:
   void shown(const QString& kind, const QString& message);
+
+ private:
+  SnackBarHub();
+  void dismissOutdated();
+  QList<QPointer<QQuickItem>> _hosts;
 };
 
 // The common part of both bars: hides the one shown, then shows this one.

@@ -256,6 +256,28 @@ TEST_F(HistoryViews, ClientsOnSiteEmptyFullAndAVisitorComingAndGoing) {
   shootAtWidths("clients_on_site_error");
 }
 
+// The tab open while the language changes: the visitors' durations are written anew in it.
+TEST_F(HistoryViews, ClientsOnSiteDurationsFollowALanguageSwitch) {
+  auto& language = i18n::Translations::instance();
+  struct English {
+    ~English() { i18n::Translations::instance().setLanguage("en"); }
+  } back;
+  ASSERT_TRUE(language.setLanguage("uk"));
+  RepositoryList::instance().clientsOnSiteRepository().dispose();
+  show(tab("ClientsOnSite"));
+  ASSERT_TRUE(waitVisible("clientsOnSiteRows"));
+  ASSERT_TRUE(waitUntil([&] { return !all("visitorDuration").isEmpty(); }, 5000));
+  auto durations = [&] {
+    QStringList out;
+    for (QQuickItem* t : all("visitorDuration")) out << text(t);
+    return out.join(" | ");
+  };
+  EXPECT_TRUE(durations().contains(QString::fromUtf8("хв"))) << durations().toStdString();
+  ASSERT_TRUE(language.setLanguage("en"));
+  EXPECT_TRUE(waitUntil([&] { return !durations().contains(QString::fromUtf8("хв")); }, 3000)) << durations().toStdString();
+  EXPECT_TRUE(durations().contains(" min ")) << durations().toStdString();
+}
+
 // The call screen's visitor panel after a failure: another caller (a visitor
 // never asked for) is asked for at once, without Retry.
 TEST_F(HistoryViews, AVisitorPanelThatFailedAsksForTheNextCallersVisitor) {

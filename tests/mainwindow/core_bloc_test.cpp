@@ -646,6 +646,25 @@ TEST_F(MainWindow, CloseUndoesWhatCreationRegisteredAndLaterNoticesChangeNothing
   EXPECT_EQ(events.listenerCount(), listenersBefore + 1);
 }
 
+// A sign-out while a server event's list fetch is on its way, the fetch failing after
+// the window has gone: its error is logged without reaching the machine that is gone.
+TEST_F(MainWindow, AListFetchThatFailsAfterSignOutDoesNotReachTheClosedWindow) {
+  open();
+  online();
+  ASSERT_TRUE(waitUntil([] { return channelsLive(2); }));
+  ASSERT_TRUE(waitFor([](const CoreState& s) { return s.navigationMenuNotifyValues.value(0) == 6; }));
+  for (const char* method : {"getDialogsWithoutManager", "getOpenedDialogsByManager"})
+    service->addRule({{"rpcMethod", method}, {"delayMs", 700}, {"error", {{"code", -32000}, {"message", "down"}}}, {"times", 2}});
+  const size_t before = requestsOf(u"getOpenedDialogsByManager"_s);
+  service->control("POST", u"messenger/event"_s, {{"kind", "new_dialog"}});
+  service->control("POST", u"messenger/event"_s, {{"kind", "taken"}});
+  ASSERT_TRUE(waitUntil([&] { return requestsOf(u"getOpenedDialogsByManager"_s) >= before + 2; }));
+  const qsizetype logged = logText().count(u"CoreBloc:_getUpdatedDialogs"_s);
+  closeBloc();
+  testing_support::spin(1500);
+  EXPECT_GT(logText().count(u"CoreBloc:_getUpdatedDialogs"_s), logged);
+}
+
 TEST_F(MainWindow, ResizesLeadToOneSilentCloudCopyAfterTheLast) {
   open();
   for (int i = 0; i < 4; ++i) {

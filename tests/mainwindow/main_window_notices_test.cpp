@@ -144,6 +144,76 @@ class MainWindowNoticesTest : public ::testing::Test {
     window->resize(400, 710);
   }
 
+  // The notices over a machine whose whole state the test replaces and a navigator
+  // whose stack it moves: what a shown bar does when its page is left or the language changes.
+  void openOverPages() {
+    window.reset();
+    QQmlComponent c(&engine);
+    c.setData(R"(
+import QtQuick
+import QtQuick.Controls
+import Voxline.Core
+ApplicationWindow {
+    id: window
+    width: 400; height: 710; visible: true
+    function stateWith(fields) {
+        const s = { "isInternetAvailable": true, "newVersionSeverity": "none", "lastCheckVersionTime": 0,
+                    "closeWindows": false, "confirmedCloseWindows": false, "closeWaitOver": false,
+                    "mediaDeviceAccessError": false, "appStatus": "online", "isSaveSettingsToCloudSuccess": null,
+                    "isSelectAudioDeviceError": false }
+        for (const k in fields) s[k] = fields[k]
+        machine.state = s
+    }
+    function moveTo(depth, route) { nav.depth = depth; nav.currentRoute = route; nav.stackChanged() }
+    QtObject {
+        id: machine
+        property var state: null
+        function add(name, fields) {}
+    }
+    QtObject {
+        id: nav
+        signal stackChanged()
+        property int depth: 2
+        property string currentRoute: "SettingsView"
+    }
+    QtObject {
+        id: bars
+        signal changed()
+        property bool isTransportDisconnected: false
+        property bool isConnected: true
+        property string voIPError: ""
+        property string voIPErrorText: ""
+        property var calls: []
+        function clearVoIPError() {}
+    }
+    readonly property QtObject page: QtObject {
+        readonly property var coreBloc: machine
+        readonly property var coreState: machine.state ? machine.state : ({ "newVersionSeverity": "none", "isInternetAvailable": true })
+        readonly property var callBars: bars
+        readonly property var navigator: nav
+        function addCore(name, fields) {}
+        function setStatus(status) {}
+    }
+    Column {
+        width: window.width
+        CoreNotificationsView { width: window.width; corePage: window.page }
+    }
+}
+)", QUrl("qrc:/tests/NoticesOverPagesScene.qml"));
+    window.reset(qobject_cast<QQuickWindow*>(c.create()));
+    ASSERT_TRUE(window) << c.errorString().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    i18n::Translations::instance().attach(&engine);
+  }
+  void publish(const QVariantMap& fields) {
+    QMetaObject::invokeMethod(window.get(), "stateWith", Q_ARG(QVariant, QVariant(fields)));
+    testing_support::spin(50);
+  }
+  QString bar() const {
+    QQuickItem* t = testing_support::findVisible(*window, "snackBarText");
+    return t ? t->property("text").toString() : QString();
+  }
+
   QQmlEngine engine;
   std::unique_ptr<QQuickWindow> window;
   QObject* state = nullptr;
@@ -354,4 +424,57 @@ ApplicationWindow {
     return bar && bar->property("text").toString() == "You are in Do Not Disturb mode";
   }, 3000));
   EXPECT_TRUE(visible("snackBarAction"));
+}
+
+TEST_F(MainWindowNoticesTest, TheCloudCopysNoticeGoesWithThePageItWasShownOver) {
+  ASSERT_NO_FATAL_FAILURE(openOverPages());
+  publish({});
+  for (const bool saved : {true, false}) {
+    SCOPED_TRACE(saved);
+    QMetaObject::invokeMethod(window.get(), "moveTo", Q_ARG(QVariant, 2), Q_ARG(QVariant, "SettingsView"));
+    publish({{"isSaveSettingsToCloudSuccess", saved}});
+    const QString notice = saved ? "Settings saved successfully" : "Oops! Something went wrong while saving the settings";
+    ASSERT_TRUE(waitUntil([&] { return bar() == notice; }, 3000)) << bar().toStdString();
+    publish({});
+    EXPECT_EQ(bar(), notice) << "a later state on the same page keeps it";
+    // The settings list is left: the main window's page comes back without the notice.
+    QMetaObject::invokeMethod(window.get(), "moveTo", Q_ARG(QVariant, 1), Q_ARG(QVariant, "/core"));
+    EXPECT_TRUE(waitUntil([&] { return bar().isEmpty(); }, 1000)) << bar().toStdString();
+  }
+  // Another notice shown after it is not taken away by the move.
+  publish({{"isSaveSettingsToCloudSuccess", true}});
+  ASSERT_TRUE(waitUntil([&] { return !bar().isEmpty(); }, 3000));
+  publish({{"appStatus", "dnd"}});
+  ASSERT_TRUE(waitUntil([&] { return bar() == "You are in Do Not Disturb mode"; }, 3000));
+  QMetaObject::invokeMethod(window.get(), "moveTo", Q_ARG(QVariant, 2), Q_ARG(QVariant, "SettingsView"));
+  testing_support::spin(100);
+  EXPECT_EQ(bar(), "You are in Do Not Disturb mode");
+}
+
+TEST_F(MainWindowNoticesTest, ABarShownBeforeALanguageSwitchDoesNotStayInTheOldLanguage) {
+  ASSERT_NO_FATAL_FAILURE(openOverPages());
+  publish({});
+  // A one-shot notice closes on the switch.
+  publish({{"isSaveSettingsToCloudSuccess", true}});
+  ASSERT_TRUE(waitUntil([&] { return bar() == "Settings saved successfully"; }, 3000));
+  ASSERT_TRUE(i18n::Translations::instance().setLanguage("uk"));
+  EXPECT_TRUE(waitUntil([&] { return bar().isEmpty(); }, 1000)) << bar().toStdString();
+  // The do-not-disturb reminder, still due, is written again in the new language, its action too.
+  ASSERT_TRUE(i18n::Translations::instance().setLanguage("en"));
+  publish({{"appStatus", "dnd"}});
+  ASSERT_TRUE(waitUntil([&] { return bar() == "You are in Do Not Disturb mode"; }, 3000));
+  ASSERT_TRUE(i18n::Translations::instance().setLanguage("uk"));
+  const QString uk = i18n::tr("You are in Do Not Disturb mode");
+  ASSERT_NE(uk, "You are in Do Not Disturb mode");
+  EXPECT_TRUE(waitUntil([&] { return bar() == uk; }, 1000)) << bar().toStdString();
+  testing_support::spin(200);
+  EXPECT_EQ(bar(), uk);
+  QQuickItem* action = testing_support::findVisible(*window, "snackBarAction");
+  ASSERT_TRUE(action);
+  EXPECT_TRUE(QStringList(shownTexts(action)).contains(i18n::tr("Disable"))) << shownTexts(action).join("|").toStdString();
+  // Closed by the user, it does not come back on the next switch.
+  QMetaObject::invokeMethod(testing_support::findVisible(*window, "snackBarHost"), "dismiss");
+  ASSERT_TRUE(i18n::Translations::instance().setLanguage("en"));
+  testing_support::spin(200);
+  EXPECT_TRUE(bar().isEmpty()) << bar().toStdString();
 }

@@ -7,6 +7,7 @@
 #include "app/app_logs.h"
 #include "bloc/voip/voip_bloc.h"
 #include "bloc/voip/voip_event.h"
+#include "i18n/i18n.h"
 #include "models/crm_call_data.h"
 #include "models/qml_values.h"
 #include "repositories/repository_list.h"
@@ -38,7 +39,10 @@ TelephonyData telephonyOf(const ExtendedCallPtr& call) {
 
 }  // namespace
 
-CallViewModel::CallViewModel(QObject* parent) : QObject(parent) {}
+CallViewModel::CallViewModel(QObject* parent) : QObject(parent) {
+  // The status and duration texts are written here in the language of the moment.
+  connect(&i18n::Translations::instance(), &i18n::Translations::languageChanged, this, [this] { emit changed(); });
+}
 
 QObject* CallViewModel::voipBloc() const { return _bloc; }
 

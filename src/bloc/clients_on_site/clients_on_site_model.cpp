@@ -3,7 +3,13 @@
 #include <QHash>
 
 #include "bloc/clients_on_site/clients_on_site_bloc.h"
+#include "i18n/i18n.h"
 #include "models/qml_values.h"
+
+ClientsOnSiteModel::ClientsOnSiteModel(QObject* parent) : KeyedListModel({}, parent) {
+  // The rows carry their durations as text ("01 min 15 sec"), written in the language of the moment.
+  connect(&i18n::Translations::instance(), &i18n::Translations::languageChanged, this, [this] { show(_shown); });
+}
 
 void ClientsOnSiteModel::setBloc(bloc::BlocBase* b) {
   if (_bloc == b) return;
@@ -15,6 +21,7 @@ void ClientsOnSiteModel::setBloc(bloc::BlocBase* b) {
 }
 
 void ClientsOnSiteModel::show(const QList<ClientOnSite>& visitors) {
+  if (&visitors != &_shown) _shown = visitors;
   QList<Row> rows;
   rows.reserve(visitors.size());
   QHash<QString, int> seen;

@@ -15,7 +15,7 @@ class ClientsOnSiteModel : public KeyedListModel {
   Q_PROPERTY(bloc::BlocBase* bloc READ bloc WRITE setBloc NOTIFY blocChanged)
 
  public:
-  explicit ClientsOnSiteModel(QObject* parent = nullptr) : KeyedListModel({}, parent) {}
+  explicit ClientsOnSiteModel(QObject* parent = nullptr);
 
   bloc::BlocBase* bloc() const { return _bloc; }
   void setBloc(bloc::BlocBase* bloc);
@@ -28,4 +28,5 @@ class ClientsOnSiteModel : public KeyedListModel {
   void follow();
   QPointer<bloc::BlocBase> _bloc;
   QMetaObject::Connection _connection;
+  QList<ClientOnSite> _shown;  // written anew in the new language on a switch
 };

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Voxline.Ui
 import Voxline.Core
+import Voxline.I18n
 
 // The notice area of the main window: the bars of a lost PBX connection, a
 // newer version and a missing microphone, and the one-shot snack bars of the
@@ -14,6 +15,11 @@ Column {
     readonly property var bars: corePage.callBars
     // The last status seen; none at first.
     property var lastAppStatus: undefined
+    // The cloud copy's notice and the page it was shown over: it goes when that page is left.
+    property string saveNotice: ""
+    property string saveNoticePage: ""
+    readonly property var navigator: corePage.navigator ? corePage.navigator : null
+    function pageKey() { return view.navigator ? view.navigator.depth + "/" + view.navigator.currentRoute : "" }
 
     readonly property string severity: coreState.newVersionSeverity
     readonly property color versionColor: severity === "minor" ? Styles.green
@@ -88,19 +94,44 @@ Column {
         if (machine && machine.state) view.onCoreState(machine.state)
     }
     // The reminder goes with its page (a sign-out): its "Disable" acts on this page.
-    Component.onDestruction: SnackBarAlert.dismiss(view, qsTr("You are in Do Not Disturb mode"))
+    Component.onDestruction: SnackBarAlert.dismiss(view, view.dndReminder)
+    Connections {
+        target: view.navigator
+        ignoreUnknownSignals: true
+        function onStackChanged() {
+            if (view.saveNotice === "" || view.pageKey() === view.saveNoticePage) return
+            SnackBarAlert.dismiss(view, view.saveNotice)
+            view.saveNotice = ""
+        }
+    }
+    // A bar keeps the language it was written in: the reminder, still due, is shown
+    // again in the new one (any other bar closes on the switch).
+    // The reminder's text as shown (no binding: it is the text of the moment it was shown).
+    property string dndReminder: ""
+    Connections {
+        target: I18n
+        function onLanguageChanged() {
+            if (view.lastAppStatus === "dnd" && view.dndReminder !== "" && SnackBarAlert.dismiss(view, view.dndReminder))
+                view.showDndReminder()
+        }
+    }
+    function showDndReminder() {
+        view.dndReminder = qsTr("You are in Do Not Disturb mode")
+        SnackBarAlert.show(view, view.dndReminder, {
+            "showCloseIcon": true, "autoHide": false,
+            "action": { "text": qsTr("Disable"), "onTriggered": function() { view.corePage.setStatus("online") } }
+        })
+    }
     function onCoreState(s) {
         if (!s) return
-        if (s.appStatus === "dnd" && view.lastAppStatus !== "dnd") {
-            SnackBarAlert.show(view, qsTr("You are in Do Not Disturb mode"), {
-                "showCloseIcon": true, "autoHide": false,
-                "action": { "text": qsTr("Disable"), "onTriggered": function() { view.corePage.setStatus("online") } }
-            })
-        }
-        if (s.appStatus !== "dnd" && view.lastAppStatus === "dnd") SnackBarAlert.dismiss(view, qsTr("You are in Do Not Disturb mode"))
+        if (s.appStatus === "dnd" && view.lastAppStatus !== "dnd") view.showDndReminder()
+        if (s.appStatus !== "dnd" && view.lastAppStatus === "dnd") SnackBarAlert.dismiss(view, view.dndReminder)
         if (s.isSaveSettingsToCloudSuccess === true || s.isSaveSettingsToCloudSuccess === false) {
-            if (s.isSaveSettingsToCloudSuccess) SnackBarInfo.show(view, qsTr("Settings saved successfully"))
-            else SnackBarAlert.show(view, qsTr("Oops! Something went wrong while saving the settings"))
+            view.saveNotice = s.isSaveSettingsToCloudSuccess ? qsTr("Settings saved successfully")
+                                                             : qsTr("Oops! Something went wrong while saving the settings")
+            view.saveNoticePage = view.pageKey()
+            if (s.isSaveSettingsToCloudSuccess) SnackBarInfo.show(view, view.saveNotice)
+            else SnackBarAlert.show(view, view.saveNotice)
             view.corePage.addCore("CoreResetSaveSettingsToCloudSuccessEvent")
         }
         if (s.isSelectAudioDeviceError === true) {

@@ -213,7 +213,21 @@ QCoro::Task<> CoreBloc::_setZVXCallStatisticRedisEvent(std::shared_ptr<const Set
 
 // ---- dialog count
 
+namespace {
+// Inside a catch: the window may have been closed and freed while the request was on its way.
+void logDialogsFetchFailure(const QPointer<CoreBloc>& self) {
+  const QString name = QStringLiteral("_getUpdatedDialogs");
+  if (self)
+    AppLogs::eCurrent(self.data(), name);
+  else
+    AppLogs::eCurrent(QStringLiteral("CoreBloc"), name);
+}
+}  // namespace
+
 QCoro::Task<std::optional<CoreBloc::Dialogs>> CoreBloc::_getUpdatedDialogs() {
+  // The detached server-event tasks await this and outlive a sign-out: below the
+  // first suspension nothing may touch `this` unguarded.
+  const QPointer<CoreBloc> self(this);
   // Both requests start before either is awaited.
   QCoro::Task<qint64> withoutManager = _c.messenger.getDialogsWithoutManager();
   QCoro::Task<QList<MessengerDialog>> opened = _c.messenger.getOpenedDialogsByManager();
@@ -222,14 +236,14 @@ QCoro::Task<std::optional<CoreBloc::Dialogs>> CoreBloc::_getUpdatedDialogs() {
   try {
     d.withoutManager = co_await std::move(withoutManager);
   } catch (...) {
-    AppLogs::eCurrent(this, QStringLiteral("_getUpdatedDialogs"));
+    logDialogsFetchFailure(self);
     failed = true;
   }
   // The other request is awaited in any case: its frame must not outlive this one unawaited.
   try {
     d.opened = co_await std::move(opened);
   } catch (...) {
-    if (!failed) AppLogs::eCurrent(this, QStringLiteral("_getUpdatedDialogs"));
+    if (!failed) logDialogsFetchFailure(self);
     failed = true;
   }
   if (failed) co_return std::nullopt;

@@ -250,7 +250,8 @@ Item {
                             id: sinceLabel
                             objectName: "zvxPageSince"
                             visible: !currentPage.live
-                            // Now minus the view's time: it advances while the panel shows (a long call).
+                            // Now minus the view's time: it advances while the panel shows (a long call),
+                            // and is written anew on a language switch.
                             property int tick: 0
                             Timer {
                                 interval: 10000
@@ -258,7 +259,7 @@ Item {
                                 running: sinceLabel.visible && !!currentPage.page
                                 onTriggered: sinceLabel.tick++
                             }
-                            text: (tick, currentPage.page ? (currentPage.page.startedAt !== undefined
+                            text: (tick, I18n.language, currentPage.page ? (currentPage.page.startedAt !== undefined
                                                               ? Helpers.timeSince(currentPage.page.startedAt)
                                                               : currentPage.page.started) : "")
                             font.pixelSize: Styles.fontSizeSmall
