@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QUdpSocket>
 
@@ -71,6 +70,52 @@ TEST(WebrtcCall, DtmfArrivesAsTelephoneEventsAndIsRenderedByTheReceiver) {
   // The meter's window may still hold the end of '1' when '#' is first heard.
   EXPECT_TRUE(waitUntil([&] { return m.amplitudeAt(1209, 100) < 0.02 && m.amplitudeAt(941, 100) > 0.05; }, 3000))
       << m.amplitudeAt(1209, 100);
+}
+
+// Keys pressed faster than a tone and its gap (100 + 70 ms) all reach the far
+// end, in order: a key pressed while the one before still waits its turn
+// must not take its place.
+TEST(WebrtcCall, KeysPressedInQuickSuccessionAllReachTheFarEnd) {
+  CallPair call;
+  ASSERT_TRUE(call.connect());
+  ASSERT_TRUE(hears(*call.audioB, 440));
+  const auto& m = call.audioB->meter;
+  // The key whose low and high tone each stand out in the last 40 ms, or none.
+  const auto key = [&m]() -> QChar {
+    static const double low[] = {697, 770, 852, 941};
+    static const double high[] = {1209, 1336, 1477, 1633};
+    static const char* keys[] = {"123A", "456B", "789C", "*0#D"};
+    const auto strongest = [&m](const double* f) {
+      int at = -1;
+      double best = 0, second = 0;
+      for (int i = 0; i < 4; ++i) {
+        const double a = m.amplitudeAt(f[i], 40);
+        if (a > best) {
+          second = best;
+          best = a;
+          at = i;
+        } else if (a > second) {
+          second = a;
+        }
+      }
+      return best > 0.05 && best > 3 * second ? at : -1;
+    };
+    const int l = strongest(low), h = strongest(high);
+    return l < 0 || h < 0 ? QChar() : QLatin1Char(keys[l][h]);
+  };
+  for (const char* tone : {"1", "5", "9"}) ASSERT_TRUE(call.a->insertDtmf(QString::fromLatin1(tone))) << tone;
+  // Each key counts once it was heard in two looks in a row.
+  QString heard;
+  QChar last;
+  int steady = 0;
+  waitUntil([&] {
+    const QChar k = key();
+    steady = k == last ? steady + 1 : 1;
+    last = k;
+    if (steady == 2 && !k.isNull() && !heard.endsWith(k)) heard += k;
+    return heard.size() >= 3;
+  }, 5000);
+  EXPECT_EQ(heard.toStdString(), "159");
 }
 
 TEST(WebrtcCall, HoldStopsMediaOneWayOrBothAndUnholdResumesIt) {

@@ -455,7 +455,9 @@ bool Session::insertDtmf(const QString& tones, int durationMs, int gapMs) {
   if (_core->closed || !_core->transceiver) return false;
   auto dtmf = _core->transceiver->sender()->GetDtmfSender();
   if (!dtmf || !dtmf->CanInsertDtmf()) return false;
-  return dtmf->InsertDtmf(tones.toStdString(), durationMs, gapMs);
+  // The sender replaces the tones still waiting their turn: keys pressed
+  // faster than a tone and its gap queue behind them instead.
+  return dtmf->InsertDtmf(dtmf->tones() + tones.toStdString(), durationMs, gapMs);
 }
 
 void Session::setLocalAudioEnabled(bool enabled) {
