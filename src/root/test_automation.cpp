@@ -141,10 +141,15 @@ class Channel : public QObject {
       QQuickItem* input = textInput(item);
       if (!input) return {{"ok", false}, {"error", "no text field in: " + name}};
       input->forceActiveFocus(Qt::MouseFocusReason);
-      for (const QChar c : request.value(QStringLiteral("text")).toString()) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      const QString text = request.value(QStringLiteral("text")).toString();
+      for (qsizetype i = 0; i < text.size();) {
+        // One key per character: both halves of a surrogate pair (an emoji) together.
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString key = text.mid(i, n);
+        i += n;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
         QGuiApplication::sendEvent(_window, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
         QGuiApplication::sendEvent(_window, &release);
       }
       return {{"ok", input->hasActiveFocus()}};
