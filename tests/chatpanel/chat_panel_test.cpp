@@ -25,6 +25,9 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
+#include <QGlyphRun>
+#include <QRawFont>
 
 #include "app/app_config.h"
 #include "base/async.h"
@@ -275,12 +278,30 @@ TEST_F(ChatViews, TheLongDemoDialogLoadsPagesBackAndAPictureDownloadsAndOpens) {
           break;
         }
   ASSERT_TRUE(picture);
+  // Every picture of the pages the list may load gets real bytes too: how far
+  // the list pages back while the first picture is centred depends on the
+  // rows' heights, i.e. on the fonts, and a picture without bytes fails to decode.
+  QList<MessengerDialogMedia> pictures{*picture};
   {
-    QDir().mkpath(service->runtimeDir() + u"/storage"_s);
+    QList<MessengerDialogChatMessage> shown = first.messages;
+    std::optional<QString> oldest = first.messages.last().id;
+    for (int p = 0; p < 3; ++p) {
+      const MessengerDialogChat page = run(api.getMessages(dialogId, oldest));
+      if (page.messages.isEmpty()) break;
+      shown << page.messages;
+      oldest = page.messages.last().id;
+    }
+    for (const auto& m : shown)
+      if (m.media)
+        for (const auto& item : *m.media)
+          if (item.fileType == u"image"_s && !item.fileName.endsWith(u".tgs"_s) && item.id != picture->id) pictures << item;
+  }
+  QDir().mkpath(service->runtimeDir() + u"/storage"_s);
+  for (const MessengerDialogMedia& item : std::as_const(pictures)) {
     QFile f(service->runtimeDir() + u"/storage/"_s +
-            QString::fromLatin1(QCryptographicHash::hash(picture->id.toUtf8(), QCryptographicHash::Sha256).toHex()).left(32));
+            QString::fromLatin1(QCryptographicHash::hash(item.id.toUtf8(), QCryptographicHash::Sha256).toHex()).left(32));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(pictureOfSize(picture->size));
+    f.write(pictureOfSize(item.size));
   }
   // Slowly, so that the ring shows.
   service->control("POST", u"media/throttle"_s, {{"bytesPerTick", 64}});
@@ -364,12 +385,25 @@ ChatView {
 
   shoot(u"long_conversation"_s);
 
-  // Scrolled to the top, the list pages back through the service.
+  // Scrolled to the top, the list pages back through the service. The jump
+  // lays out the oldest rows with estimated heights and may settle a little
+  // short of the top: the wheel takes it the rest of the way, as a user's would.
+  ASSERT_TRUE(waitUntil([&] { return !list->parentItem()->property("loadingEarlier").toBool(); }, 10000));
   const int before = model.rowCount();
+  const int pagesBefore = pager.pages;
   QMetaObject::invokeMethod(list, "positionViewAtEnd");
-  ASSERT_TRUE(waitUntil([&] { return pager.pages >= 1 && model.rowCount() > before; }, 10000))
-      << "pages " << pager.pages << ", rows " << model.rowCount() << " (before " << before << "), at "
-      << list->property("contentY").toDouble() << " of " << list->property("contentHeight").toDouble();
+  testing_support::spin(100);
+  const QPointF over = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+  ASSERT_TRUE(waitUntil([&] {
+    if (pager.pages == pagesBefore && !list->parentItem()->property("loadingEarlier").toBool()) {
+      QWheelEvent wheel(over, window.mapToGlobal(over), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(&window, &wheel);
+    }
+    return pager.pages > pagesBefore && model.rowCount() > before;
+  }, 10000))
+      << "pages " << pager.pages << " (before " << pagesBefore << "), rows " << model.rowCount() << " (before " << before
+      << "), at " << list->property("contentY").toDouble() << " of " << list->property("contentHeight").toDouble();
   ASSERT_TRUE(waitUntil([&] { return !find(u"loadEarlierBar"_s); }, 10000));
   saveScreenshot(window, u"chatpanel_paged_back_400"_s);
   // Far from the newest message the button shows; it brings the list back and goes.
@@ -862,6 +896,66 @@ ChatView {
     shoot(sms ? u"own_tiles_sms_older"_s : u"own_tiles_dialog_older"_s);
     views.clear();
   }
+  engine.rootContext()->setContextProperty(u"messages"_s, nullptr);
+}
+
+namespace {
+// The families that draw a text in a font, run by run, as Qt's fallback picks them.
+QStringList drawingFamilies(const QFont& font, const QString& text) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  QStringList out;
+  for (const QGlyphRun& run : layout.glyphRuns()) out << run.rawFont().familyName();
+  return out;
+}
+}  // namespace
+
+// Emoji look the same in the input, the bubbles and the picker: in colour,
+// while the letters and digits around them keep the text font.
+TEST_F(ChatViews, EmojiAreDrawnInColourInTheFieldAndTheBubbles) {
+  const auto me = person("me", "Olena");
+  const auto anna = person("anna", "Anna");
+  FollowedModel followed([&] {
+    QList<ChatMessage> list;
+    list.prepend(said(anna, 1, QDateTime::currentDateTime().addSecs(-120), u"Thanks \U0001F600 \u263A"_s));
+    list.prepend(said(me, 2, QDateTime::currentDateTime().addSecs(-60), u"You are welcome \U0001F44D"_s));
+    // A text with a link is drawn as rich text: its emoji too.
+    list.prepend(said(anna, 3, QDateTime::currentDateTime().addSecs(-30), u"See https://example.com \U0001F680"_s));
+    return list;
+  });
+  engine.rootContext()->setContextProperty(u"messages"_s, &followed.model);
+  QQuickItem* view = load(R"(
+ChatView {
+    currentUser: ({ id: "me" })
+    model: messages
+}
+)");
+  ASSERT_TRUE(view);
+  QQuickItem* listView = find(u"messageListView"_s);
+  ASSERT_TRUE(listView);
+  QQuickItem* field = find(u"inputField"_s);
+  ASSERT_TRUE(field);
+  field->setProperty("text", u"\U0001F600 ok"_s);
+  testing_support::spin(200);
+  const auto drawsInColour = [](QQuickItem* item, const std::string& what) {
+    const QFont font = item->property("font").value<QFont>();
+    for (const QString& emoji : {u"\U0001F600"_s, u"\u263A"_s, u"\U0001F44D"_s, u"\U0001F680"_s})
+      EXPECT_EQ(drawingFamilies(font, emoji).join(u", "_s).toStdString(), "Noto Color Emoji") << what << " " << emoji.toStdString();
+    const QStringList text = drawingFamilies(font, u"Thanks 12 #"_s);
+    EXPECT_FALSE(text.isEmpty()) << what;
+    EXPECT_FALSE(text.contains(u"Noto Color Emoji"_s)) << what << ": " << text.join(u", "_s).toStdString();
+  };
+  for (const char* id : {"1", "2", "3"}) {
+    QQuickItem* row = rowShown(window, listView, followed.model.rowCount(), QString::fromLatin1(id));
+    ASSERT_TRUE(row) << id;
+    QQuickItem* text = findVisible(row, u"messageText"_s);
+    ASSERT_TRUE(text) << id;
+    drawsInColour(text, std::string("bubble ") + id);
+  }
+  drawsInColour(field, "input field");
+  shoot(u"emoji_in_colour"_s);
   engine.rootContext()->setContextProperty(u"messages"_s, nullptr);
 }
 

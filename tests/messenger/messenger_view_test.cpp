@@ -18,6 +18,9 @@
 #include "data_providers/preferences_local_storage.h"
 #include "data_providers/user_data_provider.h"
 #include "i18n/i18n.h"
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include "local_service.h"
 #include "repositories/repository_list.h"
 #include "test_support.h"
@@ -219,6 +222,45 @@ TEST_F(MessengerViewTest, ARowIsolatesTheNameAndTheLastMessage) {
   collect(row);
   EXPECT_TRUE(shown.contains(u"\u2068real invoice\u202Etxt.desktop\u2069"_s)) << shown.join(u" | "_s).toStdString();
   shoot(u"isolated_texts"_s);
+}
+
+namespace {
+// The families that draw a text in a font, run by run, as Qt's fallback picks them.
+QStringList drawingFamilies(const QFont& font, const QString& text) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  QStringList out;
+  for (const QGlyphRun& run : layout.glyphRuns()) out << run.rawFont().familyName();
+  return out;
+}
+}  // namespace
+
+// A row's emoji look as in the chat and the picker: in colour, the letters around them in the text font.
+TEST_F(MessengerViewTest, ARowDrawsEmojiInColour) {
+  show(400);
+  ASSERT_TRUE(waitUntil([&] { return vm()->page() == u"loaded"_s; }, 10000));
+  MessengerDialog smiley;
+  smiley.id = u"smiley"_s;
+  smiley.fio = u"Anna \U0001F33B"_s;
+  smiley.integrationName = u"telegram"_s;
+  smiley.lastMessage = u"Thanks \U0001F600 \u263A \U0001F44D"_s;
+  stream.add(std::make_shared<DialogTakenNotificationWSSCoreEvent>(0, QList<MessengerDialog>{smiley}));
+  ASSERT_TRUE(waitUntil([&] { return item(u"dialogRow_smiley"_s) != nullptr; }));
+  testing_support::spin(100);
+  QQuickItem* row = item(u"dialogRow_smiley"_s);
+  for (const QString& name : {u"dialogName"_s, u"lastMessage"_s}) {
+    QQuickItem* text = testing_support::findVisible(row, name);
+    ASSERT_TRUE(text) << name.toStdString();
+    const QFont font = text->property("font").value<QFont>();
+    for (const QString& emoji : {u"\U0001F33B"_s, u"\U0001F600"_s, u"\u263A"_s, u"\U0001F44D"_s})
+      EXPECT_EQ(drawingFamilies(font, emoji).join(u", "_s).toStdString(), "Noto Color Emoji") << name.toStdString();
+    const QStringList letters = drawingFamilies(font, u"Thanks 12 #"_s);
+    EXPECT_FALSE(letters.isEmpty());
+    EXPECT_FALSE(letters.contains(u"Noto Color Emoji"_s)) << name.toStdString() << ": " << letters.join(u", "_s).toStdString();
+  }
+  shoot(u"emoji_in_colour"_s);
 }
 
 // A megabyte as a dialog's last message: the tab's row carries only its beginning (cut

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Voxline.Ui
+import Voxline.ZoriChat
 
 // One open dialog of the messenger tab: the channel's picture (a red dot
 // while the client waits for an answer), the name, and the last message.
@@ -44,17 +45,19 @@ Item {
                 // Data, on one line and isolated: its direction marks stay inside it.
                 text: Helpers.isolated(String(model.dialogName || "").replace(/[\r\n\u2028\u2029]+/g, " "))
                 maximumLineCount: 1
-                font.pixelSize: Styles.largeFontSize
+                // As in the chat: a name's or a message's emoji in colour.
+                font: ChatTools.textFont(Styles.largeFontSize)
                 elide: Text.ElideRight
                 color: Styles.dark
             }
             Text {
+                objectName: "lastMessage"
                 Layout.fillWidth: true
                 textFormat: Text.StyledText
                 maximumLineCount: 2
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
-                font.pixelSize: Styles.mediumFontSize
+                font: ChatTools.textFont(Styles.mediumFontSize)
                 color: Styles.dark
                 // The client's text is data, isolated so that its direction marks stay inside it.
                 // keys: the service names the media kind by a key of ours, VX_KEY in models/messenger/messenger_dialog.cpp

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Voxline.ZoriChat
 
 // The input under the messages: the leading controls, a text field that
 // grows up to maxLines lines and then scrolls, the trailing controls and the
@@ -99,7 +100,7 @@ Item {
                         id: field
                         objectName: "inputField"
                         wrapMode: TextEdit.Wrap
-                        font.pixelSize: toolbar.fontSize
+                        font: ChatTools.textFont(toolbar.fontSize)
                         leftPadding: 18
                         rightPadding: 8
                         topPadding: 10

@@ -36,7 +36,7 @@ Item {
         color: piece.textColor
         selectionColor: Qt.rgba(0.2, 0.45, 0.9, 0.45)
         selectedTextColor: piece.textColor
-        font.pixelSize: 15
+        font: ChatTools.textFont(15)
         onLinkActivated: (link) => ChatTools.openLink(link)
         Keys.onPressed: (event) => {
             if (event.matches(StandardKey.Copy)) {

@@ -53,6 +53,17 @@ void ChatTools::copyText(const QString& text) const {
   if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
 }
 
+QFont ChatTools::textFont(int pixelSize) const {
+  // The interface's text family first, so letters, digits and blanks keep it;
+  // the colour emoji font only for what that family lacks. The default
+  // "Sans Serif" cannot stand first: it is no family of its own, and the
+  // font behind it draws many emoji in black and white.
+  QFont font;
+  font.setFamilies({QStringLiteral("Roboto"), QStringLiteral("Noto Color Emoji")});
+  font.setPixelSize(pixelSize);
+  return font;
+}
+
 QList<int> ChatTools::pieceEnds(const QString& text) const { return zori::textPieceEnds(text); }
 
 bool ChatTools::openLink(const QString& address) {

@@ -8,6 +8,7 @@
 // this client's telephony in the one dial form. A downloaded file opens through the desktop's URL handler as
 // a local file address, never through a shell, and only with an allowed
 // extension; for any other file its folder is shown.
+#include <QFont>
 #include <QObject>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -37,6 +38,9 @@ class ChatTools : public QObject {
   Q_INVOKABLE QString drawnText(const QString& text) const;
   // Puts a text on the clipboard (Copy of a bubble whose drawing differs from its text).
   Q_INVOKABLE void copyText(const QString& text) const;
+  // The font of typed and shown message text: the interface's family, then
+  // the colour emoji font the picker draws with, for what the first lacks.
+  Q_INVOKABLE QFont textFont(int pixelSize) const;
   // Where a message's text is cut into the pieces shown one at a time.
   Q_INVOKABLE QList<int> pieceEnds(const QString& text) const;
   Q_INVOKABLE bool openLink(const QString& address);
