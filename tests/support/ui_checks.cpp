@@ -86,6 +86,10 @@ void walk(QQuickItem* item, const QRectF& windowRect, QList<Clip>& found) {
 }
 
 QList<Clip> clips(QQuickWindow& window) {
+  // Layouts place their items when the window polishes, before a frame: a
+  // grab runs that pass now, so a loaded machine's late frame cannot leave a
+  // text in the size its layout gave it before the text changed.
+  if (window.isExposed()) (void)window.grabWindow();
   QList<Clip> found;
   walk(window.contentItem(), QRectF(0, 0, window.width(), window.height()), found);
   return found;
