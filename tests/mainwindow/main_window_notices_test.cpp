@@ -144,18 +144,53 @@ class MainWindowNoticesTest : public ::testing::Test {
     window->resize(400, 710);
   }
 
-  // The notices over a machine whose whole state the test replaces and a navigator
-  // whose stack it moves: what a shown bar does when its page is left or the language changes.
-  void openOverPages() {
+  // A notices view over a stand-in main window machine (`machine`, with a
+  // `state`) and telephony side; `parts` adds what the case needs (functions,
+  // the machine, a navigator), `coreState` and `pageParts` finish the page.
+  void openScene(const char* parts, const char* coreState, const char* pageParts, const char* url) {
     window.reset();
     QQmlComponent c(&engine);
-    c.setData(R"(
+    const QString qml = QStringLiteral(R"(
 import QtQuick
 import QtQuick.Controls
 import Voxline.Core
 ApplicationWindow {
     id: window
     width: 400; height: 710; visible: true
+%1
+    QtObject {
+        id: bars
+        signal changed()
+        property bool isTransportDisconnected: false
+        property bool isConnected: true
+        property string voIPError: ""
+        property string voIPErrorText: ""
+        property var calls: []
+        function clearVoIPError() {}
+    }
+    readonly property QtObject page: QtObject {
+        readonly property var coreBloc: machine
+        readonly property var coreState: %2
+        readonly property var callBars: bars
+%3
+        function addCore(name, fields) {}
+        function setStatus(status) {}
+    }
+    Column {
+        width: window.width
+        CoreNotificationsView { width: window.width; corePage: window.page }
+    }
+}
+)").arg(QString::fromUtf8(parts), QString::fromUtf8(coreState), QString::fromUtf8(pageParts));
+    c.setData(qml.toUtf8(), QUrl(QString::fromUtf8(url)));
+    window.reset(qobject_cast<QQuickWindow*>(c.create()));
+    ASSERT_TRUE(window) << c.errorString().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+  // The notices over a machine whose whole state the test replaces and a navigator
+  // whose stack it moves: what a shown bar does when its page is left or the language changes.
+  void openOverPages() {
+    openScene(R"(
     function stateWith(fields) {
         const s = { "isInternetAvailable": true, "newVersionSeverity": "none", "lastCheckVersionTime": 0,
                     "closeWindows": false, "confirmedCloseWindows": false, "closeWaitOver": false,
@@ -176,33 +211,8 @@ ApplicationWindow {
         property int depth: 2
         property string currentRoute: "SettingsView"
     }
-    QtObject {
-        id: bars
-        signal changed()
-        property bool isTransportDisconnected: false
-        property bool isConnected: true
-        property string voIPError: ""
-        property string voIPErrorText: ""
-        property var calls: []
-        function clearVoIPError() {}
-    }
-    readonly property QtObject page: QtObject {
-        readonly property var coreBloc: machine
-        readonly property var coreState: machine.state ? machine.state : ({ "newVersionSeverity": "none", "isInternetAvailable": true })
-        readonly property var callBars: bars
-        readonly property var navigator: nav
-        function addCore(name, fields) {}
-        function setStatus(status) {}
-    }
-    Column {
-        width: window.width
-        CoreNotificationsView { width: window.width; corePage: window.page }
-    }
-}
-)", QUrl("qrc:/tests/NoticesOverPagesScene.qml"));
-    window.reset(qobject_cast<QQuickWindow*>(c.create()));
-    ASSERT_TRUE(window) << c.errorString().toStdString();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+)", R"(machine.state ? machine.state : ({ "newVersionSeverity": "none", "isInternetAvailable": true }))",
+              "        readonly property var navigator: nav", "qrc:/tests/NoticesOverPagesScene.qml");
     i18n::Translations::instance().attach(&engine);
   }
   void publish(const QVariantMap& fields) {
@@ -376,15 +386,7 @@ TEST_F(MainWindowNoticesTest, TheBarsInUkrainian) {
 // A main window that opens in do-not-disturb (a restart or a sign-in with the
 // status stored) shows the reminder at once, not only after the status changes.
 TEST_F(MainWindowNoticesTest, TheDoNotDisturbReminderShowsWhenTheWindowOpensInDoNotDisturb) {
-  window.reset();
-  QQmlComponent c(&engine);
-  c.setData(R"(
-import QtQuick
-import QtQuick.Controls
-import Voxline.Core
-ApplicationWindow {
-    id: window
-    width: 400; height: 710; visible: true
+  openScene(R"(
     QtObject {
         id: machine
         property var state: ({ "isInternetAvailable": true, "newVersionSeverity": "none", "lastCheckVersionTime": 0,
@@ -393,32 +395,7 @@ ApplicationWindow {
                                "isSelectAudioDeviceError": false })
         function add(name, fields) {}
     }
-    QtObject {
-        id: bars
-        signal changed()
-        property bool isTransportDisconnected: false
-        property bool isConnected: true
-        property string voIPError: ""
-        property string voIPErrorText: ""
-        property var calls: []
-        function clearVoIPError() {}
-    }
-    readonly property QtObject page: QtObject {
-        readonly property var coreBloc: machine
-        readonly property var coreState: machine.state
-        readonly property var callBars: bars
-        function addCore(name, fields) {}
-        function setStatus(status) {}
-    }
-    Column {
-        width: window.width
-        CoreNotificationsView { width: window.width; corePage: window.page }
-    }
-}
-)", QUrl("qrc:/tests/DndAtStartScene.qml"));
-  window.reset(qobject_cast<QQuickWindow*>(c.create()));
-  ASSERT_TRUE(window) << c.errorString().toStdString();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+)", "machine.state", "", "qrc:/tests/DndAtStartScene.qml");
   ASSERT_TRUE(waitUntil([&] {
     QQuickItem* bar = testing_support::findVisible(*window, "snackBarText");
     return bar && bar->property("text").toString() == "You are in Do Not Disturb mode";
