@@ -25,9 +25,6 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextLayout>
-#include <QGlyphRun>
-#include <QRawFont>
 
 #include "app/app_config.h"
 #include "base/async.h"
@@ -899,19 +896,6 @@ ChatView {
   engine.rootContext()->setContextProperty(u"messages"_s, nullptr);
 }
 
-namespace {
-// The families that draw a text in a font, run by run, as Qt's fallback picks them.
-QStringList drawingFamilies(const QFont& font, const QString& text) {
-  QTextLayout layout(text, font);
-  layout.beginLayout();
-  layout.createLine();
-  layout.endLayout();
-  QStringList out;
-  for (const QGlyphRun& run : layout.glyphRuns()) out << run.rawFont().familyName();
-  return out;
-}
-}  // namespace
-
 // Emoji look the same in the input, the bubbles and the picker: in colour,
 // while the letters and digits around them keep the text font.
 TEST_F(ChatViews, EmojiAreDrawnInColourInTheFieldAndTheBubbles) {
@@ -941,11 +925,10 @@ ChatView {
   testing_support::spin(200);
   const auto drawsInColour = [](QQuickItem* item, const std::string& what) {
     const QFont font = item->property("font").value<QFont>();
-    for (const QString& emoji : {u"\U0001F600"_s, u"\u263A"_s, u"\U0001F44D"_s, u"\U0001F680"_s})
-      EXPECT_EQ(drawingFamilies(font, emoji).join(u", "_s).toStdString(), "Noto Color Emoji") << what << " " << emoji.toStdString();
-    const QStringList text = drawingFamilies(font, u"Thanks 12 #"_s);
-    EXPECT_FALSE(text.isEmpty()) << what;
-    EXPECT_FALSE(text.contains(u"Noto Color Emoji"_s)) << what << ": " << text.join(u", "_s).toStdString();
+    EXPECT_EQ(testing_support::emojiDrawingProblems(font, {u"\U0001F600"_s, u"\u263A"_s, u"\U0001F44D"_s, u"\U0001F680"_s})
+                  .toStdString(),
+              "")
+        << what;
   };
   for (const char* id : {"1", "2", "3"}) {
     QQuickItem* row = rowShown(window, listView, followed.model.rowCount(), QString::fromLatin1(id));

@@ -18,9 +18,6 @@
 #include "data_providers/preferences_local_storage.h"
 #include "data_providers/user_data_provider.h"
 #include "i18n/i18n.h"
-#include <QGlyphRun>
-#include <QRawFont>
-#include <QTextLayout>
 #include "local_service.h"
 #include "repositories/repository_list.h"
 #include "test_support.h"
@@ -91,6 +88,18 @@ class MessengerViewTest : public ::testing::Test {
     auto* i = item(name);
     ASSERT_TRUE(i) << "no visible " << name.toStdString();
     QTest::mouseClick(&window, Qt::LeftButton, {}, i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
+  }
+  // A Telegram dialog taken by the manager, pushed by the server, and its row once shown.
+  QQuickItem* takenRow(const QString& id, const QString& name, const QString& lastMessage) {
+    MessengerDialog d;
+    d.id = id;
+    d.fio = name;
+    d.integrationName = u"telegram"_s;
+    d.lastMessage = lastMessage;
+    stream.add(std::make_shared<DialogTakenNotificationWSSCoreEvent>(0, QList<MessengerDialog>{d}));
+    if (!waitUntil([&] { return item(u"dialogRow_"_s + id) != nullptr; })) return nullptr;
+    testing_support::spin(100);
+    return item(u"dialogRow_"_s + id);
   }
   void shoot(const QString& name) {
     for (int w : {320, 400, 600}) {
@@ -202,15 +211,8 @@ TEST_F(MessengerViewTest, ARowIsOneLineWhateverTheName) {
 TEST_F(MessengerViewTest, ARowIsolatesTheNameAndTheLastMessage) {
   show(400);
   ASSERT_TRUE(waitUntil([&] { return vm()->page() == u"loaded"_s; }, 10000));
-  MessengerDialog spoof;
-  spoof.id = u"spoof"_s;
-  spoof.fio = u"\u202EBIDI-RLO gnp.exe\u202C"_s;
-  spoof.integrationName = u"telegram"_s;
-  spoof.lastMessage = u"real invoice\u202Etxt.desktop"_s;
-  stream.add(std::make_shared<DialogTakenNotificationWSSCoreEvent>(0, QList<MessengerDialog>{spoof}));
-  ASSERT_TRUE(waitUntil([&] { return item(u"dialogRow_spoof"_s) != nullptr; }));
-  testing_support::spin(100);
-  QQuickItem* row = item(u"dialogRow_spoof"_s);
+  QQuickItem* row = takenRow(u"spoof"_s, u"\u202EBIDI-RLO gnp.exe\u202C"_s, u"real invoice\u202Etxt.desktop"_s);
+  ASSERT_TRUE(row);
   auto* name = testing_support::findVisible(row, u"dialogName"_s);
   ASSERT_TRUE(name);
   EXPECT_EQ(name->property("text").toString(), u"\u2068\u202EBIDI-RLO gnp.exe\u202C\u2069"_s);
@@ -224,41 +226,20 @@ TEST_F(MessengerViewTest, ARowIsolatesTheNameAndTheLastMessage) {
   shoot(u"isolated_texts"_s);
 }
 
-namespace {
-// The families that draw a text in a font, run by run, as Qt's fallback picks them.
-QStringList drawingFamilies(const QFont& font, const QString& text) {
-  QTextLayout layout(text, font);
-  layout.beginLayout();
-  layout.createLine();
-  layout.endLayout();
-  QStringList out;
-  for (const QGlyphRun& run : layout.glyphRuns()) out << run.rawFont().familyName();
-  return out;
-}
-}  // namespace
-
 // A row's emoji look as in the chat and the picker: in colour, the letters around them in the text font.
 TEST_F(MessengerViewTest, ARowDrawsEmojiInColour) {
   show(400);
   ASSERT_TRUE(waitUntil([&] { return vm()->page() == u"loaded"_s; }, 10000));
-  MessengerDialog smiley;
-  smiley.id = u"smiley"_s;
-  smiley.fio = u"Anna \U0001F33B"_s;
-  smiley.integrationName = u"telegram"_s;
-  smiley.lastMessage = u"Thanks \U0001F600 \u263A \U0001F44D"_s;
-  stream.add(std::make_shared<DialogTakenNotificationWSSCoreEvent>(0, QList<MessengerDialog>{smiley}));
-  ASSERT_TRUE(waitUntil([&] { return item(u"dialogRow_smiley"_s) != nullptr; }));
-  testing_support::spin(100);
-  QQuickItem* row = item(u"dialogRow_smiley"_s);
+  QQuickItem* row = takenRow(u"smiley"_s, u"Anna \U0001F33B"_s, u"Thanks \U0001F600 \u263A \U0001F44D"_s);
+  ASSERT_TRUE(row);
   for (const QString& name : {u"dialogName"_s, u"lastMessage"_s}) {
     QQuickItem* text = testing_support::findVisible(row, name);
     ASSERT_TRUE(text) << name.toStdString();
     const QFont font = text->property("font").value<QFont>();
-    for (const QString& emoji : {u"\U0001F33B"_s, u"\U0001F600"_s, u"\u263A"_s, u"\U0001F44D"_s})
-      EXPECT_EQ(drawingFamilies(font, emoji).join(u", "_s).toStdString(), "Noto Color Emoji") << name.toStdString();
-    const QStringList letters = drawingFamilies(font, u"Thanks 12 #"_s);
-    EXPECT_FALSE(letters.isEmpty());
-    EXPECT_FALSE(letters.contains(u"Noto Color Emoji"_s)) << name.toStdString() << ": " << letters.join(u", "_s).toStdString();
+    EXPECT_EQ(testing_support::emojiDrawingProblems(font, {u"\U0001F33B"_s, u"\U0001F600"_s, u"\u263A"_s, u"\U0001F44D"_s})
+                  .toStdString(),
+              "")
+        << name.toStdString();
   }
   shoot(u"emoji_in_colour"_s);
 }

@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QGlyphRun>
 #include <QImage>
 #include <QMetaProperty>
+#include <QRawFont>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 #include "i18n/i18n.h"
 #include "test_support.h"
@@ -96,6 +99,31 @@ QList<Clip> clips(QQuickWindow& window) {
 }
 
 }  // namespace
+
+namespace {
+QStringList drawingFamilies(const QFont& font, const QString& text) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  QStringList out;
+  for (const QGlyphRun& run : layout.glyphRuns()) out << run.rawFont().familyName();
+  return out;
+}
+}  // namespace
+
+QString emojiDrawingProblems(const QFont& font, const QStringList& emoji, const QString& letters) {
+  const QString colour = QStringLiteral("Noto Color Emoji");
+  QStringList out;
+  for (const QString& e : emoji) {
+    const QStringList families = drawingFamilies(font, e);
+    if (families != QStringList{colour}) out << e + QStringLiteral(" drawn by ") + families.join(QStringLiteral(", "));
+  }
+  const QStringList text = drawingFamilies(font, letters);
+  if (text.isEmpty() || text.contains(colour))
+    out << QStringLiteral("\"") + letters + QStringLiteral("\" drawn by ") + text.join(QStringLiteral(", "));
+  return out.join(QStringLiteral("; "));
+}
 
 QStringList clippedTexts(QQuickWindow& window) {
   QStringList out;

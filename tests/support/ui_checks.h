@@ -3,6 +3,7 @@
 // that run out of their box, out of the window or out of a clipping
 // ancestor, and texts cut with an ellipsis where the screen does not allow
 // it. Also the screenshot every screen test takes of each width.
+#include <QFont>
 #include <QMimeData>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -16,6 +17,13 @@ namespace testing_support {
 // or an item above it has a property `elides: true` or an objectName that
 // contains "elides".
 QStringList clippedTexts(QQuickWindow& window);
+
+// What is wrong with how an item's font draws emoji, as Qt's font fallback
+// picks the font of each run: every one of `emoji` must come from the colour
+// emoji font, and the letters, digits and blanks of `letters` from another.
+// Empty when both hold.
+QString emojiDrawingProblems(const QFont& font, const QStringList& emoji,
+                             const QString& letters = QStringLiteral("Thanks 12 #"));
 
 // Saves the window's frame as <folder>/<name>.png, the folder being
 // $VOXLINE_SCREENSHOT_DIR or else <build folder>/screenshots; answers the path.
