@@ -185,6 +185,20 @@ class DialogChatViewTest : public ::testing::Test {
     host->setSize(window.size());
     testing_support::spin(250);  // the popups follow the window's size
   }
+  // The media item of that file name in the shown messages, with its row and its index there.
+  std::optional<ChatMedia> mediaNamed(const QString& fileName, int& row, int& index) {
+    for (int r = 0; r < vm()->messages()->count(); ++r) {
+      const ChatMessage* m = vm()->messages()->messageAt(r);
+      if (!m || !m->medias) continue;
+      for (int i = 0; i < m->medias->size(); ++i)
+        if ((*m->medias)[i].fileName == fileName) {
+          row = r;
+          index = i;
+          return (*m->medias)[i];
+        }
+    }
+    return std::nullopt;
+  }
   QVariantList results() const { return host->property("results").toList(); }
   static json sent(const QString& method) { return service->requests(QString(), method); }
   // The shown entries of the actions menu, in menu order.
@@ -887,19 +901,7 @@ TEST_F(DialogChatViewTest, TappingAMediaItemDownloadsThenOpensAndReportsAFileGon
   ChatTools::setDryRun(true);
   open(dialog(u"d-1001"_s, u"telegram"_s, u"Maria Kovalenko"_s, u"+380501112233"_s));
   ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
-  const auto locate = [&](int& row, int& index) -> std::optional<ChatMedia> {
-    for (int r = 0; r < vm()->messages()->count(); ++r) {
-      const ChatMessage* m = vm()->messages()->messageAt(r);
-      if (!m || !m->medias) continue;
-      for (int i = 0; i < m->medias->size(); ++i)
-        if ((*m->medias)[i].fileName == u"contract v2.pdf"_s) {
-          row = r;
-          index = i;
-          return (*m->medias)[i];
-        }
-    }
-    return std::nullopt;
-  };
+  const auto locate = [&](int& row, int& index) { return mediaNamed(u"contract v2.pdf"_s, row, index); };
   int row = -1, index = -1;
   ASSERT_TRUE(waitUntil([&] { auto m = locate(row, index); return m && m->needDownload.value_or(false); }, 10000));
   vm()->tapMedia(row, index);
@@ -930,19 +932,7 @@ TEST_F(DialogChatViewTest, TappingAMediaItemDownloadsThenOpensAndReportsAFileGon
 TEST_F(DialogChatViewTest, ADownloadAnsweredNotFoundSaysTheFileIsNoLongerAvailable) {
   open(dialog(u"d-1001"_s, u"telegram"_s, u"Maria Kovalenko"_s, u"+380501112233"_s));
   ASSERT_TRUE(waitUntil([&] { return loadedWithMessages(); }, 15000));
-  const auto locate = [&](int& row, int& index) -> std::optional<ChatMedia> {
-    for (int r = 0; r < vm()->messages()->count(); ++r) {
-      const ChatMessage* m = vm()->messages()->messageAt(r);
-      if (!m || !m->medias) continue;
-      for (int i = 0; i < m->medias->size(); ++i)
-        if ((*m->medias)[i].fileName == u"contract v2.pdf"_s) {
-          row = r;
-          index = i;
-          return (*m->medias)[i];
-        }
-    }
-    return std::nullopt;
-  };
+  const auto locate = [&](int& row, int& index) { return mediaNamed(u"contract v2.pdf"_s, row, index); };
   int row = -1, index = -1;
   ASSERT_TRUE(waitUntil([&] { auto m = locate(row, index); return m && m->needDownload.value_or(false); }, 10000));
   service->addRule({{"path", "/storage/file/*"}, {"status", 404}});
