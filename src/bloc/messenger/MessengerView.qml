@@ -58,6 +58,9 @@ Item {
                     textFormat: Text.PlainText
                     objectName: "messengerWaitingCount"
                     Layout.fillWidth: true
+                    // As high as the shaped line: its implicit height sometimes
+                    // follows the first font's metrics, lower than the line drawn.
+                    Layout.preferredHeight: Math.ceil(contentHeight)
                     text: qsTr("New requests") + ": " + vm.dialogsWithoutManager
                     font.pixelSize: Styles.mediumFontSize
                     font.weight: 600
