@@ -39,16 +39,20 @@ QString NotificationService::bodyFor(const QString& text, const QStringList& cap
   return capabilities.contains(QStringLiteral("body-markup")) ? escapedMarkup(text) : text;
 }
 
-QCoro::Task<QStringList> NotificationService::capabilities() {
-  QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
-                                                     QString::fromLatin1(kInterface), QStringLiteral("GetCapabilities"));
+QCoro::Task<QDBusMessage> NotificationService::answerTo(QDBusMessage call) {
   vx::Promise<QDBusMessage> answered;
   auto* watcher = new QDBusPendingCallWatcher(_bus.asyncCall(call, kCallTimeoutMs), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [answered, watcher]() mutable {
     answered.resolve(watcher->reply());
     watcher->deleteLater();
   });
-  const QDBusMessage reply = co_await answered;
+  co_return co_await answered;
+}
+
+QCoro::Task<QStringList> NotificationService::capabilities() {
+  QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
+                                                     QString::fromLatin1(kInterface), QStringLiteral("GetCapabilities"));
+  const QDBusMessage reply = co_await answerTo(call);
   // A service that cannot tell is taken to read markup: escaped text is the safe form.
   if (reply.type() == QDBusMessage::ErrorMessage || reply.arguments().isEmpty())
     co_return QStringList{QStringLiteral("body-markup")};
@@ -79,13 +83,7 @@ QCoro::Task<quint32> NotificationService::notify(Notification n) {
   const QStringList actions{QStringLiteral("default"), QString()};
   call << n.appName << quint32(0) << QString() << n.title << bodyFor(n.body, caps) << actions << hints << qint32(-1);
 
-  vx::Promise<QDBusMessage> answered;
-  auto* watcher = new QDBusPendingCallWatcher(_bus.asyncCall(call, kCallTimeoutMs), this);
-  connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [answered, watcher]() mutable {
-    answered.resolve(watcher->reply());
-    watcher->deleteLater();
-  });
-  const QDBusMessage reply = co_await answered;
+  const QDBusMessage reply = co_await answerTo(call);
   if (reply.type() == QDBusMessage::ErrorMessage) throw NotificationError(reply.errorName(), reply.errorMessage());
   if (reply.arguments().isEmpty() || !reply.arguments().first().canConvert<quint32>()) {
     throw NotificationError(QStringLiteral("org.freedesktop.DBus.Error.InvalidSignature"),

@@ -59,6 +59,8 @@ class NotificationService : public QObject {
 
  private:
   QCoro::Task<QStringList> capabilities();
+  // The service's answer to one call, or the error the bus gives for it.
+  QCoro::Task<QDBusMessage> answerTo(QDBusMessage call);
   QDBusConnection _bus;
   // Only our own ids count: other programs' notifications raise signals on the same interface.
   QSet<quint32> _ours;
