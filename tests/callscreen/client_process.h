@@ -65,8 +65,13 @@ class ClientProcess {
   // logFolder: the folder under the build folder that keeps its console log.
   ClientProcess(const DemoUser& user, const QString& sipServer, const QString& configFile, const QString& logFolder)
       : user(user),
+        // The microphone: a sine played into a sink of its own, whose monitor is the
+        // source. The server's sine source hands out 2 s blocks whatever latency is
+        // asked for, and a far end's jitter buffer drops part of such a burst (a DTMF key with it).
         pulse({QStringLiteral("module-null-sink sink_name=speaker rate=48000"),
-               QStringLiteral("module-sine-source source_name=mic rate=48000 frequency=%1").arg(user.toneHz)}) {
+               QStringLiteral("module-null-sink sink_name=tone rate=48000"),
+               QStringLiteral("module-sine sink=tone frequency=%1").arg(user.toneHz),
+               QStringLiteral("module-remap-source source_name=mic master=tone.monitor")}) {
     const QString h = _home.path();
     for (const char* d : {"/run", "/Documents", "/.local/share", "/.config"}) QDir().mkpath(h + QLatin1String(d));
     QFile::setPermissions(h + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

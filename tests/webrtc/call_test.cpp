@@ -103,7 +103,10 @@ TEST(WebrtcCall, KeysPressedInQuickSuccessionAllReachTheFarEnd) {
     const int l = strongest(low), h = strongest(high);
     return l < 0 || h < 0 ? QChar() : QLatin1Char(keys[l][h]);
   };
-  for (const char* tone : {"1", "5", "9"}) ASSERT_TRUE(call.a->insertDtmf(QString::fromLatin1(tone))) << tone;
+  // Tones longer than the default: on a loopback without jitter the receiver plays a
+  // telephone event only in slices between its packets, and a short first one can fall
+  // between looks. What is tested is the queue, whatever the tones' length.
+  for (const char* tone : {"1", "5", "9"}) ASSERT_TRUE(call.a->insertDtmf(QString::fromLatin1(tone), 300, 70)) << tone;
   // Each key counts once it was heard in two looks in a row.
   QString heard;
   QChar last;
