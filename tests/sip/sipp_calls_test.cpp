@@ -180,6 +180,7 @@ TEST_F(SipWithSipp, AnUnholdPressedWhileTheHoldIsUnansweredGoesOnceTheHoldIsAnsw
                                                       "CONFIRMED", "HOLD", "UNHOLD", "ENDED"}));
 }
 
+// ... and the refused offer is withdrawn: the far end's own re-INVITE after it is answered.
 TEST_F(SipWithSipp, AHoldTheFarEndRefusesIsReportedAndTheCallStaysTalking) {
   SippRun uas;
   startAnswering(uas, "uas_hold_488.xml");
@@ -205,6 +206,12 @@ TEST_F(SipWithSipp, AHoldTheFarEndRefusesIsReportedAndTheCallStaysTalking) {
   EXPECT_FALSE(call->isOnHold());
   EXPECT_EQ(call->state(), CallState::Confirmed);
   EXPECT_EQ(call->media()->direction(), sip::MediaDirection::SendRecv);
+  auto* media = qobject_cast<sip::FixedSdpSession*>(call->media());
+  ASSERT_NE(media, nullptr);
+  // The INVITE's answer, then the far end's offer.
+  EXPECT_TRUE(testing_support::waitUntil([&] { return media->remoteDescriptions.size() == 2; }, 10000))
+      << media->remoteDescriptions.join(u'|').toStdString();
+  EXPECT_EQ(media->withdrawnOffers, 1);
   call->hangup();
   ASSERT_EQ(uas.wait(), 0) << uas.output().toStdString();
   agent.ua->removeListener(&watcher);

@@ -352,3 +352,22 @@ TEST(WebrtcCall, AnOfferGatheredAheadGoesOutAtOnceAndSuchASessionCanStillAnswer)
   EXPECT_FALSE(a.isPreparingOffer());
   early->close();
 }
+
+// A hold the far end refused: the offer is withdrawn, both hear each other
+// again, and the far end's next offer is answered.
+TEST(WebrtcCall, AWithdrawnOfferLeavesTheCallAsAgreed) {
+  CallPair call;
+  ASSERT_TRUE(call.connect());
+  ASSERT_TRUE(hears(*call.audioA, 660));
+  ASSERT_TRUE(hears(*call.audioB, 440));
+  call.a->setDirection(sip::MediaDirection::SendOnly);
+  run(call.a->createOffer());
+  call.a->setDirection(sip::MediaDirection::SendRecv);
+  run(call.a->withdrawOffer());
+  EXPECT_TRUE(hears(*call.audioA, 660)) << "A hears B again";
+  EXPECT_TRUE(hears(*call.audioB, 440));
+  run(call.a->withdrawOffer());  // nothing left to withdraw
+  CallPair::negotiate(*call.b, *call.a);
+  EXPECT_TRUE(hears(*call.audioA, 660)) << "after B's offer";
+  EXPECT_TRUE(hears(*call.audioB, 440)) << "after B's offer";
+}

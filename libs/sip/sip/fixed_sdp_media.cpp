@@ -48,12 +48,19 @@ QString FixedSdpSession::sdp(MediaDirection d) {
 
 QCoro::Task<QString> FixedSdpSession::createOffer() {
   if (_closed) throw std::runtime_error("session closed");
+  _offerOpen = true;
   co_return sdp(_direction);
+}
+
+QCoro::Task<> FixedSdpSession::withdrawOffer() {
+  if (std::exchange(_offerOpen, false)) ++withdrawnOffers;
+  co_return;
 }
 
 QCoro::Task<QString> FixedSdpSession::createAnswer(const QString& remoteOffer) {
   if (_closed) throw std::runtime_error("session closed");
   if (!remoteOffer.startsWith(QLatin1String("v=0"))) throw std::runtime_error("not an SDP offer");
+  if (_offerOpen) throw std::runtime_error("an offer of ours is still open");
   remoteDescriptions.append(remoteOffer);
   // The answer's direction is what both sides allow (RFC 3264 §6.1).
   const MediaDirection theirs = directionOf(remoteOffer);
@@ -70,6 +77,7 @@ QCoro::Task<QString> FixedSdpSession::createAnswer(const QString& remoteOffer) {
 
 QCoro::Task<> FixedSdpSession::setRemoteAnswer(const QString& remoteAnswer) {
   if (_closed) throw std::runtime_error("session closed");
+  _offerOpen = false;
   remoteDescriptions.append(remoteAnswer);
   co_return;
 }

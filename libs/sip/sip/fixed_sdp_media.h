@@ -18,6 +18,7 @@ class FixedSdpSession : public MediaSession {
   QCoro::Task<QString> createOffer() override;
   QCoro::Task<QString> createAnswer(const QString& remoteOffer) override;
   QCoro::Task<> setRemoteAnswer(const QString& remoteAnswer) override;
+  QCoro::Task<> withdrawOffer() override;
   void setDirection(MediaDirection direction) override { _direction = direction; }
   MediaDirection direction() const override { return _direction; }
   bool insertDtmf(const QString& tones, int durationMs = 100, int gapMs = 70) override;
@@ -30,6 +31,7 @@ class FixedSdpSession : public MediaSession {
   // What the agent did with it.
   QStringList remoteDescriptions;  // offers and answers applied, in order
   QStringList dtmf;
+  int withdrawnOffers = 0;
   bool isClosed() const { return _closed; }
   MediaOptions options() const { return _options; }
 
@@ -45,6 +47,8 @@ class FixedSdpSession : public MediaSession {
   bool _localAudio = true;
   bool _remoteAudio = true;
   bool _closed = false;
+  // As a real session: an offer of ours still open refuses the far end's offer.
+  bool _offerOpen = false;
   quint64 _sessionId;
   int _version = 0;
 };

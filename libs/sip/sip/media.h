@@ -33,6 +33,10 @@ class MediaSession : public QObject {
   virtual QCoro::Task<QString> createAnswer(const QString& remoteOffer) = 0;
   // Applies the remote answer to our offer.
   virtual QCoro::Task<> setRemoteAnswer(const QString& remoteAnswer) = 0;
+  // Our offer was refused: the session goes back to what both ends last agreed.
+  // Until then it receives as that offer asked (a hold's offer receives nothing)
+  // and cannot answer the far end's next offer.
+  virtual QCoro::Task<> withdrawOffer() = 0;
 
   // The direction the next offer or answer asks for (hold: SendOnly or Inactive).
   virtual void setDirection(MediaDirection direction) = 0;

@@ -503,7 +503,10 @@ QCoro::Task<> UserAgent::sendReinvite(std::shared_ptr<Call> call, bool hold) {
   } catch (...) {
     call->_reinvitePending = false;
     call->_holdWish = call->_localHold;  // an offer that cannot be made is not asked again and again
-    if (call->_media) call->_media->setDirection(previous);
+    if (call->_media) {
+      call->_media->setDirection(previous);
+      vx::detach(call->_media->withdrawOffer(), QStringLiteral("SIP re-INVITE offer withdrawn"));
+    }
     co_return;
   }
   if (!self || call->isOver()) co_return;
@@ -526,7 +529,12 @@ QCoro::Task<> UserAgent::sendReinvite(std::shared_ptr<Call> call, bool hold) {
       followHoldWish(c);  // the user changed their mind meanwhile
       return;
     }
-    if (c->_media) c->_media->setDirection(previous);
+    if (c->_media) {
+      // Back to what was agreed: the offer's direction would keep the user from hearing
+      // the far end, and an open offer could not answer the far end's next one.
+      c->_media->setDirection(previous);
+      vx::detach(c->_media->withdrawOffer(), QStringLiteral("SIP re-INVITE offer withdrawn"));
+    }
     const Cause cause{resp.status(), resp.reason(), !resp.isLocal()};
     if (resp.status() == 481 || resp.status() == 408) {
       // The dialog is gone at the far end (§14.1).

@@ -440,6 +440,20 @@ QCoro::Task<> Session::setRemoteAnswer(const QString& remoteAnswer) {
   co_await applyRemote(core, webrtc::SdpType::kAnswer, remoteAnswer, "setRemoteAnswer");
 }
 
+QCoro::Task<> Session::withdrawOffer() {
+  auto core = _core;
+  auto alive = core->alive;
+  if (core->closed || !core->pc) co_return;
+  if (core->pc->signaling_state() != webrtc::PeerConnectionInterface::kHaveLocalOffer) co_return;
+  // Issued before the first wait: a new offer made right after is chained behind it.
+  auto done = core->trackOp();
+  core->pc->SetLocalDescription(webrtc::CreateSessionDescription(webrtc::SdpType::kRollback, ""),
+                                rtc::make_ref_counted<DescriptionObserver>(done));
+  const QString error = co_await done;
+  if (!*alive || core->closed) co_return;
+  if (!error.isEmpty()) vx::logd::e(kEngineTag, QStringLiteral("withdrawOffer"), error);
+}
+
 // While we hold a call its far end hears nothing of ours: every call shares
 // the one microphone, and a held caller must not hear the user's other call.
 void Session::setDirection(sip::MediaDirection direction) {

@@ -66,6 +66,7 @@ class Session : public sip::MediaSession {
   QCoro::Task<QString> createOffer() override;
   QCoro::Task<QString> createAnswer(const QString& remoteOffer) override;
   QCoro::Task<> setRemoteAnswer(const QString& remoteAnswer) override;
+  QCoro::Task<> withdrawOffer() override;
   void setDirection(sip::MediaDirection direction) override;
   sip::MediaDirection direction() const override;
   bool insertDtmf(const QString& tones, int durationMs = 100, int gapMs = 70) override;

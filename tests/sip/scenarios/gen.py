@@ -157,10 +157,14 @@ SCENARIOS = {
                          '  <!-- The proxy acknowledges the 491 hop by hop and may relay the agent\'s own ACK as well. -->\n'
                          '  <recv request="ACK" optional="true"/>\n' +
                          reinvite('sendonly', 'recvonly', 2) + recv_bye()),
-    'uas_hold_488.xml': ('Answer, refuse the hold re-INVITE with 488 Not Acceptable Here, then the BYE.',
+    'uas_hold_488.xml': ('Answer, refuse the hold re-INVITE with 488 Not Acceptable Here, send a re-INVITE of our own '
+                         '(which the agent must answer), then the BYE.',
                          answer() + '  <recv request="INVITE"/>\n' +
                          plain_reply(488, 'Not Acceptable Here') + '  <recv request="ACK"/>\n' +
-                         '  <recv request="ACK" optional="true"/>\n' + recv_bye()),
+                         request('INVITE', 1, body=SDP.format(ver=2, dir='sendrecv'), ctype='application/sdp') +
+                         '  <recv request="ACK" optional="true"/>\n'
+                         '  <recv response="100" optional="true"/>\n  <recv response="200"/>\n' +
+                         request('ACK', 1).replace('<send retrans="500">', '<send>') + recv_bye()),
     'uas_refer_blind.xml': ('Answer, take a blind REFER to 103 with our Referred-By, report success by NOTIFY, hang up.',
                             answer() + refer(check(r'Refer-To: *<sip:103@[^?>]*>', 'msg', 'rt') +
                                              check(r'Referred-By: *<sip:101@', 'msg', 'rb') +
