@@ -127,6 +127,9 @@ class Channel : public QObject {
     }
     if (op == u"click") {
       if (!item) return {{"ok", false}, {"error", "not shown: " + name}};
+      // Laid out as the next frame shows it: an item that just appeared may still
+      // stand where its row put it before (a user only ever presses what was drawn).
+      polishChain(item);
       click(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
       return {{"ok", true}};
     }
@@ -159,10 +162,20 @@ class Channel : public QObject {
       if (!item) return {{"ok", false}, {"error", "not shown: " + name}};
       QList<QUrl> urls;
       for (const QJsonValue& v : request.value(QStringLiteral("urls")).toArray()) urls << QUrl(v.toString());
+      polishChain(item);
       drop(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)), urls);
       return {{"ok", true}};
     }
     return {{"ok", false}, {"error", "unknown request"}};
+  }
+
+  // Only rows, columns and layouts: they place their children at polish time.
+  // (A list or a flickable lays itself out again on every call and loses its state.)
+  static void polishChain(QQuickItem* item) {
+    QList<QQuickItem*> chain;
+    for (QQuickItem* p = item->parentItem(); p; p = p->parentItem())
+      if (p->inherits("QQuickBasePositioner") || p->inherits("QQuickLayout")) chain.prepend(p);
+    for (QQuickItem* p : chain) p->ensurePolished();
   }
 
   void click(QPointF at) {
